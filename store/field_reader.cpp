@@ -1,0 +1,85 @@
+// Field splitting and the number conversions of the data file readers.
+#include "store/field_reader.h"
+
+#include <charconv>
+#include <clocale>
+#include <cstdlib>
+#include <locale.h>
+
+namespace velk {
+namespace {
+
+bool IsSpace(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+}  // namespace
+
+std::optional<float> ParseReal(std::string_view text) {
+  // strtof in the "C" locale is exactly the conversion "%f" makes into a
+  // float (one rounding, infinities on overflow), whatever locale the front
+  // end runs in; the field must be nothing but the number.
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+  if (text.empty() || IsSpace(static_cast<unsigned char>(text.front()))) return std::nullopt;
+  const std::string copy(text);
+  char* end = nullptr;
+  const float value = strtof_l(copy.c_str(), &end, cLocale);
+  if (end != copy.c_str() + copy.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<std::uint32_t> ParseUnsigned(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  std::uint32_t value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+int FieldReader::Take() {
+  const int c = in_.sbumpc();
+  if (c == '\n') ++line_;
+  return c;
+}
+
+bool FieldReader::SkipPast(char c) {
+  for (;;) {
+    const int got = Take();
+    if (got == std::char_traits<char>::eof()) return false;
+    if (got == static_cast<unsigned char>(c)) return true;
+  }
+}
+
+bool FieldReader::AtEnd() {
+  while (IsSpace(Peek())) Take();
+  return Peek() == std::char_traits<char>::eof();
+}
+
+std::optional<std::string> FieldReader::NextField() {
+  if (AtEnd()) return std::nullopt;
+  fieldLine_ = line_;
+  field_.clear();
+  for (int c = Peek(); c != std::char_traits<char>::eof() && !IsSpace(c); c = Peek()) {
+    field_.push_back(static_cast<char>(Take()));
+  }
+  return field_;
+}
+
+FieldReader::Result FieldReader::NextUnsigned(std::uint32_t& value) {
+  if (!NextField()) return Result::End;
+  const auto parsed = ParseUnsigned(field_);
+  if (!parsed) return Result::NotANumber;
+  value = *parsed;
+  return Result::Ok;
+}
+
+FieldReader::Result FieldReader::NextReal(float& value) {
+  if (!NextField()) return Result::End;
+  const auto parsed = ParseReal(field_);
+  if (!parsed) return Result::NotANumber;
+  value = *parsed;
+  return Result::Ok;
+}
+
+}  // namespace velk

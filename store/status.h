@@ -1,0 +1,46 @@
+// Typed outcome of a core operation: success, or the message the user must
+// see (text, caption, icon). The core raises; the shell decides how to show.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace velk {
+
+enum class MessageIcon { Information, Warning, Error };
+
+/// One message box worth of text.
+struct Message {
+  std::string text;
+  std::string caption;
+  MessageIcon icon = MessageIcon::Warning;
+
+  bool operator==(const Message&) const = default;
+};
+
+/// Result of an operation that can fail; carries the failure's message.
+class [[nodiscard]] Status {
+ public:
+  static Status Ok() { return Status(); }
+  static Status Fail(std::string text, std::string caption = "Failure",
+                     MessageIcon icon = MessageIcon::Warning) {
+    Status s;
+    s.failure_ = Message{std::move(text), std::move(caption), icon};
+    return s;
+  }
+  /// The box the instance readers show when a row vector cannot be allocated.
+  static Status OutOfMemory(std::string text) {
+    return Fail(std::move(text), "Error", MessageIcon::Information);
+  }
+
+  bool ok() const { return !failure_.has_value(); }
+  explicit operator bool() const { return ok(); }
+  /// The failure's message; only valid when !ok().
+  const Message& message() const { return *failure_; }
+
+ private:
+  std::optional<Message> failure_;
+};
+
+}  // namespace velk

@@ -1,0 +1,13 @@
+// printf-style formatting into a std::string: the file formats are given as
+// C formats ("%f", "%8.6f ", " %u "), so they are written with them. The
+// process runs with the "C" numeric locale, so "%f" always prints a point.
+#pragma once
+
+#include <string>
+
+namespace velk {
+
+/// The text `format` produces with the arguments, of any length.
+[[gnu::format(printf, 1, 2)]] std::string Format(const char* format, ...);
+
+}  // namespace velk

@@ -1,0 +1,65 @@
+// The state of one session of the workbench: the instance table, the
+// settings, the base names, the result values of the last operations and the
+// installed display. Each front end's main creates one; each test builds its
+// own, so nothing is hidden in globals.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "store/instance_table.h"
+#include "store/progress_display.h"
+#include "store/settings.h"
+#include "store/status.h"
+
+namespace velk {
+
+/// Receives messages an operation shows without stopping (the "WARNING"
+/// boxes, a log that could not be created). The shell turns them into boxes.
+class NoticeSink {
+ public:
+  virtual ~NoticeSink() = default;
+  virtual void Notice(const Message& message) = 0;
+};
+
+/// Figures the operations leave behind for the caller to read.
+struct ResultValues {
+  std::uint32_t NumRemoved = 0;    ///< rows deactivated by the last training
+  std::uint32_t NumTested = 0;     ///< examples of the last accuracy test
+  std::uint32_t NumErrors = 0;     ///< wrong predictions of the last accuracy test
+  double TestAccuracy = 0.0;       ///< accuracy of the last test, in percent
+};
+
+struct Workbench {
+  Workbench() = default;
+  Workbench(const Workbench&) = delete;
+  Workbench& operator=(const Workbench&) = delete;
+
+  InstanceTable table;
+  Settings settings;
+  ResultValues results;
+
+  // Base names: a path without its extension. Operations append their own
+  // extension; titles and messages show only the file part (BareName).
+  std::string DataSetName;
+  std::string TestSetName;
+  std::string ResultName;
+  std::string SetupName;
+
+  /// The installed display; never null (a NullDisplay until one is set).
+  ProgressDisplay& display() { return *display_; }
+  void SetDisplay(ProgressDisplay* display) { display_ = display ? display : &nullDisplay_; }
+
+  /// Shows a message without ending the operation.
+  void Notice(const Message& message) {
+    if (notices_) notices_->Notice(message);
+  }
+  void SetNoticeSink(NoticeSink* sink) { notices_ = sink; }
+
+ private:
+  NullDisplay nullDisplay_;
+  ProgressDisplay* display_ = &nullDisplay_;
+  NoticeSink* notices_ = nullptr;
+};
+
+}  // namespace velk
