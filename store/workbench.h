@@ -46,6 +46,10 @@ struct Workbench {
   std::string ResultName;
   std::string SetupName;
 
+  /// State of the random partition generator: 1 at start, never reseeded,
+  /// so its sequence runs on from one random test to the next.
+  std::uint32_t RandomState = 1;
+
   /// The installed display; never null (a NullDisplay until one is set).
   ProgressDisplay& display() { return *display_; }
   void SetDisplay(ProgressDisplay* display) { display_ = display ? display : &nullDisplay_; }
