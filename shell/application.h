@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "shell/clock.h"
 #include "shell/user_interface.h"
 #include "store/workbench.h"
 
@@ -31,6 +32,11 @@ class Application {
   bool lastCommandFailed() const;
 
   Workbench& workbench();
+
+  /// Replaces the clock the timed commands read (tests); the system clock by default.
+  void SetClock(Clock& clock);
+  /// Replaces the start-up and "Exit" setup file (tests); StartupSetupPath() by default.
+  void SetStartupSetupPath(std::string path);
 
   /// Where the start-up and "Exit" setup file lives:
   /// $XDG_CONFIG_HOME/velkarion/velk.stp, by default ~/.config/velkarion/velk.stp.

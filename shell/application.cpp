@@ -1,0 +1,120 @@
+// Start-up and the command dispatch: history items first, then the rows of
+// the three command tables; each row's precondition, then its handler.
+#include "shell/application.h"
+
+#include <cstdlib>
+#include <new>
+
+#include "shell/result_history.h"
+#include "shell/session.h"
+#include "shell/setup_file.h"
+
+namespace velk {
+
+struct Application::State {
+  explicit State(UserInterface& ui) : session(ui) {}
+  Session session;
+};
+
+namespace {
+
+const CommandRow* FindRow(int number) {
+  for (const auto* table : {&InstanceCommands(), &BatchAndRulesCommands(), &ParameterAndHelpCommands()}) {
+    for (const CommandRow& row : *table) {
+      if (row.number == number) return &row;
+    }
+  }
+  return nullptr;
+}
+
+// Items 8101.. and 9101.. show a listed record again; numbers beyond the
+// listed ones are not history items.
+bool ShowHistoryItem(Session& s, int number) {
+  const long accuracy = static_cast<long>(number) - kFirstAccuracyItem;
+  if (accuracy >= 0 && accuracy < static_cast<long>(s.history.AccuracyRecordCount)) {
+    s.ui.ShowMessage(AccuracyRecordMessage(s.history.accuracy[static_cast<std::size_t>(accuracy)]));
+    return true;
+  }
+  const long training = static_cast<long>(number) - kFirstTrainingItem;
+  if (training >= 0 && training < static_cast<long>(s.history.TrainingRecordCount)) {
+    s.ui.ShowMessage(TrainingRecordMessage(s.history.training[static_cast<std::size_t>(training)]));
+    return true;
+  }
+  return false;
+}
+
+void SetDefaultSettings(Session& s) {
+  Settings& settings = s.wb.settings;
+  settings.EPSILON = 0.001;
+  settings.DELTA = 0.05;
+  settings.ALPHA = 1.0;
+  settings.LEARN_MODE = kVelk1;
+  settings.DistanceMeasure = kHamming;
+  settings.DisplayInfo = 0;
+  settings.ShowFiles = 1;
+  settings.MAX_RUNS = 1;
+  settings.PartitionStart = 10;
+  settings.PartitionEnd = 90;
+  settings.PartitionStep = 10;
+  settings.RulesImported = 0;
+  s.history.TrainingRecordCount = 0;
+  s.history.AccuracyRecordCount = 0;
+  UpdateSettingMarks(s.ui, settings);
+}
+
+}  // namespace
+
+Application::Application(UserInterface& ui) : state_(std::make_unique<State>(ui)) {
+  state_->session.startupSetupPath = StartupSetupPath();
+  state_->session.wb.SetNoticeSink(&state_->session);
+}
+
+Application::~Application() = default;
+
+void Application::Start() {
+  Session& s = state_->session;
+  s.wb.SetDisplay(&s.ui.display());
+  SetDefaultSettings(s);
+  if (LoadSetup(s.startupSetupPath, s.wb.settings)) UpdateSettingMarks(s.ui, s.wb.settings);
+}
+
+void Application::DispatchCommand(int number) {
+  Session& s = state_->session;
+  s.failed = false;
+  s.wb.SetDisplay(&s.ui.display());
+  if (ShowHistoryItem(s, number)) return;
+  const CommandRow* row = FindRow(number);
+  if (!row) return;
+  if (row->precondition) {
+    if (const char* failure = row->precondition(s)) return s.Fail(failure);
+  }
+  try {
+    row->handler(s);
+  } catch (const std::bad_alloc&) {
+    // An operation that ran out of memory outside its own checks: the
+    // command ends, the session goes on.
+    s.Fail("Out of Memory.", "Error");
+  }
+}
+
+bool Application::lastCommandFailed() const { return state_->session.failed; }
+
+Workbench& Application::workbench() { return state_->session.wb; }
+
+void Application::SetClock(Clock& clock) { state_->session.clock = &clock; }
+
+void Application::SetStartupSetupPath(std::string path) { state_->session.startupSetupPath = std::move(path); }
+
+std::string Application::StartupSetupPath() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  std::string folder;
+  if (config && *config == '/') {
+    folder = config;
+  } else {
+    const char* home = std::getenv("HOME");
+    folder = std::string(home && *home ? home : ".") + "/.config";
+  }
+  return folder + "/velkarion/velk.stp";
+}
+
+}  // namespace velk

@@ -1,0 +1,116 @@
+// The commands of the "Batch" and "Rules" menus. Random testing and batch
+// training keep their progress drawing up while their box is open.
+#include "experiments/batch_training.h"
+#include "experiments/random_test.h"
+#include "rules/rule_extraction.h"
+#include "rules/rule_import.h"
+#include "shell/dialog_text.h"
+#include "shell/file_selection.h"
+#include "shell/session.h"
+#include "store/progress.h"
+#include "store/text_format.h"
+
+namespace velk {
+namespace {
+
+constexpr ProgressTexts kRandomTestTexts{"Random Testing Instances", "Number of Iterations", "Random Testing Inst.!"};
+constexpr ProgressTexts kBatchTexts{"Training Current File", "Number of Training Files", "Batch Training!"};
+constexpr ProgressTexts kExtractTexts{"Extracting Rules", "", "Extracting Rules!"};
+constexpr ProgressTexts kImportTexts{"Importing Rules", "", "Importing Rules!"};
+
+// The texts of RandomTestBox, read back leniently; out-of-range entries fall
+// back without a message (a negative entry reads as very large).
+void AskPartitionParameters(Session& s) {
+  Settings& settings = s.wb.settings;
+  std::string start = Format("%u", settings.PartitionStart);
+  std::string end = Format("%u", settings.PartitionEnd);
+  std::string step = Format("%u", settings.PartitionStep);
+  s.ui.RunRandomTestDialog(start, end, step);
+  settings.PartitionStart = ParseDialogInteger(start);
+  if (settings.PartitionStart > 100) settings.PartitionStart = 10;
+  settings.PartitionEnd = ParseDialogInteger(end);
+  if (settings.PartitionEnd > 100) settings.PartitionEnd = 90;
+  settings.PartitionStep = ParseDialogInteger(step);
+  if (settings.PartitionStep == 0 || settings.PartitionStep > 99) settings.PartitionStep = 10;
+}
+
+// The end of random testing and batch training: the box while the drawing
+// stays, then the result file, then the display cleared.
+void ReportExperiment(Session& s, BusyScope& busy, const Status& status, const char* first) {
+  const std::string message = s.ElapsedMessage(first);
+  busy.End();
+  if (s.Succeeded(status)) {
+    s.Report(message);
+    if (s.wb.settings.ShowFiles) s.OpenResult(s.wb.ResultName, ".out");
+  }
+  ClearDisplay(s.wb);
+}
+
+void RandomTesting(Session& s) {
+  if (!s.ChooseOpen(s.wb.DataSetName, kFilterInstances) || !s.ChooseSave(s.wb.ResultName, kFilterOutput)) {
+    return s.Fail("Can not random test instances.");
+  }
+  AskPartitionParameters(s);
+  BusyScope busy(s);
+  s.PrepareDisplay(kRandomTestTexts);
+  const Status status = s.Timed([&s] { return RandomTest(s.wb, s.wb.DataSetName, s.wb.ResultName); });
+  ReportExperiment(s, busy, status, "Random tested domain %s on data set %s in\n");
+}
+
+void BatchTraining(Session& s) {
+  if (!s.ChooseOpen(s.wb.DataSetName, kFilterBatch) || !s.ChooseSave(s.wb.ResultName, kFilterOutput)) {
+    return s.Fail("Can not random test instances.");
+  }
+  BusyScope busy(s);
+  s.PrepareDisplay(kBatchTexts);
+  // BatchTrain leaves ".bat" on the data set name; later commands use it so.
+  const Status status = s.Timed([&s] { return BatchTrain(s.wb, s.wb.DataSetName, s.wb.ResultName); });
+  ReportExperiment(s, busy, status, "Random tested domain %s on data set %s in\n");
+}
+
+const char* NeedsVelk2ToExtract(const Session& s) {
+  return s.wb.settings.LEARN_MODE == kVelk2 ? nullptr : "Can not extract rules in Learn Mode VELK_1.";
+}
+
+const char* NeedsVelk2AndShapeToImport(const Session& s) {
+  if (s.wb.settings.LEARN_MODE != kVelk2) return "Can not import rules in Learn Mode VELK_1.";
+  if (s.wb.table.NumInputs == 0 || s.wb.table.NumOutputs == 0) {
+    return "Can not import rules. Pre-load instances first.";
+  }
+  return nullptr;
+}
+
+void Extract(Session& s) {
+  if (!s.ChooseSave(s.wb.ResultName, kFilterRules)) return s.Fail("Can not extract rules from instances.");
+  BusyScope busy(s);
+  s.PrepareDisplay(kExtractTexts);
+  const Status status = ExtractRules(s.wb, s.wb.ResultName);
+  ClearDisplay(s.wb);
+  busy.End();
+  if (s.Succeeded(status)) s.ReportOrOpen("Extracted Rules from Instances.", s.wb.ResultName, ".rul");
+}
+
+void Import(Session& s) {
+  if (!s.ChooseOpen(s.wb.DataSetName, kFilterRules)) return s.Fail("Can not Import Rules.");
+  BusyScope busy(s);
+  s.PrepareDisplay(kImportTexts);
+  const Status status = ImportRules(s.wb, s.wb.DataSetName);
+  if (status.ok()) s.wb.settings.RulesImported = 1;
+  ClearDisplay(s.wb);
+  busy.End();
+  if (s.Succeeded(status)) s.Report("Imported Rules.");
+}
+
+}  // namespace
+
+const std::vector<CommandRow>& BatchAndRulesCommands() {
+  static const std::vector<CommandRow> rows = {
+      {40013, nullptr, RandomTesting},
+      {40026, nullptr, BatchTraining},
+      {40008, NeedsVelk2ToExtract, Extract},
+      {40021, NeedsVelk2AndShapeToImport, Import},
+  };
+  return rows;
+}
+
+}  // namespace velk

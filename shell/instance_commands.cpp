@@ -1,0 +1,158 @@
+// The commands of the "File", "Instances" and "Test" menus: each checks,
+// asks for its files, runs one operation in the busy state and reports only
+// what the operation really did.
+#include <new>
+
+#include "shell/file_selection.h"
+#include "shell/session.h"
+#include "shell/setup_file.h"
+#include "learn/accuracy_test.h"
+#include "learn/classification_run.h"
+#include "learn/training.h"
+#include "store/file_names.h"
+#include "store/instance_file.h"
+#include "store/model_file.h"
+#include "store/progress.h"
+
+namespace velk {
+namespace {
+
+constexpr ProgressTexts kCreateTexts{"Loading Instances", "", "Creating Instances!"};
+constexpr ProgressTexts kLoadTexts{"Loading Abstracted Instances", "", "Loading Abstracted Instances!"};
+constexpr ProgressTexts kSaveTexts{"Saving Abstracted Instances", "", "Saving AbstractedInstances!"};
+constexpr ProgressTexts kTrainTexts{"Determining Instance Neighborhood", "", "Training Instances!"};
+constexpr ProgressTexts kTestTexts{"Instances Tested", "Predictive Error Rate", "Determining Predictive Accuracy!"};
+constexpr ProgressTexts kClassifyTexts{"Classifying Instances", "", "Classifying Instances!"};
+
+// Create, Load and Save share one shape: a file, one untimed operation, a box.
+void RunFileCommand(Session& s, bool save, int filterId, const char* cancelled, const ProgressTexts& texts,
+                    Status (*operation)(Workbench&, const std::string&), const char* done) {
+  const bool chosen = save ? s.ChooseSave(s.wb.DataSetName, filterId) : s.ChooseOpen(s.wb.DataSetName, filterId);
+  if (!chosen) return s.Fail(cancelled);
+  BusyScope busy(s);
+  s.PrepareDisplay(texts);
+  const Status status = operation(s.wb, s.wb.DataSetName);
+  ClearDisplay(s.wb);
+  busy.End();
+  if (s.Succeeded(status)) s.Report(done);
+}
+
+void Create(Session& s) {
+  RunFileCommand(s, false, kFilterInstances, "Can not Create Instances.", kCreateTexts,
+                 [](Workbench& wb, const std::string& base) {
+                   Status status = CreateInstances(wb, base);
+                   if (status.ok()) wb.settings.RulesImported = 0;
+                   return status;
+                 },
+                 "Created Instances.");
+}
+
+void Load(Session& s) {
+  RunFileCommand(s, false, kFilterSave, "Can not Load Abstracted Instances.", kLoadTexts,
+                 LoadAbstractedInstances, "Loaded Abstracted Instances.");
+}
+
+void Save(Session& s) {
+  RunFileCommand(s, true, kFilterSave, "Can not Save Abstracted Instances.", kSaveTexts,
+                 SaveAbstractedInstances, "Saved Abstracted Instances.");
+}
+
+// The training result goes into slot TrainingRecordCount (the overflow slot
+// while twelve are listed), is shown, and is listed while there is room.
+void RecordTraining(Session& s) {
+  ResultHistory& h = s.history;
+  TrainingRecord& r = h.training[h.TrainingRecordCount];
+  r = TrainingRecord{s.elapsed.seconds,
+                     s.elapsed.minutes,
+                     s.elapsed.hours,
+                     s.wb.table.NumInstances,
+                     s.wb.table.NumInputs,
+                     s.wb.table.NumOutputs,
+                     s.wb.results.NumRemoved,
+                     RemainingFeatures(s.wb),
+                     s.wb.settings.LEARN_MODE,
+                     BareName(s.wb.DataSetName)};
+  s.ui.ShowMessage(TrainingRecordMessage(r));
+  if (h.TrainingRecordCount < HistoryLimit) {
+    ++h.TrainingRecordCount;
+    s.ui.AppendHistoryItem(HistoryMenu::Instances, kFirstTrainingItem - 1 + static_cast<int>(h.TrainingRecordCount),
+                           HistoryItemText(r.name, s.wb.settings.LEARN_MODE));
+  }
+}
+
+void RecordAccuracy(Session& s) {
+  ResultHistory& h = s.history;
+  AccuracyRecord& r = h.accuracy[h.AccuracyRecordCount];
+  r = AccuracyRecord{s.elapsed.seconds,          s.elapsed.minutes,         s.elapsed.hours,
+                     s.wb.results.NumTested,     s.wb.results.NumErrors,    s.wb.results.TestAccuracy,
+                     s.wb.settings.LEARN_MODE,   BareName(s.wb.TestSetName)};
+  s.ui.ShowMessage(AccuracyRecordMessage(r));
+  if (h.AccuracyRecordCount < HistoryLimit) {
+    ++h.AccuracyRecordCount;
+    s.ui.AppendHistoryItem(HistoryMenu::Test, kFirstAccuracyItem - 1 + static_cast<int>(h.AccuracyRecordCount),
+                           HistoryItemText(r.name, s.wb.settings.LEARN_MODE));
+  }
+}
+
+void Train(Session& s) {
+  BusyScope busy(s);
+  s.PrepareDisplay(kTrainTexts);
+  const Status status = s.Timed([&s] { return TrainIfLoaded(s.wb, s.wb.DataSetName); });
+  ClearDisplay(s.wb);
+  if (status.ok() && s.wb.table.NumInstances != 0) RecordTraining(s);
+  busy.End();
+  if (s.Succeeded(status)) s.ReportOrOpen("Trained on Instances.", s.wb.DataSetName, ".log");
+}
+
+void CheckAccuracy(Session& s) {
+  if (!s.ChooseOpen(s.wb.TestSetName, kFilterTest) || !s.ChooseSave(s.wb.ResultName, kFilterOutput)) {
+    return s.Fail("Can not test instances.");
+  }
+  BusyScope busy(s);
+  s.PrepareDisplay(kTestTexts);
+  const Status status = s.Timed([&s] { return TestInstances(s.wb, s.wb.TestSetName, s.wb.ResultName); });
+  ClearDisplay(s.wb);
+  if (status.ok()) RecordAccuracy(s);
+  busy.End();
+  if (s.Succeeded(status)) s.ReportOrOpen("Tested Instances.", s.wb.ResultName, ".out");
+}
+
+void Classify(Session& s) {
+  if (!s.ChooseOpen(s.wb.TestSetName, kFilterClassification) || !s.ChooseSave(s.wb.ResultName, kFilterOutput)) {
+    return s.Fail("Can not classify instances.");
+  }
+  BusyScope busy(s);
+  s.PrepareDisplay(kClassifyTexts);
+  const Status status = s.Timed([&s] { return ClassifyInstances(s.wb, s.wb.TestSetName, s.wb.ResultName); });
+  ClearDisplay(s.wb);
+  const std::string message = s.ElapsedMessage("Classified domain %s on data set %s in\n");
+  busy.End();
+  if (s.Succeeded(status)) s.ReportOrOpen(message, s.wb.ResultName, ".out");
+}
+
+void Edit(Session& s) {
+  ClearDisplay(s.wb);
+  s.ui.OpenInViewer(std::nullopt);
+}
+
+// "Exit" keeps the settings in force for the next start-up, then ends.
+void Exit(Session& s) {
+  if (!SaveSetup(s.startupSetupPath, s.wb.settings)) {
+    s.Fail("Can not save setup file " + s.startupSetupPath + ".");
+  }
+  ReleaseInstances(s.wb.table);
+  s.ui.Quit();
+}
+
+}  // namespace
+
+const std::vector<CommandRow>& InstanceCommands() {
+  static const std::vector<CommandRow> rows = {
+      {40024, nullptr, Edit},  {40002, nullptr, Exit},          {40012, nullptr, Create},
+      {40003, nullptr, Load},  {40004, nullptr, Save},          {40005, nullptr, Train},
+      {40006, nullptr, CheckAccuracy}, {40007, nullptr, Classify},
+  };
+  return rows;
+}
+
+}  // namespace velk

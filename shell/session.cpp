@@ -1,0 +1,71 @@
+// The steps the command handlers share.
+#include "shell/session.h"
+
+#include "shell/file_selection.h"
+#include "store/file_names.h"
+#include "store/progress.h"
+#include "store/text_format.h"
+
+namespace velk {
+
+bool Session::ChooseOpen(std::string& name, int filterId) {
+  return ChooseFileToOpen(ui, name, filterId, LastDirectory);
+}
+
+bool Session::ChooseSave(std::string& name, int filterId) {
+  return ChooseFileToSave(ui, name, filterId, LastDirectory);
+}
+
+void Session::PrepareDisplay(const ProgressTexts& texts) {
+  if (wb.settings.DisplayInfo) {
+    ShowTitle(wb);
+    ShowCaption(wb, Bar::One, texts.bar1);
+    if (!texts.bar2.empty()) ShowCaption(wb, Bar::Two, texts.bar2);
+  } else {
+    ShowStatus(wb, texts.status);
+  }
+}
+
+Status Session::Timed(const std::function<Status()>& operation) {
+  const std::int64_t startTime = clock->Now();
+  Status status = operation();
+  const std::int64_t stopTime = clock->Now();
+  elapsed = ComputeElapsedTime(startTime, stopTime);
+  return status;
+}
+
+void Session::Fail(std::string text, std::string caption) {
+  failed = true;
+  ui.ShowMessage(Message{std::move(text), std::move(caption), MessageIcon::Warning});
+}
+
+bool Session::Succeeded(const Status& status) {
+  if (status.ok()) return true;
+  failed = true;
+  ui.ShowMessage(status.message());
+  return false;
+}
+
+void Session::Report(std::string text) {
+  ui.ShowMessage(Message{std::move(text), "Success", MessageIcon::Warning});
+}
+
+void Session::OpenResult(const std::string& base, std::string_view extension) {
+  ui.OpenInViewer(WithExtension(base, extension));
+}
+
+void Session::ReportOrOpen(std::string text, const std::string& base, std::string_view extension) {
+  if (wb.settings.ShowFiles) {
+    OpenResult(base, extension);
+  } else {
+    Report(std::move(text));
+  }
+}
+
+std::string Session::ElapsedMessage(const char* first) const {
+  std::string text = Format(first, BareName(wb.DataSetName).c_str(), BareName(wb.TestSetName).c_str());
+  text += Format("%u Hours, %u Minutes, %u Seconds", elapsed.hours, elapsed.minutes, elapsed.seconds);
+  return text;
+}
+
+}  // namespace velk

@@ -1,0 +1,98 @@
+// The state one running application holds and the steps that every command
+// handler shares: choosing files, the busy state, the progress texts, the
+// timed operation, the reports. Used by the command tables only.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "shell/clock.h"
+#include "shell/result_history.h"
+#include "shell/user_interface.h"
+#include "store/status.h"
+#include "store/workbench.h"
+
+namespace velk {
+
+/// The progress texts of a working command: with DisplayInfo on, the title
+/// and the captions of bar 1 and (when given) bar 2; off, the status text.
+struct ProgressTexts {
+  std::string_view bar1;
+  std::string_view bar2;  ///< empty: no second caption
+  std::string_view status;
+};
+
+struct Session final : NoticeSink {
+  explicit Session(UserInterface& userInterface) : ui(userInterface) {}
+
+  UserInterface& ui;
+  Workbench wb;
+  ResultHistory history;
+  std::string LastDirectory;  ///< folder of the last chosen file, with its '/'
+  SystemClock systemClock;
+  Clock* clock = &systemClock;
+  std::string startupSetupPath;
+  ElapsedTime elapsed;        ///< of the last timed operation
+  bool failed = false;        ///< the running command failed
+
+  /// Operations' non-fatal messages become boxes at once.
+  void Notice(const Message& message) override { ui.ShowMessage(message); }
+
+  bool ChooseOpen(std::string& name, int filterId);
+  bool ChooseSave(std::string& name, int filterId);
+
+  /// ShowTitle and the captions, or ShowStatus, as DisplayInfo says.
+  void PrepareDisplay(const ProgressTexts& texts);
+  /// Runs `operation` between two readings of the clock; sets `elapsed`.
+  Status Timed(const std::function<Status()>& operation);
+
+  /// A failure box (one OK button, exclamation icon); marks the command failed.
+  void Fail(std::string text, std::string caption = "Failure");
+  /// Shows the failure of `status` and marks the command failed; true when it succeeded.
+  bool Succeeded(const Status& status);
+  /// The box "Success" with `text`.
+  void Report(std::string text);
+  /// The result file base + extension in the viewer.
+  void OpenResult(const std::string& base, std::string_view extension);
+  /// ShowFiles on: the viewer on base + extension; off: the box `text`.
+  void ReportOrOpen(std::string text, const std::string& base, std::string_view extension);
+
+  /// `first` filled with the bare data set and test set names, then the
+  /// elapsed time as "%u Hours, %u Minutes, %u Seconds".
+  std::string ElapsedMessage(const char* first) const;
+};
+
+/// Begins the busy state; ends it at End() or, at the latest, when it goes.
+class BusyScope {
+ public:
+  explicit BusyScope(Session& session) : ui_(session.ui) { ui_.BeginBusy(); }
+  ~BusyScope() { End(); }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+  void End() {
+    if (busy_) ui_.EndBusy();
+    busy_ = false;
+  }
+
+ private:
+  UserInterface& ui_;
+  bool busy_ = true;
+};
+
+/// One row of a command table: a precondition that names its failure (or
+/// gives nullptr when met), and the handler that runs the rest.
+struct CommandRow {
+  int number;
+  const char* (*precondition)(const Session&);
+  void (*handler)(Session&);
+};
+
+/// "File", "Instances" and "Test".
+const std::vector<CommandRow>& InstanceCommands();
+/// "Batch" and "Rules".
+const std::vector<CommandRow>& BatchAndRulesCommands();
+/// "Parameters" and "Help".
+const std::vector<CommandRow>& ParameterAndHelpCommands();
+
+}  // namespace velk
