@@ -1,0 +1,93 @@
+// The user-interface services on a terminal: file and parameter dialogs
+// answered from the command's words, boxes printed as "Caption: text",
+// progress as a bar on standard error when it is a terminal.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <ostream>
+#include <string>
+
+#include "shell/cli/command_line.h"
+#include "shell/user_interface.h"
+
+namespace velk::cli {
+
+/// True for the captions of boxes that report a failure, an error or a
+/// warning (everything but the success and result boxes): standard error.
+bool IsTroubleCaption(const std::string& caption);
+
+/// The path a file dialog returns for `answer`: the answer itself when it
+/// already ends in the filter's extension, else with that extension added,
+/// so that exactly the named file is used.
+std::string DialogPath(const std::string& answer, std::string_view filter);
+
+/// Draws the two bars as one line of text, redrawn only when a percentage changes.
+class ConsoleDisplay final : public ProgressDisplay {
+ public:
+  ConsoleDisplay(std::ostream& err, bool enabled) : err_(err), enabled_(enabled) {}
+  void ShowTitle(std::string_view title) override;
+  void ShowCaption(Bar bar, std::string_view caption) override;
+  void ShowProgress(Bar bar, Colour colour, std::uint32_t i, std::uint32_t n) override;
+  void ShowStatus(std::string_view text) override;
+  void ClearDisplay() override;
+  void ShowText(int, int, int, Colour, std::string_view) override {}
+  void SetDisplayColour(Colour) override {}
+  /// Ends the bar line before other output.
+  void EndLine();
+
+ private:
+  std::ostream& err_;
+  bool enabled_;
+  bool lineOpen_ = false;
+  std::string captions_[2];
+  int percent_[2] = {-1, -1};
+};
+
+class ConsoleInterface final : public UserInterface {
+ public:
+  ConsoleInterface(std::ostream& out, std::ostream& err, bool progressBars)
+      : out_(out), err_(err), display_(err, progressBars) {}
+
+  /// The answers for the dialogs of the next command; earlier ones are dropped.
+  void Answer(const Request& request);
+  int historyCount(HistoryMenu menu) const { return menu == HistoryMenu::Instances ? trainingItems_ : testItems_; }
+  bool quitRequested() const { return quit_; }
+
+  std::optional<std::string> ChooseFile(FileKind kind, std::string_view filter,
+                                        const std::string& startDirectory) override;
+  void RunDistanceMeasureDialog(int& distanceMeasure) override;
+  void RunLearnModeDialog(int& learnMode) override;
+  void RunLearningParametersDialog(std::string& alpha, std::string& delta, std::string& epsilon) override;
+  void RunRandomTestDialog(std::string& partitionStart, std::string& partitionEnd,
+                           std::string& partitionStep) override;
+  void RunBatchParameterDialog(std::string& maxRuns) override;
+  void RunAboutDialog() override;
+  void RunContactDialog() override;
+  void ShowMessage(const Message& message) override;
+  void BeginBusy() override {}
+  void EndBusy() override {}
+  void OpenInViewer(const std::optional<std::string>& path) override;
+  void OpenHelp() override;
+  void SetMenuCheck(MenuCheck, bool) override {}
+  void AppendHistoryItem(HistoryMenu menu, int commandNumber, const std::string& text) override;
+  ProgressDisplay& display() override { return display_; }
+  void Quit() override { quit_ = true; }
+
+ private:
+  // The edit dialog's texts: replaced by the answers when there are as many.
+  template <std::size_t N>
+  void FillTexts(std::string* (&texts)[N]);
+
+  std::ostream& out_;
+  std::ostream& err_;
+  ConsoleDisplay display_;
+  std::deque<std::string> files_;
+  std::vector<std::string> texts_;
+  std::optional<int> choice_;
+  int trainingItems_ = 0;
+  int testItems_ = 0;
+  bool quit_ = false;
+};
+
+}  // namespace velk::cli

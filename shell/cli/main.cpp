@@ -1,0 +1,52 @@
+// velk: the workbench without a window. Runs menu commands given with -c, in
+// a script (-f) or on standard input, through the same dispatcher and setup
+// file as the window.
+#include <unistd.h>
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shell/application.h"
+#include "shell/cli/command_line.h"
+#include "shell/cli/console_interface.h"
+#include "shell/cli/session_runner.h"
+
+int main(int argc, char** argv) {
+  using namespace velk::cli;
+  const Options options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (!options.error.empty()) {
+    std::cerr << "velk: " << options.error << "\n" << UsageText();
+    return 2;
+  }
+  if (options.help) {
+    std::cout << UsageText();
+    return 0;
+  }
+  if (options.version) {
+    std::cout << "velk 1.1\n";
+    return 0;
+  }
+
+  std::istringstream text;
+  std::ifstream file;
+  std::istream* script = &std::cin;
+  if (options.source == Options::Source::Text) {
+    text.str(CommandTextToScript(options.text));
+    script = &text;
+  } else if (options.source == Options::Source::File) {
+    file.open(options.text);
+    if (!file) {
+      std::cerr << "velk: can not open the script " << options.text << "\n";
+      return 2;
+    }
+    script = &file;
+  }
+
+  ConsoleInterface ui(std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
+  velk::Application app(ui);
+  app.Start();
+  return RunScript(app, ui, *script, options.keepGoing, std::cerr);
+}
