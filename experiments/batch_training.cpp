@@ -1,0 +1,177 @@
+// Batch training: the list NAME.bat gives a count, then one data set base
+// name per line; each is loaded, trained and saved in turn. Relative names
+// are taken from the folder of the list itself.
+#include "experiments/batch_training.h"
+
+#include <climits>
+#include <cstdint>
+#include <fstream>
+#include <istream>
+
+#include "learn/training.h"
+#include "store/file_names.h"
+#include "store/instance_file.h"
+#include "store/model_file.h"
+#include "store/progress.h"
+#include "store/text_format.h"
+
+namespace velk {
+namespace {
+
+// The longest name a list line may hold before its line end.
+constexpr std::size_t kMaxNameLength = 254;
+
+bool IsSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// Reads a batch list: the count as a signed decimal, the white space after
+// it, then names to the line end ("\n" or "\r\n"), blanks included.
+class BatchListReader {
+ public:
+  enum class Result { Ok, End, NotANumber, Negative, TooLarge, TooLong };
+
+  explicit BatchListReader(std::istream& in) : in_(*in.rdbuf()) {}
+
+  Result ReadCount(std::uint32_t& count) {
+    SkipSpace();
+    startLine_ = line_;
+    text_.clear();
+    if (Peek() == EOF) return Result::End;
+    bool negative = false;
+    if (Peek() == '+' || Peek() == '-') {
+      negative = Peek() == '-';
+      text_ += static_cast<char>(Take());
+    }
+    long long value = 0;
+    bool digits = false;
+    while (Peek() >= '0' && Peek() <= '9') {
+      digits = true;
+      const int digit = Take();
+      text_ += static_cast<char>(digit);
+      if (value <= INT_MAX) value = value * 10 + (digit - '0');
+    }
+    if (!digits) {
+      while (Peek() != EOF && !IsSpace(Peek()) && text_.size() < 40) text_ += static_cast<char>(Take());
+      return Result::NotANumber;
+    }
+    if (negative && value != 0) return Result::Negative;
+    if (value > INT_MAX) return Result::TooLarge;
+    count = static_cast<std::uint32_t>(value);
+    SkipSpace();
+    return Result::Ok;
+  }
+
+  Result ReadName(std::string& name) {
+    name.clear();
+    startLine_ = line_;
+    if (Peek() == EOF) return Result::End;
+    for (int c = Take(); c != EOF && c != '\n'; c = Take()) {
+      if (name.size() > kMaxNameLength) {
+        SkipLine();
+        return Result::TooLong;
+      }
+      name += static_cast<char>(c);
+    }
+    if (!name.empty() && name.back() == '\r') name.pop_back();
+    return name.size() > kMaxNameLength ? Result::TooLong : Result::Ok;
+  }
+
+  /// The text of the count as it stands in the list.
+  const std::string& text() const { return text_; }
+  /// The line (1-based) on which the last count or name started.
+  long line() const { return startLine_; }
+
+ private:
+  int Peek() { return in_.sgetc(); }
+  int Take() {
+    const int c = in_.sbumpc();
+    if (c == '\n') ++line_;
+    return c;
+  }
+  void SkipSpace() {
+    while (Peek() != EOF && IsSpace(Peek())) Take();
+  }
+  void SkipLine() {
+    for (int c = Take(); c != EOF && c != '\n'; c = Take()) {
+    }
+  }
+
+  std::streambuf& in_;
+  std::string text_;
+  long line_ = 1;
+  long startLine_ = 1;
+};
+
+Status CountFailure(BatchListReader::Result result, const BatchListReader& reader, const std::string& list) {
+  switch (result) {
+    case BatchListReader::Result::End:
+      return Status::Fail(Format("The batch list \"%s\" ends before its number of data sets.", list.c_str()));
+    case BatchListReader::Result::Negative:
+      return Status::Fail(Format("Line %ld of the batch list \"%s\": the number of data sets %s is negative.",
+                                 reader.line(), list.c_str(), reader.text().c_str()));
+    case BatchListReader::Result::TooLarge:
+      return Status::Fail(
+          Format("Line %ld of the batch list \"%s\": the number of data sets %s is too large.", reader.line(),
+                 list.c_str(), reader.text().c_str()));
+    default:
+      return Status::Fail(Format("Line %ld of the batch list \"%s\": \"%s\" is not a number of data sets.",
+                                 reader.line(), list.c_str(), reader.text().c_str()));
+  }
+}
+
+// Where a listed name is opened: relative names from the list's folder.
+std::string ListedPath(const std::string& listFolder, const std::string& name) {
+  if (!name.empty() && name.front() == '/') return name;
+  return listFolder + name;
+}
+
+bool Exists(const std::string& file) {
+  std::ifstream in(file);
+  return static_cast<bool>(in);
+}
+
+}  // namespace
+
+Status BatchTrain(Workbench& wb, std::string& listName, const std::string& resultBase) {
+  const std::string header = Format("Batch Results for file %s:\n\n", BareName(listName).c_str());
+  const std::string listFolder = DirectoryOf(listName);
+  listName += ".bat";
+  std::ifstream listStream(listName);
+  if (!listStream) return Status::Fail(Format("Can not open the batch list \"%s\".", listName.c_str()));
+  {
+    const std::string reportFile = WithExtension(resultBase, ".out");
+    std::ofstream report(reportFile, std::ios::trunc);
+    report << header;
+    report.flush();
+    if (!report) return Status::Fail(Format("Can not write the batch report \"%s\".", reportFile.c_str()));
+  }
+
+  BatchListReader reader(listStream);
+  std::uint32_t count = 0;
+  if (const auto result = reader.ReadCount(count); result != BatchListReader::Result::Ok) {
+    return CountFailure(result, reader, listName);
+  }
+  std::string name;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    switch (reader.ReadName(name)) {
+      case BatchListReader::Result::Ok:
+        break;
+      case BatchListReader::Result::TooLong:
+        return Status::Fail(Format("Line %ld of the batch list \"%s\" is longer than %zu characters.",
+                                   reader.line(), listName.c_str(), kMaxNameLength));
+      default:
+        return Status::Fail(Format("The batch list \"%s\" ends on line %ld after %u of its %u data sets.",
+                                   listName.c_str(), reader.line(), i, count));
+    }
+    const std::string base = ListedPath(listFolder, name);
+    if (!Exists(WithExtension(base, ".net"))) {
+      return Status::Fail(Format("Instance File %s does not exist!", name.c_str()), "WARNING");
+    }
+    if (wb.settings.DisplayInfo) ShowProgress(wb, Bar::One, Colour::Green, i, count);
+    if (Status s = CreateInstances(wb, base); !s) return s;
+    if (Status s = TrainInstances(wb, base); !s) return s;
+    if (Status s = SaveAbstractedInstances(wb, base); !s) return s;
+  }
+  return Status::Ok();
+}
+
+}  // namespace velk
