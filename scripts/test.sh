@@ -1,7 +1,24 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds, and runs every test.
+# Sets up the machine, builds, and runs every test; then builds and runs the
+# whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer
+# (build-asan/), and gives every reader's fuzz target a short bounded run
+# (build-fuzz/, clang with libFuzzer).
+#   FUZZ_SECONDS=N scripts/test.sh   fuzz each target N seconds (default 30; 0 skips)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+
+echo "== sanitizer build (build-asan) =="
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELK_WERROR=ON -DVELK_SANITIZE=ON \
+  -DVELK_BUILD_BENCH=OFF >/dev/null
+cmake --build build-asan -j"$(nproc)"
+ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
+
+fuzz_seconds=${FUZZ_SECONDS:-30}
+if [ "$fuzz_seconds" -gt 0 ]; then
+  echo "== short fuzz runs (build-fuzz) =="
+  scripts/setup.sh --fuzz
+  tests/fuzz/run_fuzzers.sh "$fuzz_seconds"
+fi

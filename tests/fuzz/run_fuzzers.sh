@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer into build-fuzz/ and runs each one for a bounded
+# time from its seed corpus, at most as many at once as there are cores (or
+# FUZZ_JOBS). A crash, a hang or a broken invariant fails the script; the
+# input that caused it is left in build-fuzz/findings/.
+#   tests/fuzz/run_fuzzers.sh [SECONDS] [TARGET...]     (default 30 s each, all)
+set -euo pipefail
+seconds=${1:-30}
+[ $# -gt 0 ] && shift
+cd "$(dirname "$0")/../.."
+
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELK_FUZZ=ON \
+  -DVELK_SANITIZE=ON -DVELK_BUILD_QT=OFF -DVELK_BUILD_BENCH=OFF >/dev/null
+
+if [ $# -gt 0 ]; then
+  readers=("$@")
+else
+  readers=()
+  for source in tests/fuzz/*_fuzz.cpp; do
+    name=$(basename "$source" .cpp)
+    readers+=("${name%_fuzz}")
+  done
+fi
+targets=()
+for r in "${readers[@]}"; do targets+=("${r}_fuzz"); done
+cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]}"
+
+out=build-fuzz/fuzz-runs
+mkdir -p "$out" build-fuzz/findings build-fuzz/tmp
+jobs=${FUZZ_JOBS:-$(nproc)}
+
+run_one() {
+  local r=$1
+  local options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 -print_final_stats=1
+                 -artifact_prefix=build-fuzz/findings/"$r"-)
+  [ -f tests/fuzz/"$r".dict ] && options+=(-dict=tests/fuzz/"$r".dict)
+  local inputs=("$out/corpus-$r" tests/fuzz/corpus/"$r")
+  [ -d tests/fuzz/regressions/"$r" ] && inputs+=(tests/fuzz/regressions/"$r")
+  mkdir -p "$out/corpus-$r"
+  local status=0
+  TMPDIR="$PWD/build-fuzz/tmp" build-fuzz/tests/fuzz/"$r"_fuzz "${options[@]}" "${inputs[@]}" \
+    >"$out/$r.log" 2>&1 || status=$?
+  echo "$status" >"$out/$r.status"
+}
+
+for r in "${readers[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+  rm -f "$out/$r.status"
+  run_one "$r" &
+done
+wait
+
+failed=0
+for r in "${readers[@]}"; do
+  if [ "$(cat "$out/$r.status" 2>/dev/null)" = 0 ]; then
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/$r.log")
+    cov=$(grep -o 'cov: [0-9]*' "$out/$r.log" | tail -1)
+    echo "fuzz $r: ok, ${runs:-?} runs in ${seconds} s, ${cov:-cov: ?}"
+  else
+    failed=1
+    echo "fuzz $r: FAILED (log $out/$r.log, input in build-fuzz/findings/)"
+    grep -E 'invariant broken|ERROR:|runtime error|SUMMARY' "$out/$r.log" | head -5 || true
+  fi
+done
+exit $failed

@@ -1,0 +1,55 @@
+// Fuzzes the setup file reader. Whatever the file holds, only the eight
+// stored fields may change, the table never; and the text written from what
+// was read reads back to the same text (saving again writes the same file).
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+#include "shell/setup_file.h"
+#include "tests/fuzz/fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace velk;
+  static Workbench* session = [] {
+    auto* w = new Workbench;
+    fuzz::LoadSampleTable(*w, 2, 1, kVelk2);
+    w->settings.PartitionStart = 20;
+    w->settings.RulesImported = 1;
+    w->settings.InstancesBeforeImport = 3;
+    return w;
+  }();
+  Workbench& wb = *session;
+  const Settings defaults;
+  wb.settings.EPSILON = defaults.EPSILON;
+  wb.settings.DELTA = defaults.DELTA;
+  wb.settings.ALPHA = defaults.ALPHA;
+  wb.settings.LEARN_MODE = defaults.LEARN_MODE;
+  wb.settings.DistanceMeasure = defaults.DistanceMeasure;
+  wb.settings.DisplayInfo = defaults.DisplayInfo;
+  wb.settings.ShowFiles = defaults.ShowFiles;
+  wb.settings.MAX_RUNS = defaults.MAX_RUNS;
+  const fuzz::Snapshot before(wb);
+
+  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+  ReadSetup(in, wb.settings);
+
+  if (!fuzz::SameTable(before.table, wb.table)) fuzz::Fail("setup file: the table changed");
+  Settings unstored = wb.settings;
+  unstored.EPSILON = before.settings.EPSILON;
+  unstored.DELTA = before.settings.DELTA;
+  unstored.ALPHA = before.settings.ALPHA;
+  unstored.LEARN_MODE = before.settings.LEARN_MODE;
+  unstored.DistanceMeasure = before.settings.DistanceMeasure;
+  unstored.DisplayInfo = before.settings.DisplayInfo;
+  unstored.ShowFiles = before.settings.ShowFiles;
+  unstored.MAX_RUNS = before.settings.MAX_RUNS;
+  if (!fuzz::SameSettings(before.settings, unstored)) fuzz::Fail("setup file: a field it does not store changed");
+
+  const std::string saved = SetupText(wb.settings);
+  Settings reread = before.settings;
+  std::istringstream again(saved);
+  ReadSetup(again, reread);
+  if (SetupText(reread) != saved) fuzz::Fail("setup file: saving what was read and reading it back differ");
+  return 0;
+}
