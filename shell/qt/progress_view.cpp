@@ -1,0 +1,219 @@
+// Drawing of the progress display into the off-screen picture of the client
+// area, and the throttled refresh that shows it.
+#include "shell/qt/progress_view.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRegion>
+#include <QResizeEvent>
+
+#include <algorithm>
+
+namespace velk {
+namespace {
+
+/// The screen is refreshed at most this often while an operation draws.
+constexpr qint64 kRefreshIntervalMs = 40;
+
+constexpr int kTitleStartHeight = 36;
+constexpr int kLabelHeight = 16;
+constexpr int kStatusHeight = 36;
+
+const BarRect& RectOf(Bar bar) { return bar == Bar::Two ? kBarTwo : kBarOne; }
+
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+QColor DisplayColour(Colour colour) {
+  switch (colour) {
+    case Colour::Black: return {0, 0, 0};
+    case Colour::White: return {255, 255, 255};
+    case Colour::Grey: return {128, 128, 128};
+    case Colour::Green: return {0, 255, 0};
+    case Colour::Red: return {255, 0, 0};
+    case Colour::Blue: return {0, 0, 255};
+  }
+  return {0, 0, 0};
+}
+
+ProgressView::ProgressView(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("progressDisplay"));
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  if (QFontDatabase::families().contains(QStringLiteral("MS Serif"))) {
+    serifFamily_ = QStringLiteral("MS Serif");
+  } else {
+    QFont probe(QStringLiteral("serif"));
+    probe.setStyleHint(QFont::Serif);
+    serifFamily_ = QFontInfo(probe).family();
+  }
+  picture_ = QImage(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
+  picture_.fill(kBackgroundGrey);
+}
+
+QFont ProgressView::DisplayFont(int height, bool italicUnderlined) const {
+  height = std::max(1, height);
+  auto key = std::make_tuple(height, italicUnderlined);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  // The height is the whole cell, ascent and descent together; take the
+  // largest size of the face whose cell fits it.
+  QFont font(serifFamily_);
+  font.setStyleHint(QFont::Serif);
+  font.setWeight(QFont::ExtraBold);
+  font.setItalic(italicUnderlined);
+  font.setUnderline(italicUnderlined);
+  for (int size = height; size >= 1; --size) {
+    font.setPixelSize(size);
+    if (size == 1 || QFontMetrics(font).height() <= height) break;
+  }
+  fonts_.emplace(key, font);
+  return font;
+}
+
+void ProgressView::Erase() {
+  picture_.fill(kBackgroundGrey);
+  lastFill_[0] = lastFill_[1] = LastFill{};
+}
+
+void ProgressView::FillOutlined(const BarRect& r, const QColor& fill) {
+  // The rectangle covers left..right-1 and top..bottom-1, the outline is its
+  // outermost pixel ring.
+  const int w = r.right - r.left;
+  const int h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) return;
+  QPainter painter(&picture_);
+  painter.fillRect(QRect(r.left, r.top, w, h), Qt::black);
+  if (w > 2 && h > 2) painter.fillRect(QRect(r.left + 1, r.top + 1, w - 2, h - 2), fill);
+}
+
+void ProgressView::DrawText(int x, int y, const QFont& font, const QString& text) {
+  QPainter painter(&picture_);
+  painter.setFont(font);
+  const QFontMetrics metrics = painter.fontMetrics();
+  painter.fillRect(QRect(x, y, metrics.horizontalAdvance(text), metrics.height()), kBackgroundGrey);
+  painter.setPen(textColour_);
+  painter.drawText(x, y + metrics.ascent(), text);
+}
+
+void ProgressView::Refresh(bool force) {
+  if (force || !lastRefresh_.isValid() || lastRefresh_.elapsed() >= kRefreshIntervalMs) {
+    repaint();
+    lastRefresh_.restart();
+  } else {
+    update();
+  }
+}
+
+void ProgressView::ShowTitle(std::string_view title) {
+  FitPicture();
+  Erase();
+  textColour_ = QColor(0, 0, 0);
+  const QString text = FromUtf8(title);
+  const int clientWidth = picture_.width();
+  const int clientHeight = picture_.height();
+  int height = 1;
+  for (int h = kTitleStartHeight; h >= 2; --h) {
+    if (QFontMetrics(DisplayFont(h, true)).horizontalAdvance(text) < clientWidth && h < clientHeight) {
+      height = h;
+      break;
+    }
+  }
+  titleHeight_ = height;
+  const QFont font = DisplayFont(height, true);
+  const int textWidth = QFontMetrics(font).horizontalAdvance(text);
+  DrawText((clientWidth - textWidth) / 2, 0, font, text);
+  textColour_ = QColor(255, 0, 0);
+  Refresh(true);
+}
+
+void ProgressView::ShowCaption(Bar bar, std::string_view caption) {
+  FitPicture();
+  const BarRect& r = RectOf(bar);
+  lastFill_[0] = lastFill_[1] = LastFill{};
+  FillOutlined(r, Qt::white);
+  const QFont font = DisplayFont(kLabelHeight, false);
+  DrawText(r.left, r.top - 15, font, QStringLiteral("0%"));
+  DrawText(r.left + (r.right - r.left) / 2 - 15, r.top - 15, font, QStringLiteral("50%"));
+  DrawText(r.right - 35, r.top - 15, font, QStringLiteral("100%"));
+  DrawText(r.left + 100, r.bottom, font, FromUtf8(caption));
+  Refresh(false);
+}
+
+void ProgressView::ShowProgress(Bar bar, Colour colour, std::uint32_t i, std::uint32_t n) {
+  if (n == 0) return;
+  FitPicture();
+  const BarRect& r = RectOf(bar);
+  // Past the bar's end the fill runs on to the right; beyond the widest
+  // screen it shows nothing more, so the width is capped before the
+  // conversion to int.
+  const double w = std::min(static_cast<double>(i) / static_cast<double>(n) * (r.right - r.left), 65536.0);
+  const int width = static_cast<int>(w);
+  LastFill& last = lastFill_[bar == Bar::Two ? 1 : 0];
+  // The bars' rows do not overlap, so only this bar's last fill matters.
+  if (last.width == width && last.colour == colour) return;
+  FillOutlined(BarRect{r.left, r.top, r.left + width, r.bottom}, DisplayColour(colour));
+  last = LastFill{width, colour};
+  Refresh(false);
+}
+
+void ProgressView::ShowStatus(std::string_view text) {
+  FitPicture();
+  Erase();
+  FillOutlined(kStatusPanel, DisplayColour(Colour::Green));
+  textColour_ = QColor(255, 0, 0);
+  DrawText(150, 150, DisplayFont(kStatusHeight, true), FromUtf8(text));
+  Refresh(true);
+}
+
+void ProgressView::ClearDisplay() {
+  FitPicture();
+  Erase();
+  Refresh(true);
+}
+
+void ProgressView::ShowText(int x, int y, int height, Colour colour, std::string_view text) {
+  FitPicture();
+  lastFill_[0] = lastFill_[1] = LastFill{};
+  textColour_ = DisplayColour(colour);
+  DrawText(x, y, DisplayFont(height, false), FromUtf8(text));
+  Refresh(false);
+}
+
+void ProgressView::SetDisplayColour(Colour colour) { textColour_ = DisplayColour(colour); }
+
+void ProgressView::paintEvent(QPaintEvent* event) {
+  FitPicture();
+  QPainter painter(this);
+  const QRect area = event->rect();
+  painter.drawImage(area.topLeft(), picture_, area);
+  // Beyond the picture (only while a resize is under way) the background.
+  for (const QRect& outside : QRegion(area).subtracted(QRegion(picture_.rect()))) {
+    painter.fillRect(outside, kBackgroundGrey);
+  }
+}
+
+void ProgressView::resizeEvent(QResizeEvent* event) {
+  FitPicture();
+  QWidget::resizeEvent(event);
+}
+
+void ProgressView::FitPicture() {
+  // A hidden widget gets its resize event only when shown; every drawing
+  // call fits the picture to the widget first.
+  const QSize size(std::max(1, width()), std::max(1, height()));
+  if (picture_.size() == size) return;
+  QImage resized(size, QImage::Format_RGB32);
+  resized.fill(kBackgroundGrey);
+  {
+    QPainter painter(&resized);
+    painter.drawImage(0, 0, picture_);
+  }
+  picture_ = std::move(resized);
+}
+
+}  // namespace velk

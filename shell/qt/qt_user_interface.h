@@ -1,0 +1,89 @@
+// The user-interface services in Qt: file dialogs with the program's one
+// filter, the seven dialogs, message boxes, the busy state, the viewer and
+// help launches, the menu's check marks and history items, and the display.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "shell/qt/main_window.h"
+#include "shell/user_interface.h"
+
+class QFileDialog;
+class QMessageBox;
+class QObject;
+
+namespace velk {
+
+/// The program's filter text in Qt's form: "Instances(*.NET)|*.net|" becomes
+/// "Instances(*.NET) (*.net)"; pairs after the first are joined by ";;".
+/// Empty when there is no text.
+QString QtFileFilter(std::string_view filterText);
+
+/// The open or save dialog as ChooseFile shows it: the one filter, starting
+/// in `startDirectory`; an existing file is required on open, overwriting
+/// is confirmed on save.
+std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, FileKind kind, const QString& filter,
+                                            const QString& startDirectory);
+
+/// A message box with one OK button, the message's caption and its icon.
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const Message& message);
+
+class QtUserInterface final : public UserInterface {
+ public:
+  /// Answers a file dialog instead of showing it: kind, Qt filter, start
+  /// directory; a full path or nothing.
+  using FileChooser =
+      std::function<std::optional<std::string>(FileKind, const QString& filter, const QString& startDirectory)>;
+  /// Receives a message instead of a box.
+  using MessageSink = std::function<void(const Message&)>;
+  /// Receives what would be opened in the viewer instead of starting it.
+  using ViewerSink = std::function<void(const std::optional<std::string>& path)>;
+
+  explicit QtUserInterface(MainWindow& window);
+  ~QtUserInterface() override;
+
+  // Seams for tests; empty functions restore the real dialogs and programs.
+  void SetFileChooser(FileChooser chooser) { chooser_ = std::move(chooser); }
+  void SetMessageSink(MessageSink sink) { messages_ = std::move(sink); }
+  void SetViewerSink(ViewerSink sink) { viewer_ = std::move(sink); }
+
+  bool busy() const { return busyDepth_ > 0; }
+  bool quitRequested() const { return quitRequested_; }
+
+  std::optional<std::string> ChooseFile(FileKind kind, std::string_view filter,
+                                        const std::string& startDirectory) override;
+  void RunDistanceMeasureDialog(int& distanceMeasure) override;
+  void RunLearnModeDialog(int& learnMode) override;
+  void RunLearningParametersDialog(std::string& alpha, std::string& delta, std::string& epsilon) override;
+  void RunRandomTestDialog(std::string& partitionStart, std::string& partitionEnd,
+                           std::string& partitionStep) override;
+  void RunBatchParameterDialog(std::string& maxRuns) override;
+  void RunAboutDialog() override;
+  void RunContactDialog() override;
+  void ShowMessage(const Message& message) override;
+  void BeginBusy() override;
+  void EndBusy() override;
+  void OpenInViewer(const std::optional<std::string>& path) override;
+  void OpenHelp() override;
+  void SetMenuCheck(MenuCheck item, bool checked) override;
+  void AppendHistoryItem(HistoryMenu menu, int commandNumber, const std::string& text) override;
+  ProgressDisplay& display() override;
+  void Quit() override;
+
+ private:
+  /// Runs a modal window; while busy, with the arrow cursor over it.
+  int RunModal(QDialog& dialog);
+
+  MainWindow& window_;
+  FileChooser chooser_;
+  MessageSink messages_;
+  ViewerSink viewer_;
+  int busyDepth_ = 0;
+  std::unique_ptr<QObject> inputHold_;
+  bool quitRequested_ = false;
+};
+
+}  // namespace velk
