@@ -1,0 +1,279 @@
+// Recursive descent over the rule scanner, one function per production. Each
+// rule becomes one row: a condition (a < Feature_j < b) gives feature j its
+// centre and half-width, a feature without one stays unbounded, and the
+// consequent names the outputs.
+#include "rules/rule_parser.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "rules/rule_scanner.h"
+#include "store/capacity.h"
+#include "store/progress.h"
+#include "store/row_allocation.h"
+#include "store/settings.h"
+#include "store/text_format.h"
+
+namespace velk {
+namespace {
+
+// The reader looks at an identifier only from these positions on: the writer
+// puts "Feature_" and "Output_" before them.
+constexpr std::size_t kFeatureIndexStart = 8;
+constexpr std::size_t kOutputValueStart = 7;
+
+// Progress counts rows against this fixed total.
+constexpr std::uint32_t kProgressTotal = 500;
+
+// A row vector that could not be allocated ("inputs", "radii", "outputs").
+struct RowAllocationFailure {
+  const char* vector;
+};
+
+std::string_view From(std::string_view text, std::size_t start) {
+  return start < text.size() ? text.substr(start) : std::string_view();
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The longest prefix of `text` that reads as a decimal integer (sign, digits);
+// 0 without digits. Saturates far beyond any table dimension.
+long long LeadingInteger(std::string_view text) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  long long value = 0;
+  for (; i < text.size() && IsDigit(text[i]); ++i) {
+    if (value < 1'000'000'000'000LL) value = value * 10 + (text[i] - '0');
+  }
+  return negative ? -value : value;
+}
+
+// The longest prefix of `text` that reads as a decimal real (sign, digits with
+// an optional point, an optional exponent); 0 when none does. Only decimal
+// forms count: no hexadecimal, no "inf" or "nan".
+double LeadingReal(std::string_view text) {
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  std::size_t digits = 0;
+  for (; i < text.size() && IsDigit(text[i]); ++i) ++digits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    for (; i < text.size() && IsDigit(text[i]); ++i) ++digits;
+  }
+  if (digits == 0) return 0.0;
+  std::size_t end = i;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    std::size_t j = i + 1;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+    if (j < text.size() && IsDigit(text[j])) {
+      while (j < text.size() && IsDigit(text[j])) ++j;
+      end = j;
+    }
+  }
+  const std::string prefix(text.substr(0, end));
+  return std::strtod(prefix.c_str(), nullptr);
+}
+
+// The nearest single-precision value (ties to even), as a double. Values
+// beyond the single range become the largest single or infinity, as the
+// hardware rounds them.
+double RoundToSingle(double value) {
+  const double halfway = 0x1.ffffffp+127;  // between FLT_MAX and 2^128: rounds up
+  if (std::fabs(value) > FLT_MAX) {
+    const double magnitude = std::fabs(value) < halfway ? FLT_MAX : HUGE_VAL;
+    return std::signbit(value) ? -magnitude : magnitude;
+  }
+  return static_cast<float>(value);
+}
+
+// "Feature index 7 of "Feature_7" lies outside 0 to 3."
+std::string OutsideMessage(const char* what, const std::string& index, const std::string& identifier,
+                           std::uint32_t count, const char* plural) {
+  if (count == 0) {
+    return Format("%s index %s of \"%s\": the table has no %s.", what, index.c_str(), identifier.c_str(), plural);
+  }
+  return Format("%s index %s of \"%s\" lies outside 0 to %u.", what, index.c_str(), identifier.c_str(),
+                count - 1);
+}
+
+class RuleParser {
+ public:
+  RuleParser(Workbench& wb, std::string_view text, ParsedRules& rules)
+      : wb_(wb),
+        scanner_(text),
+        rules_(rules),
+        numInputs_(wb.table.NumInputs),
+        numOutputs_(wb.table.NumOutputs),
+        firstRow_(wb.table.NumInstances) {}
+
+  void RuleFile();
+
+ private:
+  void Rule();
+  void ConditionList();
+  void Condition();
+  void ConsequentList();
+  void AllocateRow();
+
+  // Token helpers: the only places that move through the text.
+  bool Check(int kind) const { return current_ == kind; }
+  void Advance() { current_ = scanner_.Next(); }
+  void Expect(int kind);
+  void TakeIdentifier();
+  [[noreturn]] void Error(std::string_view message, const char* caption) const {
+    RuleError(scanner_.line(), message, caption);
+  }
+
+  // The row being built: the last one in rules_, not yet counted.
+  double* RowInputs() { return rules_.inputs.data() + std::size_t{rules_.rows} * numInputs_; }
+  double* RowRadii() { return rules_.radii.data() + std::size_t{rules_.rows} * numInputs_; }
+  double* RowOutputs() { return rules_.outputs.data() + std::size_t{rules_.rows} * numOutputs_; }
+
+  Workbench& wb_;
+  RuleScanner scanner_;
+  ParsedRules& rules_;
+  const std::uint32_t numInputs_;
+  const std::uint32_t numOutputs_;
+  const std::uint32_t firstRow_;
+  int current_ = kDone;
+  std::string taken_;     // the text of the identifier last taken
+  long takenLine_ = 1;    // the line it stood on
+};
+
+void RuleParser::Expect(int kind) {
+  if (!Check(kind)) {
+    Error(Format("Unknown symbol: %s. Expected %s.", TokenName(current_).c_str(), TokenName(kind).c_str()),
+          "Syntax Error");
+  }
+  Advance();
+}
+
+void RuleParser::TakeIdentifier() {
+  if (!Check(kIdentifier)) {
+    Error(Format("Unknown symbol: %s. Expected Identifier.", TokenName(current_).c_str()), "syntax error");
+  }
+  taken_ = scanner_.text();
+  takenLine_ = scanner_.line();
+  Advance();
+}
+
+void RuleParser::RuleFile() {
+  // rule_file := RULE { rule } Done
+  Advance();
+  Expect(kRule);
+  while (!Check(kDone)) Rule();
+}
+
+void RuleParser::Rule() {
+  // rule := Number ":" IF condition_list THEN consequent_list [ ";" [ RULE ] ]
+  AllocateRow();
+  Expect(kNumber);  // the rule number: required, never used
+  Expect(kColon);
+  if (!Check(kIf)) Error("Expected keyword <If>.", "Syntax Error");
+  Advance();
+  ConditionList();
+  if (!Check(kThen)) Error("Expected keyword <Then>.", "Syntax Error");
+  Expect(kThen);
+  ConsequentList();
+  if (Check(';')) {
+    Expect(';');
+    if (Check(kRule)) Expect(kRule);
+  }
+  ++rules_.rows;
+  ShowProgress(wb_, Bar::One, Colour::Green, firstRow_ + rules_.rows, kProgressTotal);
+}
+
+void RuleParser::ConditionList() {
+  // condition_list := [ condition { "&" condition } [ "&" ] ]
+  while (Check('(')) {
+    Condition();
+    if (!Check(kAmpersand)) return;
+    Expect(kAmpersand);
+  }
+}
+
+void RuleParser::Condition() {
+  // condition := "(" Number "<" Identifier "<" Number ")"
+  Expect('(');
+  const double a = scanner_.number();
+  Expect(kNumber);
+  Expect(kLessThan);
+  TakeIdentifier();
+  const long long j = LeadingInteger(From(taken_, kFeatureIndexStart));
+  if (j < 0 || j >= numInputs_) {
+    RuleError(takenLine_, OutsideMessage("Feature", std::to_string(j), taken_, numInputs_, "input features"),
+              "Failure");
+  }
+  Expect(kLessThan);
+  const double b = scanner_.number();
+  Expect(kNumber);
+  Expect(')');
+  // The centre lies halfway; the half-width is measured from the second
+  // bound, so the bounds may come in either order.
+  double& input = RowInputs()[j];
+  input = (a + b) * 0.5;
+  RowRadii()[j] = std::fabs(b - input);
+}
+
+void RuleParser::ConsequentList() {
+  // consequent_list := { Identifier [ "," ] }
+  double* outputs = RowOutputs();
+  std::fill_n(outputs, numOutputs_, 0.0);
+  while (Check(kIdentifier)) {
+    TakeIdentifier();
+    // The value passes through single precision, as the writer's five
+    // decimals came from a single-precision value.
+    const double v = RoundToSingle(LeadingReal(From(taken_, kOutputValueStart)));
+    if (numOutputs_ == 1) {
+      outputs[0] = v;
+    } else {
+      const double index = std::trunc(v);
+      if (!(index >= 0.0 && index < numOutputs_)) {
+        RuleError(takenLine_, OutsideMessage("Output", Format("%.15g", index), taken_, numOutputs_, "outputs"),
+                  "Failure");
+      }
+      outputs[static_cast<std::size_t>(index)] = 1.0;
+    }
+    if (Check(kComma)) Expect(kComma);
+  }
+}
+
+void RuleParser::AllocateRow() {
+  if (std::uint64_t{firstRow_} + rules_.rows >= kInstanceCapacity) {
+    Error(Format("The instance table is full: it holds at most %u instances.", kInstanceCapacity), "Failure");
+  }
+  const char* vector = "inputs";
+  try {
+    AppendRowValues(rules_.inputs, numInputs_);
+    vector = "radii";
+    AppendRowValues(rules_.radii, numInputs_);
+    vector = "outputs";
+    AppendRowValues(rules_.outputs, numOutputs_);
+  } catch (const std::bad_alloc&) {
+    throw RowAllocationFailure{vector};
+  }
+  // A feature without a condition does not constrain the row.
+  std::fill_n(RowRadii(), numInputs_, UnboundedRadius);
+}
+
+}  // namespace
+
+Status ParseRules(Workbench& wb, std::string_view text, ParsedRules& rules) {
+  rules = ParsedRules();
+  try {
+    RuleParser(wb, text, rules).RuleFile();
+  } catch (const RuleFileError& error) {
+    return Status::Fail(error.message().text, error.message().caption, error.message().icon);
+  } catch (const RowAllocationFailure& failure) {
+    return Status::OutOfMemory(Format("Out of Memory when loading Instances (%s).", failure.vector));
+  } catch (const std::bad_alloc&) {
+    return Status::OutOfMemory("Out of Memory when reading the rule file.");
+  }
+  return Status::Ok();
+}
+
+}  // namespace velk
