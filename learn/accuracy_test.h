@@ -2,6 +2,8 @@
 // report RESULT.out; leaves NumTested, NumErrors and TestAccuracy.
 #pragma once
 
+#include <istream>
+#include <ostream>
 #include <string>
 
 #include "store/status.h"
@@ -9,6 +11,14 @@
 
 namespace velk {
 
+/// Tests the table on testBase + ".tes", writing resultBase + ".out". On
+/// failure the report holds the examples read in full and no summary line,
+/// and the three results cover those examples. With no examples the
+/// accuracy is 0.0.
 Status TestInstances(Workbench& wb, const std::string& testBase, const std::string& resultBase);
+
+/// The same run over open streams; the file names appear in messages.
+Status RunAccuracyTest(Workbench& wb, std::istream& tests, const std::string& testFile, std::ostream& report,
+                       const std::string& reportFile);
 
 }  // namespace velk

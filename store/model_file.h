@@ -3,6 +3,8 @@
 // for an active row, nothing for a removed one.
 #pragma once
 
+#include <istream>
+#include <ostream>
 #include <string>
 
 #include "store/status.h"
@@ -16,5 +18,11 @@ Status SaveAbstractedInstances(Workbench& wb, const std::string& base);
 /// Replaces the table and LEARN_MODE with base + ".sav", compacted to its
 /// active rows. A file that cannot be read whole leaves everything as it was.
 Status LoadAbstractedInstances(Workbench& wb, const std::string& base);
+
+/// The save over an open stream; `fileName` names the file in messages.
+Status WriteAbstractedInstances(Workbench& wb, std::ostream& out, const std::string& fileName);
+
+/// The load over an open stream; `fileName` names the file in messages.
+Status ReadAbstractedInstances(Workbench& wb, std::istream& in, const std::string& fileName);
 
 }  // namespace velk

@@ -1,0 +1,110 @@
+// The accuracy test run and its report: one block per example, then the
+// summary line without a line end.
+#include "learn/accuracy_test.h"
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <vector>
+
+#include "learn/classification.h"
+#include "learn/example_file.h"
+#include "store/file_names.h"
+#include "store/progress.h"
+#include "store/text_format.h"
+
+namespace velk {
+namespace {
+
+// Accuracy in percent. With no example the quotient is undefined; the run
+// then claims nothing and leaves the 0.0 it starts from.
+double Accuracy(std::uint32_t errors, std::uint32_t tested) {
+  if (tested == 0) return 0.0;
+  return (1.0 - static_cast<double>(errors) / static_cast<double>(tested)) * 100.0;
+}
+
+}  // namespace
+
+Status RunAccuracyTest(Workbench& wb, std::istream& tests, const std::string& testFile, std::ostream& report,
+                       const std::string& reportFile) {
+  ResultValues& results = wb.results;
+  results.NumErrors = 0;
+  results.TestAccuracy = 0.0;
+  results.NumTested = 0;
+
+  const InstanceTable& table = wb.table;
+  const std::uint32_t numInputs = table.NumInputs;
+  const std::uint32_t numOutputs = table.NumOutputs;
+  ExampleReader reader(tests, testFile, "test file");
+  std::uint32_t count = 0;
+  if (Status s = reader.ReadCount(count); !s) return s;
+
+  // The example vector and the report block are sized once for the run.
+  std::vector<double> example(std::size_t{numInputs} + numOutputs);
+  const double* expected = example.data() + numInputs;
+  std::string block;
+  block.reserve(256 + std::size_t{numOutputs} * 96);
+  const bool showProgress = wb.settings.DisplayInfo != 0;
+  const double delta = wb.settings.DELTA;
+
+  for (std::uint32_t k = 0; k < count; ++k) {
+    if (Status s = reader.ReadExample(k + 1, count, example.data(), numInputs + numOutputs); !s) return s;
+    const std::optional<std::uint32_t> chosen = ClassifyExample(wb, example.data());
+    block.clear();
+    AppendFormat(block, "Example %u:\n", results.NumTested + 1);
+    bool correct = true;
+    if (!chosen) {
+      block += kUnclassifiedLine;
+      correct = false;
+    } else {
+      const double* actual = table.outputs(*chosen);
+      for (std::uint32_t o = 0; o < numOutputs; ++o) {
+        const double e = expected[o];
+        const double v = actual[o];
+        // The first output outside the tolerance ends the example.
+        if (!(std::fabs(e - v) < delta)) {
+          correct = false;
+          break;
+        }
+        AppendFormat(block, "Actual-%d=%7.5f\t(CF=%7.5f)\t\tExpected-%d=%7.5f\n", static_cast<int>(o), v,
+                     ConfidenceFactor(wb, *chosen, example.data()), static_cast<int>(o), e);
+      }
+    }
+    if (!correct) results.NumErrors += 1;
+    block += correct ? "Correctly Classified.\n\n" : "Error occured\n\n";
+    if (Status s = WriteReport(report, reportFile, block); !s) return s;
+    results.NumTested += 1;
+    results.TestAccuracy = Accuracy(results.NumErrors, results.NumTested);
+    if (showProgress) {
+      ShowProgress(wb, Bar::One, Colour::Green, k + 1, count);
+      // Bar 2 shows the running error rate in whole percent.
+      const auto t = static_cast<std::uint32_t>(results.TestAccuracy);
+      ShowProgress(wb, Bar::Two, Colour::Red, 100 - t, 100);
+    }
+  }
+
+  results.TestAccuracy = Accuracy(results.NumErrors, results.NumTested);
+  block.clear();
+  AppendFormat(block, "Number Examples=%u, Total Errors=%u, Accuracy=%f %c", results.NumTested, results.NumErrors,
+               results.TestAccuracy, '%');
+  if (Status s = WriteReport(report, reportFile, block); !s) return s;
+  return FinishReport(report, reportFile);
+}
+
+Status TestInstances(Workbench& wb, const std::string& testBase, const std::string& resultBase) {
+  wb.results.NumErrors = 0;
+  wb.results.TestAccuracy = 0.0;
+  wb.results.NumTested = 0;
+  const std::string testFile = WithExtension(testBase, ".tes");
+  const std::string reportFile = WithExtension(resultBase, ".out");
+  std::ifstream tests;
+  if (Status s = OpenExampleFile(tests, testFile, "test file"); !s) return s;
+  std::ofstream report;
+  if (Status s = CreateReport(report, reportFile); !s) return s;
+  Status status = RunAccuracyTest(wb, tests, testFile, report, reportFile);
+  report.close();
+  if (status && !report) return Status::Fail(Format("Can not write the report \"%s\".", reportFile.c_str()));
+  return status;
+}
+
+}  // namespace velk

@@ -1,0 +1,27 @@
+// Classifying one example against the current table: an instance whose
+// neighbourhood contains the example wins (the lowest-numbered one among
+// several), otherwise the nearest; and the confidence factor of that choice.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "store/workbench.h"
+
+namespace velk {
+
+/// The active instance whose outputs become the prediction for the example
+/// whose first NumInputs values are `x`; nullopt when no instance is active or
+/// every active one scores 1e8 or more. One pass over the table, no allocation.
+/// Without inputs every active instance contains every example.
+std::optional<std::uint32_t> ClassifyExample(const Workbench& wb, const double* x);
+
+/// The confidence factor of instance `a` for the example `x`: 1 at the
+/// instance's own inputs, 0 on the border of its neighbourhood, negative
+/// outside it. Always finite for finite inputs: a VELK-1 radius of 0 or less
+/// gives 1; in VELK-2 a feature whose radius is exactly 0 adds 1 when the
+/// example has exactly the instance's value there and 0 otherwise; a table
+/// without inputs (whose rows hold no radius) gives 1 in both modes.
+double ConfidenceFactor(const Workbench& wb, std::uint32_t a, const double* x);
+
+}  // namespace velk

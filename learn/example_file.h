@@ -1,0 +1,56 @@
+// Test files NAME.tes and classification files NAME.cls: a header word, the
+// number of examples N, then N examples of white-space separated reals, read
+// through single precision. Also the opening and finishing of the reports the
+// two runs write.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <istream>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "store/field_reader.h"
+#include "store/status.h"
+
+namespace velk {
+
+/// Reads one test or classification file; every failure names the file and,
+/// inside the examples, the example.
+class ExampleReader {
+ public:
+  /// `kind` names the file in messages: "test file" or "classification file".
+  ExampleReader(std::istream& in, std::string fileName, std::string_view kind)
+      : reader_(in), fileName_(std::move(fileName)), kind_(kind) {}
+
+  /// Skips the header word and reads the number of examples.
+  Status ReadCount(std::uint32_t& count);
+
+  /// Reads the `numValues` reals of example `example` (1-based) of `count`.
+  Status ReadExample(std::uint32_t example, std::uint32_t count, double* values, std::uint32_t numValues);
+
+ private:
+  FieldReader reader_;
+  std::string fileName_;
+  std::string_view kind_;
+};
+
+/// Opens `fileName` for reading; fails with "Can not open the <kind> "<file>"."
+Status OpenExampleFile(std::ifstream& in, const std::string& fileName, std::string_view kind);
+
+/// Creates or truncates a report; fails with "Can not create the report "<file>"."
+Status CreateReport(std::ofstream& out, const std::string& fileName);
+
+/// Writes `text` to the report; fails with "Can not write the report "<file>"."
+/// when the stream has gone bad.
+Status WriteReport(std::ostream& out, const std::string& fileName, std::string_view text);
+
+/// Flushes the report and checks that everything reached it.
+Status FinishReport(std::ostream& out, const std::string& fileName);
+
+/// The line both reports show for an example no instance classifies.
+inline constexpr std::string_view kUnclassifiedLine = "Unclassified: no instance found.\n";
+
+}  // namespace velk
