@@ -1,0 +1,250 @@
+// The accuracy test run: the report byte for byte, the three results, the
+// progress bars, and runs that stop with a message instead of inventing
+// examples.
+#include "learn/accuracy_test.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+#include "store/settings.h"
+#include "tests/support/test_support.h"
+
+namespace velk {
+namespace {
+
+using velk::testing::FileExists;
+using velk::testing::FixturePath;
+using velk::testing::ReadFile;
+using velk::testing::RecordingDisplay;
+using velk::testing::SameText;
+using velk::testing::TempDir;
+using velk::testing::WriteFile;
+
+struct Row {
+  std::vector<double> inputs;
+  std::vector<double> radii;
+  std::vector<double> outputs;
+  int active = 1;
+};
+
+void Fill(Workbench& wb, std::uint32_t numInputs, std::uint32_t numOutputs, const std::vector<Row>& rows) {
+  wb.table.Reshape(numInputs, numOutputs, static_cast<std::uint32_t>(rows.size()));
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    std::copy(rows[k].inputs.begin(), rows[k].inputs.end(), wb.table.inputs(k));
+    std::copy(rows[k].radii.begin(), rows[k].radii.end(), wb.table.radii(k));
+    std::copy(rows[k].outputs.begin(), rows[k].outputs.end(), wb.table.outputs(k));
+    wb.table.active(k) = rows[k].active;
+  }
+}
+
+// One instance at 0 with radius 1 and output 1: the table of the one-output
+// examples.
+void OneOutputTable(Workbench& wb) { Fill(wb, 1, 1, {{{0}, {1}, {1}}}); }
+
+TEST(TestInstances, OneOutputReportMatchesTheGoldenFile) {
+  TempDir dir;
+  Workbench wb;
+  OneOutputTable(wb);
+  ASSERT_TRUE(TestInstances(wb, FixturePath("learn/data/accuracy_one_output"), dir.File("report")).ok());
+  EXPECT_TRUE(SameText(ReadFile(FixturePath("learn/data/accuracy_one_output.out")), ReadFile(dir.File("report.out"))));
+  EXPECT_EQ(wb.results.NumTested, 2u);
+  EXPECT_EQ(wb.results.NumErrors, 1u);
+  EXPECT_EQ(wb.results.TestAccuracy, 50.0);
+}
+
+struct ReportCase {
+  const char* name;
+  int mode;
+  double delta;
+  std::uint32_t numInputs;
+  std::uint32_t numOutputs;
+  std::vector<Row> rows;
+  const char* tests;
+  const char* report;
+  std::uint32_t tested;
+  std::uint32_t errors;
+  double accuracy;
+};
+
+const ReportCase kReportCases[] = {
+    {"second_output_wrong_after_an_actual_line", kVelk1, 0.05, 1, 2, {{{0}, {1}, {1, 0}}}, "T 1\n0 1 5\n",
+     "Example 1:\nActual-0=1.00000\t(CF=1.00000)\t\tExpected-0=1.00000\nError occured\n\n"
+     "Number Examples=1, Total Errors=1, Accuracy=0.000000 %",
+     1, 1, 0.0},
+    {"first_output_wrong_ends_the_example", kVelk1, 0.05, 1, 2, {{{0}, {1}, {1, 0}}}, "T 1\n0 4 0\n",
+     "Example 1:\nError occured\n\nNumber Examples=1, Total Errors=1, Accuracy=0.000000 %", 1, 1, 0.0},
+    {"both_outputs_right_same_cf", kVelk1, 0.05, 1, 2, {{{0}, {2}, {-1, 0.5}}}, "T 1\n0.5 -1 0.52\n",
+     "Example 1:\nActual-0=-1.00000\t(CF=0.75000)\t\tExpected-0=-1.00000\n"
+     "Actual-1=0.50000\t(CF=0.75000)\t\tExpected-1=0.52000\nCorrectly Classified.\n\n"
+     "Number Examples=1, Total Errors=0, Accuracy=100.000000 %",
+     1, 0, 100.0},
+    {"difference_equal_to_delta_is_wrong", kVelk1, 0.5, 1, 1, {{{0}, {1}, {1.5}}}, "T 2 0 1.0 0 1.1",
+     "Example 1:\nError occured\n\nExample 2:\nActual-0=1.50000\t(CF=1.00000)\t\tExpected-0=1.10000\n"
+     "Correctly Classified.\n\nNumber Examples=2, Total Errors=1, Accuracy=50.000000 %",
+     2, 1, 50.0},
+    {"any_header_word_and_values_after_the_last_example", kVelk1, 0.05, 1, 1, {{{0}, {1}, {1}}},
+     "%%12.5e# 1\n0 1\n7 7 seven\n",
+     "Example 1:\nActual-0=1.00000\t(CF=1.00000)\t\tExpected-0=1.00000\nCorrectly Classified.\n\n"
+     "Number Examples=1, Total Errors=0, Accuracy=100.000000 %",
+     1, 0, 100.0},
+    {"box_confidence_factor", kVelk2, 0.05, 2, 1, {{{0, 0}, {1, 2}, {3}}}, "T 1 0.5 1 3",
+     "Example 1:\nActual-0=3.00000\t(CF=0.50000)\t\tExpected-0=3.00000\nCorrectly Classified.\n\n"
+     "Number Examples=1, Total Errors=0, Accuracy=100.000000 %",
+     1, 0, 100.0},
+    {"no_active_instance_is_an_unclassified_error", kVelk1, 0.05, 1, 1, {{{0}, {1}, {1}, 0}}, "T 2 0 1 5 1",
+     "Example 1:\nUnclassified: no instance found.\nError occured\n\n"
+     "Example 2:\nUnclassified: no instance found.\nError occured\n\n"
+     "Number Examples=2, Total Errors=2, Accuracy=0.000000 %",
+     2, 2, 0.0},
+    {"too_far_for_every_instance_is_an_unclassified_error", kVelk1, 0.05, 1, 1, {{{0}, {1}, {1}}},
+     "T 2 3e8 1 0.5 1",
+     "Example 1:\nUnclassified: no instance found.\nError occured\n\n"
+     "Example 2:\nActual-0=1.00000\t(CF=0.50000)\t\tExpected-0=1.00000\nCorrectly Classified.\n\n"
+     "Number Examples=2, Total Errors=1, Accuracy=50.000000 %",
+     2, 1, 50.0},
+    {"no_examples_reads_as_zero_percent", kVelk1, 0.05, 1, 1, {{{0}, {1}, {1}}}, "NTestPatterns 0\n",
+     "Number Examples=0, Total Errors=0, Accuracy=0.000000 %", 0, 0, 0.0},
+};
+
+class AccuracyReport : public ::testing::TestWithParam<ReportCase> {};
+
+TEST_P(AccuracyReport, IsWrittenByteForByte) {
+  const ReportCase& c = GetParam();
+  Workbench wb;
+  wb.settings.LEARN_MODE = c.mode;
+  wb.settings.DELTA = c.delta;
+  Fill(wb, c.numInputs, c.numOutputs, c.rows);
+  std::istringstream tests(c.tests);
+  std::ostringstream report;
+  ASSERT_TRUE(RunAccuracyTest(wb, tests, "t.tes", report, "r.out").ok());
+  EXPECT_TRUE(SameText(c.report, report.str()));
+  EXPECT_EQ(wb.results.NumTested, c.tested);
+  EXPECT_EQ(wb.results.NumErrors, c.errors);
+  EXPECT_EQ(wb.results.TestAccuracy, c.accuracy);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AccuracyReport, ::testing::ValuesIn(kReportCases),
+                         [](const ::testing::TestParamInfo<ReportCase>& info) { return info.param.name; });
+
+TEST(TestInstances, BarTwoShowsTheRunningErrorRateInWholePercent) {
+  Workbench wb;
+  OneOutputTable(wb);
+  RecordingDisplay display;
+  wb.SetDisplay(&display);
+  wb.settings.DisplayInfo = 1;
+  std::istringstream tests("T 3 0 1 0 2 0 1");
+  std::ostringstream report;
+  ASSERT_TRUE(RunAccuracyTest(wb, tests, "t.tes", report, "r.out").ok());
+  // After 2 right of 3 the accuracy 66.67 truncates to 66, so 34 shows.
+  const std::vector<std::string> expected = {
+      "ShowProgress 1 green 1/3", "ShowProgress 2 red 0/100",  "ShowProgress 1 green 2/3",
+      "ShowProgress 2 red 50/100", "ShowProgress 1 green 3/3", "ShowProgress 2 red 34/100"};
+  EXPECT_EQ(display.calls, expected);
+  EXPECT_DOUBLE_EQ(wb.results.TestAccuracy, 200.0 / 3);
+}
+
+TEST(TestInstances, DrawsNothingWithoutDisplayInfo) {
+  Workbench wb;
+  OneOutputTable(wb);
+  RecordingDisplay display;
+  wb.SetDisplay(&display);
+  std::istringstream tests("T 2 0 1 0 2");
+  std::ostringstream report;
+  ASSERT_TRUE(RunAccuracyTest(wb, tests, "t.tes", report, "r.out").ok());
+  EXPECT_TRUE(display.calls.empty());
+}
+
+struct FailureCase {
+  const char* name;
+  const char* tests;    // contents of t.tes; nullptr: no such file
+  const char* result;   // result base inside the folder
+  const char* message;  // %s stands for the folder
+  const char* report;   // what the report holds afterwards; nullptr: not created
+  std::uint32_t tested;
+};
+
+const FailureCase kFailureCases[] = {
+    {"test_file_missing", nullptr, "r", "Can not open the test file \"%s/t.tes\".", nullptr, 0},
+    {"report_cannot_be_created", "T 1 0 1", "missing/r", "Can not create the report \"%s/missing/r.out\".", nullptr,
+     0},
+    {"empty_test_file", "", "r", "The test file \"%s/t.tes\" ends before its number of examples.", "", 0},
+    {"header_word_only", "NTestPatterns\n", "r", "The test file \"%s/t.tes\" ends before its number of examples.",
+     "", 0},
+    {"count_not_a_number", "NTestPatterns two\n0 1\n", "r",
+     "The test file \"%s/t.tes\" holds \"two\" on line 1 where its number of examples should be.", "", 0},
+    {"negative_count", "T\n-2\n0 1\n", "r",
+     "The test file \"%s/t.tes\" holds \"-2\" on line 2 where its number of examples should be.", "", 0},
+    {"ends_inside_example_two", "T 3\n0 1\n0\n", "r", "The test file \"%s/t.tes\" ends in example 2 of 3.",
+     "Example 1:\nActual-0=1.00000\t(CF=1.00000)\t\tExpected-0=1.00000\nCorrectly Classified.\n\n", 1},
+    {"ends_before_example_one", "T 4000000000\n", "r", "The test file \"%s/t.tes\" ends in example 1 of 4000000000.",
+     "", 0},
+    {"word_inside_example_two", "T 2\n0 1\n0 one\n", "r",
+     "The test file \"%s/t.tes\" holds \"one\" in example 2 (line 3), which is not a number.",
+     "Example 1:\nActual-0=1.00000\t(CF=1.00000)\t\tExpected-0=1.00000\nCorrectly Classified.\n\n", 1},
+};
+
+class AccuracyFailure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(AccuracyFailure, StopsWithAMessageAndNoInventedExamples) {
+  const FailureCase& c = GetParam();
+  TempDir dir;
+  Workbench wb;
+  OneOutputTable(wb);
+  wb.results.NumTested = 7;
+  wb.results.NumErrors = 3;
+  wb.results.TestAccuracy = 57.0;
+  if (c.tests) WriteFile(dir.File("t.tes"), c.tests);
+  const Status status = TestInstances(wb, dir.File("t"), dir.File(c.result));
+  ASSERT_FALSE(status.ok());
+  char message[512];
+  std::snprintf(message, sizeof message, c.message, dir.path().c_str());
+  EXPECT_EQ(status.message().text, message);
+  EXPECT_EQ(status.message().caption, "Failure");
+  const std::string report = dir.File(std::string(c.result) + ".out");
+  if (c.report) {
+    EXPECT_TRUE(SameText(c.report, ReadFile(report)));
+  } else {
+    EXPECT_FALSE(FileExists(report));
+  }
+  EXPECT_EQ(wb.results.NumTested, c.tested);
+  EXPECT_EQ(wb.results.NumErrors, 0u);
+  EXPECT_EQ(wb.results.TestAccuracy, c.tested ? 100.0 : 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AccuracyFailure, ::testing::ValuesIn(kFailureCases),
+                         [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+// A stream buffer that takes `room` characters and then refuses, like a full disk.
+class FullDisk : public std::streambuf {
+ public:
+  explicit FullDisk(std::size_t room) : room_(room) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (room_ == 0) return traits_type::eof();
+    --room_;
+    return traits_type::not_eof(c);
+  }
+
+ private:
+  std::size_t room_;
+};
+
+TEST(TestInstances, AReportThatCannotBeWrittenFails) {
+  for (std::size_t room : {0, 20, 80}) {
+    SCOPED_TRACE(room);
+    Workbench wb;
+    OneOutputTable(wb);
+    FullDisk disk(room);
+    std::ostream report(&disk);
+    std::istringstream tests("T 2 0 1 0 1");
+    const Status status = RunAccuracyTest(wb, tests, "t.tes", report, "r.out");
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.message().text, "Can not write the report \"r.out\".");
+  }
+}
+
+}  // namespace
+}  // namespace velk
