@@ -1,0 +1,48 @@
+// Fuzzes the classification run's reader of NAME.cls. The table and the
+// settings are only read; the report has one line per example at most.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+#include "learn/classification_run.h"
+#include "tests/fuzz/fuzz_support.h"
+
+namespace {
+
+using namespace velk;
+
+Workbench& Session(std::size_t size) {
+  static Workbench* sessions = [] {
+    auto* w = new Workbench[3];
+    fuzz::LoadSampleTable(w[0], 2, 1, kVelk1);
+    fuzz::LoadSampleTable(w[1], 3, 2, kVelk1);
+    fuzz::LoadSampleTable(w[2], 3, 2, kVelk2);
+    return w;
+  }();
+  Workbench& wb = sessions[size % 3];
+  wb.settings.DistanceMeasure = static_cast<int>(size / 3 % 3);
+  return wb;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Workbench& wb = Session(size);
+  const fuzz::Snapshot before(wb);
+  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+  std::ostringstream report;
+  const Status status = RunClassification(wb, in, "fuzz.cls", report, "fuzz.out");
+  fuzz::RequireUnchanged(before, wb, "classification file");
+  if (!status.ok()) {
+    if (status.message().text.empty()) fuzz::Fail("classification file: a refusal without a message");
+    return 0;
+  }
+  // Every example takes at least one field of the file, so the report cannot
+  // have more lines than the file has fields.
+  const std::string text = report.str();
+  const auto lines = std::count(text.begin(), text.end(), '\n');
+  if (static_cast<std::size_t>(lines) > size / 2 + 1) fuzz::Fail("classification file: more report lines than examples");
+  return 0;
+}

@@ -1,0 +1,51 @@
+// Fuzzes the accuracy test run's reader of NAME.tes. The table and the
+// settings are only read; the result figures must be coherent.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+#include "learn/accuracy_test.h"
+#include "tests/fuzz/fuzz_support.h"
+
+namespace {
+
+using namespace velk;
+
+// Three sessions: VELK-1 with one output, VELK-1 and VELK-2 with three; the
+// input's size picks one (and the distance measure), so every input always
+// meets the same table.
+Workbench& Session(std::size_t size) {
+  static Workbench* sessions = [] {
+    auto* w = new Workbench[3];
+    fuzz::LoadSampleTable(w[0], 2, 1, kVelk1);
+    fuzz::LoadSampleTable(w[1], 2, 3, kVelk1);
+    fuzz::LoadSampleTable(w[2], 2, 3, kVelk2);
+    return w;
+  }();
+  Workbench& wb = sessions[size % 3];
+  wb.settings.DistanceMeasure = static_cast<int>(size / 3 % 3);
+  return wb;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Workbench& wb = Session(size);
+  const fuzz::Snapshot before(wb);
+  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+  std::ostringstream report;
+  const Status status = RunAccuracyTest(wb, in, "fuzz.tes", report, "fuzz.out");
+  fuzz::RequireUnchanged(before, wb, "test file");
+  if (!status.ok()) {
+    if (status.message().text.empty()) fuzz::Fail("test file: a refusal without a message");
+    return 0;
+  }
+  const ResultValues& r = wb.results;
+  if (r.NumErrors > r.NumTested) fuzz::Fail("test file: more errors than examples");
+  if (r.NumTested > 0 && !(r.TestAccuracy >= 0.0 && r.TestAccuracy <= 100.0)) {
+    fuzz::Fail("test file: accuracy outside 0..100");
+  }
+  return 0;
+}
