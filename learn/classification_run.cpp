@@ -14,8 +14,8 @@
 
 namespace velk {
 
-Status RunClassification(Workbench& wb, std::istream& examples, const std::string& classifyFile,
-                         std::ostream& report, const std::string& reportFile) {
+Status RunClassification(Workbench& wb, std::istream& examples, const std::string& classifyFile, std::ostream& report,
+                         const std::string& reportFile) {
   const InstanceTable& table = wb.table;
   const std::uint32_t numInputs = table.NumInputs;
   const std::uint32_t numOutputs = table.NumOutputs;

@@ -17,7 +17,7 @@ namespace velk {
 Status ClassifyInstances(Workbench& wb, const std::string& classifyBase, const std::string& resultBase);
 
 /// The same run over open streams; the file names appear in messages.
-Status RunClassification(Workbench& wb, std::istream& examples, const std::string& classifyFile,
-                         std::ostream& report, const std::string& reportFile);
+Status RunClassification(Workbench& wb, std::istream& examples, const std::string& classifyFile, std::ostream& report,
+                         const std::string& reportFile);
 
 }  // namespace velk

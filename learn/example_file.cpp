@@ -9,22 +9,19 @@ namespace velk {
 Status ExampleReader::ReadCount(std::uint32_t& count) {
   const std::string kind(kind_);
   if (!reader_.NextField()) {
-    return Status::Fail(
-        Format("The %s \"%s\" ends before its number of examples.", kind.c_str(), fileName_.c_str()));
+    return Status::Fail(Format("The %s \"%s\" ends before its number of examples.", kind.c_str(), fileName_.c_str()));
   }
   switch (reader_.NextUnsigned(count)) {
     case FieldReader::Result::Ok: return Status::Ok();
     case FieldReader::Result::End:
-      return Status::Fail(
-          Format("The %s \"%s\" ends before its number of examples.", kind.c_str(), fileName_.c_str()));
+      return Status::Fail(Format("The %s \"%s\" ends before its number of examples.", kind.c_str(), fileName_.c_str()));
     case FieldReader::Result::NotANumber: break;
   }
   return Status::Fail(Format("The %s \"%s\" holds \"%s\" on line %ld where its number of examples should be.",
                              kind.c_str(), fileName_.c_str(), reader_.field().c_str(), reader_.line()));
 }
 
-Status ExampleReader::ReadExample(std::uint32_t example, std::uint32_t count, double* values,
-                                  std::uint32_t numValues) {
+Status ExampleReader::ReadExample(std::uint32_t example, std::uint32_t count, double* values, std::uint32_t numValues) {
   for (std::uint32_t k = 0; k < numValues; ++k) {
     float value = 0.0f;
     switch (reader_.NextReal(value)) {
@@ -34,8 +31,8 @@ Status ExampleReader::ReadExample(std::uint32_t example, std::uint32_t count, do
                                    fileName_.c_str(), example, count));
       case FieldReader::Result::NotANumber:
         return Status::Fail(Format("The %s \"%s\" holds \"%s\" in example %u (line %ld), which is not a number.",
-                                   std::string(kind_).c_str(), fileName_.c_str(), reader_.field().c_str(),
-                                   example, reader_.line()));
+                                   std::string(kind_).c_str(), fileName_.c_str(), reader_.field().c_str(), example,
+                                   reader_.line()));
     }
   }
   return Status::Ok();

@@ -41,8 +41,7 @@ Status ReadReal(FieldReader& reader, const std::string& file, std::uint32_t inst
   switch (reader.NextReal(read)) {
     case FieldReader::Result::Ok: value = read; return Status::Ok();
     case FieldReader::Result::End:
-      return Status::Fail(
-          Format("The model file \"%s\" ends in instance %u of %u.", file.c_str(), instance, declared));
+      return Status::Fail(Format("The model file \"%s\" ends in instance %u of %u.", file.c_str(), instance, declared));
     case FieldReader::Result::NotANumber: break;
   }
   return Status::Fail(Format("The model file \"%s\" holds \"%s\" in instance %u (line %ld), which is not a number.",
@@ -98,9 +97,10 @@ Status ReadAbstractedInstances(Workbench& wb, std::istream& in, const std::strin
   if (Status s = ReadHeaderField(reader, fileName, "number of inputs", numInputs); !s) return s;
   if (Status s = ReadHeaderField(reader, fileName, "number of outputs", numOutputs); !s) return s;
   if (learnMode > 1) {
-    return Status::Fail(Format("The model file \"%s\" declares learning mode %u; only 0 (VELK-1) and 1 (VELK-2) "
-                               "exist.",
-                               fileName.c_str(), learnMode));
+    return Status::Fail(
+        Format("The model file \"%s\" declares learning mode %u; only 0 (VELK-1) and 1 (VELK-2) "
+               "exist.",
+               fileName.c_str(), learnMode));
   }
   if (Status s = CheckCapacity(fileName, "instances", numInstances, kInstanceCapacity); !s) return s;
   if (Status s = CheckCapacity(fileName, "inputs", numInputs, kInputCapacity); !s) return s;
