@@ -21,34 +21,32 @@ std::string_view SkipBlanks(std::string_view text) {
   return text.substr(i);
 }
 
-// Truncation toward zero into a signed 32-bit integer; values beyond its
-// range (and not-a-number) are held at its limits instead of overflowing.
-std::int32_t TruncateToInt32(double v) {
+// Truncation toward zero. The integer part is held in 64 bits so that values
+// beyond the 32-bit range still show their own integer part; values beyond
+// even that (and not-a-number) are held at the limits instead of overflowing.
+std::int64_t TruncateToInt64(double v) {
   if (std::isnan(v)) return 0;
-  if (v >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
-  if (v <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(v);
+  if (v >= 9223372036854775807.0) return std::numeric_limits<std::int64_t>::max();
+  if (v <= -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min() + 1;
+  return static_cast<std::int64_t>(v);
 }
 
 }  // namespace
 
 std::string RealToText(double a, int digits) {
-  std::int32_t scale = 1;
+  std::int64_t scale = 1;
   for (int i = 0; i < digits; ++i) scale *= 10;
-  const std::int32_t ip = TruncateToInt32(a);
-  const std::int32_t f = TruncateToInt32((a - ip) * scale);
-  const long absIp = std::labs(static_cast<long>(ip));
-  std::string text = Format(a < 0 ? "-%ld." : "%ld.", absIp);
+  const std::int64_t ip = TruncateToInt64(a);
+  const std::int64_t f = TruncateToInt64((a - static_cast<double>(ip)) * static_cast<double>(scale));
+  const long long absIp = ip < 0 ? -ip : ip;
+  std::string text = Format(a < 0 ? "-%lld." : "%lld.", absIp);
   if (f == 0) {
     text += "0";
     return text;
   }
-  long m = std::labs(static_cast<long>(f));
-  while (m * 10 < scale) {
-    text += "0";
-    m *= 10;
-  }
-  text += Format("%ld", std::labs(static_cast<long>(f)));
+  const long long absF = f < 0 ? -f : f;
+  for (long long m = absF; m * 10 < scale; m *= 10) text += "0";
+  text += Format("%lld", absF);
   return text;
 }
 

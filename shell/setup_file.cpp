@@ -1,6 +1,8 @@
 // Writing and reading the setup file, and the two switch check marks.
 #include "shell/setup_file.h"
 
+#include <clocale>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -8,8 +10,9 @@
 #include <sstream>
 #include <utility>
 
+#include <locale.h>
+
 #include "shell/dialog_text.h"
-#include "store/field_reader.h"
 #include "store/text_format.h"
 
 namespace velk {
@@ -37,17 +40,21 @@ class SetupWords {
   std::string pending_;
 };
 
+// A real as "%f" reads it into a float: the longest prefix of the word that
+// strtof takes in the "C" locale (so "inf" and "nan", which the writer
+// produces for such values, read back too).
 void ReadReal(SetupWords& words, double& field) {
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
   std::optional<std::string> word = words.Next();
   if (!word) return;
-  const std::size_t n = DecimalRealPrefix(*word);
+  char* end = nullptr;
+  const float value = strtof_l(word->c_str(), &end, cLocale);
+  const auto n = static_cast<std::size_t>(end - word->c_str());
   if (n == 0) {
     words.PutBack(std::move(*word));
     return;
   }
-  if (const std::optional<float> value = ParseReal(std::string_view(*word).substr(0, n))) {
-    field = static_cast<double>(*value);
-  }
+  field = static_cast<double>(value);
   if (n < word->size()) words.PutBack(word->substr(n));
 }
 
