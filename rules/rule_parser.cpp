@@ -39,18 +39,24 @@ std::string_view From(std::string_view text, std::size_t start) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The longest prefix of `text` that reads as a decimal integer (sign, digits);
-// 0 without digits. Saturates far beyond any table dimension.
-long long LeadingInteger(std::string_view text) {
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  long long value = 0;
-  for (; i < text.size() && IsDigit(text[i]); ++i) {
-    if (value < 1'000'000'000'000LL) value = value * 10 + (text[i] - '0');
+// The longest prefix of `text` that reads as a decimal integer (sign,
+// digits), with its value; 0 without digits. The value saturates far beyond
+// any table dimension; the text tells the user what was written.
+struct LeadingInteger {
+  explicit LeadingInteger(std::string_view text) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    const std::size_t firstDigit = i;
+    for (; i < text.size() && IsDigit(text[i]); ++i) {
+      if (value < 1'000'000'000'000LL) value = value * 10 + (text[i] - '0');
+    }
+    if (negative) value = -value;
+    written = i > firstDigit ? text.substr(0, i) : std::string_view("0");
   }
-  return negative ? -value : value;
-}
+  long long value = 0;
+  std::string_view written;
+};
 
 // The longest prefix of `text` that reads as a decimal real (sign, digits with
 // an optional point, an optional exponent); 0 when none does. Only decimal
@@ -203,11 +209,12 @@ void RuleParser::Condition() {
   Expect(kNumber);
   Expect(kLessThan);
   TakeIdentifier();
-  const long long j = LeadingInteger(From(taken_, kFeatureIndexStart));
-  if (j < 0 || j >= numInputs_) {
-    RuleError(takenLine_, OutsideMessage("Feature", std::to_string(j), taken_, numInputs_, "input features"),
+  const LeadingInteger index(From(taken_, kFeatureIndexStart));
+  if (index.value < 0 || index.value >= numInputs_) {
+    RuleError(takenLine_, OutsideMessage("Feature", std::string(index.written), taken_, numInputs_, "input features"),
               "Failure");
   }
+  const std::size_t j = static_cast<std::size_t>(index.value);
   Expect(kLessThan);
   const double b = scanner_.number();
   Expect(kNumber);
