@@ -5,7 +5,6 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPalette>
 
 namespace velk {
 namespace {
@@ -22,10 +21,6 @@ QString ActionName(int number) { return QStringLiteral("action%1").arg(number); 
 MainWindow::MainWindow() {
   setObjectName(QStringLiteral("mainWindow"));
   setWindowTitle(QStringLiteral("Velkarion"));
-  QPalette grey = palette();
-  grey.setColor(QPalette::Window, kBackgroundGrey);
-  setPalette(grey);
-  setAutoFillBackground(true);
 
   for (const MenuEntry& popup : MainMenu()) {
     QMenu* menu = menuBar()->addMenu(MenuText(popup.text));

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QRegion>
 #include <QResizeEvent>
 
@@ -45,6 +46,10 @@ QColor DisplayColour(Colour colour) {
 ProgressView::ProgressView(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("progressDisplay"));
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // The client area is grey; the menu bar keeps the desktop's colours.
+  QPalette grey = palette();
+  grey.setColor(QPalette::Window, kBackgroundGrey);
+  setPalette(grey);
   if (QFontDatabase::families().contains(QStringLiteral("MS Serif"))) {
     serifFamily_ = QStringLiteral("MS Serif");
   } else {

@@ -130,7 +130,8 @@ TEST(MainWindow, IsTitledGreyAndStartsAt640By490) {
   MainWindow window;
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Velkarion"));
   EXPECT_EQ(window.geometry(), QRect(0, 0, 640, 490));
-  EXPECT_EQ(window.palette().color(QPalette::Window), QColor(128, 128, 128));
+  EXPECT_EQ(window.progressView().palette().color(QPalette::Window), QColor(128, 128, 128));
+  EXPECT_EQ(window.progressView().picture().pixelColor(0, 0), QColor(128, 128, 128));
   EXPECT_EQ(window.centralWidget(), &window.progressView());
 }
 

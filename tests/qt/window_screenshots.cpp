@@ -1,0 +1,167 @@
+// Takes the README's pictures of the window: runs Create and Train on the
+// bundled iris sample through the menu with "Display Info" on, grabbing the
+// main window in the middle of the pruning passes, every box the session
+// shows, and each of the seven dialogs. Run under a display (xvfb-run):
+//   qt_screenshots OUTPUT_FOLDER
+#include <QApplication>
+#include <QMessageBox>
+#include <QPainter>
+
+#include <clocale>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "shell/application.h"
+#include "shell/qt/dialogs.h"
+#include "shell/qt/qt_user_interface.h"
+
+namespace velk {
+namespace {
+
+/// The widget's picture under a plain title strip with its caption, in
+/// place of the frame a window manager would draw.
+QImage Framed(QWidget& widget) {
+  const QImage content = widget.grab().toImage();
+  constexpr int kStrip = 22;
+  QImage framed(content.width() + 2, content.height() + kStrip + 1, QImage::Format_RGB32);
+  framed.fill(QColor(60, 60, 70));
+  QPainter painter(&framed);
+  painter.drawImage(1, kStrip, content);
+  painter.setPen(Qt::white);
+  QFont font = painter.font();
+  font.setBold(true);
+  painter.setFont(font);
+  painter.drawText(QRect(8, 0, framed.width() - 16, kStrip), Qt::AlignVCenter | Qt::AlignLeft,
+                   widget.windowTitle());
+  return framed;
+}
+
+void Save(QWidget& widget, const QString& path) {
+  QApplication::processEvents();
+  if (!Framed(widget).save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+}
+
+/// Forwards every drawing call and grabs the window once, when the first
+/// bar of a pruning pass (drawn red) is about three fifths full.
+class GrabbingDisplay final : public ProgressDisplay {
+ public:
+  GrabbingDisplay(ProgressDisplay& inner, QWidget& window, QString path)
+      : inner_(inner), window_(window), path_(std::move(path)) {}
+  void ShowTitle(std::string_view t) override { inner_.ShowTitle(t); }
+  void ShowCaption(Bar b, std::string_view c) override { inner_.ShowCaption(b, c); }
+  void ShowProgress(Bar b, Colour c, std::uint32_t i, std::uint32_t n) override {
+    inner_.ShowProgress(b, c, i, n);
+    if (!taken_ && b == Bar::One && c == Colour::Red && n > 0 && i * 5 >= n * 3) {
+      taken_ = true;
+      Framed(window_).save(path_);
+    }
+  }
+  void ShowStatus(std::string_view t) override { inner_.ShowStatus(t); }
+  void ClearDisplay() override { inner_.ClearDisplay(); }
+  void ShowText(int x, int y, int h, Colour c, std::string_view t) override { inner_.ShowText(x, y, h, c, t); }
+  void SetDisplayColour(Colour c) override { inner_.SetDisplayColour(c); }
+
+ private:
+  ProgressDisplay& inner_;
+  QWidget& window_;
+  QString path_;
+  bool taken_ = false;
+};
+
+/// The Qt services with the display above and every box grabbed.
+class ShotInterface final : public UserInterface {
+ public:
+  ShotInterface(QtUserInterface& ui, MainWindow& window, const QString& folder)
+      : ui_(ui), window_(window), folder_(folder),
+        display_(window.progressView(), window, folder + QStringLiteral("/window-training.png")) {}
+
+  std::optional<std::string> ChooseFile(FileKind k, std::string_view f, const std::string& d) override {
+    return ui_.ChooseFile(k, f, d);
+  }
+  void RunDistanceMeasureDialog(int& v) override { ui_.RunDistanceMeasureDialog(v); }
+  void RunLearnModeDialog(int& v) override { ui_.RunLearnModeDialog(v); }
+  void RunLearningParametersDialog(std::string& a, std::string& d, std::string& e) override {
+    ui_.RunLearningParametersDialog(a, d, e);
+  }
+  void RunRandomTestDialog(std::string& a, std::string& b, std::string& c) override {
+    ui_.RunRandomTestDialog(a, b, c);
+  }
+  void RunBatchParameterDialog(std::string& r) override { ui_.RunBatchParameterDialog(r); }
+  void RunAboutDialog() override { ui_.RunAboutDialog(); }
+  void RunContactDialog() override { ui_.RunContactDialog(); }
+  void ShowMessage(const Message& message) override {
+    auto box = MakeMessageBox(&window_, message);
+    box->show();
+    Save(*box, QStringLiteral("%1/box-%2.png").arg(folder_).arg(++boxes_));
+    std::printf("box %d: %s\n", boxes_, message.caption.c_str());
+  }
+  void BeginBusy() override { ui_.BeginBusy(); }
+  void EndBusy() override { ui_.EndBusy(); }
+  void OpenInViewer(const std::optional<std::string>&) override {}
+  void OpenHelp() override {}
+  void SetMenuCheck(MenuCheck item, bool checked) override { ui_.SetMenuCheck(item, checked); }
+  void AppendHistoryItem(HistoryMenu m, int n, const std::string& t) override { ui_.AppendHistoryItem(m, n, t); }
+  ProgressDisplay& display() override { return display_; }
+  void Quit() override { ui_.Quit(); }
+
+ private:
+  QtUserInterface& ui_;
+  MainWindow& window_;
+  QString folder_;
+  GrabbingDisplay display_;
+  int boxes_ = 0;
+};
+
+}  // namespace
+}  // namespace velk
+
+int main(int argc, char** argv) {
+  QApplication qtApp(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: qt_screenshots OUTPUT_FOLDER\n");
+    return 2;
+  }
+  const QString folder = QString::fromLocal8Bit(argv[1]);
+  namespace fs = std::filesystem;
+  const fs::path work = fs::temp_directory_path() / "velk-screenshots";
+  fs::create_directories(work);
+  fs::copy_file(VELK_SOURCE_DIR "/data/iris.net", work / "iris.net", fs::copy_options::overwrite_existing);
+
+  velk::MainWindow window;
+  velk::QtUserInterface qtUi(window);
+  velk::ShotInterface ui(qtUi, window, folder);
+  velk::Application app(ui);
+  app.SetStartupSetupPath((work / "velk.stp").string());
+  qtUi.SetFileChooser([&](velk::FileKind, const QString&, const QString&) -> std::optional<std::string> {
+    return (work / "iris.net").string();
+  });
+  window.SetCommandHandler([&](int number) { app.DispatchCommand(number); });
+  window.show();
+  app.Start();
+
+  window.Dispatch(velk::kDisplayInfoCommand);
+  window.Dispatch(velk::kShowFilesCommand);
+  window.Dispatch(40012);  // Create
+  window.Dispatch(40005);  // Train
+  velk::Save(window, folder + QStringLiteral("/window-idle.png"));
+
+  int measure = 1, mode = 0;
+  std::string a = "1.000000", b = "0.050000", c = "0.001000", start = "10", end = "90", step = "10", runs = "1";
+  const std::pair<const char*, std::unique_ptr<velk::FixedDialog>> dialogs[] = {
+      {"dialog-distance-measure", velk::MakeDistanceMeasureDialog(&window, measure)},
+      {"dialog-learn-mode", velk::MakeLearnModeDialog(&window, mode)},
+      {"dialog-learning", velk::MakeLearningParametersDialog(&window, a, b, c)},
+      {"dialog-random-test", velk::MakeRandomTestDialog(&window, start, end, step)},
+      {"dialog-batch-runs", velk::MakeBatchParameterDialog(&window, runs)},
+      {"dialog-about", velk::MakeAboutDialog(&window)},
+      {"dialog-contact", velk::MakeContactDialog(&window)},
+  };
+  for (const auto& [name, dialog] : dialogs) {
+    dialog->show();
+    velk::Save(*dialog, QStringLiteral("%1/%2.png").arg(folder, name));
+    dialog->hide();
+  }
+  return 0;
+}
