@@ -4,15 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <sstream>
 #include <streambuf>
 #include <string>
 #include <vector>
 
 #include "rules/rule_import.h"
+#include "tests/rules/round_trip_check.h"
 #include "store/settings.h"
-#include "store/text_format.h"
 #include "tests/support/test_support.h"
 
 namespace velk {
@@ -113,30 +112,7 @@ TEST_P(RuleExtraction, ImportsBackAsTheSameBoxes) {
   Workbench back;
   back.table.Reshape(c.inputs, c.outputs, 0);
   ASSERT_TRUE(ImportRules(back, dir.File("model")).ok());
-  std::size_t k = 0;
-  for (const Row& row : c.rows) {
-    if (!row.active) continue;
-    SCOPED_TRACE("rule " + std::to_string(k + 1));
-    ASSERT_LT(k, back.table.NumInstances);
-    for (std::uint32_t j = 0; j < c.inputs; ++j) {
-      if (row.radii[j] >= U) {
-        EXPECT_EQ(back.table.inputs(k)[j], 0.0);
-        EXPECT_EQ(back.table.radii(k)[j], U);
-        continue;
-      }
-      const double low = std::stod(Format("%f", row.inputs[j] - row.radii[j]));
-      const double high = std::stod(Format("%f", row.inputs[j] + row.radii[j]));
-      EXPECT_EQ(back.table.inputs(k)[j], (low + high) * 0.5);
-      EXPECT_EQ(back.table.radii(k)[j], std::fabs(high - (low + high) * 0.5));
-    }
-    for (std::uint32_t j = 0; j < c.outputs; ++j) {
-      const double expected = c.outputs == 1 ? static_cast<float>(std::stod(Format("%7.5f", row.outputs[0])))
-                                             : (row.outputs[j] != 0.0 ? 1.0 : 0.0);
-      EXPECT_EQ(back.table.outputs(k)[j], expected);
-    }
-    ++k;
-  }
-  EXPECT_EQ(back.table.NumInstances, k);
+  velk::testing::ExpectImportedBoxes(wb.table, back.table, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, RuleExtraction, ::testing::ValuesIn(kTables),
