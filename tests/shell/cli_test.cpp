@@ -1,0 +1,248 @@
+// The headless front end: its options and command words, the console
+// services, and a whole session run through the script runner.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "shell/cli/command_line.h"
+#include "shell/cli/console_interface.h"
+#include "shell/cli/session_runner.h"
+#include "tests/support/test_support.h"
+
+namespace velk::cli {
+namespace {
+
+using Words = std::vector<std::string>;
+
+TEST(OptionsTest, Sources) {
+  EXPECT_EQ(ParseOptions({}).source, Options::Source::Stdin);
+  const Options c = ParseOptions({"--keep-going", "-c", "train; exit"});
+  EXPECT_EQ(c.source, Options::Source::Text);
+  EXPECT_EQ(c.text, "train; exit");
+  EXPECT_TRUE(c.keepGoing);
+  const Options f = ParseOptions({"-f", "s.txt"});
+  EXPECT_EQ(f.source, Options::Source::File);
+  EXPECT_EQ(f.text, "s.txt");
+  EXPECT_TRUE(ParseOptions({"--help"}).help);
+  EXPECT_TRUE(ParseOptions({"--version"}).version);
+}
+
+TEST(OptionsTest, Refused) {
+  for (const Words& args : {Words{"-c"}, Words{"-f"}, Words{"-c", "a", "-f", "b"}, Words{"--bogus"}, Words{"train"}}) {
+    EXPECT_FALSE(ParseOptions(args).error.empty()) << args.front();
+  }
+}
+
+struct CommandCase {
+  const char* name;
+  const char* line;
+  int command;
+  Words files;
+  Words texts;
+  std::optional<int> choice;
+};
+
+const CommandCase kCommands[] = {
+    {"create", "create data/iris", 40012, {"data/iris"}, {}, {}},
+    {"load", "load m.sav", 40003, {"m.sav"}, {}, {}},
+    {"save", "save m", 40004, {"m"}, {}, {}},
+    {"train", "train", 40005, {}, {}, {}},
+    {"test", "test a.tes r", 40006, {"a.tes", "r"}, {}, {}},
+    {"classify", "classify a r.out", 40007, {"a", "r.out"}, {}, {}},
+    {"randomtest", "randomtest d r", 40013, {"d", "r"}, {}, {}},
+    {"randomtest_parameters", "randomtest d r 20 80 5", 40013, {"d", "r"}, {"20", "80", "5"}, {}},
+    {"batch", "batch l r", 40026, {"l", "r"}, {}, {}},
+    {"extract", "extract r", 40008, {"r"}, {}, {}},
+    {"import", "import r.rul", 40021, {"r.rul"}, {}, {}},
+    {"learning", "learning 1 0.1 0.01", 40010, {}, {"1", "0.1", "0.01"}, {}},
+    {"runs", "runs -3", 40014, {}, {"-3"}, {}},
+    {"mode_velk1", "mode velk1", 40009, {}, {}, 0},
+    {"mode_velk2", "mode velk2", 40009, {}, {}, 1},
+    {"measure_square", "measure square", 40019, {}, {}, 2},
+    {"measure_euclidian", "measure euclidian", 40019, {}, {}, 1},
+    {"displayinfo", "displayinfo", 40020, {}, {}, {}},
+    {"showfiles", "showfiles", 40025, {}, {}, {}},
+    {"setup_load", "setup load s", 40022, {"s"}, {}, {}},
+    {"setup_save", "setup save s.stp", 40023, {"s.stp"}, {}, {}},
+    {"resources", "resources", 40017, {}, {}, {}},
+    {"memory", "memory", 40016, {}, {}, {}},
+    {"about", "about", 40001, {}, {}, {}},
+    {"exit", "exit", 40002, {}, {}, {}},
+    {"history_train", "history train 1", 9101, {}, {}, {}},
+    {"history_test", "history test 12", 8112, {}, {}, {}},
+    {"quoted_path_and_comment", "  create \"my data/iris set\"   # the sample", 40012, {"my data/iris set"}, {}, {}},
+};
+
+class ParseCommandTest : public ::testing::TestWithParam<CommandCase> {};
+
+TEST_P(ParseCommandTest, GivesMenuCommandAndAnswers) {
+  const CommandCase& c = GetParam();
+  const ParsedCommand parsed = ParseCommand(c.line);
+  ASSERT_TRUE(parsed.error.empty()) << parsed.error;
+  ASSERT_TRUE(parsed.request.has_value());
+  EXPECT_EQ(parsed.request->command, c.command);
+  EXPECT_EQ(parsed.request->files, c.files);
+  EXPECT_EQ(parsed.request->texts, c.texts);
+  EXPECT_EQ(parsed.request->choice, c.choice);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ParseCommandTest, ::testing::ValuesIn(kCommands),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ParseCommandTest, RefusesWhatIsNoCommand) {
+  for (const char* line : {"frobnicate", "create", "create a b", "train now", "mode velk3", "measure", "test a",
+                           "randomtest a b 1 2", "learning 1 2", "runs", "setup a b", "setup load", "history train",
+                           "history train 0", "history both 1", "history test x", "create \"unclosed"}) {
+    const ParsedCommand parsed = ParseCommand(line);
+    EXPECT_FALSE(parsed.error.empty()) << line;
+    EXPECT_FALSE(parsed.request.has_value()) << line;
+  }
+}
+
+TEST(ParseCommandTest, EmptyAndCommentLinesAreNothing) {
+  for (const char* line : {"", "   ", "# a comment", "\t# x"}) {
+    const ParsedCommand parsed = ParseCommand(line);
+    EXPECT_TRUE(parsed.error.empty());
+    EXPECT_FALSE(parsed.request.has_value());
+  }
+}
+
+TEST(CommandTextTest, SplitsAtSemicolonsOutsideQuotes) {
+  EXPECT_EQ(CommandTextToScript("create a; train;exit"), "create a\n train\nexit");
+  EXPECT_EQ(CommandTextToScript("create \"a;b\"; train"), "create \"a;b\"\n train");
+}
+
+struct DialogPathCase {
+  const char* answer;
+  const char* filter;
+  const char* path;
+};
+
+TEST(ConsoleTest, DialogPathNamesExactlyTheFile) {
+  const DialogPathCase cases[] = {
+      {"data/iris", "Instances(*.NET)|*.net|", "data/iris.net"},
+      {"data/iris.net", "Instances(*.NET)|*.net|", "data/iris.net"},
+      {"data/iris.v2", "Instances(*.NET)|*.net|", "data/iris.v2.net"},
+      {"out/r.txt", "Output(*.OUT)|*.out|", "out/r.txt.out"},
+      {"MY.DATA/x", "Batch Instance Files(*.BAT)|*.bat|", "MY.DATA/x.bat"},
+  };
+  for (const DialogPathCase& c : cases) EXPECT_EQ(DialogPath(c.answer, c.filter), c.path) << c.answer;
+}
+
+TEST(ConsoleTest, TroubleCaptionsGoToStandardError) {
+  for (const char* c : {"Failure", "Error", "Abort", "WARNING", "Rule Error", "anything else"}) {
+    EXPECT_TRUE(IsTroubleCaption(c)) << c;
+  }
+  for (const char* c : {"Success", "VELK Resources", "System Memory Resources", "Training Results (VELK-1) for x",
+                        "Accuracy Results (VELK-2) for y"}) {
+    EXPECT_FALSE(IsTroubleCaption(c)) << c;
+  }
+}
+
+TEST(ConsoleTest, NoProgressWhenStandardErrorIsNoTerminal) {
+  std::ostringstream out, err;
+  ConsoleInterface ui(out, err, false);
+  ui.display().ShowCaption(Bar::One, "Loading Instances");
+  ui.display().ShowProgress(Bar::One, Colour::Green, 1, 2);
+  ui.display().ClearDisplay();
+  EXPECT_EQ(err.str(), "");
+}
+
+TEST(ConsoleTest, ProgressBarRedrawsOnlyWhenThePercentChanges) {
+  std::ostringstream out, err;
+  ConsoleInterface ui(out, err, true);
+  ui.display().ShowCaption(Bar::One, "Loading Instances");
+  for (std::uint32_t i = 0; i <= 1000; ++i) ui.display().ShowProgress(Bar::One, Colour::Green, i, 1000);
+  ui.ShowMessage(Message{"done", "Success", MessageIcon::Warning});
+  const std::string bars = err.str();
+  std::size_t redraws = 0;
+  for (std::size_t at = bars.find("Loading Instances ["); at != std::string::npos;
+       at = bars.find("Loading Instances [", at + 1)) {
+    ++redraws;
+  }
+  EXPECT_EQ(redraws, 101u);
+  EXPECT_NE(bars.find("100%"), std::string::npos);
+  EXPECT_EQ(out.str(), "Success: done\n");
+}
+
+// A whole session in a temporary folder: the sample is created, trained in
+// VELK-2, tested and turned into rules; the boxes print as "Caption: text".
+class SessionTest : public ::testing::Test {
+ protected:
+  SessionTest() : ui(out, err, false), app(ui) {
+    app.SetStartupSetupPath(dir.File("config/velk.stp"));
+    app.Start();
+    velk::testing::WriteFile(dir.File("iris.net"), velk::testing::ReadFile(velk::testing::SamplePath("iris.net")));
+    velk::testing::WriteFile(dir.File("iris.tes"), velk::testing::ReadFile(velk::testing::SamplePath("iris.tes")));
+  }
+
+  int RunText(const std::string& commands, bool keepGoing = false) {
+    std::istringstream script(CommandTextToScript(commands));
+    return RunScript(app, ui, script, keepGoing, err);
+  }
+
+  std::string In(const std::string& name) {
+    std::string quoted = "\"";
+    quoted += dir.File(name);
+    quoted += '"';
+    return quoted;
+  }
+
+  velk::testing::TempDir dir;
+  std::ostringstream out, err;
+  ConsoleInterface ui;
+  Application app;
+};
+
+TEST_F(SessionTest, CreateTrainTestExtract) {
+  const int status = RunText("create " + In("iris") + "; mode velk2; showfiles; train; test " + In("iris.tes") + " " +
+                             In("iris-result") + "; extract " + In("iris") + "; history train 1; exit");
+  EXPECT_EQ(status, 0) << err.str();
+  EXPECT_EQ(err.str(), "");
+  const std::string o = out.str();
+  EXPECT_NE(o.find("Success: Created Instances.\n"), std::string::npos) << o;
+  EXPECT_NE(o.find("Training Results (VELK-2) for iris: Trained Instances iris in\n"), std::string::npos) << o;
+  EXPECT_NE(o.find("Accuracy Results (VELK-2) for iris: Tested Instances iris in\n"), std::string::npos) << o;
+  EXPECT_NE(o.find("Success: Extracted Rules from Instances.\n"), std::string::npos) << o;
+  EXPECT_TRUE(velk::testing::FileExists(dir.File("iris.log")));
+  EXPECT_TRUE(velk::testing::FileExists(dir.File("iris-result.out")));
+  EXPECT_TRUE(velk::testing::FileExists(dir.File("iris.rul")));
+  EXPECT_TRUE(velk::testing::FileExists(dir.File("config/velk.stp")));
+  EXPECT_TRUE(ui.quitRequested());
+}
+
+TEST_F(SessionTest, ShowFilesPrintsTheResultPath) {
+  EXPECT_EQ(RunText("create " + In("iris.net") + "; train"), 0) << err.str();
+  EXPECT_NE(out.str().find(dir.File("iris.log") + "\n"), std::string::npos) << out.str();
+}
+
+TEST_F(SessionTest, StopsAtTheFirstFailureUnlessToldToKeepGoing) {
+  EXPECT_EQ(RunText("train; resources"), 1);
+  EXPECT_EQ(err.str(), "Error: At least one instance needs to be loaded!\n");
+  EXPECT_EQ(out.str().find("VELK Resources"), std::string::npos);
+  EXPECT_EQ(RunText("extract x; bogus; resources", true), 1);
+  EXPECT_NE(err.str().find("Failure: Can not extract rules in Learn Mode VELK_1.\n"), std::string::npos);
+  EXPECT_NE(err.str().find("velk: line 2: unknown command 'bogus'\n"), std::string::npos);
+  EXPECT_NE(out.str().find("VELK Resources: Max. Number Outputs:"), std::string::npos);
+}
+
+TEST_F(SessionTest, HistoryOfAMissingRecordFails) {
+  EXPECT_EQ(RunText("history test 1"), 1);
+  EXPECT_EQ(err.str(), "velk: there is no test record 1\n");
+}
+
+TEST_F(SessionTest, ParameterCommandsParseAsTheDialogsDo) {
+  EXPECT_EQ(RunText("learning abc -1 2; runs 10000; randomtest " + In("iris") + " " + In("r") + " 101 -1 100"), 0)
+      << err.str();
+  const Settings& s = app.workbench().settings;
+  EXPECT_EQ(s.ALPHA, 0.0);
+  EXPECT_EQ(s.DELTA, 0.05);
+  EXPECT_EQ(s.EPSILON, 0.001);
+  EXPECT_EQ(s.MAX_RUNS, 1);
+  EXPECT_EQ(s.PartitionStart, 10u);
+  EXPECT_EQ(s.PartitionEnd, 90u);
+  EXPECT_EQ(s.PartitionStep, 10u);
+}
+
+}  // namespace
+}  // namespace velk::cli
