@@ -226,6 +226,11 @@ const RefusalCase kRefusals[] = {
      "Line 1: Output index -1 of \"Output_-1.5\" lies outside 0 to 2.", "Failure"},
     {"OutputIndexHuge", 2, 3, "RULE 1: IF THEN Output_1e300 ;",
      "Line 1: Output index inf of \"Output_1e300\" lies outside 0 to 2.", "Failure"},
+    // The caller loads instances first; without them nothing is written either.
+    {"NoInputFeatures", 0, 1, "RULE 1: IF (0.1 < Feature_0 < 0.3) THEN Output_1 ;",
+     "Line 1: Feature index 0 of \"Feature_0\": the table has no input features.", "Failure"},
+    {"NoOutputs", 1, 0, "RULE 1: IF THEN Output_1 ;", "Line 1: Output index 1 of \"Output_1\": the table has no outputs.",
+     "Failure"},
     {"OutputIndexInTheSecondRule", 2, 3, "RULE 1: IF THEN Output_1 ; RULE 2: IF THEN Output_9 ;",
      "Line 1: Output index 9 of \"Output_9\" lies outside 0 to 2.", "Failure"},
 };
