@@ -5,3 +5,7 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh
 build/store/velk-sample-counts data/iris
+
+# --- headless session on the bundled sample ------------------------------
+# create, train in VELK-2, check accuracy, extract rules; prints the results.
+scripts/session.sh
