@@ -14,8 +14,110 @@ namespace {
 // much or more is never chosen.
 constexpr float kStartScore = 100000000.0f;
 
-// VELK-1: contained (score 0) when the distance is within the instance's one
-// radius, non-strictly; otherwise the distance is the score.
+// Rows are scored a few at a time: each row keeps its own accumulator, summed
+// in feature order exactly as InputDistance sums, but the rows' independent
+// sums overlap in the processor. The choice itself still runs row by row.
+constexpr std::uint32_t kBlock = 4;
+
+// VELK-1 scores of rows first .. first+kCount-1: 0 when the distance under
+// the measure is within the row's one radius (non-strictly), else the
+// distance. Same roundings as InputDistance.
+template <int kMeasure>
+struct RadiusScores {
+  template <std::uint32_t kCount>
+  static void Score(const InstanceTable& table, std::uint32_t first, const double* x, float* score) {
+    const std::uint32_t n = table.NumInputs;
+    const double* p = table.inputs(first);
+    float d[kCount] = {};
+    if constexpr (kMeasure == kHamming) {
+      double sum[kCount] = {};
+      for (std::uint32_t f = 0; f < n; ++f) {
+        for (std::uint32_t j = 0; j < kCount; ++j) sum[j] += std::fabs(p[j * n + f] - x[f]);
+      }
+      for (std::uint32_t j = 0; j < kCount; ++j) d[j] = static_cast<float>(sum[j]);
+    } else if constexpr (kMeasure == kEuclidian) {
+      double sum[kCount] = {};
+      for (std::uint32_t f = 0; f < n; ++f) {
+        for (std::uint32_t j = 0; j < kCount; ++j) {
+          const double diff = p[j * n + f] - x[f];
+          sum[j] += diff * diff;
+        }
+      }
+      // The sum rounded to single precision, then its root rounded again.
+      for (std::uint32_t j = 0; j < kCount; ++j) {
+        d[j] = static_cast<float>(std::sqrt(static_cast<double>(static_cast<float>(sum[j]))));
+      }
+    } else if constexpr (kMeasure == kSquare) {
+      for (std::uint32_t f = 0; f < n; ++f) {
+        for (std::uint32_t j = 0; j < kCount; ++j) {
+          const double diff = std::fabs(p[j * n + f] - x[f]);
+          d[j] = diff > static_cast<double>(d[j]) ? static_cast<float>(diff) : d[j];
+        }
+      }
+    }
+    // Any other measure: every distance is 0.
+    for (std::uint32_t j = 0; j < kCount; ++j) {
+      score[j] = static_cast<double>(d[j]) <= table.radii(first + j)[0] ? 0.0f : d[j];
+    }
+  }
+};
+
+// VELK-2 scores: 0 when every feature lies within its radius (non-strictly),
+// else the city-block sum, whatever the distance measure. Testing every
+// feature instead of stopping at the first failure gives the same answer.
+struct BoxScores {
+  template <std::uint32_t kCount>
+  static void Score(const InstanceTable& table, std::uint32_t first, const double* x, float* score) {
+    const std::uint32_t n = table.NumInputs;
+    const double* p = table.inputs(first);
+    const double* r = table.radii(first);
+    double sum[kCount] = {};
+    unsigned outside[kCount] = {};
+    for (std::uint32_t f = 0; f < n; ++f) {
+      for (std::uint32_t j = 0; j < kCount; ++j) {
+        const double diff = std::fabs(p[j * n + f] - x[f]);
+        sum[j] += diff;
+        outside[j] |= !(diff <= r[j * n + f]);
+      }
+    }
+    for (std::uint32_t j = 0; j < kCount; ++j) score[j] = outside[j] ? static_cast<float>(sum[j]) : 0.0f;
+  }
+};
+
+// The choice: active rows in order, a strictly smaller score wins, so the
+// lowest-numbered of equal scores stays chosen.
+template <class Scores>
+std::optional<std::uint32_t> Choose(const InstanceTable& table, const double* x) {
+  const std::uint32_t rows = table.NumInstances;
+  const int* active = table.activeFlags.data();
+  float best = kStartScore;
+  std::optional<std::uint32_t> chosen;
+  auto consider = [&](std::uint32_t i, float score) {
+    if (active[i] == 0 || !(score < best)) return false;
+    best = score;
+    chosen = i;
+    // Scores are never negative, so no later instance can beat a 0.
+    return best == 0.0f;
+  };
+  std::uint32_t i = 0;
+  for (; i + kBlock <= rows; i += kBlock) {
+    // Pruning leaves many rows removed; a block without an active row is skipped.
+    if ((active[i] | active[i + 1] | active[i + 2] | active[i + 3]) == 0) continue;
+    float score[kBlock];
+    Scores::template Score<kBlock>(table, i, x, score);
+    for (std::uint32_t j = 0; j < kBlock; ++j) {
+      if (consider(i + j, score[j])) return chosen;
+    }
+  }
+  for (; i < rows; ++i) {
+    if (active[i] == 0) continue;
+    float score;
+    Scores::template Score<1>(table, i, x, &score);
+    if (consider(i, score)) return chosen;
+  }
+  return chosen;
+}
+
 std::optional<std::uint32_t> ClassifyByRadius(const Workbench& wb, const double* x) {
   const InstanceTable& table = wb.table;
   // Without inputs a row has no radius to read; every distance is 0, so every
@@ -26,62 +128,18 @@ std::optional<std::uint32_t> ClassifyByRadius(const Workbench& wb, const double*
     }
     return std::nullopt;
   }
-  float best = kStartScore;
-  std::optional<std::uint32_t> chosen;
-  for (std::uint32_t i = 0; i < table.NumInstances; ++i) {
-    if (table.activeFlags[i] == 0) continue;
-    const float d = InputDistance(wb, table.inputs(i), x);
-    const float score = static_cast<double>(d) <= table.radii(i)[0] ? 0.0f : d;
-    if (score < best) {
-      best = score;
-      chosen = i;
-      // Scores are never negative, so no later instance can beat a 0.
-      if (best == 0.0f) break;
-    }
+  switch (wb.settings.DistanceMeasure) {
+    case kHamming: return Choose<RadiusScores<kHamming>>(table, x);
+    case kEuclidian: return Choose<RadiusScores<kEuclidian>>(table, x);
+    case kSquare: return Choose<RadiusScores<kSquare>>(table, x);
+    default: return Choose<RadiusScores<-1>>(table, x);
   }
-  return chosen;
-}
-
-// VELK-2: contained when every feature lies within its radius; otherwise the
-// city-block sum is the score, whatever the distance measure.
-std::optional<std::uint32_t> ClassifyByBox(const Workbench& wb, const double* x) {
-  const InstanceTable& table = wb.table;
-  const std::uint32_t n = table.NumInputs;
-  float best = kStartScore;
-  std::optional<std::uint32_t> chosen;
-  for (std::uint32_t i = 0; i < table.NumInstances; ++i) {
-    if (table.activeFlags[i] == 0) continue;
-    const double* p = table.inputs(i);
-    const double* r = table.radii(i);
-    std::uint32_t f = 0;
-    while (f < n && std::fabs(p[f] - x[f]) <= r[f]) ++f;
-    float score = 0.0f;
-    if (f < n) {
-      // The sum of non-negative terms only grows and rounding to single
-      // precision keeps order, so once a partial sum rounds to `best` or
-      // more the full score cannot be less than `best`.
-      double sum = 0.0;
-      for (f = 0; f < n; ++f) {
-        sum += std::fabs(p[f] - x[f]);
-        if (!(static_cast<float>(sum) < best)) break;
-      }
-      if (f < n) continue;
-      score = static_cast<float>(sum);
-    }
-    if (score < best) {
-      best = score;
-      chosen = i;
-      // Scores are never negative, so no later instance can beat a 0.
-      if (best == 0.0f) break;
-    }
-  }
-  return chosen;
 }
 
 }  // namespace
 
 std::optional<std::uint32_t> ClassifyExample(const Workbench& wb, const double* x) {
-  return wb.settings.LEARN_MODE == kVelk2 ? ClassifyByBox(wb, x) : ClassifyByRadius(wb, x);
+  return wb.settings.LEARN_MODE == kVelk2 ? Choose<BoxScores>(wb.table, x) : ClassifyByRadius(wb, x);
 }
 
 double ConfidenceFactor(const Workbench& wb, std::uint32_t a, const double* x) {

@@ -205,7 +205,7 @@ std::optional<std::uint32_t> LiteralClassify(const Workbench& wb, const double* 
 // limit all occur, give the literal choice in both modes and every measure.
 TEST(Classify, AgreesWithTheLiteralAlgorithmOnRandomTables) {
   std::mt19937 random(20261222);
-  const double grid[] = {0, 0.25, 0.5, 1, 1.5, 2, -1, 6e7};
+  const double grid[] = {0, 0.25, 0.5, 1, 1.5, 2, -1, 6e7, 0.1, 1.0 / 3};
   const double radiusGrid[] = {0, 0.25, 0.5, 1, 2, -0.5, UnboundedRadius};
   auto pick = [&random](const auto& values) {
     return values[std::uniform_int_distribution<std::size_t>(0, std::size(values) - 1)(random)];
@@ -213,16 +213,17 @@ TEST(Classify, AgreesWithTheLiteralAlgorithmOnRandomTables) {
   for (int trial = 0; trial < 3000; ++trial) {
     Workbench wb;
     const std::uint32_t numInputs = std::uniform_int_distribution<std::uint32_t>(0, 4)(random);
-    const std::uint32_t rows = std::uniform_int_distribution<std::uint32_t>(0, 12)(random);
+    const std::uint32_t rows = std::uniform_int_distribution<std::uint32_t>(0, 23)(random);
     wb.settings.LEARN_MODE = trial % 2;
-    wb.settings.DistanceMeasure = (trial / 2) % 3;
+    wb.settings.DistanceMeasure = (trial / 2) % 4;  // 3: every distance 0
     wb.table.Reshape(numInputs, 1, rows);
     for (std::uint32_t k = 0; k < rows; ++k) {
       for (std::uint32_t f = 0; f < numInputs; ++f) {
         wb.table.inputs(k)[f] = pick(grid);
         wb.table.radii(k)[f] = pick(radiusGrid);
       }
-      wb.table.active(k) = random() % 4 != 0;
+      // Runs of removed rows, so whole blocks of them occur.
+      wb.table.active(k) = trial % 5 == 0 ? random() % 6 == 0 : random() % 4 != 0;
     }
     std::vector<double> x(numInputs);
     for (double& v : x) v = pick(grid);
