@@ -236,6 +236,13 @@ void RuleParser::ConsequentList() {
     // decimals came from a single-precision value.
     const double v = RoundToSingle(LeadingReal(From(taken_, kOutputValueStart)));
     if (numOutputs_ == 1) {
+      // Beyond the single range the value would be infinite, which no rule
+      // file can carry back.
+      if (!std::isfinite(v)) {
+        RuleError(takenLine_,
+                  Format("Output value of \"%s\" is too large for a single-precision real.", taken_.c_str()),
+                  "Failure");
+      }
       outputs[0] = v;
     } else {
       const double index = std::trunc(v);

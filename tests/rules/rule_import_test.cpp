@@ -111,6 +111,7 @@ const ImportCase kImportCases[] = {
      {{{0}, {U}, {static_cast<double>(0.1f)}}}},
     {"NegativeOutput", 1, 1, "RULE 1: IF THEN Output_-0.25000 ;", {{{0}, {U}, {-0.25}}}},
     {"OutputWithExponent", 1, 1, "RULE 1: IF THEN Output_2.5e1x ;", {{{0}, {U}, {25}}}},
+    {"OutputLargestSingle", 1, 1, "RULE 1: IF THEN Output_3.4028235e38 ;", {{{0}, {U}, {3.4028234663852886e38}}}},
     {"OutputWithoutDigitsIsZero", 1, 1, "RULE 1: IF THEN Output_x7 ;", {{{0}, {U}, {0}}}},
     {"ShortIdentifiersReadAsZero", 2, 1, "RULE 1: IF (1 < F < 3) THEN Out ;", {{{2, 0}, {1, U}, {0}}}},
     {"PrefixesNotExamined", 2, 1, "RULE 1: IF (1 < abcdefgh1 < 3) THEN abcdefg0.5 ;", {{{0, 2}, {U, 1}, {0.5}}}},
@@ -229,8 +230,12 @@ const RefusalCase kRefusals[] = {
     // The caller loads instances first; without them nothing is written either.
     {"NoInputFeatures", 0, 1, "RULE 1: IF (0.1 < Feature_0 < 0.3) THEN Output_1 ;",
      "Line 1: Feature index 0 of \"Feature_0\": the table has no input features.", "Failure"},
-    {"NoOutputs", 1, 0, "RULE 1: IF THEN Output_1 ;", "Line 1: Output index 1 of \"Output_1\": the table has no outputs.",
-     "Failure"},
+    {"NoOutputs", 1, 0, "RULE 1: IF THEN Output_1 ;",
+     "Line 1: Output index 1 of \"Output_1\": the table has no outputs.", "Failure"},
+    {"OutputValueInfinite", 2, 1, "RULE 1: IF THEN Output_1e999 ;",
+     "Line 1: Output value of \"Output_1e999\" is too large for a single-precision real.", "Failure"},
+    {"OutputValueBeyondSingle", 2, 1, "RULE 1: IF THEN Output_-3.5e38 ;",
+     "Line 1: Output value of \"Output_-3.5e38\" is too large for a single-precision real.", "Failure"},
     {"OutputIndexInTheSecondRule", 2, 3, "RULE 1: IF THEN Output_1 ; RULE 2: IF THEN Output_9 ;",
      "Line 1: Output index 9 of \"Output_9\" lies outside 0 to 2.", "Failure"},
 };
