@@ -2,6 +2,7 @@
 // controls.
 #include "shell/qt/dialogs.h"
 
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -99,6 +100,12 @@ class InfoDialog final : public FixedDialog {
     for (const QString& line : lines) {
       auto* label = new QLabel(line, this);
       label->setTextFormat(Qt::PlainText);
+      if (line == QStringLiteral("Velkarion")) {
+        QFont name = label->font();
+        name.setBold(true);
+        name.setPointSizeF(name.pointSizeF() * 1.6);
+        label->setFont(name);
+      }
       label->setAlignment(Qt::AlignHCenter);
       layout->addWidget(label);
     }
@@ -114,6 +121,8 @@ FixedDialog::FixedDialog(QWidget* parent, const QString& resourceName, const QSt
   setObjectName(resourceName);
   setWindowTitle(caption);
   setModal(true);
+  // Wide enough that a title bar shows the whole caption beside its buttons.
+  setMinimumWidth(QFontMetrics(font()).horizontalAdvance(caption) + 100);
 }
 
 QPushButton* FixedDialog::MakeOkButton() {
