@@ -3,7 +3,9 @@
 # UndefinedBehaviorSanitizer into build-fuzz/ and runs each one for a bounded
 # time from its seed corpus, at most as many at once as there are cores (or
 # FUZZ_JOBS). A crash, a hang or a broken invariant fails the script; the
-# input that caused it is left in build-fuzz/findings/.
+# input that caused it is left in build-fuzz/findings/<target>/. With
+# FUZZ_FORK=N each target runs as N forked workers that go on past a finding
+# (the long runs); the inputs found are kept in build-fuzz/fuzz-runs/.
 #   tests/fuzz/run_fuzzers.sh [SECONDS] [TARGET...]     (default 30 s each, all)
 set -euo pipefail
 seconds=${1:-30}
@@ -27,13 +29,16 @@ for r in "${readers[@]}"; do targets+=("${r}_fuzz"); done
 cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]}"
 
 out=build-fuzz/fuzz-runs
-mkdir -p "$out" build-fuzz/findings build-fuzz/tmp
+mkdir -p "$out" build-fuzz/tmp
 jobs=${FUZZ_JOBS:-$(nproc)}
 
 run_one() {
   local r=$1
+  local findings=build-fuzz/findings/"$r"
+  rm -rf "$findings" && mkdir -p "$findings"
   local options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 -print_final_stats=1
-                 -artifact_prefix=build-fuzz/findings/"$r"-)
+                 -artifact_prefix="$findings"/)
+  [ "${FUZZ_FORK:-0}" -gt 0 ] && options+=(-fork="$FUZZ_FORK" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
   [ -f tests/fuzz/"$r".dict ] && options+=(-dict=tests/fuzz/"$r".dict)
   local inputs=("$out/corpus-$r" tests/fuzz/corpus/"$r")
   [ -d tests/fuzz/regressions/"$r" ] && inputs+=(tests/fuzz/regressions/"$r")
@@ -41,6 +46,7 @@ run_one() {
   local status=0
   TMPDIR="$PWD/build-fuzz/tmp" build-fuzz/tests/fuzz/"$r"_fuzz "${options[@]}" "${inputs[@]}" \
     >"$out/$r.log" 2>&1 || status=$?
+  [ -n "$(ls -A "$findings")" ] && status=1
   echo "$status" >"$out/$r.status"
 }
 
@@ -55,11 +61,13 @@ failed=0
 for r in "${readers[@]}"; do
   if [ "$(cat "$out/$r.status" 2>/dev/null)" = 0 ]; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/$r.log")
+    # Forked workers report their sum on the "#N: cov: ..." lines.
+    [ -z "$runs" ] && runs=$(grep -oE '^#[0-9]+: cov' "$out/$r.log" | tail -1 | tr -dc '0-9')
     cov=$(grep -o 'cov: [0-9]*' "$out/$r.log" | tail -1)
     echo "fuzz $r: ok, ${runs:-?} runs in ${seconds} s, ${cov:-cov: ?}"
   else
     failed=1
-    echo "fuzz $r: FAILED (log $out/$r.log, input in build-fuzz/findings/)"
+    echo "fuzz $r: FAILED (log $out/$r.log, inputs in build-fuzz/findings/$r/)"
     grep -E 'invariant broken|ERROR:|runtime error|SUMMARY' "$out/$r.log" | head -5 || true
   fi
 done
