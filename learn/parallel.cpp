@@ -1,0 +1,76 @@
+// Block-parallel sweeps over standard threads.
+#include "learn/parallel.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace velk {
+
+namespace {
+std::atomic<unsigned> requestedThreads{0};
+}  // namespace
+
+void SetTrainingThreads(unsigned threads) { requestedThreads.store(threads); }
+
+unsigned TrainingThreads() {
+  const unsigned requested = requestedThreads.load();
+  if (requested != 0) return requested;
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+void ParallelBlocks(std::size_t blocks, unsigned workers, const std::function<void(std::size_t, unsigned)>& work,
+                    const std::function<void(std::size_t)>& done) {
+  if (blocks == 0) {
+    done(0);
+    return;
+  }
+  workers = static_cast<unsigned>(std::min<std::size_t>(std::max(1u, workers), blocks));
+  if (workers == 1) {
+    for (std::size_t b = 0; b < blocks; ++b) {
+      work(b, 0);
+      if (b + 1 < blocks) done(b + 1);
+    }
+    done(blocks);
+    return;
+  }
+
+  std::atomic<std::size_t> next{0};
+  std::unique_ptr<std::atomic<bool>[]> finished(new std::atomic<bool>[blocks]);
+  for (std::size_t b = 0; b < blocks; ++b) finished[b].store(false, std::memory_order_relaxed);
+  auto run = [&](unsigned worker) {
+    for (;;) {
+      const std::size_t b = next.fetch_add(1, std::memory_order_relaxed);
+      if (b >= blocks) return;
+      work(b, worker);
+      finished[b].store(true, std::memory_order_release);
+    }
+  };
+
+  std::vector<std::thread> threads;
+  threads.reserve(workers - 1);
+  for (unsigned w = 1; w < workers; ++w) {
+    try {
+      threads.emplace_back(run, w);
+    } catch (const std::system_error&) {
+      break;  // fewer threads: the ones started and this one share the blocks
+    }
+  }
+  std::size_t prefix = 0;
+  for (;;) {
+    const std::size_t b = next.fetch_add(1, std::memory_order_relaxed);
+    if (b >= blocks) break;
+    work(b, 0);
+    finished[b].store(true, std::memory_order_release);
+    const std::size_t before = prefix;
+    while (prefix < blocks && finished[prefix].load(std::memory_order_acquire)) ++prefix;
+    if (prefix != before && prefix < blocks) done(prefix);
+  }
+  for (std::thread& t : threads) t.join();
+  done(blocks);
+}
+
+}  // namespace velk

@@ -1,0 +1,36 @@
+// The training algorithm written out step by step, with nothing cached and
+// nothing spread over threads: the yardstick that tests and the benchmark
+// hold the fast training against. Not linked into the product.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "store/status.h"
+#include "store/workbench.h"
+
+namespace velk::reference {
+
+/// VELK-1 radius of every row: nearest conflicting distance, less EPSILON, times ALPHA.
+void LiteralComputeScalarRadii(Workbench& wb);
+
+/// VELK-2 radii of every row by the greedy feature-by-feature separation.
+void LiteralComputeFeatureRadii(Workbench& wb);
+
+/// 1 when row i covers row j under the current LEARN_MODE and flags.
+int LiteralCovers(const Workbench& wb, std::uint32_t i, std::uint32_t j);
+
+/// Number of rows that row i covers.
+std::uint32_t LiteralCountCovered(const Workbench& wb, std::uint32_t i);
+
+/// One pruning pass: scans every candidate, removes what the best one covers
+/// (appending " %u " per removed row to `log`); 1 when it chose a keeper.
+int LiteralPruningPass(Workbench& wb, std::uint32_t k, std::string& log);
+
+/// Radii, passes and the log text, exactly as the training writes it.
+std::string LiteralTrainingLog(Workbench& wb);
+
+/// LiteralTrainingLog written to base + ".log".
+Status LiteralTrainInstances(Workbench& wb, const std::string& base);
+
+}  // namespace velk::reference

@@ -1,0 +1,54 @@
+// Training: the radii of the current mode, the pruning passes, and the
+// training log NAME.log with the removed rows and the savings.
+#include "learn/training.h"
+
+#include <fstream>
+
+#include "learn/neighbourhood_radii.h"
+#include "learn/pruning.h"
+#include "store/file_names.h"
+#include "store/progress.h"
+#include "store/text_format.h"
+
+namespace velk {
+
+Status TrainInstances(Workbench& wb, const std::string& base) {
+  const std::string file = WithExtension(base, ".log");
+  // The training needs nothing from its log: when the log can not be
+  // created the table is still trained and the failure is reported after.
+  std::ofstream out(file, std::ios::trunc);
+  const bool created = static_cast<bool>(out);
+
+  std::string log;
+  wb.results.NumRemoved = 0;
+  log += "Calculating Instance Radii ...";
+  if (wb.settings.LEARN_MODE == kVelk1) {
+    ComputeScalarRadii(wb);
+  } else {
+    ComputeFeatureRadii(wb);
+  }
+  log += "End.\n";
+  log += "Removing Instances: ";
+  if (wb.settings.DisplayInfo) ShowTitle(wb);
+  PruneInstances(wb, log);
+  AppendFormat(log, "Instances Removed: %u\n", wb.results.NumRemoved);
+  // An empty table (a batch entry without examples) saves nothing.
+  const std::uint32_t n = wb.table.NumInstances;
+  const double savings = n == 0 ? 0.0 : 100.0 * wb.results.NumRemoved / n;
+  AppendFormat(log, "Savings: %f Percent\n", savings);
+
+  if (!created) return Status::Fail(Format("Can not create the training log \"%s\".", file.c_str()));
+  out << log;
+  out.close();
+  if (!out) return Status::Fail(Format("Can not write the training log \"%s\".", file.c_str()));
+  return Status::Ok();
+}
+
+Status TrainIfLoaded(Workbench& wb, const std::string& base) {
+  if (wb.table.NumInstances == 0) {
+    return Status::Fail("At least one instance needs to be loaded!", "Error", MessageIcon::Information);
+  }
+  return TrainInstances(wb, base);
+}
+
+}  // namespace velk

@@ -1,0 +1,134 @@
+// The fast training against the literal one on small random tables: radii to
+// the bit, flags, NumRemoved and the log text, over both modes, the three
+// measures, several parameter values and thread counts.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "learn/parallel.h"
+#include "learn/reference/literal_training.h"
+#include "learn/training.h"
+#include "store/file_names.h"
+#include "tests/support/test_support.h"
+
+namespace velk {
+namespace {
+
+struct Parameters {
+  double ALPHA;
+  double DELTA;
+  double EPSILON;
+};
+
+const Parameters kParameters[] = {
+    {1.0, 0.05, 0.001},
+    {0.5, 0.3, 0.0},
+    {0.8, 0.0, 0.25},
+    {0.0, 1.0, 0.001},
+};
+
+// Inputs on a coarse grid so that ties, equal distances and borders are
+// common; a few tables take arbitrary values instead. Outputs from a few
+// classes, or spread so that DELTA decides agreement.
+void FillRandomTable(Workbench& wb, std::mt19937& rng, std::uint32_t rows) {
+  std::uniform_int_distribution<std::uint32_t> inputsDist(0, 4);
+  std::uniform_int_distribution<std::uint32_t> outputsDist(0, 2);
+  const std::uint32_t numInputs = inputsDist(rng);
+  const std::uint32_t numOutputs = outputsDist(rng);
+  wb.table.Reshape(numInputs, numOutputs, rows);
+  ResetInstanceFlags(wb.table);
+  const bool grid = rng() % 4 != 0;
+  const bool classes = rng() % 3 != 0;
+  std::uniform_int_distribution<int> cell(0, 6);
+  std::uniform_real_distribution<double> real(-2.0, 2.0);
+  for (std::uint32_t k = 0; k < rows; ++k) {
+    for (std::uint32_t f = 0; f < numInputs; ++f) {
+      wb.table.inputs(k)[f] = grid ? cell(rng) * 0.25 : static_cast<double>(static_cast<float>(real(rng)));
+    }
+    for (std::uint32_t o = 0; o < numOutputs; ++o) {
+      wb.table.outputs(k)[o] = classes ? static_cast<double>(rng() % 3) : static_cast<double>(static_cast<float>(real(rng)));
+    }
+    for (std::uint32_t f = 0; f < numInputs; ++f) wb.table.radii(k)[f] = static_cast<double>(rng() % 5) * 0.5;
+  }
+  // Some tables come from an earlier training or load: rows already removed
+  // or kept, and rows imported from rules.
+  if (rng() % 3 == 0) {
+    for (std::uint32_t k = 0; k < rows; ++k) {
+      const std::uint32_t r = rng() % 8;
+      if (r == 0) wb.table.active(k) = 0;
+      if (r == 1) wb.table.processed(k) = 1;
+    }
+  }
+  if (rng() % 3 == 0) {
+    wb.settings.RulesImported = 1;
+    wb.settings.InstancesBeforeImport = rows == 0 ? 0 : static_cast<std::uint32_t>(rng() % (rows + 1));
+  }
+}
+
+void CopyTable(const Workbench& from, Workbench& to) {
+  to.table = from.table;
+  to.settings = from.settings;
+  to.DataSetName = from.DataSetName;
+}
+
+bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+}
+
+class TrainingEquivalence : public ::testing::TestWithParam<unsigned> {
+ protected:
+  void TearDown() override { SetTrainingThreads(0); }
+};
+
+TEST_P(TrainingEquivalence, RandomTablesMatchTheLiteralTraining) {
+  SetTrainingThreads(GetParam());
+  testing::TempDir dir;
+  std::mt19937 rng(20261222u);
+  for (int round = 0; round < 120; ++round) {
+    for (int mode : {kVelk1, kVelk2}) {
+      for (int measure : {kHamming, kEuclidian, kSquare}) {
+        const Parameters& p = kParameters[static_cast<std::size_t>(round) % std::size(kParameters)];
+        Workbench literal;
+        literal.settings.LEARN_MODE = mode;
+        literal.settings.DistanceMeasure = measure;
+        literal.settings.ALPHA = p.ALPHA;
+        literal.settings.DELTA = p.DELTA;
+        literal.settings.EPSILON = p.EPSILON;
+        literal.settings.DisplayInfo = round % 2;
+        const std::uint32_t rows = static_cast<std::uint32_t>(rng() % 90);
+        FillRandomTable(literal, rng, rows);
+        Workbench fast;
+        CopyTable(literal, fast);
+        SCOPED_TRACE(::testing::Message() << "round " << round << " mode " << mode << " measure " << measure
+                                          << " rows " << rows << " inputs " << literal.table.NumInputs);
+
+        testing::RecordingDisplay literalDisplay;
+        testing::RecordingDisplay fastDisplay;
+        literal.SetDisplay(&literalDisplay);
+        fast.SetDisplay(&fastDisplay);
+        // Two trainings in a row: the second starts from the first's flags.
+        for (int training = 0; training < 2; ++training) {
+          ASSERT_TRUE(reference::LiteralTrainInstances(literal, dir.File("literal")).ok());
+          ASSERT_TRUE(TrainInstances(fast, dir.File("fast")).ok());
+          ASSERT_TRUE(SameBits(literal.table.radiusValues, fast.table.radiusValues));
+          ASSERT_EQ(literal.table.activeFlags, fast.table.activeFlags);
+          ASSERT_EQ(literal.table.processedFlags, fast.table.processedFlags);
+          ASSERT_EQ(literal.results.NumRemoved, fast.results.NumRemoved);
+          ASSERT_TRUE(testing::SameText(testing::ReadFile(dir.File("literal.log")), testing::ReadFile(dir.File("fast.log"))));
+        }
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, TrainingEquivalence, ::testing::Values(1u, 3u, 8u),
+                         [](const ::testing::TestParamInfo<unsigned>& info) {
+                           return std::to_string(info.param) + "_threads";
+                         });
+
+}  // namespace
+}  // namespace velk
