@@ -32,7 +32,7 @@ echo
 echo "== iris-test-result.out (first and last lines)"
 head -n 7 iris-test-result.out
 echo "..."
-tail -n 1 iris-test-result.out
+tail -n 1 iris-test-result.out; echo
 echo
 echo "== iris-rules.rul (first two rules)"
 awk '/^RULE 3:/ { exit } { print }' iris-rules.rul

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "dispatcher_fixture.h"
+#include "rules/rule_extraction.h"
 #include "shell/setup_file.h"
+#include "store/model_file.h"
 
 namespace velk::testing {
 namespace {
@@ -121,45 +123,70 @@ struct CourseCase {
   const char* name;
   int command;
   bool displayInfo;
+  int learnMode;
   std::vector<std::string> files;  // "{dir}" is the temporary folder
   std::vector<std::string> calls;  // in this order, other calls between
 };
 
 const CourseCase kCourses[] = {
-    {"create_status", 40012, false, {"{dir}/two_clusters.net"},
+    {"create_status", 40012, false, 0, {"{dir}/two_clusters.net"},
      {kNet, "BeginBusy", "ShowStatus Creating Instances!", "ClearDisplay", "EndBusy", "Box Success: Created Instances."}},
-    {"create_captions", 40012, true, {"{dir}/two_clusters.net"},
+    {"create_captions", 40012, true, 0, {"{dir}/two_clusters.net"},
      {"BeginBusy", "ShowTitle two_clusters", "ShowCaption 1 Loading Instances", "ClearDisplay", "EndBusy",
       "Box Success: Created Instances."}},
-    {"save_status", 40004, false, {"{dir}/model.sav"},
+    {"save_status", 40004, false, 0, {"{dir}/model.sav"},
      {kSavSave, "BeginBusy", "ShowStatus Saving AbstractedInstances!", "ClearDisplay", "EndBusy",
       "Box Success: Saved Abstracted Instances."}},
-    {"save_captions", 40004, true, {"{dir}/model"},
+    {"save_captions", 40004, true, 0, {"{dir}/model"},
      {"BeginBusy", "ShowTitle model", "ShowCaption 1 Saving Abstracted Instances", "ClearDisplay", "EndBusy",
       "Box Success: Saved Abstracted Instances."}},
-    {"train_status", 40005, false, {},
+    {"train_status", 40005, false, 0, {},
      {"BeginBusy", "ShowStatus Training Instances!", "ClearDisplay", "EndBusy", "Box Success: Trained on Instances."}},
-    {"train_captions", 40005, true, {},
+    {"train_captions", 40005, true, 0, {},
      {"BeginBusy", "ShowTitle two_clusters", "ShowCaption 1 Determining Instance Neighborhood", "ClearDisplay",
       "EndBusy", "Box Success: Trained on Instances."}},
-    {"test_status", 40006, false, {"{dir}/two_clusters.tes", "{dir}/result"},
+    {"test_status", 40006, false, 0, {"{dir}/two_clusters.tes", "{dir}/result"},
      {kTes, kOut, "BeginBusy", "ShowStatus Determining Predictive Accuracy!", "ClearDisplay", "EndBusy",
       "Box Success: Tested Instances."}},
-    {"test_captions", 40006, true, {"{dir}/two_clusters.tes", "{dir}/result"},
+    {"test_captions", 40006, true, 0, {"{dir}/two_clusters.tes", "{dir}/result"},
      {"BeginBusy", "ShowTitle two_clusters", "ShowCaption 1 Instances Tested", "ShowCaption 2 Predictive Error Rate",
       "ClearDisplay", "EndBusy", "Box Success: Tested Instances."}},
-    {"classify_status", 40007, false, {"{dir}/two_clusters.cls", "{dir}/result.out"},
+    {"classify_status", 40007, false, 0, {"{dir}/two_clusters.cls", "{dir}/result.out"},
      {kCls, kOut, "BeginBusy", "ShowStatus Classifying Instances!", "ClearDisplay", "EndBusy"}},
-    {"classify_captions", 40007, true, {"{dir}/two_clusters.cls", "{dir}/result.out"},
+    {"classify_captions", 40007, true, 0, {"{dir}/two_clusters.cls", "{dir}/result.out"},
      {"BeginBusy", "ShowTitle two_clusters", "ShowCaption 1 Classifying Instances", "ClearDisplay", "EndBusy"}},
-    {"random_status", 40013, false, {"{dir}/two_clusters.net", "{dir}/random"},
+    {"random_status", 40013, false, 0, {"{dir}/two_clusters.net", "{dir}/random"},
      {kNet, kOut, "RandomTestBox [10] [90] [10]", "BeginBusy", "ShowStatus Random Testing Inst.!", "EndBusy",
       "Box Success: Random tested domain two_clusters on data set  in\n0 Hours, 0 Minutes, 0 Seconds",
       "ClearDisplay"}},
-    {"random_captions", 40013, true, {"{dir}/two_clusters.net", "{dir}/random"},
+    {"random_captions", 40013, true, 0, {"{dir}/two_clusters.net", "{dir}/random"},
      {"BeginBusy", "ShowTitle two_clusters", "ShowCaption 1 Random Testing Instances",
       "ShowCaption 2 Number of Iterations", "EndBusy", "Box Success: Random tested domain two_clusters on data set  in\n"
       "0 Hours, 0 Minutes, 0 Seconds", "ClearDisplay"}},
+    {"load_status", 40003, false, 0, {"{dir}/model.sav"},
+     {kSavOpen, "BeginBusy", "ShowStatus Loading Abstracted Instances!", "ClearDisplay", "EndBusy",
+      "Box Success: Loaded Abstracted Instances."}},
+    {"load_captions", 40003, true, 0, {"{dir}/model.sav"},
+     {"BeginBusy", "ShowTitle model", "ShowCaption 1 Loading Abstracted Instances", "ClearDisplay", "EndBusy",
+      "Box Success: Loaded Abstracted Instances."}},
+    {"extract_status", 40008, false, 1, {"{dir}/out"},
+     {kRulSave, "BeginBusy", "ShowStatus Extracting Rules!", "ClearDisplay", "EndBusy",
+      "Box Success: Extracted Rules from Instances."}},
+    {"extract_captions", 40008, true, 1, {"{dir}/out"},
+     {"BeginBusy", "ShowTitle two_clusters", "ShowCaption 1 Extracting Rules", "ClearDisplay", "EndBusy",
+      "Box Success: Extracted Rules from Instances."}},
+    {"import_status", 40021, false, 1, {"{dir}/rules.rul"},
+     {kRulOpen, "BeginBusy", "ShowStatus Importing Rules!", "ClearDisplay", "EndBusy", "Box Success: Imported Rules."}},
+    {"import_captions", 40021, true, 1, {"{dir}/rules.rul"},
+     {"BeginBusy", "ShowTitle rules", "ShowCaption 1 Importing Rules", "ClearDisplay", "EndBusy",
+      "Box Success: Imported Rules."}},
+    {"batch_status", 40026, false, 0, {"{dir}/list.bat", "{dir}/batch"},
+     {kBat, kOut, "BeginBusy", "ShowStatus Batch Training!", "EndBusy",
+      "Box Success: Random tested domain list.bat on data set  in\n0 Hours, 0 Minutes, 0 Seconds", "ClearDisplay"}},
+    {"batch_captions", 40026, true, 0, {"{dir}/list.bat", "{dir}/batch"},
+     {"BeginBusy", "ShowTitle list", "ShowCaption 1 Training Current File", "ShowCaption 2 Number of Training Files",
+      "EndBusy", "Box Success: Random tested domain list.bat on data set  in\n0 Hours, 0 Minutes, 0 Seconds",
+      "ClearDisplay"}},
 };
 
 class CourseTest : public DispatcherTest, public ::testing::WithParamInterface<CourseCase> {};
@@ -168,7 +195,14 @@ TEST_P(CourseTest, RunsInOrder) {
   const CourseCase& c = GetParam();
   Copy("two_clusters.tes");
   Copy("two_clusters.cls");
-  CreateAndTrain();
+  CreateAndTrain(c.learnMode);
+  // Files the commands read, written straight by the operations so that the
+  // names of the session stay as "Create" left them.
+  ASSERT_TRUE(SaveAbstractedInstances(wb(), dir.File("model")).ok());
+  if (c.learnMode == 1) {
+    ASSERT_TRUE(ExtractRules(wb(), dir.File("rules")).ok());
+  }
+  WriteFile(dir.File("list.bat"), "1\n" + dir.File("two_clusters") + "\n");
   wb().settings.DisplayInfo = c.displayInfo;
   wb().settings.ShowFiles = 0;
   std::vector<std::optional<std::string>> files;
