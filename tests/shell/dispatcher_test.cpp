@@ -297,6 +297,29 @@ TEST_F(DispatcherTest, TestInputAndResultInDifferentFolders) {
   EXPECT_EQ(wb().results.NumTested, 4u);
 }
 
+TEST_F(DispatcherTest, SaveRenamesTheDataSetForLaterCommands) {
+  CreateTwoClusters();
+  std::filesystem::create_directories(dir.File("models"));
+  Run(40004, {dir.File("models/kept.sav")});
+  EXPECT_EQ(wb().DataSetName, dir.File("models/kept"));
+  wb().settings.DisplayInfo = 1;
+  EXPECT_TRUE(InOrder({"ShowTitle kept", "Box Training Results (VELK-1) for kept",
+                       "OpenInViewer " + dir.File("models/kept.log")},
+                      Run(40005)));
+  EXPECT_TRUE(FileExists(dir.File("models/kept.log")));
+}
+
+TEST_F(DispatcherTest, BoxesCarryTheExclamationIcon) {
+  Copy("two_clusters.net");
+  ui.files = {dir.File("two_clusters.net")};
+  app.DispatchCommand(40012);
+  ui.files = {std::nullopt};
+  app.DispatchCommand(40003);
+  ASSERT_EQ(ui.boxes.size(), 2u);
+  EXPECT_EQ(ui.boxes[0], (Message{"Created Instances.", "Success", MessageIcon::Warning}));
+  EXPECT_EQ(ui.boxes[1], (Message{"Can not Load Abstracted Instances.", "Failure", MessageIcon::Warning}));
+}
+
 // ---------------------------------------------------------------------------
 // Training and accuracy history.
 
