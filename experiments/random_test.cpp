@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "experiments/random_generator.h"
+#include "experiments/test_part_text.h"
 #include "learn/accuracy_test.h"
 #include "learn/training.h"
 #include "store/file_names.h"
@@ -304,12 +305,12 @@ void RandomTestRun::WriteTestPart(const std::vector<int>& taken, std::ofstream& 
     const double* outputs = pool_.PoolOutputs.data() + std::size_t{k} * pool_.numOutputs;
     for (std::uint32_t j = 0; j < pool_.numInputs; ++j) {
       if (j > 0) line += ' ';
-      line += Format("%6.4f", inputs[j]);
+      AppendTestValue(line, inputs[j]);
     }
     line += "  ";
     for (std::uint32_t j = 0; j < pool_.numOutputs; ++j) {
       if (j > 0) line += ' ';
-      line += Format("%6.4f", outputs[j]);
+      AppendTestValue(line, outputs[j]);
     }
     line += '\n';
     out << line;

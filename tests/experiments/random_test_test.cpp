@@ -12,6 +12,7 @@
 
 #include "experiments/random_generator.h"
 #include "store/instance_file.h"
+#include "store/text_format.h"
 #include "tests/support/test_support.h"
 
 namespace velk {
@@ -21,7 +22,6 @@ using velk::testing::FileExists;
 using velk::testing::ReadFile;
 using velk::testing::RecordingDisplay;
 using velk::testing::SameText;
-using velk::testing::SamplePath;
 using velk::testing::TempDir;
 using velk::testing::WriteFile;
 
@@ -188,26 +188,63 @@ TEST(RandomTest, NoRunsWriteAZeroAverage) {
   }
 }
 
-// The layout of the report and size table for a data set "sample" of 150
-// rows (the iris sample), sizes 10 and 20, two runs each.
+// A data set "sample" of 150 rows in 30 clusters of 5: every row of cluster
+// c has the input 1000 c and the output c. A test example is then classified
+// correctly exactly when its cluster has a row in the training part, so each
+// run's accuracy follows from the rows the generator draws.
+void WriteClusteredSample(const std::string& base) {
+  std::string text = "Thirty clusters of five\n# Inputs 1 Outputs 1\nInstances 150\n";
+  for (std::uint32_t k = 0; k < 150; ++k)
+    text += std::to_string(k / 5 * 1000) + " " + std::to_string(k / 5) + "\n";
+  WriteFile(base + ".net", text);
+}
+
+// The accuracy of the next run on the clustered sample, drawing as the
+// generator does: d mod 150, a row already taken spends its number.
+double NextClusteredAccuracy(std::uint32_t& state, std::uint32_t part) {
+  std::vector<bool> taken(150, false), represented(30, false);
+  for (std::uint32_t drawn = 0; drawn < part;) {
+    const std::uint32_t row = PartitionDraw(NextRandom(state)) % 150;
+    if (taken[row]) continue;
+    taken[row] = represented[row / 5] = true;
+    ++drawn;
+  }
+  std::uint32_t errors = 0;
+  for (std::uint32_t k = 0; k < 150; ++k) errors += !taken[k] && !represented[k / 5];
+  return (1.0 - static_cast<double>(errors) / (150 - part)) * 100.0;
+}
+
 TEST(RandomTest, SampleReportAndSizeTableLayout) {
   TempDir dir;
-  std::filesystem::copy_file(SamplePath("iris.net"), dir.File("sample.net"));
+  WriteClusteredSample(dir.File("sample"));
   Workbench wb;
   wb.settings.PartitionStart = 10;
   wb.settings.PartitionEnd = 20;
   wb.settings.MAX_RUNS = 2;
   ASSERT_TRUE(RandomTest(wb, dir.File("sample"), dir.File("result")).ok());
-  EXPECT_TRUE(
-      SameText("Batch Results for data set sample:\n\n"
-               "Partition Size 10 %:\n\nRun 1 Accuracy = 93.333\n"
-               "Partition Size 10 %:\n\nRun 2 Accuracy = 90.370\n"
-               "\nAverage Accuracy for 2 runs: 91.852\n\n"
-               "Partition Size 20 %:\n\nRun 1 Accuracy = 95.833\n"
-               "Partition Size 20 %:\n\nRun 2 Accuracy = 96.667\n"
-               "\nAverage Accuracy for 2 runs: 96.250\n\n",
-               ReadFile(dir.File("result.out"))));
-  EXPECT_TRUE(SameText("2\n10.000000 91.851852\n20.000000 96.250000\n", ReadFile(dir.File("result.pac"))));
+
+  std::uint32_t state = 1;
+  std::string report = "Batch Results for data set sample:\n\n";
+  std::string table = "2\n";
+  std::vector<double> accuracies;
+  for (std::uint32_t size : {10u, 20u}) {
+    double sum = 0.0;
+    for (int run = 1; run <= 2; ++run) {
+      const double accuracy = NextClusteredAccuracy(state, size * 150 / 100);
+      report += "Partition Size " + std::to_string(size) + " %:\n\n";
+      report += "Run " + std::to_string(run) + " Accuracy = " + Format("%6.3f", accuracy) + "\n";
+      sum += accuracy;
+      accuracies.push_back(accuracy);
+    }
+    report += "\nAverage Accuracy for 2 runs: " + Format("%6.3f", sum / 2) + "\n\n";
+    table += std::to_string(size) + ".000000 " + Format("%f", sum / 2) + "\n";
+  }
+  EXPECT_TRUE(SameText(report, ReadFile(dir.File("result.out"))));
+  EXPECT_TRUE(SameText(table, ReadFile(dir.File("result.pac"))));
+  // The runs of a size differ, so the averages are real quotients.
+  EXPECT_NE(accuracies[0], accuracies[1]);
+  EXPECT_NE(accuracies[2], accuracies[3]);
+  EXPECT_EQ(wb.RandomState, state);
 }
 
 // The run files go beside the result file, whatever the current directory.
