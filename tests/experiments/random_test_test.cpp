@@ -12,6 +12,7 @@
 
 #include "experiments/random_generator.h"
 #include "store/instance_file.h"
+#include "store/row_allocation.h"
 #include "store/text_format.h"
 #include "tests/support/test_support.h"
 
@@ -312,6 +313,26 @@ TEST(RandomTest, RefusesATrainingPartTheDrawCannotComplete) {
   EXPECT_FALSE(FileExists(e.result + ".out"));
   EXPECT_EQ(e.wb.RandomState, 1u);
   EXPECT_EQ(e.wb.table.inputs(0)[0], -1.0);
+}
+
+// Memory running out for the pool: each vector names itself in an "Error"
+// box, the test stops and DisplayInfo comes back.
+TEST(RandomTest, PoolAllocationFailureNamesTheVector) {
+  std::vector<std::string> seen;
+  for (long calls = 0; calls < 200; ++calls) {
+    Experiment e(10, 50, 50);
+    e.wb.settings.DisplayInfo = 1;
+    FailRowAllocationAfter(calls);
+    const Status status = e.Run();
+    FailRowAllocationAfter(-1);
+    EXPECT_EQ(e.wb.settings.DisplayInfo, 1);
+    if (status.ok()) break;
+    EXPECT_EQ(status.message().caption, "Error");
+    EXPECT_EQ(status.message().icon, MessageIcon::Information);
+    if (status.message().text.find("Pool") != std::string::npos) seen.push_back(status.message().text);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"Out of Memory creating Pool Inputs.",
+                                            "Out of Memory creating Pool Outputs."}));
 }
 
 struct RefusalCase {
