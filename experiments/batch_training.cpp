@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <istream>
 
@@ -27,7 +28,7 @@ bool IsSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || 
 // it, then names to the line end ("\n" or "\r\n"), blanks included.
 class BatchListReader {
  public:
-  enum class Result { Ok, End, NotANumber, Negative, TooLarge, TooLong };
+  enum class Result { Ok, End, NotANumber, Negative, TooLarge, TooLong, HoldsNul };
 
   explicit BatchListReader(std::istream& in) : in_(*in.rdbuf()) {}
 
@@ -72,7 +73,9 @@ class BatchListReader {
       name += static_cast<char>(c);
     }
     if (!name.empty() && name.back() == '\r') name.pop_back();
-    return name.size() > kMaxNameLength ? Result::TooLong : Result::Ok;
+    if (name.size() > kMaxNameLength) return Result::TooLong;
+    // A path ends at its first NUL, so such a name would open something else.
+    return name.find('\0') == std::string::npos ? Result::Ok : Result::HoldsNul;
   }
 
   /// The text of the count as it stands in the list.
@@ -124,7 +127,11 @@ std::string ListedPath(const std::string& listFolder, const std::string& name) {
   return listFolder + name;
 }
 
-bool Exists(const std::string& file) {
+// Only a regular file can be read as a list or an instance file: a folder
+// fails while it is read, and a pipe or device could wait for input forever.
+bool IsReadableFile(const std::string& file) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return false;
   std::ifstream in(file);
   return static_cast<bool>(in);
 }
@@ -135,8 +142,10 @@ Status BatchTrain(Workbench& wb, std::string& listName, const std::string& resul
   const std::string header = Format("Batch Results for file %s:\n\n", BareName(listName).c_str());
   const std::string listFolder = DirectoryOf(listName);
   listName += ".bat";
-  std::ifstream listStream(listName);
-  if (!listStream) return Status::Fail(Format("Can not open the batch list \"%s\".", listName.c_str()));
+  std::ifstream listStream;
+  if (IsReadableFile(listName)) listStream.open(listName);
+  if (!listStream.is_open() || !listStream)
+    return Status::Fail(Format("Can not open the batch list \"%s\".", listName.c_str()));
   {
     const std::string reportFile = WithExtension(resultBase, ".out");
     std::ofstream report(reportFile, std::ios::trunc);
@@ -155,6 +164,9 @@ Status BatchTrain(Workbench& wb, std::string& listName, const std::string& resul
     switch (reader.ReadName(name)) {
       case BatchListReader::Result::Ok:
         break;
+      case BatchListReader::Result::HoldsNul:
+        return Status::Fail(Format("Line %ld of the batch list \"%s\" holds a NUL character.", reader.line(),
+                                   listName.c_str()));
       case BatchListReader::Result::TooLong:
         return Status::Fail(Format("Line %ld of the batch list \"%s\" is longer than %zu characters.",
                                    reader.line(), listName.c_str(), kMaxNameLength));
@@ -163,7 +175,7 @@ Status BatchTrain(Workbench& wb, std::string& listName, const std::string& resul
                                    listName.c_str(), reader.line(), i, count));
     }
     const std::string base = ListedPath(listFolder, name);
-    if (!Exists(WithExtension(base, ".net"))) {
+    if (!IsReadableFile(WithExtension(base, ".net"))) {
       return Status::Fail(Format("Instance File %s does not exist!", name.c_str()), "WARNING");
     }
     if (wb.settings.DisplayInfo) ShowProgress(wb, Bar::One, Colour::Green, i, count);

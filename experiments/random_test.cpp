@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <new>
 #include <vector>
@@ -138,12 +139,18 @@ Status RandomTestRun::CheckBeforeStart() {
                "report to that file.",
                reportFile_.c_str()));
   }
+  // Only a regular file is read: a folder fails while it is read and a pipe
+  // could wait for input forever.
+  const std::string dataFile = WithExtension(dataBase_, ".net");
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(dataFile, error)) {
+    return Status::Fail(Format("Can not open the instance file \"%s\".", dataFile.c_str()));
+  }
   Workbench scratch;
   scratch.settings = settings;
   scratch.settings.DisplayInfo = 0;
   if (Status s = CreateInstances(scratch, dataBase_); !s) return s;
   const std::uint32_t poolCount = scratch.table.NumInstances;
-  const std::string dataFile = WithExtension(dataBase_, ".net");
   for (std::uint32_t s = settings.PartitionStart; s <= settings.PartitionEnd; s += settings.PartitionStep) {
     if (Status check = CheckDrawReach(dataFile, s, poolCount); !check) return check;
     if (settings.PartitionEnd - s < settings.PartitionStep) break;

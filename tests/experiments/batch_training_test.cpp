@@ -114,6 +114,7 @@ TEST_P(BatchList, TrainsWhatTheListNamesAndStopsWhereItMust) {
   Batch b;
   CopyFixture("two_clusters", b.lists + "set1 ");
   CopyFixture("truncated", b.lists + "bad");
+  std::filesystem::create_directory(b.lists + "sub.net");
   const Status status = b.Run(c.listText);
   if (c.message.empty()) {
     EXPECT_TRUE(status.ok()) << status.message().text;
@@ -168,6 +169,17 @@ const ListCase kListCases[] = {
      {"set1"},
      {"set2"},
      "Line 3 of the batch list \"{list}\" is longer than 254 characters."},
+    {"NameHoldsANul",
+     std::string("2\nset1\nse\0t2\n", 13),
+     {"set1"},
+     {},
+     "Line 3 of the batch list \"{list}\" holds a NUL character."},
+    {"DataSetIsAFolder",
+     "2\nset1\nsub\nset2\n",
+     {"set1"},
+     {"set2"},
+     "Instance File sub does not exist!",
+     "WARNING"},
     {"EndsBeforeItsCount",
      "3\nset1\nset2\n",
      {"set1", "set2"},

@@ -367,6 +367,15 @@ const RefusalCase kRefusalCases[] = {
        return "Can not open the instance file \"" + e.dir.File("missing.net") + "\".";
      },
      true},
+    {"DataSetIsAFolder",
+     [](Experiment& e) {
+       std::filesystem::create_directory(e.dir.File("folder.net"));
+       e.data = e.dir.File("folder");
+     },
+     [](const Experiment& e) {
+       return "Can not open the instance file \"" + e.dir.File("folder.net") + "\".";
+     },
+     true},
     {"DataSetTruncated",
      [](Experiment& e) { WriteFile(e.data + ".net", "# Inputs 1 Outputs 1 Instances 3  1 0  2"); },
      [](const Experiment& e) { return "The instance file \"" + e.data + ".net\" ends in example 2 of 3."; },
