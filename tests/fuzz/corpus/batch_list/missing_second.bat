@@ -1,0 +1,4 @@
+3
+a
+missing
+b

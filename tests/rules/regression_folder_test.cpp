@@ -1,0 +1,35 @@
+// A folder that bears the name of a rule file must be refused like a missing
+// file: a failure naming it and nothing appended, never an exception out of
+// the stream's buffer that ends the process.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "rules/rule_import.h"
+#include "store/instance_file.h"
+#include "tests/support/test_support.h"
+
+namespace velk {
+namespace {
+
+using velk::testing::TempDir;
+
+TEST(RegressionFolderAsFile, RuleFileIsRefusedAndNothingIsAppended) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.File("x.rul"));
+  Workbench wb;
+  std::istringstream sample("# In 2 Out 1 N 2  1 2 3  4 5 6");
+  ASSERT_TRUE(ReadInstanceFile(wb, sample, "sample.net").ok());
+  wb.settings.LEARN_MODE = 1;
+  wb.settings.InstancesBeforeImport = 7;
+
+  const Status status = ImportRules(wb, dir.File("x"));
+  ASSERT_FALSE(status.ok());
+  EXPECT_NE(status.message().text.find("x.rul"), std::string::npos) << status.message().text;
+  EXPECT_EQ(wb.table.NumInstances, 2u);
+  EXPECT_EQ(wb.settings.InstancesBeforeImport, 7u);
+}
+
+}  // namespace
+}  // namespace velk
