@@ -1,91 +1,296 @@
-// Neighbourhood radii of both learning modes.
+// Neighbourhood radii of both learning modes. Each row's radii depend only on
+// the table, so rows are computed in tiles spread over threads; the rows are
+// copied column by column and grouped by output class, so a row is compared
+// with whole runs of conflicting rows at once.
 #include "learn/neighbourhood_radii.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <vector>
 
 #include "learn/distance.h"
+#include "learn/parallel.h"
+#include "learn/sweep_kernels.h"
 #include "store/progress.h"
 
 namespace velk {
 
-void ComputeScalarRadii(Workbench& wb) {
+namespace {
+
+using sweep::ColumnRows;
+using sweep::kChunk;
+using sweep::Relation;
+
+// Rows per block of work: one block's probes share every chunk they read.
+constexpr std::size_t kTile = 64;
+
+// The green bar of the radius computation. The bar is drawn at most about
+// 200 times, always ending at NumInstances of NumInstances, where the
+// per-row calls leave it.
+class RowProgress {
+ public:
+  RowProgress(Workbench& wb, std::uint32_t n) : wb_(wb), n_(n) {}
+  void Report(std::size_t done) {
+    if (!wb_.settings.DisplayInfo || n_ == 0) return;
+    const auto rows = static_cast<std::uint32_t>(std::min<std::size_t>(done, n_));
+    const std::uint64_t step = static_cast<std::uint64_t>(rows) * 200 / n_;
+    if (rows != n_ && (rows == 0 || step == lastStep_)) return;
+    if (rows == n_ && shownAll_) return;
+    lastStep_ = step;
+    shownAll_ = rows == n_;
+    ShowProgress(wb_, Bar::One, Colour::Green, rows, n_);
+  }
+
+ private:
+  Workbench& wb_;
+  std::uint32_t n_;
+  std::uint64_t lastStep_ = 0;
+  bool shownAll_ = false;
+};
+
+// Every row of the table, column by column.
+ColumnRows AllRows(const Workbench& wb) {
+  std::vector<std::uint32_t> all(wb.table.NumInstances);
+  std::iota(all.begin(), all.end(), 0u);
+  return ColumnRows(wb, all, CurrentTrainingTuning().maxOutputClasses);
+}
+
+// The end of the run of positions from `begin` (below `end`) whose class is
+// that of `begin`: they visit the same segments.
+std::size_t RunEnd(const ColumnRows& rows, std::size_t begin, std::size_t end) {
+  std::size_t runEnd = begin + 1;
+  while (runEnd < end && rows.SameClass(begin, runEnd)) ++runEnd;
+  return runEnd;
+}
+
+// VELK-1 radii of the positions [begin, end).
+template <int kMeasure>
+void ScalarRadiiTile(Workbench& wb, const ColumnRows& rows, std::size_t begin, std::size_t end) {
   InstanceTable& t = wb.table;
-  const std::uint32_t n = t.NumInstances;
-  for (std::uint32_t i = 0; i < n; ++i) {
-    if (wb.settings.DisplayInfo) ShowProgress(wb, Bar::One, Colour::Green, i + 1, n);
-    double m = 1e8;
-    for (std::uint32_t j = 0; j < n; ++j) {
-      if (OutputsAgree(wb, i, j) == 0) {
-        const double d = InputDistance(wb, t.inputs(i), t.inputs(j));
-        if (d < m) m = d;
+  const std::uint32_t numInputs = t.NumInputs;
+  constexpr std::size_t kLanes = 8;
+  alignas(64) float d[kChunk];
+  unsigned char agree[kChunk];
+  float lanes[kTile][kLanes];
+  for (std::size_t runBegin = begin; runBegin < end;) {
+    const std::size_t runEnd = RunEnd(rows, runBegin, end);
+    for (std::size_t p = runBegin; p < runEnd; ++p) std::fill_n(lanes[p - runBegin], kLanes, 1e8f);
+    for (const sweep::Segment& seg : rows.SegmentsOf(runBegin)) {
+      if (seg.relation == Relation::Agree) continue;
+      for (std::size_t c = seg.begin; c < seg.end; c += kChunk) {
+        const std::size_t len = std::min(kChunk, seg.end - c);
+        for (std::size_t p = runBegin; p < runEnd; ++p) {
+          const std::uint32_t i = rows.row[p];
+          sweep::ChunkDistances<kMeasure>(rows, numInputs, c, t.inputs(i), d);
+          // Lanes that do not count are set to the start value 1e8, which can
+          // never lower the minimum.
+          if (seg.relation == Relation::Mixed) {
+            sweep::ChunkAgreement(wb, rows, t.outputs(i), c, len, agree);
+            for (std::size_t j = 0; j < len; ++j) d[j] = agree[j] ? 1e8f : d[j];
+          }
+          for (std::size_t j = len; j < kChunk; ++j) d[j] = 1e8f;
+          float* m = lanes[p - runBegin];
+          for (std::size_t j = 0; j < kChunk; j += kLanes) {
+            for (std::size_t l = 0; l < kLanes; ++l) m[l] = d[j + l] < m[l] ? d[j + l] : m[l];
+          }
+        }
       }
     }
-    if (t.NumInputs != 0) t.radii(i)[0] = (m - wb.settings.EPSILON) * wb.settings.ALPHA;
+    for (std::size_t p = runBegin; p < runEnd; ++p) {
+      // The nearest distance starts at 1e8 (exact in single precision) and
+      // only strictly smaller distances replace it.
+      float m = 1e8f;
+      for (const float v : lanes[p - runBegin]) m = v < m ? v : m;
+      // A table without inputs has no element to hold the radius.
+      if (numInputs != 0) t.radii(rows.row[p])[0] = (static_cast<double>(m) - wb.settings.EPSILON) * wb.settings.ALPHA;
+    }
+    runBegin = runEnd;
   }
 }
 
-void ComputeFeatureRadii(Workbench& wb) {
-  InstanceTable& t = wb.table;
-  const Settings& s = wb.settings;
-  const std::uint32_t n = t.NumInstances;
-  const std::uint32_t numInputs = t.NumInputs;
-  std::vector<std::uint32_t> unseparated;
-  std::vector<std::uint32_t> counts(numInputs);
-  std::vector<double> gaps(numInputs);
-  std::vector<char> fixed(numInputs);
-  for (std::uint32_t i = 0; i < n; ++i) {
-    const double* xi = t.inputs(i);
-    double* ri = t.radii(i);
-    if (s.RulesImported == 0 || i < s.InstancesBeforeImport) {
-      for (std::uint32_t f = 0; f < numInputs; ++f) ri[f] = UnboundedRadius;
-    }
-    unseparated.clear();
-    for (std::uint32_t j = 0; j < n; ++j) {
-      if (OutputsAgree(wb, i, j) == 0) unseparated.push_back(j);
-    }
-    for (std::uint32_t f = 0; f < numInputs; ++f) fixed[f] = 0;
-    if (s.DisplayInfo) ShowProgress(wb, Bar::One, Colour::Green, i + 1, n);
-    while (!unseparated.empty()) {
-      for (std::uint32_t f = 0; f < numInputs; ++f) {
-        counts[f] = 0;
-        gaps[f] = 1e8;
-      }
-      for (const std::uint32_t j : unseparated) {
-        const double* xj = t.inputs(j);
-        for (std::uint32_t f = 0; f < numInputs; ++f) {
-          if (fixed[f]) continue;
-          const double diff = std::fabs(xi[f] - xj[f]);
-          if (diff > s.DELTA) ++counts[f];
-          const double g = s.ALPHA * diff;
-          if (g > 0 && g <= gaps[f]) gaps[f] = g;
-        }
-      }
-      long long bestCount = -1;
-      int chosen = -1;
-      double bestGap = -1.0;
-      for (std::uint32_t f = 0; f < numInputs; ++f) {
-        if (fixed[f]) continue;
-        if (static_cast<long long>(counts[f]) > bestCount) {
-          bestCount = counts[f];
-          chosen = static_cast<int>(f);
-          bestGap = gaps[f];
-        } else if (static_cast<long long>(counts[f]) == bestCount && gaps[f] > bestGap) {
-          chosen = static_cast<int>(f);
-          bestGap = gaps[f];
-        }
-      }
-      if (chosen < 0) break;
-      const auto fs = static_cast<std::uint32_t>(chosen);
-      std::size_t kept = 0;
-      for (const std::uint32_t j : unseparated) {
-        if (!(std::fabs(t.inputs(j)[fs] - xi[fs]) > s.DELTA)) unseparated[kept++] = j;
-      }
-      unseparated.resize(kept);
-      ri[fs] = bestGap - s.EPSILON;
-      fixed[fs] = 1;
+// Working arrays of the VELK-2 separation of one row.
+struct SeparationScratch {
+  explicit SeparationScratch(std::uint32_t numInputs)
+      : counts(numInputs), gaps(numInputs), gapLanes(numInputs * kLanes), fixed(numInputs) {}
+  static constexpr std::size_t kLanes = 8;
+  std::vector<std::uint32_t> counts;
+  std::vector<double> gaps;
+  std::vector<double> gapLanes;
+  std::vector<char> fixed;
+  std::vector<std::uint32_t> unseparated;  // positions still to shut out
+};
+
+// The feature that separates the most, then the wider gap, then the lower
+// feature; -1 when every feature is fixed.
+int ChooseFeature(const SeparationScratch& s, std::uint32_t numInputs) {
+  long long bestCount = -1;
+  int chosen = -1;
+  double bestGap = -1.0;
+  for (std::uint32_t f = 0; f < numInputs; ++f) {
+    if (s.fixed[f]) continue;
+    if (static_cast<long long>(s.counts[f]) > bestCount) {
+      bestCount = s.counts[f];
+      chosen = static_cast<int>(f);
+      bestGap = s.gaps[f];
+    } else if (static_cast<long long>(s.counts[f]) == bestCount && s.gaps[f] > bestGap) {
+      chosen = static_cast<int>(f);
+      bestGap = s.gaps[f];
     }
   }
+  return chosen;
+}
+
+// VELK-2 radii of the row at position p. The first round, over every
+// conflicting row, runs chunk-wise; the later rounds only see the few rows
+// the first chosen feature did not shut out.
+void FeatureRadiiOf(Workbench& wb, const ColumnRows& rows, std::size_t p, SeparationScratch& s) {
+  InstanceTable& t = wb.table;
+  const Settings& set = wb.settings;
+  const std::uint32_t numInputs = t.NumInputs;
+  const std::uint32_t i = rows.row[p];
+  const double* xi = t.inputs(i);
+  double* ri = t.radii(i);
+  if (set.RulesImported == 0 || i < set.InstancesBeforeImport) {
+    for (std::uint32_t f = 0; f < numInputs; ++f) ri[f] = UnboundedRadius;
+  }
+  constexpr std::size_t kLanes = SeparationScratch::kLanes;
+  const double delta = set.DELTA;
+  const double alpha = set.ALPHA;
+
+  // Round one: counts and nearest gaps over all conflicting rows.
+  std::fill(s.counts.begin(), s.counts.end(), 0u);
+  std::fill(s.gapLanes.begin(), s.gapLanes.end(), 1e8);
+  std::fill(s.fixed.begin(), s.fixed.end(), 0);
+  std::size_t conflicting = 0;
+  unsigned char live[kChunk];
+  const std::vector<sweep::Segment>& segments = rows.SegmentsOf(p);
+  for (const sweep::Segment& seg : segments) {
+    if (seg.relation == Relation::Agree) continue;
+    for (std::size_t c = seg.begin; c < seg.end; c += kChunk) {
+      const std::size_t len = std::min(kChunk, seg.end - c);
+      if (seg.relation == Relation::Mixed) {
+        sweep::ChunkAgreement(wb, rows, t.outputs(i), c, len, live);
+        for (std::size_t j = 0; j < len; ++j) live[j] = static_cast<unsigned char>(live[j] ^ 1);
+      } else {
+        for (std::size_t j = 0; j < kChunk; ++j) live[j] = j < len ? 1 : 0;
+      }
+      for (std::size_t j = 0; j < len; ++j) conflicting += live[j];
+      for (std::uint32_t f = 0; f < numInputs; ++f) {
+        const double* x = rows.column(f) + c;
+        const double xf = xi[f];
+        std::uint32_t count = 0;
+        double* g = s.gapLanes.data() + f * kLanes;
+        for (std::size_t j = 0; j < kChunk; j += kLanes) {
+          for (std::size_t l = 0; l < kLanes; ++l) {
+            const double diff = std::fabs(xf - x[j + l]);
+            const bool on = live[j + l] != 0;
+            count += static_cast<std::uint32_t>(on && diff > delta);
+            // The nearest positive scaled gap, capped at 1e8.
+            const double gap = alpha * diff;
+            g[l] = (on && gap > 0 && gap <= g[l]) ? gap : g[l];
+          }
+        }
+        s.counts[f] += count;
+      }
+    }
+  }
+  if (conflicting == 0) return;
+  for (std::uint32_t f = 0; f < numInputs; ++f) {
+    double gap = 1e8;
+    for (std::size_t l = 0; l < kLanes; ++l) gap = std::min(gap, s.gapLanes[f * kLanes + l]);
+    s.gaps[f] = gap;
+  }
+  int chosen = ChooseFeature(s, numInputs);
+  if (chosen < 0) return;
+  auto fix = [&](std::uint32_t f) {
+    ri[f] = s.gaps[f] - set.EPSILON;
+    s.fixed[f] = 1;
+  };
+  auto fs = static_cast<std::uint32_t>(chosen);
+  s.unseparated.clear();
+  for (const sweep::Segment& seg : segments) {
+    if (seg.relation == Relation::Agree) continue;
+    const double* x = rows.column(fs);
+    for (std::size_t q = seg.begin; q < seg.end; ++q) {
+      if (std::fabs(x[q] - xi[fs]) > delta) continue;
+      if (seg.relation == Relation::Mixed &&
+          OutputsAgree(t.outputs(i), t.outputs(rows.row[q]), t.NumOutputs, set.DELTA) != 0) {
+        continue;
+      }
+      s.unseparated.push_back(static_cast<std::uint32_t>(q));
+    }
+  }
+  fix(fs);
+
+  // Later rounds over the rows still to shut out.
+  while (!s.unseparated.empty()) {
+    for (std::uint32_t f = 0; f < numInputs; ++f) {
+      s.counts[f] = 0;
+      s.gaps[f] = 1e8;
+    }
+    for (const std::uint32_t q : s.unseparated) {
+      const double* xj = t.inputs(rows.row[q]);
+      for (std::uint32_t f = 0; f < numInputs; ++f) {
+        if (s.fixed[f]) continue;
+        const double diff = std::fabs(xi[f] - xj[f]);
+        if (diff > delta) ++s.counts[f];
+        const double gap = alpha * diff;
+        if (gap > 0 && gap <= s.gaps[f]) s.gaps[f] = gap;
+      }
+    }
+    chosen = ChooseFeature(s, numInputs);
+    if (chosen < 0) return;
+    fs = static_cast<std::uint32_t>(chosen);
+    std::size_t kept = 0;
+    for (const std::uint32_t q : s.unseparated) {
+      if (!(std::fabs(t.inputs(rows.row[q])[fs] - xi[fs]) > delta)) s.unseparated[kept++] = q;
+    }
+    s.unseparated.resize(kept);
+    fix(fs);
+  }
+}
+
+// Runs tile(block, worker) over all tiles of the table's rows, with the bar.
+template <class Tile>
+void SweepTiles(Workbench& wb, unsigned workers, const Tile& tile) {
+  const std::uint32_t n = wb.table.NumInstances;
+  const std::size_t blocks = (static_cast<std::size_t>(n) + kTile - 1) / kTile;
+  RowProgress progress(wb, n);
+  ParallelBlocks(blocks, workers, tile, [&](std::size_t finished) { progress.Report(finished * kTile); });
+}
+
+}  // namespace
+
+void ComputeScalarRadii(Workbench& wb) {
+  const std::uint32_t n = wb.table.NumInstances;
+  if (n == 0) return;
+  const ColumnRows rows = AllRows(wb);
+  auto tile = [&](std::size_t block, unsigned) {
+    const std::size_t begin = block * kTile;
+    const std::size_t end = std::min<std::size_t>(begin + kTile, n);
+    switch (wb.settings.DistanceMeasure) {
+      case kHamming: ScalarRadiiTile<kHamming>(wb, rows, begin, end); break;
+      case kEuclidian: ScalarRadiiTile<kEuclidian>(wb, rows, begin, end); break;
+      case kSquare: ScalarRadiiTile<kSquare>(wb, rows, begin, end); break;
+      default: ScalarRadiiTile<-1>(wb, rows, begin, end); break;
+    }
+  };
+  SweepTiles(wb, TrainingThreads(), tile);
+}
+
+void ComputeFeatureRadii(Workbench& wb) {
+  const std::uint32_t n = wb.table.NumInstances;
+  if (n == 0) return;
+  const ColumnRows rows = AllRows(wb);
+  const unsigned workers = TrainingThreads();
+  std::vector<SeparationScratch> scratch(workers, SeparationScratch(wb.table.NumInputs));
+  auto tile = [&](std::size_t block, unsigned worker) {
+    const std::size_t begin = block * kTile;
+    const std::size_t end = std::min<std::size_t>(begin + kTile, n);
+    for (std::size_t p = begin; p < end; ++p) FeatureRadiiOf(wb, rows, p, scratch[worker]);
+  };
+  SweepTiles(wb, workers, tile);
 }
 
 }  // namespace velk

@@ -12,7 +12,16 @@ namespace velk {
 
 namespace {
 std::atomic<unsigned> requestedThreads{0};
+std::atomic<std::size_t> maxOutputClasses{TrainingTuning{}.maxOutputClasses};
+std::atomic<std::size_t> coverMatrixBytes{TrainingTuning{}.coverMatrixBytes};
 }  // namespace
+
+void SetTrainingTuning(const TrainingTuning& tuning) {
+  maxOutputClasses.store(tuning.maxOutputClasses);
+  coverMatrixBytes.store(tuning.coverMatrixBytes);
+}
+
+TrainingTuning CurrentTrainingTuning() { return TrainingTuning{maxOutputClasses.load(), coverMatrixBytes.load()}; }
 
 void SetTrainingThreads(unsigned threads) { requestedThreads.store(threads); }
 

@@ -1,10 +1,17 @@
 // Pruning passes with coverage counted once per candidate and kept up to date.
 #include "learn/pruning.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <memory>
 #include <vector>
 
 #include "learn/distance.h"
+#include "learn/parallel.h"
+#include "learn/sweep_kernels.h"
 #include "store/progress.h"
 #include "store/text_format.h"
 
@@ -56,57 +63,262 @@ void RemoveCovered(Workbench& wb, std::uint32_t i, std::string& log) {
   }
 }
 
+namespace {
+
+using sweep::ColumnRows;
+using sweep::kChunk;
+using sweep::Relation;
+
+constexpr std::size_t kTileBits = 64;
+
+struct FreeDeleter {
+  void operator()(std::uint64_t* p) const { std::free(p); }
+};
+
+// The candidates of the passes (active, unprocessed rows) and what is known
+// of their coverage. Position q of `rows` is a candidate; counts[q] is the
+// number of live candidates it covers. When the bit matrix fits, bit i of
+// coveredBy row j says that candidate i covers candidate j, so the removal
+// of j lowers exactly the counts of the set bits.
+class Coverage {
+ public:
+  Coverage(Workbench& wb, const std::vector<std::uint32_t>& candidates)
+      : wb_(wb),
+        rows_(wb, candidates, CurrentTrainingTuning().maxOutputClasses),
+        n_(candidates.size()),
+        words_((n_ + kTileBits - 1) / kTileBits),
+        counts_(n_, 0),
+        alive_(words_, 0),
+        radius_(n_) {
+    for (std::size_t q = 0; q < n_; ++q) alive_[q / kTileBits] |= std::uint64_t{1} << (q % kTileBits);
+    // Without inputs every distance is 0 and no radius is kept: the
+    // neighbourhood holds every row.
+    const bool noInputs = wb.table.NumInputs == 0;
+    for (std::size_t q = 0; q < n_; ++q) {
+      radius_[q] = noInputs ? std::numeric_limits<double>::infinity() : wb.table.radii(rows_.row[q])[0];
+    }
+    const std::size_t limit = CurrentTrainingTuning().coverMatrixBytes;
+    if (n_ != 0 && n_ <= limit / sizeof(std::uint64_t) / words_) {
+      // Zero pages come from the system untouched; only rows with a covering
+      // candidate are ever written.
+      coveredBy_.reset(static_cast<std::uint64_t*>(std::calloc(n_ * words_, sizeof(std::uint64_t))));
+    }
+    CountAll();
+  }
+
+  bool HasMatrix() const { return coveredBy_ != nullptr; }
+
+  /// The keeper of the next pass: the most coverage, the lowest row on ties;
+  /// n_ when no candidate covers anything.
+  std::size_t Keeper() const {
+    std::uint32_t best = 0;
+    std::size_t keeper = n_;
+    for (std::size_t q = 0; q < n_; ++q) {
+      const std::uint32_t c = counts_[q];
+      if (c > best || (c == best && c != 0 && rows_.row[q] < rows_.row[keeper])) {
+        best = c;
+        keeper = q;
+      }
+    }
+    return keeper;
+  }
+
+  /// Removes what the keeper covers and the keeper itself from the
+  /// candidates, lowers the counts, and returns the removed table rows in
+  /// ascending order.
+  const std::vector<std::uint32_t>& Remove(std::size_t keeper) {
+    gone_.clear();
+    VisitCovered(keeper, [&](std::size_t j) {
+      if (j != keeper && IsAlive(j)) gone_.push_back(j);
+    });
+    removedRows_.clear();
+    for (const std::size_t j : gone_) removedRows_.push_back(rows_.row[j]);
+    std::sort(removedRows_.begin(), removedRows_.end());
+    gone_.push_back(keeper);
+    for (const std::size_t j : gone_) {
+      alive_[j / kTileBits] &= ~(std::uint64_t{1} << (j % kTileBits));
+      counts_[j] = 0;
+    }
+    for (const std::size_t j : gone_) {
+      if (HasMatrix()) {
+        const std::uint64_t* by = coveredBy_.get() + j * words_;
+        for (std::size_t w = 0; w < words_; ++w) {
+          for (std::uint64_t bits = by[w] & alive_[w]; bits != 0; bits &= bits - 1) {
+            --counts_[w * kTileBits + static_cast<std::size_t>(std::countr_zero(bits))];
+          }
+        }
+      } else {
+        LowerCountsOfCovering(j);
+      }
+    }
+    return removedRows_;
+  }
+
+  std::uint32_t row(std::size_t q) const { return rows_.row[q]; }
+
+ private:
+  bool IsAlive(std::size_t q) const { return (alive_[q / kTileBits] >> (q % kTileBits)) & 1; }
+
+  // inside[j] for the kChunk positions from c: candidate `coverer` holds
+  // them (agreement of Mixed segments included); lanes past len are 0.
+  template <int kMeasure>
+  void ChunkHeld(std::size_t coverer, const sweep::Segment& seg, std::size_t c, std::size_t len,
+                 unsigned char* inside) const {
+    const InstanceTable& t = wb_.table;
+    const std::uint32_t i = rows_.row[coverer];
+    if (wb_.settings.LEARN_MODE == kVelk1) {
+      alignas(64) float d[kChunk];
+      sweep::ChunkDistances<kMeasure>(rows_, t.NumInputs, c, t.inputs(i), d);
+      const double r = radius_[coverer];
+      for (std::size_t j = 0; j < kChunk; ++j) inside[j] = static_cast<unsigned char>(static_cast<double>(d[j]) <= r);
+      for (std::size_t j = len; j < kChunk; ++j) inside[j] = 0;
+    } else {
+      sweep::ChunkInBox(rows_, t.NumInputs, c, len, t.inputs(i), t.radii(i), inside);
+    }
+    if (seg.relation == Relation::Mixed) {
+      unsigned char agree[kChunk];
+      sweep::ChunkAgreement(wb_, rows_, t.outputs(i), c, len, agree);
+      for (std::size_t j = 0; j < kChunk; ++j) inside[j] &= agree[j];
+    }
+  }
+
+  template <class Visit>
+  void VisitCovered(std::size_t coverer, const Visit& visit) const {
+    switch (wb_.settings.DistanceMeasure) {
+      case kHamming: return VisitCoveredBy<kHamming>(coverer, visit);
+      case kEuclidian: return VisitCoveredBy<kEuclidian>(coverer, visit);
+      case kSquare: return VisitCoveredBy<kSquare>(coverer, visit);
+      default: return VisitCoveredBy<-1>(coverer, visit);
+    }
+  }
+
+  // visit(j) for every position j whose row the coverer's neighbourhood
+  // holds with agreeing outputs (itself included, flags not looked at).
+  template <int kMeasure, class Visit>
+  void VisitCoveredBy(std::size_t coverer, const Visit& visit) const {
+    unsigned char inside[kChunk];
+    for (const sweep::Segment& seg : rows_.SegmentsOf(coverer)) {
+      if (seg.relation == Relation::Disagree) continue;
+      for (std::size_t c = seg.begin; c < seg.end; c += kChunk) {
+        const std::size_t len = std::min(kChunk, seg.end - c);
+        ChunkHeld<kMeasure>(coverer, seg, c, len, inside);
+        for (std::size_t j = 0; j < len; ++j) {
+          if (inside[j]) visit(c + j);
+        }
+      }
+    }
+  }
+
+  // Without the matrix: every live candidate that covers j loses one.
+  void LowerCountsOfCovering(std::size_t j) {
+    for (const sweep::Segment& seg : rows_.SegmentsOf(j)) {
+      if (seg.relation == Relation::Disagree) continue;
+      for (std::size_t q = seg.begin; q < seg.end; ++q) {
+        if (IsAlive(q) && Holds(wb_, rows_.row[q], rows_.row[j])) --counts_[q];
+      }
+    }
+  }
+
+  // The first count of every candidate, in tiles of 64 coverers spread over
+  // threads; each tile owns one word column of the matrix and its counts.
+  void CountAll() {
+    const unsigned workers = static_cast<unsigned>(std::min<std::size_t>(TrainingThreads(), std::max<std::size_t>(words_, 1)));
+    std::vector<std::vector<std::uint64_t>> tileBits(HasMatrix() ? workers : 0, std::vector<std::uint64_t>(n_, 0));
+    auto tile = [&](std::size_t block, unsigned worker) {
+      switch (wb_.settings.DistanceMeasure) {
+        case kHamming: return CountTile<kHamming>(block, HasMatrix() ? tileBits[worker].data() : nullptr);
+        case kEuclidian: return CountTile<kEuclidian>(block, HasMatrix() ? tileBits[worker].data() : nullptr);
+        case kSquare: return CountTile<kSquare>(block, HasMatrix() ? tileBits[worker].data() : nullptr);
+        default: return CountTile<-1>(block, HasMatrix() ? tileBits[worker].data() : nullptr);
+      }
+    };
+    ParallelBlocks(words_, workers, tile, [](std::size_t) {});
+  }
+
+  template <int kMeasure>
+  void CountTile(std::size_t block, std::uint64_t* bits) {
+    const std::size_t begin = block * kTileBits;
+    const std::size_t end = std::min(begin + kTileBits, n_);
+    unsigned char inside[kChunk];
+    for (std::size_t runBegin = begin; runBegin < end;) {
+      std::size_t runEnd = runBegin + 1;
+      while (runEnd < end && rows_.SameClass(runBegin, runEnd)) ++runEnd;
+      for (const sweep::Segment& seg : rows_.SegmentsOf(runBegin)) {
+        if (seg.relation == Relation::Disagree) continue;
+        for (std::size_t c = seg.begin; c < seg.end; c += kChunk) {
+          const std::size_t len = std::min(kChunk, seg.end - c);
+          for (std::size_t p = runBegin; p < runEnd; ++p) {
+            ChunkHeld<kMeasure>(p, seg, c, len, inside);
+            // A row never covers itself.
+            if (p >= c && p < c + len) inside[p - c] = 0;
+            std::uint32_t count = 0;
+            for (std::size_t j = 0; j < kChunk; ++j) count += inside[j];
+            counts_[p] += count;
+            if (bits != nullptr) {
+              const std::uint64_t bit = std::uint64_t{1} << (p - begin);
+              std::uint64_t* b = bits + c;
+              for (std::size_t j = 0; j < len; ++j) b[j] |= inside[j] ? bit : 0;
+            }
+          }
+        }
+      }
+      runBegin = runEnd;
+    }
+    if (bits != nullptr) {
+      std::uint64_t* matrix = coveredBy_.get();
+      for (std::size_t j = 0; j < n_; ++j) {
+        if (bits[j] != 0) {
+          matrix[j * words_ + block] = bits[j];
+          bits[j] = 0;
+        }
+      }
+    }
+  }
+
+  Workbench& wb_;
+  ColumnRows rows_;
+  std::size_t n_;
+  std::size_t words_;
+  std::vector<std::uint32_t> counts_;
+  std::vector<std::uint64_t> alive_;
+  std::vector<double> radius_;  // VELK-1 radius of each candidate
+  std::unique_ptr<std::uint64_t[], FreeDeleter> coveredBy_;
+  std::vector<std::size_t> gone_;
+  std::vector<std::uint32_t> removedRows_;
+};
+
+// The pass's display: captions in blue, then both bars where the per-row
+// calls would leave them (bar 1 full, bar 2 at the removals so far).
+void ShowPass(Workbench& wb, std::uint32_t k) {
+  SetDisplayColour(wb, Colour::Blue);
+  if (!wb.settings.DisplayInfo) return;
+  const std::uint32_t n = wb.table.NumInstances;
+  ShowCaption(wb, Bar::One, Format("Processing Instances at Iteration %4d.", static_cast<int>(k)));
+  ShowCaption(wb, Bar::Two, "Instance Storage Savings");
+  if (n == 0) return;
+  ShowProgress(wb, Bar::One, Colour::Red, n, n);
+  ShowProgress(wb, Bar::Two, Colour::Green, wb.results.NumRemoved, n);
+}
+
+}  // namespace
+
 void PruneInstances(Workbench& wb, std::string& log) {
   InstanceTable& t = wb.table;
-  const std::uint32_t n = t.NumInstances;
-  std::vector<std::uint32_t> counts(n, 0);
   std::vector<std::uint32_t> candidates;
-  for (std::uint32_t i = 0; i < n; ++i) {
+  for (std::uint32_t i = 0; i < t.NumInstances; ++i) {
     if (t.active(i) == 1 && t.processed(i) == 0) candidates.push_back(i);
   }
-  for (const std::uint32_t i : candidates) counts[i] = CountCovered(wb, i);
-
-  std::vector<std::uint32_t> gone;
+  Coverage coverage(wb, candidates);
   for (std::uint32_t k = 0;; ++k) {
-    SetDisplayColour(wb, Colour::Blue);
-    if (wb.settings.DisplayInfo) {
-      ShowCaption(wb, Bar::One, Format("Processing Instances at Iteration %4d.", static_cast<int>(k)));
-      ShowCaption(wb, Bar::Two, "Instance Storage Savings");
-      if (n != 0) {
-        ShowProgress(wb, Bar::One, Colour::Red, n, n);
-        ShowProgress(wb, Bar::Two, Colour::Green, wb.results.NumRemoved, n);
-      }
-    }
-    std::uint32_t best = 0;
-    std::uint32_t keeper = n;
-    for (const std::uint32_t i : candidates) {
-      if (counts[i] > best) {
-        best = counts[i];
-        keeper = i;
-      }
-    }
-    if (keeper == n) return;
-    gone.clear();
-    for (const std::uint32_t j : candidates) {
-      if (j != keeper && Holds(wb, keeper, j)) gone.push_back(j);
-    }
-    for (const std::uint32_t j : gone) {
+    ShowPass(wb, k);
+    const std::size_t keeper = coverage.Keeper();
+    if (keeper == candidates.size()) return;
+    for (const std::uint32_t j : coverage.Remove(keeper)) {
       t.active(j) = 0;
       ++wb.results.NumRemoved;
       AppendFormat(log, " %u ", j);
     }
-    t.processed(keeper) = 1;
-    gone.push_back(keeper);
-    std::size_t kept = 0;
-    for (const std::uint32_t i : candidates) {
-      if (t.active(i) == 1 && t.processed(i) == 0) candidates[kept++] = i;
-    }
-    candidates.resize(kept);
-    for (const std::uint32_t j : gone) {
-      for (const std::uint32_t i : candidates) {
-        if (Holds(wb, i, j)) --counts[i];
-      }
-    }
+    t.processed(coverage.row(keeper)) = 1;
   }
 }
 

@@ -79,16 +79,64 @@ bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
 }
 
-class TrainingEquivalence : public ::testing::TestWithParam<unsigned> {
+// What the display shows at the end: the title, and for each bar its last
+// caption and the last fill drawn after it. The fast training may draw a bar
+// less often, but must leave it where the per-row calls leave it.
+std::string FinalDisplay(const std::vector<std::string>& calls) {
+  std::string title;
+  std::string caption[3];
+  std::string fill[3];
+  std::string colour;
+  for (const std::string& call : calls) {
+    if (call.rfind("ShowTitle", 0) == 0) {
+      title = call;
+      for (int b = 1; b <= 2; ++b) caption[b] = fill[b] = "";
+    } else if (call.rfind("ShowCaption ", 0) == 0) {
+      const int b = call[12] - '0';
+      caption[b] = call;
+      fill[b] = "";
+    } else if (call.rfind("ShowProgress ", 0) == 0) {
+      fill[call[13] - '0'] = call;
+    } else if (call.rfind("SetDisplayColour", 0) == 0) {
+      colour = call;
+    }
+  }
+  return title + "|" + caption[1] + "|" + fill[1] + "|" + caption[2] + "|" + fill[2] + "|" + colour;
+}
+
+struct Configuration {
+  const char* name;
+  unsigned threads;
+  std::size_t maxOutputClasses;  // 0: agreement always tested pair by pair
+  std::size_t coverMatrixBytes;  // 0: no coverage matrix
+};
+
+const Configuration kConfigurations[] = {
+    {"one_thread", 1, 256, std::size_t{1} << 30},
+    {"three_threads", 3, 256, std::size_t{1} << 30},
+    {"eight_threads", 8, 256, std::size_t{1} << 30},
+    {"pairwise_agreement", 4, 0, std::size_t{1} << 30},
+    {"two_classes_at_most", 2, 2, std::size_t{1} << 30},
+    {"without_matrix", 3, 256, 0},
+    {"without_matrix_pairwise", 1, 0, 0},
+};
+
+class TrainingEquivalence : public ::testing::TestWithParam<Configuration> {
  protected:
-  void TearDown() override { SetTrainingThreads(0); }
+  void SetUp() override {
+    SetTrainingThreads(GetParam().threads);
+    SetTrainingTuning(TrainingTuning{GetParam().maxOutputClasses, GetParam().coverMatrixBytes});
+  }
+  void TearDown() override {
+    SetTrainingThreads(0);
+    SetTrainingTuning(TrainingTuning{});
+  }
 };
 
 TEST_P(TrainingEquivalence, RandomTablesMatchTheLiteralTraining) {
-  SetTrainingThreads(GetParam());
   testing::TempDir dir;
   std::mt19937 rng(20261222u);
-  for (int round = 0; round < 120; ++round) {
+  for (int round = 0; round < 60; ++round) {
     for (int mode : {kVelk1, kVelk2}) {
       for (int measure : {kHamming, kEuclidian, kSquare}) {
         const Parameters& p = kParameters[static_cast<std::size_t>(round) % std::size(kParameters)];
@@ -99,7 +147,8 @@ TEST_P(TrainingEquivalence, RandomTablesMatchTheLiteralTraining) {
         literal.settings.DELTA = p.DELTA;
         literal.settings.EPSILON = p.EPSILON;
         literal.settings.DisplayInfo = round % 2;
-        const std::uint32_t rows = static_cast<std::uint32_t>(rng() % 90);
+        // Now and then a table of several chunks and tiles of the sweeps.
+        const std::uint32_t rows = static_cast<std::uint32_t>(round % 15 == 14 ? 250 + rng() % 500 : rng() % 90);
         FillRandomTable(literal, rng, rows);
         Workbench fast;
         CopyTable(literal, fast);
@@ -119,16 +168,15 @@ TEST_P(TrainingEquivalence, RandomTablesMatchTheLiteralTraining) {
           ASSERT_EQ(literal.table.processedFlags, fast.table.processedFlags);
           ASSERT_EQ(literal.results.NumRemoved, fast.results.NumRemoved);
           ASSERT_TRUE(testing::SameText(testing::ReadFile(dir.File("literal.log")), testing::ReadFile(dir.File("fast.log"))));
+          ASSERT_EQ(FinalDisplay(literalDisplay.calls), FinalDisplay(fastDisplay.calls));
         }
       }
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Threads, TrainingEquivalence, ::testing::Values(1u, 3u, 8u),
-                         [](const ::testing::TestParamInfo<unsigned>& info) {
-                           return std::to_string(info.param) + "_threads";
-                         });
+INSTANTIATE_TEST_SUITE_P(Configurations, TrainingEquivalence, ::testing::ValuesIn(kConfigurations),
+                         [](const ::testing::TestParamInfo<Configuration>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace velk

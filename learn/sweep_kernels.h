@@ -1,0 +1,133 @@
+// The inner loops of the training sweeps. Rows are copied column by column
+// (one contiguous run of values per feature) and grouped by output class, so
+// that one row is compared with a chunk of rows at once, each lane doing the
+// very steps of InputDistance and OutputsAgree in the same order.
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "learn/distance.h"
+#include "store/settings.h"
+#include "store/workbench.h"
+
+namespace velk::sweep {
+
+/// Rows compared with one row at a time.
+inline constexpr std::size_t kChunk = 256;
+
+/// Relation of a probe's class to a segment of rows.
+enum class Relation { Disagree, Agree, Mixed };
+
+/// A run of positions [begin, end) whose outputs all relate to a probe alike
+/// (or Mixed: decided pair by pair).
+struct Segment {
+  std::size_t begin;
+  std::size_t end;
+  Relation relation;
+};
+
+/// A set of table rows held column by column, grouped by output class.
+/// Position p holds table row `row[p]`; within a class positions follow the
+/// row order.
+class ColumnRows {
+ public:
+  /// Groups `rows` (ascending table indices). Outputs that are equal bit for
+  /// bit form one class; with more than `maxClasses` classes the rows stay in
+  /// order as one segment whose agreement is decided pair by pair.
+  ColumnRows(const Workbench& wb, const std::vector<std::uint32_t>& rows, std::size_t maxClasses);
+
+  std::size_t size() const { return row.size(); }
+  const double* column(std::uint32_t f) const { return columns_.data() + f * stride_; }
+  /// The segments to visit for a probe at position p, all of them.
+  const std::vector<Segment>& SegmentsOf(std::size_t p) const {
+    return grouped_ ? segments_[classOf_[p]] : segments_[0];
+  }
+  bool SameClass(std::size_t p, std::size_t q) const { return !grouped_ || classOf_[p] == classOf_[q]; }
+
+  std::vector<std::uint32_t> row;  ///< table row of each position
+
+ private:
+  bool grouped_ = false;
+  std::size_t stride_ = 0;
+  std::vector<double> columns_;               // columns_[f * stride_ + p], zero padded
+  std::vector<std::uint32_t> classOf_;        // per position
+  std::vector<std::vector<Segment>> segments_;  // per class (or one, Mixed)
+};
+
+/// Agreement of the probe's outputs with each of `len` positions from `begin`
+/// (Mixed segments only); the lanes past `len` get 0.
+inline void ChunkAgreement(const Workbench& wb, const ColumnRows& rows, const double* probeOutputs, std::size_t begin,
+                           std::size_t len, unsigned char* agree) {
+  const std::uint32_t numOutputs = wb.table.NumOutputs;
+  for (std::size_t j = 0; j < len; ++j) {
+    agree[j] = static_cast<unsigned char>(
+        OutputsAgree(probeOutputs, wb.table.outputs(rows.row[begin + j]), numOutputs, wb.settings.DELTA));
+  }
+  for (std::size_t j = len; j < kChunk; ++j) agree[j] = 0;
+}
+
+/// InputDistance from `probe` to the kChunk positions from `begin`, lane by
+/// lane with the roundings of the measure. Lanes past the rows hold padding.
+template <int kMeasure>
+inline void ChunkDistances(const ColumnRows& rows, std::uint32_t numInputs, std::size_t begin, const double* probe,
+                           float* d) {
+  if constexpr (kMeasure == kHamming || kMeasure == kEuclidian) {
+    double acc[kChunk];
+    for (std::size_t j = 0; j < kChunk; ++j) acc[j] = 0.0;
+    for (std::uint32_t f = 0; f < numInputs; ++f) {
+      const double* x = rows.column(f) + begin;
+      const double p = probe[f];
+      if constexpr (kMeasure == kHamming) {
+        for (std::size_t j = 0; j < kChunk; ++j) acc[j] += std::fabs(p - x[j]);
+      } else {
+        for (std::size_t j = 0; j < kChunk; ++j) {
+          const double diff = p - x[j];
+          acc[j] += diff * diff;
+        }
+      }
+    }
+    if constexpr (kMeasure == kHamming) {
+      for (std::size_t j = 0; j < kChunk; ++j) d[j] = static_cast<float>(acc[j]);
+    } else {
+      // The sum rounded to single precision, then its root rounded again.
+      for (std::size_t j = 0; j < kChunk; ++j) {
+        d[j] = static_cast<float>(std::sqrt(static_cast<double>(static_cast<float>(acc[j]))));
+      }
+    }
+  } else if constexpr (kMeasure == kSquare) {
+    // The running maximum in double, rounded once, equals the running
+    // single-precision maximum: rounding is monotonic and NaNs never win.
+    double m[kChunk];
+    for (std::size_t j = 0; j < kChunk; ++j) m[j] = 0.0;
+    for (std::uint32_t f = 0; f < numInputs; ++f) {
+      const double* x = rows.column(f) + begin;
+      const double p = probe[f];
+      for (std::size_t j = 0; j < kChunk; ++j) {
+        const double diff = std::fabs(p - x[j]);
+        m[j] = diff > m[j] ? diff : m[j];
+      }
+    }
+    for (std::size_t j = 0; j < kChunk; ++j) d[j] = static_cast<float>(m[j]);
+  } else {
+    for (std::size_t j = 0; j < kChunk; ++j) d[j] = 0.0f;
+  }
+}
+
+/// 1 in each of `len` lanes whose row lies in the box `radius` around
+/// `probe` (every feature within, border included), else 0.
+inline void ChunkInBox(const ColumnRows& rows, std::uint32_t numInputs, std::size_t begin, std::size_t len,
+                       const double* probe, const double* radius, unsigned char* inside) {
+  for (std::size_t j = 0; j < kChunk; ++j) inside[j] = j < len ? 1 : 0;
+  for (std::uint32_t f = 0; f < numInputs; ++f) {
+    const double* x = rows.column(f) + begin;
+    const double p = probe[f];
+    const double r = radius[f];
+    for (std::size_t j = 0; j < kChunk; ++j) inside[j] &= static_cast<unsigned char>(std::fabs(p - x[j]) <= r);
+  }
+}
+
+}  // namespace velk::sweep
