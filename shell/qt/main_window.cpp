@@ -43,6 +43,8 @@ MainWindow::MainWindow() {
 }
 
 void MainWindow::AddEntries(QMenu* menu, const std::vector<MenuEntry>& entries) {
+  // "Instances" and "Test" end in two separators; both are drawn.
+  menu->setSeparatorsCollapsible(false);
   for (const MenuEntry& entry : entries) {
     switch (entry.kind) {
       case MenuEntry::Kind::Separator:

@@ -19,6 +19,12 @@
 namespace velk {
 namespace {
 
+/// Clicks a radio button on its indicator (a click beside its text misses).
+void ClickRadio(QRadioButton* button) {
+  ASSERT_NE(button, nullptr);
+  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}
+
 struct Fields {
   int distanceMeasure = 0;
   int learnMode = 0;
@@ -138,11 +144,11 @@ TEST(DistanceMeasureDialog, EachClickStoresAtOnce) {
   auto dialog = MakeDistanceMeasureDialog(nullptr, measure);
   dialog->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
-  QTest::mouseClick(dialog->findChild<QRadioButton*>(QStringLiteral("radio1003")), Qt::LeftButton);
+  ClickRadio(dialog->findChild<QRadioButton*>(QStringLiteral("radio1003")));
   EXPECT_EQ(measure, 2);  // the button already checked stores too
-  QTest::mouseClick(dialog->findChild<QRadioButton*>(QStringLiteral("radio1002")), Qt::LeftButton);
+  ClickRadio(dialog->findChild<QRadioButton*>(QStringLiteral("radio1002")));
   EXPECT_EQ(measure, 1);
-  QTest::mouseClick(dialog->findChild<QRadioButton*>(QStringLiteral("radio1001")), Qt::LeftButton);
+  ClickRadio(dialog->findChild<QRadioButton*>(QStringLiteral("radio1001")));
   EXPECT_EQ(measure, 0);
   EXPECT_TRUE(dialog->isVisible());
 }
@@ -153,9 +159,9 @@ TEST(LearnModeDialog, LastClickBeforeOkDecides) {
   dialog->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
   EXPECT_TRUE(dialog->findChild<QRadioButton*>(QStringLiteral("radio1003"))->isChecked());
-  QTest::mouseClick(dialog->findChild<QRadioButton*>(QStringLiteral("radio1003")), Qt::LeftButton);
+  ClickRadio(dialog->findChild<QRadioButton*>(QStringLiteral("radio1003")));
   EXPECT_EQ(mode, 1);
-  QTest::mouseClick(dialog->findChild<QRadioButton*>(QStringLiteral("radio1001")), Qt::LeftButton);
+  ClickRadio(dialog->findChild<QRadioButton*>(QStringLiteral("radio1001")));
   EXPECT_EQ(mode, 0);
   QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
   EXPECT_EQ(mode, 0);

@@ -46,6 +46,7 @@ TEST(MainWindow, MenuHasEveryPopupItemNumberCheckItemAndSeparatorInOrder) {
       "About VELK ...=40001",
   };
   EXPECT_EQ(popups, expected);
+  EXPECT_FALSE(window.historyMenu(HistoryMenu::Instances)->separatorsCollapsible());
 }
 
 TEST(MainWindow, EveryCommandHasANamedEnabledActionThatDispatchesItsNumber) {

@@ -1,16 +1,21 @@
 // Takes the README's pictures of the window: runs Create and Train on the
 // bundled iris sample through the menu with "Display Info" on, grabbing the
-// main window in the middle of the pruning passes, every box the session
-// shows, and each of the seven dialogs. Run under a display (xvfb-run):
+// main window in the middle of the pruning passes, the training's result box,
+// the "Instances" menu with its history item, and the seven dialogs. Run
+// under a display (xvfb-run):
 //   qt_screenshots OUTPUT_FOLDER
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "shell/application.h"
 #include "shell/qt/dialogs.h"
@@ -42,8 +47,8 @@ void Save(QWidget& widget, const QString& path) {
   if (!Framed(widget).save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
 }
 
-/// Forwards every drawing call and grabs the window once, when the first
-/// bar of a pruning pass (drawn red) is about three fifths full.
+/// Forwards every drawing call and grabs the window once, when the pruning
+/// passes have removed half the instances (bar 2, drawn green).
 class GrabbingDisplay final : public ProgressDisplay {
  public:
   GrabbingDisplay(ProgressDisplay& inner, QWidget& window, QString path)
@@ -52,7 +57,7 @@ class GrabbingDisplay final : public ProgressDisplay {
   void ShowCaption(Bar b, std::string_view c) override { inner_.ShowCaption(b, c); }
   void ShowProgress(Bar b, Colour c, std::uint32_t i, std::uint32_t n) override {
     inner_.ShowProgress(b, c, i, n);
-    if (!taken_ && b == Bar::One && c == Colour::Red && n > 0 && i * 5 >= n * 3) {
+    if (!taken_ && b == Bar::Two && c == Colour::Green && n > 0 && i * 2 >= n) {
       taken_ = true;
       Framed(window_).save(path_);
     }
@@ -93,8 +98,9 @@ class ShotInterface final : public UserInterface {
   void ShowMessage(const Message& message) override {
     auto box = MakeMessageBox(&window_, message);
     box->show();
-    Save(*box, QStringLiteral("%1/box-%2.png").arg(folder_).arg(++boxes_));
-    std::printf("box %d: %s\n", boxes_, message.caption.c_str());
+    // The training's record box; the others are plain "Success" boxes.
+    if (message.caption.rfind("Training Results", 0) == 0) Save(*box, folder_ + QStringLiteral("/box-training.png"));
+    std::printf("box: %s\n", message.caption.c_str());
   }
   void BeginBusy() override { ui_.BeginBusy(); }
   void EndBusy() override { ui_.EndBusy(); }
@@ -110,7 +116,6 @@ class ShotInterface final : public UserInterface {
   MainWindow& window_;
   QString folder_;
   GrabbingDisplay display_;
-  int boxes_ = 0;
 };
 
 }  // namespace
@@ -145,10 +150,22 @@ int main(int argc, char** argv) {
   window.Dispatch(velk::kShowFilesCommand);
   window.Dispatch(40012);  // Create
   window.Dispatch(40005);  // Train
-  velk::Save(window, folder + QStringLiteral("/window-idle.png"));
+
+  // The "Instances" menu dropped down, with the training's history item.
+  QMenu* instances = window.historyMenu(velk::HistoryMenu::Instances);
+  instances->popup(QPoint(0, 0));
+  QApplication::processEvents();
+  QImage withMenu = velk::Framed(window);
+  {
+    QPainter painter(&withMenu);
+    const QRect item = window.menuBar()->actionGeometry(instances->menuAction());
+    painter.drawImage(item.left() + 1, 22 + item.bottom() + 1, instances->grab().toImage());
+  }
+  withMenu.save(folder + QStringLiteral("/window-history.png"));
+  instances->hide();
 
   int measure = 1, mode = 0;
-  std::string a = "1.000000", b = "0.050000", c = "0.001000", start = "10", end = "90", step = "10", runs = "1";
+  std::string a = "1.0", b = "0.050000", c = "0.001000", start = "10", end = "90", step = "10", runs = "1";
   const std::pair<const char*, std::unique_ptr<velk::FixedDialog>> dialogs[] = {
       {"dialog-distance-measure", velk::MakeDistanceMeasureDialog(&window, measure)},
       {"dialog-learn-mode", velk::MakeLearnModeDialog(&window, mode)},
@@ -158,10 +175,41 @@ int main(int argc, char** argv) {
       {"dialog-about", velk::MakeAboutDialog(&window)},
       {"dialog-contact", velk::MakeContactDialog(&window)},
   };
+  // The seven dialogs in two rows of one picture.
+  std::vector<QImage> shots;
   for (const auto& [name, dialog] : dialogs) {
     dialog->show();
-    velk::Save(*dialog, QStringLiteral("%1/%2.png").arg(folder, name));
+    QApplication::processEvents();
+    shots.push_back(velk::Framed(*dialog));
     dialog->hide();
   }
+  constexpr int kGap = 8;
+  const std::vector<std::vector<int>> rows = {{0, 1, 2, 3}, {4, 5, 6}};
+  int width = 0, height = kGap;
+  for (const auto& row : rows) {
+    int w = kGap, h = 0;
+    for (int k : row) {
+      w += shots[k].width() + kGap;
+      h = std::max(h, shots[k].height());
+    }
+    width = std::max(width, w);
+    height += h + kGap;
+  }
+  QImage sheet(width, height, QImage::Format_RGB32);
+  sheet.fill(Qt::white);
+  {
+    QPainter painter(&sheet);
+    int y = kGap;
+    for (const auto& row : rows) {
+      int x = kGap, h = 0;
+      for (int k : row) {
+        painter.drawImage(x, y, shots[k]);
+        x += shots[k].width() + kGap;
+        h = std::max(h, shots[k].height());
+      }
+      y += h + kGap;
+    }
+  }
+  sheet.save(folder + QStringLiteral("/dialogs.png"));
   return 0;
 }

@@ -30,6 +30,12 @@ namespace {
 using velk::testing::FileExists;
 using velk::testing::TempDir;
 
+/// Clicks a radio button on its indicator (a click beside its text misses).
+void ClickRadio(QRadioButton* button) {
+  ASSERT_NE(button, nullptr);
+  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}
+
 /// Counts the paints of a widget.
 class PaintCounter final : public QObject {
  public:
@@ -77,20 +83,21 @@ struct WindowSession {
 
 /// Operates the next modal dialog through its widgets, then presses OK.
 void AnswerNextDialog(std::function<void(FixedDialog&)> operate, QString* seen = nullptr) {
-  auto timer = std::make_shared<QElapsedTimer>();
-  timer->start();
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [=] {
+  // The timer belongs to the application, so it goes at the latest with it.
+  auto* timer = new QTimer(qApp);
+  QElapsedTimer started;
+  started.start();
+  QObject::connect(timer, &QTimer::timeout, timer, [=] {
     auto* dialog = qobject_cast<FixedDialog*>(QApplication::activeModalWidget());
-    if (!dialog) {
-      if (timer->elapsed() < 5000) QTimer::singleShot(5, *poll);
-      return;
-    }
+    if (!dialog && started.elapsed() < 5000) return;
+    timer->stop();
+    timer->deleteLater();
+    if (!dialog) return;
     if (seen) *seen = dialog->objectName();
     operate(*dialog);
     QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
-  };
-  QTimer::singleShot(0, *poll);
+  });
+  timer->start(5);
 }
 
 void Type(FixedDialog& dialog, const char* box, const char* text) {
@@ -224,11 +231,11 @@ const std::vector<ParameterCase>& ParameterCases() {
       {"distance_measure", 40019, "DMBox",
        [](FixedDialog& d) {
          EXPECT_TRUE(d.findChild<QRadioButton*>(QStringLiteral("radio1001"))->isChecked());
-         QTest::mouseClick(d.findChild<QRadioButton*>(QStringLiteral("radio1002")), Qt::LeftButton);
+         ClickRadio(d.findChild<QRadioButton*>(QStringLiteral("radio1002")));
        },
        [](const Settings& s) { EXPECT_EQ(s.DistanceMeasure, 1); }},
       {"learn_mode", 40009, "LearnModeBox",
-       [](FixedDialog& d) { QTest::mouseClick(d.findChild<QRadioButton*>(QStringLiteral("radio1003")), Qt::LeftButton); },
+       [](FixedDialog& d) { ClickRadio(d.findChild<QRadioButton*>(QStringLiteral("radio1003"))); },
        [](const Settings& s) { EXPECT_EQ(s.LEARN_MODE, 1); }},
       {"about", 40001, "AboutBox", [](FixedDialog&) {}, [](const Settings&) {}},
       {"contact", 40018, "ContactUs", [](FixedDialog&) {}, [](const Settings&) {}},
