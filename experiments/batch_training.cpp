@@ -11,6 +11,7 @@
 
 #include "learn/training.h"
 #include "store/file_names.h"
+#include "store/input_file.h"
 #include "store/instance_file.h"
 #include "store/model_file.h"
 #include "store/progress.h"
@@ -130,10 +131,8 @@ std::string ListedPath(const std::string& listFolder, const std::string& name) {
 // Only a regular file can be read as a list or an instance file: a folder
 // fails while it is read, and a pipe or device could wait for input forever.
 bool IsReadableFile(const std::string& file) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error)) return false;
-  std::ifstream in(file);
-  return static_cast<bool>(in);
+  std::ifstream in;
+  return OpenInputFile(in, file);
 }
 
 }  // namespace

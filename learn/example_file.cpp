@@ -2,6 +2,7 @@
 // runs share.
 #include "learn/example_file.h"
 
+#include "store/input_file.h"
 #include "store/text_format.h"
 
 namespace velk {
@@ -39,8 +40,7 @@ Status ExampleReader::ReadExample(std::uint32_t example, std::uint32_t count, do
 }
 
 Status OpenExampleFile(std::ifstream& in, const std::string& fileName, std::string_view kind) {
-  in.open(fileName);
-  if (!in) return Status::Fail(Format("Can not open the %s \"%s\".", std::string(kind).c_str(), fileName.c_str()));
+  if (!OpenInputFile(in, fileName)) return Status::Fail(Format("Can not open the %s \"%s\".", std::string(kind).c_str(), fileName.c_str()));
   return Status::Ok();
 }
 

@@ -9,6 +9,7 @@
 
 #include "rules/rule_parser.h"
 #include "store/file_names.h"
+#include "store/input_file.h"
 #include "store/row_allocation.h"
 #include "store/text_format.h"
 
@@ -84,8 +85,8 @@ Status ReadRuleFile(Workbench& wb, std::istream& in, const std::string& fileName
 
 Status ImportRules(Workbench& wb, const std::string& base) {
   const std::string fileName = WithExtension(base, ".rul");
-  std::ifstream in(fileName);
-  if (!in) return Status::Fail(Format("Can not open the rule file \"%s\".", fileName.c_str()));
+  std::ifstream in;
+  if (!OpenInputFile(in, fileName)) return Status::Fail(Format("Can not open the rule file \"%s\".", fileName.c_str()));
   return ReadRuleFile(wb, in, fileName);
 }
 

@@ -13,6 +13,7 @@
 #include <locale.h>
 
 #include "shell/dialog_text.h"
+#include "store/input_file.h"
 #include "store/text_format.h"
 
 namespace velk {
@@ -127,10 +128,8 @@ bool SaveSetup(const std::string& path, const Settings& settings) {
 }
 
 bool LoadSetup(const std::string& path, Settings& settings) {
-  std::error_code ignored;
-  if (std::filesystem::is_directory(path, ignored)) return false;
-  std::ifstream in(path);
-  if (!in) return false;
+  std::ifstream in;
+  if (!OpenInputFile(in, path)) return false;
   ReadSetup(in, settings);
   return true;
 }

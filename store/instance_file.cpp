@@ -8,6 +8,7 @@
 #include "store/capacity.h"
 #include "store/field_reader.h"
 #include "store/file_names.h"
+#include "store/input_file.h"
 #include "store/progress.h"
 #include "store/row_allocation.h"
 #include "store/text_format.h"
@@ -105,8 +106,8 @@ Status ReadInstanceFile(Workbench& wb, std::istream& in, const std::string& file
 
 Status CreateInstances(Workbench& wb, const std::string& base) {
   const std::string fileName = WithExtension(base, ".net");
-  std::ifstream in(fileName);
-  if (!in) return Status::Fail(Format("Can not open the instance file \"%s\".", fileName.c_str()));
+  std::ifstream in;
+  if (!OpenInputFile(in, fileName)) return Status::Fail(Format("Can not open the instance file \"%s\".", fileName.c_str()));
   return ReadInstanceFile(wb, in, fileName);
 }
 

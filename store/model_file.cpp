@@ -11,6 +11,7 @@
 #include "store/capacity.h"
 #include "store/field_reader.h"
 #include "store/file_names.h"
+#include "store/input_file.h"
 #include "store/progress.h"
 #include "store/row_allocation.h"
 #include "store/text_format.h"
@@ -152,8 +153,8 @@ Status ReadAbstractedInstances(Workbench& wb, std::istream& in, const std::strin
 
 Status LoadAbstractedInstances(Workbench& wb, const std::string& base) {
   const std::string fileName = WithExtension(base, ".sav");
-  std::ifstream in(fileName);
-  if (!in) return Status::Fail(Format("Can not open the model file \"%s\".", fileName.c_str()));
+  std::ifstream in;
+  if (!OpenInputFile(in, fileName)) return Status::Fail(Format("Can not open the model file \"%s\".", fileName.c_str()));
   return ReadAbstractedInstances(wb, in, fileName);
 }
 

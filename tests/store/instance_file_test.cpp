@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "store/row_allocation.h"
@@ -135,6 +136,15 @@ TEST(CreateInstances, MissingFileFails) {
   const Status status = CreateInstances(wb, "/nonexistent/velk/none");
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.message().text, "Can not open the instance file \"/nonexistent/velk/none.net\".");
+}
+
+TEST(CreateInstances, AFolderIsRefusedLikeAMissingFile) {
+  velk::testing::TempDir dir;
+  std::filesystem::create_directory(dir.File("folder.net"));
+  Workbench wb;
+  const Status status = CreateInstances(wb, dir.File("folder"));
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.message().text, "Can not open the instance file \"" + dir.File("folder.net") + "\".");
 }
 
 TEST(CreateInstances, OutOfMemoryNamesTheVectorAndKeepsTheTable) {
