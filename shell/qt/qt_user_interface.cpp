@@ -22,10 +22,16 @@ namespace {
 /// command opens take input as usual.
 class InputHold final : public QObject {
  public:
-  explicit InputHold(QWidget& window) : window_(window) {}
+  InputHold(QWidget& window, const bool& quitting) : window_(window), quitting_(quitting) {}
 
   bool eventFilter(QObject* target, QEvent* event) override {
     switch (event->type()) {
+      case QEvent::Close:
+        // The close box is inert while a command works, as every click on
+        // the window is; only "Exit" closes.
+        if (target != &window_ || quitting_) return false;
+        event->ignore();  // a close event left accepted would still close
+        return true;
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
       case QEvent::MouseButtonDblClick:
@@ -44,6 +50,7 @@ class InputHold final : public QObject {
 
  private:
   QWidget& window_;
+  const bool& quitting_;
 };
 
 QString FromUtf8(std::string_view text) {
@@ -55,6 +62,7 @@ QMessageBox::Icon BoxIcon(MessageIcon icon) {
     case MessageIcon::Information: return QMessageBox::Information;
     case MessageIcon::Warning: return QMessageBox::Warning;
     case MessageIcon::Error: return QMessageBox::Critical;
+    case MessageIcon::None: return QMessageBox::NoIcon;
   }
   return QMessageBox::Warning;
 }
@@ -161,7 +169,7 @@ void QtUserInterface::ShowMessage(const Message& message) {
 void QtUserInterface::BeginBusy() {
   if (busyDepth_++ > 0) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  inputHold_ = std::make_unique<InputHold>(window_);
+  inputHold_ = std::make_unique<InputHold>(window_, quitRequested_);
   qApp->installEventFilter(inputHold_.get());
 }
 

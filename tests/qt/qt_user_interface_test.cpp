@@ -183,6 +183,18 @@ TEST(BusyState, ShowsTheWaitCursorAndHoldsTheWindowsInputButNotADialogs) {
   EXPECT_EQ(counter.presses, 1);
 }
 
+TEST(BusyState, TheWindowClosesOnlyThroughExitWhileBusy) {
+  MainWindow window;
+  QtUserInterface ui(window);
+  window.show();
+  ui.BeginBusy();
+  EXPECT_FALSE(window.close());
+  EXPECT_TRUE(window.isVisible());
+  ui.Quit();
+  EXPECT_FALSE(window.isVisible());
+  ui.EndBusy();
+}
+
 TEST(BusyState, BoxesShownWhileBusyHaveTheArrow) {
   MainWindow window;
   QtUserInterface ui(window);
