@@ -175,7 +175,8 @@ Status BatchTrain(Workbench& wb, std::string& listName, const std::string& resul
     }
     const std::string base = ListedPath(listFolder, name);
     if (!IsReadableFile(WithExtension(base, ".net"))) {
-      return Status::Fail(Format("Instance File %s does not exist!", name.c_str()), "WARNING");
+      return Status::Fail(Format("Instance File %s does not exist!", name.c_str()), "WARNING",
+                          MessageIcon::None);
     }
     if (wb.settings.DisplayInfo) ShowProgress(wb, Bar::One, Colour::Green, i, count);
     if (Status s = CreateInstances(wb, base); !s) return s;

@@ -8,7 +8,7 @@
 
 namespace velk {
 
-enum class MessageIcon { Information, Warning, Error };
+enum class MessageIcon { Information, Warning, Error, None };
 
 /// One message box worth of text.
 struct Message {
