@@ -96,13 +96,16 @@ void ProgressView::FillOutlined(const BarRect& r, const QColor& fill) {
   if (w > 2 && h > 2) painter.fillRect(QRect(r.left + 1, r.top + 1, w - 2, h - 2), fill);
 }
 
-void ProgressView::DrawText(int x, int y, const QFont& font, const QString& text) {
+void ProgressView::DrawText(int x, int y, int cellHeight, bool italicUnderlined, const QString& text) {
   QPainter painter(&picture_);
-  painter.setFont(font);
+  painter.setFont(DisplayFont(cellHeight, italicUnderlined));
   const QFontMetrics metrics = painter.fontMetrics();
-  painter.fillRect(QRect(x, y, metrics.horizontalAdvance(text), metrics.height()), kBackgroundGrey);
+  // The cell is exactly the asked height; the face's own cell sits at its
+  // bottom, the spare pixels above it as leading.
+  const int cell = std::max(1, cellHeight);
+  painter.fillRect(QRect(x, y, metrics.horizontalAdvance(text), cell), kBackgroundGrey);
   painter.setPen(textColour_);
-  painter.drawText(x, y + metrics.ascent(), text);
+  painter.drawText(x, y + std::max(0, cell - metrics.height()) + metrics.ascent(), text);
 }
 
 void ProgressView::Refresh(bool force) {
@@ -129,9 +132,8 @@ void ProgressView::ShowTitle(std::string_view title) {
     }
   }
   titleHeight_ = height;
-  const QFont font = DisplayFont(height, true);
-  const int textWidth = QFontMetrics(font).horizontalAdvance(text);
-  DrawText((clientWidth - textWidth) / 2, 0, font, text);
+  const int textWidth = QFontMetrics(DisplayFont(height, true)).horizontalAdvance(text);
+  DrawText((clientWidth - textWidth) / 2, 0, height, true, text);
   textColour_ = QColor(255, 0, 0);
   Refresh(true);
 }
@@ -141,11 +143,10 @@ void ProgressView::ShowCaption(Bar bar, std::string_view caption) {
   const BarRect& r = RectOf(bar);
   lastFill_[0] = lastFill_[1] = LastFill{};
   FillOutlined(r, Qt::white);
-  const QFont font = DisplayFont(kLabelHeight, false);
-  DrawText(r.left, r.top - 15, font, QStringLiteral("0%"));
-  DrawText(r.left + (r.right - r.left) / 2 - 15, r.top - 15, font, QStringLiteral("50%"));
-  DrawText(r.right - 35, r.top - 15, font, QStringLiteral("100%"));
-  DrawText(r.left + 100, r.bottom, font, FromUtf8(caption));
+  DrawText(r.left, r.top - 15, kLabelHeight, false, QStringLiteral("0%"));
+  DrawText(r.left + (r.right - r.left) / 2 - 15, r.top - 15, kLabelHeight, false, QStringLiteral("50%"));
+  DrawText(r.right - 35, r.top - 15, kLabelHeight, false, QStringLiteral("100%"));
+  DrawText(r.left + 100, r.bottom, kLabelHeight, false, FromUtf8(caption));
   Refresh(false);
 }
 
@@ -171,7 +172,7 @@ void ProgressView::ShowStatus(std::string_view text) {
   Erase();
   FillOutlined(kStatusPanel, DisplayColour(Colour::Green));
   textColour_ = QColor(255, 0, 0);
-  DrawText(150, 150, DisplayFont(kStatusHeight, true), FromUtf8(text));
+  DrawText(150, 150, kStatusHeight, true, FromUtf8(text));
   Refresh(true);
 }
 
@@ -185,7 +186,7 @@ void ProgressView::ShowText(int x, int y, int height, Colour colour, std::string
   FitPicture();
   lastFill_[0] = lastFill_[1] = LastFill{};
   textColour_ = DisplayColour(colour);
-  DrawText(x, y, DisplayFont(height, false), FromUtf8(text));
+  DrawText(x, y, height, false, FromUtf8(text));
   Refresh(false);
 }
 

@@ -67,8 +67,9 @@ class ProgressView final : public QWidget, public ProgressDisplay {
   void FitPicture();
   void Erase();
   void FillOutlined(const BarRect& r, const QColor& fill);
-  /// Draws `text` with its top-left corner at (x, y) on an opaque grey cell.
-  void DrawText(int x, int y, const QFont& font, const QString& text);
+  /// Draws `text` in the display font of `cellHeight` with its top-left
+  /// corner at (x, y), on an opaque grey cell of that height.
+  void DrawText(int x, int y, int cellHeight, bool italicUnderlined, const QString& text);
   /// Shows the picture: at once when forced or when the last refresh is
   /// old enough, otherwise at the next turn of the event loop.
   void Refresh(bool force);

@@ -273,6 +273,19 @@ TEST_F(ProgressViewTest, ShowTextDrawsAtItsPositionAndMakesItsColourCurrent) {
   EXPECT_EQ(view.textColour(), QColor(Qt::blue));
 }
 
+TEST_F(ProgressViewTest, TextCellsAreOpaqueGreyAndExactlyTheirHeight) {
+  view.ShowCaption(Bar::One, "a");
+  view.ShowText(150, 120, 20, Colour::Blue, "WWW");
+  const QImage image = Shot(view);
+  EXPECT_EQ(At(image, 150, 120), kBackgroundGrey);
+  EXPECT_EQ(At(image, 150, 139), kBackgroundGrey);
+  EXPECT_EQ(At(image, 150, 119), QColor(Qt::white));
+  EXPECT_EQ(At(image, 150, 140), QColor(Qt::white));
+  EXPECT_EQ(At(image, 149, 130), QColor(Qt::white));
+  EXPECT_GT(Count(image, QColor(Qt::blue), 150, 120, 250, 140), 20);
+  EXPECT_EQ(Count(image, QColor(Qt::blue), 0, 140, kWidth, kHeight), 0);
+}
+
 TEST_F(ProgressViewTest, ClearDisplayErasesEverythingToGrey) {
   view.ShowTitle("iris");
   view.ShowCaption(Bar::One, "a");
