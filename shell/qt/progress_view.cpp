@@ -8,7 +8,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
-#include <QRegion>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -57,8 +56,7 @@ ProgressView::ProgressView(QWidget* parent) : QWidget(parent) {
     probe.setStyleHint(QFont::Serif);
     serifFamily_ = QFontInfo(probe).family();
   }
-  picture_ = QImage(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
-  picture_.fill(kBackgroundGrey);
+  FitPicture();
 }
 
 QFont ProgressView::DisplayFont(int height, bool italicUnderlined) const {
@@ -122,8 +120,8 @@ void ProgressView::ShowTitle(std::string_view title) {
   Erase();
   textColour_ = QColor(0, 0, 0);
   const QString text = FromUtf8(title);
-  const int clientWidth = picture_.width();
-  const int clientHeight = picture_.height();
+  const int clientWidth = width();
+  const int clientHeight = height();
   int height = 1;
   for (int h = kTitleStartHeight; h >= 2; --h) {
     if (QFontMetrics(DisplayFont(h, true)).horizontalAdvance(text) < clientWidth && h < clientHeight) {
@@ -192,15 +190,10 @@ void ProgressView::ShowText(int x, int y, int height, Colour colour, std::string
 
 void ProgressView::SetDisplayColour(Colour colour) { textColour_ = DisplayColour(colour); }
 
-void ProgressView::paintEvent(QPaintEvent* event) {
+void ProgressView::paintEvent(QPaintEvent*) {
   FitPicture();
   QPainter painter(this);
-  const QRect area = event->rect();
-  painter.drawImage(area.topLeft(), picture_, area);
-  // Beyond the picture (only while a resize is under way) the background.
-  for (const QRect& outside : QRegion(area).subtracted(QRegion(picture_.rect()))) {
-    painter.fillRect(outside, kBackgroundGrey);
-  }
+  painter.drawImage(QPoint(0, 0), picture_);
 }
 
 void ProgressView::resizeEvent(QResizeEvent* event) {
@@ -210,14 +203,18 @@ void ProgressView::resizeEvent(QResizeEvent* event) {
 
 void ProgressView::FitPicture() {
   // A hidden widget gets its resize event only when shown; every drawing
-  // call fits the picture to the widget first.
-  const QSize size(std::max(1, width()), std::max(1, height()));
-  if (picture_.size() == size) return;
+  // call fits the picture to the widget first. The picture has the screen's
+  // own pixels, so texts stay sharp on a scaled screen; drawing on it is in
+  // window pixels.
+  const qreal ratio = devicePixelRatioF();
+  const QSize size(std::max(1, qRound(width() * ratio)), std::max(1, qRound(height() * ratio)));
+  if (picture_.size() == size && picture_.devicePixelRatio() == ratio) return;
   QImage resized(size, QImage::Format_RGB32);
+  resized.setDevicePixelRatio(ratio);
   resized.fill(kBackgroundGrey);
-  {
+  if (!picture_.isNull()) {
     QPainter painter(&resized);
-    painter.drawImage(0, 0, picture_);
+    painter.drawImage(QPoint(0, 0), picture_);
   }
   picture_ = std::move(resized);
 }

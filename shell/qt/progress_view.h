@@ -47,7 +47,8 @@ class ProgressView final : public QWidget, public ProgressDisplay {
   void ShowText(int x, int y, int height, Colour colour, std::string_view text) override;
   void SetDisplayColour(Colour colour) override;
 
-  /// What the display shows, at the widget's size as of the last drawing.
+  /// What the display shows, at the widget's size as of the last drawing
+  /// (in screen pixels: window pixels times the screen's scale).
   const QImage& picture() const { return picture_; }
   /// The current text colour.
   QColor textColour() const { return textColour_; }
