@@ -11,6 +11,7 @@
 #include "shell/qt/main_window.h"
 #include "shell/user_interface.h"
 
+class QDialog;
 class QFileDialog;
 class QMessageBox;
 class QObject;
