@@ -122,16 +122,16 @@ void ProgressView::ShowTitle(std::string_view title) {
   const QString text = FromUtf8(title);
   const int clientWidth = width();
   const int clientHeight = height();
-  int height = 1;
+  int fitted = 1;  // used unmeasured when no larger height fits
   for (int h = kTitleStartHeight; h >= 2; --h) {
     if (QFontMetrics(DisplayFont(h, true)).horizontalAdvance(text) < clientWidth && h < clientHeight) {
-      height = h;
+      fitted = h;
       break;
     }
   }
-  titleHeight_ = height;
-  const int textWidth = QFontMetrics(DisplayFont(height, true)).horizontalAdvance(text);
-  DrawText((clientWidth - textWidth) / 2, 0, height, true, text);
+  titleHeight_ = fitted;
+  const int textWidth = QFontMetrics(DisplayFont(fitted, true)).horizontalAdvance(text);
+  DrawText((clientWidth - textWidth) / 2, 0, fitted, true, text);
   textColour_ = QColor(255, 0, 0);
   Refresh(true);
 }
