@@ -89,6 +89,8 @@ class Coverage {
         words_((n_ + kTileBits - 1) / kTileBits),
         counts_(n_, 0),
         alive_(words_, 0),
+        blockBest_(words_, 0),
+        dirty_(words_, 1),
         radius_(n_) {
     for (std::size_t q = 0; q < n_; ++q) alive_[q / kTileBits] |= std::uint64_t{1} << (q % kTileBits);
     // Without inputs every distance is 0 and no radius is kept: the
@@ -109,13 +111,20 @@ class Coverage {
   bool HasMatrix() const { return coveredBy_ != nullptr; }
 
   /// The keeper of the next pass: the most coverage, the lowest row on ties;
-  /// n_ when no candidate covers anything.
-  std::size_t Keeper() const {
+  /// n_ when no candidate covers anything. Each block of 64 positions keeps
+  /// its own best, rescanned only after one of its counts changed.
+  std::size_t Keeper() {
     std::uint32_t best = 0;
     std::size_t keeper = n_;
-    for (std::size_t q = 0; q < n_; ++q) {
+    for (std::size_t b = 0; b < words_; ++b) {
+      if (dirty_[b]) {
+        blockBest_[b] = BestOfBlock(b);
+        dirty_[b] = 0;
+      }
+      const std::size_t q = blockBest_[b];
+      if (q == n_) continue;
       const std::uint32_t c = counts_[q];
-      if (c > best || (c == best && c != 0 && rows_.row[q] < rows_.row[keeper])) {
+      if (c > best || (c == best && rows_.row[q] < rows_.row[keeper])) {
         best = c;
         keeper = q;
       }
@@ -138,12 +147,16 @@ class Coverage {
     for (const std::size_t j : gone_) {
       alive_[j / kTileBits] &= ~(std::uint64_t{1} << (j % kTileBits));
       counts_[j] = 0;
+      dirty_[j / kTileBits] = 1;
     }
     for (const std::size_t j : gone_) {
       if (HasMatrix()) {
         const std::uint64_t* by = coveredBy_.get() + j * words_;
         for (std::size_t w = 0; w < words_; ++w) {
-          for (std::uint64_t bits = by[w] & alive_[w]; bits != 0; bits &= bits - 1) {
+          std::uint64_t bits = by[w] & alive_[w];
+          if (bits == 0) continue;
+          dirty_[w] = 1;
+          for (; bits != 0; bits &= bits - 1) {
             --counts_[w * kTileBits + static_cast<std::size_t>(std::countr_zero(bits))];
           }
         }
@@ -157,6 +170,33 @@ class Coverage {
   std::uint32_t row(std::size_t q) const { return rows_.row[q]; }
 
  private:
+  // The position of the block's most covering candidate (lowest row on
+  // ties), or n_ when none of them covers anything.
+  std::size_t BestOfBlock(std::size_t b) const {
+    std::uint32_t best = 0;
+    std::size_t keeper = n_;
+    for (std::size_t q = b * kTileBits; q < std::min(n_, (b + 1) * kTileBits); ++q) {
+      const std::uint32_t c = counts_[q];
+      if (c > best || (c == best && c != 0 && rows_.row[q] < rows_.row[keeper])) {
+        best = c;
+        keeper = q;
+      }
+    }
+    return keeper;
+  }
+
+  bool AnyAlive(std::size_t begin, std::size_t end) const {
+    const std::size_t first = begin / kTileBits;
+    const std::size_t last = (end - 1) / kTileBits;
+    for (std::size_t w = first; w <= last; ++w) {
+      std::uint64_t bits = alive_[w];
+      if (w == first) bits &= ~std::uint64_t{0} << (begin % kTileBits);
+      if (w == last && end % kTileBits != 0) bits &= ~(~std::uint64_t{0} << (end % kTileBits));
+      if (bits != 0) return true;
+    }
+    return false;
+  }
+
   bool IsAlive(std::size_t q) const { return (alive_[q / kTileBits] >> (q % kTileBits)) & 1; }
 
   // inside[j] for the kChunk positions from c: candidate `coverer` holds
@@ -201,6 +241,7 @@ class Coverage {
       if (seg.relation == Relation::Disagree) continue;
       for (std::size_t c = seg.begin; c < seg.end; c += kChunk) {
         const std::size_t len = std::min(kChunk, seg.end - c);
+        if (!AnyAlive(c, c + len)) continue;  // late passes: most rows are gone
         ChunkHeld<kMeasure>(coverer, seg, c, len, inside);
         for (std::size_t j = 0; j < len; ++j) {
           if (inside[j]) visit(c + j);
@@ -214,7 +255,10 @@ class Coverage {
     for (const sweep::Segment& seg : rows_.SegmentsOf(j)) {
       if (seg.relation == Relation::Disagree) continue;
       for (std::size_t q = seg.begin; q < seg.end; ++q) {
-        if (IsAlive(q) && Holds(wb_, rows_.row[q], rows_.row[j])) --counts_[q];
+        if (IsAlive(q) && Holds(wb_, rows_.row[q], rows_.row[j])) {
+          --counts_[q];
+          dirty_[q / kTileBits] = 1;
+        }
       }
     }
   }
@@ -281,6 +325,8 @@ class Coverage {
   std::size_t words_;
   std::vector<std::uint32_t> counts_;
   std::vector<std::uint64_t> alive_;
+  std::vector<std::size_t> blockBest_;
+  std::vector<unsigned char> dirty_;
   std::vector<double> radius_;  // VELK-1 radius of each candidate
   std::unique_ptr<std::uint64_t[], FreeDeleter> coveredBy_;
   std::vector<std::size_t> gone_;

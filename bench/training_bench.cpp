@@ -1,0 +1,185 @@
+// Training speed: the product against the literal training and against one
+// bare single-threaded pairwise distance sweep, on Gaussian clusters with a
+// fixed seed (8 inputs, 3 overlapping classes). Checks that radii, flags and
+// the log are identical wherever the literal training ran.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "learn/distance.h"
+#include "learn/parallel.h"
+#include "learn/reference/literal_training.h"
+#include "learn/training.h"
+#include "store/instance_table.h"
+#include "store/workbench.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+// Three classes around centres one unit apart on every axis, unit spread:
+// the classes overlap, so radii are short and many keepers are needed.
+void FillClusters(velk::Workbench& wb, std::uint32_t rows, int mode) {
+  constexpr std::uint32_t kInputs = 8;
+  wb.table.Reshape(kInputs, 1, rows);
+  velk::ResetInstanceFlags(wb.table);
+  std::mt19937_64 rng(42);
+  std::normal_distribution<double> spread(0.0, 1.0);
+  for (std::uint32_t k = 0; k < rows; ++k) {
+    const auto cls = static_cast<std::uint32_t>(rng() % 3);
+    for (std::uint32_t f = 0; f < kInputs; ++f) {
+      // Values pass through single precision, as they do from a data file.
+      wb.table.inputs(k)[f] = static_cast<double>(static_cast<float>(cls * 1.0 + spread(rng)));
+    }
+    wb.table.outputs(k)[0] = cls;
+  }
+  wb.settings.LEARN_MODE = mode;
+  wb.DataSetName = "clusters";
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+double BareSweepSeconds(const velk::Workbench& wb) {
+  const auto start = Clock::now();
+  const velk::InstanceTable& t = wb.table;
+  double sum = 0.0;
+  for (std::uint32_t i = 0; i < t.NumInstances; ++i) {
+    for (std::uint32_t j = 0; j < t.NumInstances; ++j) sum += velk::InputDistance(wb, t.inputs(i), t.inputs(j));
+  }
+  const double seconds = Seconds(start);
+  if (sum == 42.0) std::printf(" ");  // keeps the sweep from being optimised away
+  return seconds;
+}
+
+struct Run {
+  double seconds;
+  std::string log;
+};
+
+Run Product(velk::Workbench& wb, const std::string& dir) {
+  const auto start = Clock::now();
+  const velk::Status status = velk::TrainInstances(wb, dir + "/product");
+  const double seconds = Seconds(start);
+  if (!status.ok()) std::printf("training failed: %s\n", status.message().text.c_str());
+  return Run{seconds, ReadText(dir + "/product.log")};
+}
+
+bool SameTables(const velk::InstanceTable& a, const velk::InstanceTable& b) {
+  return a.radiusValues.size() == b.radiusValues.size() &&
+         std::memcmp(a.radiusValues.data(), b.radiusValues.data(), a.radiusValues.size() * sizeof(double)) == 0 &&
+         a.activeFlags == b.activeFlags && a.processedFlags == b.processedFlags;
+}
+
+// Counts display calls and draws nothing: the cost of DisplayInfo itself.
+class CountingDisplay final : public velk::ProgressDisplay {
+ public:
+  void ShowTitle(std::string_view) override { ++calls; }
+  void ShowCaption(velk::Bar, std::string_view) override { ++calls; }
+  void ShowProgress(velk::Bar, velk::Colour, std::uint32_t, std::uint32_t) override { ++calls; }
+  void ShowStatus(std::string_view) override { ++calls; }
+  void ClearDisplay() override { ++calls; }
+  void ShowText(int, int, int, velk::Colour, std::string_view) override { ++calls; }
+  void SetDisplayColour(velk::Colour) override { ++calls; }
+  long calls = 0;
+};
+
+}  // namespace
+
+int main() {
+  const std::string dir = (std::filesystem::temp_directory_path() / "velk_training_bench").string();
+  std::filesystem::create_directories(dir);
+  const unsigned cores = std::thread::hardware_concurrency();
+  std::printf("training bench: Gaussian clusters, 8 inputs, 3 classes, seed 42, %u hardware threads\n\n", cores);
+  std::printf("%-7s %7s %10s %10s %9s %10s %7s %s\n", "mode", "rows", "literal s", "product s", "ratio", "sweep s",
+              "/sweep", "identical");
+
+  bool allIdentical = true;
+  struct Size {
+    std::uint32_t rows;
+    bool literal;
+  };
+  const Size sizes[] = {{1000, true}, {5000, true}, {50000, false}};
+  for (const Size& size : sizes) {
+    for (const int mode : {velk::kVelk1, velk::kVelk2}) {
+      velk::Workbench product;
+      FillClusters(product, size.rows, mode);
+      const double sweep = BareSweepSeconds(product);
+      std::string literalText = "skipped";
+      std::string ratioText = "-";
+      std::string identical = "-";
+      velk::Workbench literal;
+      if (size.literal) {
+        FillClusters(literal, size.rows, mode);
+        const auto start = Clock::now();
+        const std::string log = velk::reference::LiteralTrainingLog(literal);
+        const double seconds = Seconds(start);
+        literalText = std::to_string(seconds);
+        const Run run = Product(product, dir);
+        ratioText = std::to_string(seconds / run.seconds);
+        const bool same = SameTables(literal.table, product.table) && log == run.log &&
+                          literal.results.NumRemoved == product.results.NumRemoved;
+        allIdentical = allIdentical && same;
+        identical = same ? "yes" : "NO";
+        std::printf("%-7s %7u %10.3f %10.4f %9.1f %10.3f %7.2f %s\n", mode == 0 ? "VELK-1" : "VELK-2", size.rows, seconds,
+                    run.seconds, seconds / run.seconds, sweep, run.seconds / sweep, identical.c_str());
+      } else {
+        const Run run = Product(product, dir);
+        std::printf("%-7s %7u %10s %10.4f %9s %10.3f %7.2f %s (removed %u)\n", mode == 0 ? "VELK-1" : "VELK-2",
+                    size.rows, "skipped", run.seconds, "-", sweep, run.seconds / sweep, "-", product.results.NumRemoved);
+      }
+      std::fflush(stdout);
+    }
+  }
+  std::printf("\nliteral training skipped at 50000 rows: its passes rescan every candidate (order N^3).\n");
+
+  // Threads at 50000 rows, VELK-1.
+  {
+    velk::Workbench one;
+    FillClusters(one, 50000, velk::kVelk1);
+    const double sweep = BareSweepSeconds(one);
+    velk::SetTrainingThreads(1);
+    const Run single = Product(one, dir);
+    velk::SetTrainingThreads(0);
+    velk::Workbench all;
+    FillClusters(all, 50000, velk::kVelk1);
+    const Run many = Product(all, dir);
+    const bool same = SameTables(one.table, all.table) && single.log == many.log;
+    allIdentical = allIdentical && same;
+    std::printf("\n50000 x 8 VELK-1: bare sweep %.3f s; 1 thread %.3f s (%.2f x sweep); %u threads %.3f s; speedup %.2f "
+                "(target %.1f); identical %s\n",
+                sweep, single.seconds, single.seconds / sweep, velk::TrainingThreads(), many.seconds,
+                single.seconds / many.seconds, 0.6 * velk::TrainingThreads(), same ? "yes" : "NO");
+
+    velk::Workbench shown;
+    FillClusters(shown, 50000, velk::kVelk1);
+    CountingDisplay display;
+    shown.SetDisplay(&display);
+    shown.settings.DisplayInfo = 1;
+    const Run withDisplay = Product(shown, dir);
+    std::printf("50000 x 8 VELK-1 with DisplayInfo: %.3f s (%+.1f%%), %ld display calls\n", withDisplay.seconds,
+                100.0 * (withDisplay.seconds / many.seconds - 1.0), display.calls);
+  }
+
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("peak memory (ru_maxrss): %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+  std::printf("all checked results identical: %s\n", allIdentical ? "yes" : "NO");
+  std::filesystem::remove_all(dir);
+  return allIdentical ? 0 : 1;
+}
