@@ -13,6 +13,7 @@
 #include "learn/reference/literal_training.h"
 #include "learn/training.h"
 #include "store/file_names.h"
+#include "store/instance_file.h"
 #include "tests/support/test_support.h"
 
 namespace velk {
@@ -171,6 +172,30 @@ TEST_P(TrainingEquivalence, RandomTablesMatchTheLiteralTraining) {
           ASSERT_EQ(FinalDisplay(literalDisplay.calls), FinalDisplay(fastDisplay.calls));
         }
       }
+    }
+  }
+}
+
+TEST(TrainingEquivalenceOnSamples, IrisMatchesTheLiteralTrainingInEveryModeAndMeasure) {
+  testing::TempDir dir;
+  for (int mode : {kVelk1, kVelk2}) {
+    for (int measure : {kHamming, kEuclidian, kSquare}) {
+      SCOPED_TRACE(::testing::Message() << "mode " << mode << " measure " << measure);
+      Workbench literal;
+      Workbench fast;
+      ASSERT_TRUE(CreateInstances(literal, testing::SamplePath("iris")).ok());
+      ASSERT_TRUE(CreateInstances(fast, testing::SamplePath("iris")).ok());
+      for (Workbench* wb : {&literal, &fast}) {
+        wb->settings.LEARN_MODE = mode;
+        wb->settings.DistanceMeasure = measure;
+      }
+      ASSERT_TRUE(reference::LiteralTrainInstances(literal, dir.File("literal")).ok());
+      ASSERT_TRUE(TrainInstances(fast, dir.File("fast")).ok());
+      EXPECT_GT(fast.results.NumRemoved, 0u);
+      EXPECT_TRUE(SameBits(literal.table.radiusValues, fast.table.radiusValues));
+      EXPECT_EQ(literal.table.activeFlags, fast.table.activeFlags);
+      EXPECT_EQ(literal.table.processedFlags, fast.table.processedFlags);
+      EXPECT_TRUE(testing::SameText(testing::ReadFile(dir.File("literal.log")), testing::ReadFile(dir.File("fast.log"))));
     }
   }
 }

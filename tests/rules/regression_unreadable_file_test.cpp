@@ -1,6 +1,8 @@
-// A folder that bears the name of a rule file must be refused like a missing
-// file: a failure naming it and nothing appended, never an exception out of
-// the stream's buffer that ends the process.
+// A rule file that cannot be read — a folder bearing its name, or a file
+// whose reading fails part-way (here a link to /proc/self/mem, whose first
+// page gives an I/O error) — must be refused like a missing file: a failure
+// naming it and nothing appended, never an exception out of the stream's
+// buffer that ends the process.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,9 +17,17 @@ namespace {
 
 using velk::testing::TempDir;
 
-TEST(RegressionFolderAsFile, RuleFileIsRefusedAndNothingIsAppended) {
+class RegressionUnreadableFile : public ::testing::TestWithParam<bool> {};
+
+TEST_P(RegressionUnreadableFile, RuleFileIsRefusedAndNothingIsAppended) {
+  const bool folder = GetParam();
   TempDir dir;
-  std::filesystem::create_directory(dir.File("x.rul"));
+  if (folder) {
+    std::filesystem::create_directory(dir.File("x.rul"));
+  } else {
+    if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem";
+    std::filesystem::create_symlink("/proc/self/mem", dir.File("x.rul"));
+  }
   Workbench wb;
   std::istringstream sample("# In 2 Out 1 N 2  1 2 3  4 5 6");
   ASSERT_TRUE(ReadInstanceFile(wb, sample, "sample.net").ok());
@@ -30,6 +40,9 @@ TEST(RegressionFolderAsFile, RuleFileIsRefusedAndNothingIsAppended) {
   EXPECT_EQ(wb.table.NumInstances, 2u);
   EXPECT_EQ(wb.settings.InstancesBeforeImport, 7u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RegressionUnreadableFile, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "folder" : "read_error"); });
 
 }  // namespace
 }  // namespace velk

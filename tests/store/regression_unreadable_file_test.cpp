@@ -1,6 +1,8 @@
-// A folder that bears the name of an instance or model file must be refused
-// like a missing file: a failure naming it and the table as it was, never an
-// exception out of the stream's buffer that ends the process.
+// An instance or model file that cannot be read — a folder bearing its name,
+// or a file whose reading fails part-way (here a link to /proc/self/mem,
+// whose first page gives an I/O error) — must be refused like a missing
+// file: a failure naming it and the table as it was, never an exception out
+// of the stream's buffer that ends the process.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,23 +18,31 @@ namespace {
 
 using velk::testing::TempDir;
 
-struct FolderCase {
+struct ReaderCase {
   const char* name;
   const char* extension;
   std::function<Status(Workbench&, const std::string&)> load;
 };
 
-const FolderCase kFolderCases[] = {
+const ReaderCase kReaderCases[] = {
     {"instance_file", ".net", [](Workbench& wb, const std::string& base) { return CreateInstances(wb, base); }},
     {"model_file", ".sav", [](Workbench& wb, const std::string& base) { return LoadAbstractedInstances(wb, base); }},
 };
 
-class RegressionFolderAsFile : public ::testing::TestWithParam<FolderCase> {};
+enum class Unreadable { Folder, ReadError };
 
-TEST_P(RegressionFolderAsFile, IsRefusedAndTheTableStays) {
-  const FolderCase& c = GetParam();
+class RegressionUnreadableFile : public ::testing::TestWithParam<std::tuple<ReaderCase, Unreadable>> {};
+
+TEST_P(RegressionUnreadableFile, IsRefusedAndTheTableStays) {
+  const auto& [c, kind] = GetParam();
   TempDir dir;
-  std::filesystem::create_directory(dir.File(std::string("x") + c.extension));
+  const std::string file = dir.File(std::string("x") + c.extension);
+  if (kind == Unreadable::Folder) {
+    std::filesystem::create_directory(file);
+  } else {
+    if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem";
+    std::filesystem::create_symlink("/proc/self/mem", file);
+  }
   Workbench wb;
   std::istringstream sample("# In 2 Out 1 N 2  1 2 3  4 5 6");
   ASSERT_TRUE(ReadInstanceFile(wb, sample, "sample.net").ok());
@@ -46,8 +56,13 @@ TEST_P(RegressionFolderAsFile, IsRefusedAndTheTableStays) {
   EXPECT_EQ(wb.table.outputValues, before.outputValues);
 }
 
-INSTANTIATE_TEST_SUITE_P(Readers, RegressionFolderAsFile, ::testing::ValuesIn(kFolderCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Readers, RegressionUnreadableFile,
+                         ::testing::Combine(::testing::ValuesIn(kReaderCases),
+                                            ::testing::Values(Unreadable::Folder, Unreadable::ReadError)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) == Unreadable::Folder ? "_folder" : "_read_error");
+                         });
 
 }  // namespace
 }  // namespace velk
