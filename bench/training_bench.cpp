@@ -176,6 +176,10 @@ int main() {
                 100.0 * (withDisplay.seconds / many.seconds - 1.0), display.calls);
   }
 
+  // Other work on the machine takes cores from the threaded runs.
+  std::ifstream loadavg("/proc/loadavg");
+  std::string load;
+  if (std::getline(loadavg, load)) std::printf("load average at the end (1, 5, 15 min, ...): %s\n", load.c_str());
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("peak memory (ru_maxrss): %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);

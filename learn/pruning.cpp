@@ -2,6 +2,7 @@
 #include "learn/pruning.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -137,9 +138,17 @@ class Coverage {
   /// ascending order.
   const std::vector<std::uint32_t>& Remove(std::size_t keeper) {
     gone_.clear();
-    VisitCovered(keeper, [&](std::size_t j) {
-      if (j != keeper && IsAlive(j)) gone_.push_back(j);
-    });
+    if (listsKept_) {
+      const TileList& list = lists_[keeper / kTileBits];
+      const std::size_t slot = keeper % kTileBits;
+      for (std::size_t k = list.offsets[slot]; k < list.offsets[slot + 1]; ++k) {
+        if (IsAlive(list.positions[k])) gone_.push_back(list.positions[k]);
+      }
+    } else {
+      VisitCovered(keeper, [&](std::size_t j) {
+        if (j != keeper && IsAlive(j)) gone_.push_back(j);
+      });
+    }
     removedRows_.clear();
     for (const std::size_t j : gone_) removedRows_.push_back(rows_.row[j]);
     std::sort(removedRows_.begin(), removedRows_.end());
@@ -276,7 +285,13 @@ class Coverage {
         default: return CountTile<-1>(block, HasMatrix() ? tileBits[worker].data() : nullptr);
       }
     };
+    if (HasMatrix()) {
+      lists_.resize(words_);
+      listsOn_.store(true);
+    }
     ParallelBlocks(words_, workers, tile, [](std::size_t) {});
+    listsKept_ = listsOn_.load();
+    if (!listsKept_) std::vector<TileList>().swap(lists_);
   }
 
   template <int kMeasure>
@@ -309,11 +324,34 @@ class Coverage {
       runBegin = runEnd;
     }
     if (bits != nullptr) {
+      // The tile's coverers also keep the list of what each covers, while
+      // all lists together stay within the matrix's size; a keeper's
+      // removals are then read from its list instead of recomputed.
+      TileList& list = lists_[block];
+      std::size_t total = 0;
+      if (listsOn_.load(std::memory_order_relaxed)) {
+        for (std::size_t p = begin; p < end; ++p) total += counts_[p];
+        const std::size_t bytes = listBytes_.fetch_add(total * sizeof(std::uint32_t)) + total * sizeof(std::uint32_t);
+        if (bytes > n_ * words_ * sizeof(std::uint64_t)) listsOn_.store(false);
+      }
+      const bool listed = listsOn_.load(std::memory_order_relaxed);
+      std::uint32_t cursor[kTileBits];
+      if (listed) {
+        list.offsets.assign(kTileBits + 1, 0);
+        for (std::size_t p = begin; p < end; ++p) list.offsets[p - begin + 1] = list.offsets[p - begin] + counts_[p];
+        for (std::size_t p = end; p < begin + kTileBits; ++p) list.offsets[p - begin + 1] = list.offsets[p - begin];
+        std::copy(list.offsets.begin(), list.offsets.end() - 1, cursor);
+        list.positions.resize(total);
+      }
       std::uint64_t* matrix = coveredBy_.get();
       for (std::size_t j = 0; j < n_; ++j) {
-        if (bits[j] != 0) {
-          matrix[j * words_ + block] = bits[j];
-          bits[j] = 0;
+        std::uint64_t b = bits[j];
+        if (b == 0) continue;
+        matrix[j * words_ + block] = b;
+        bits[j] = 0;
+        if (!listed) continue;
+        for (; b != 0; b &= b - 1) {
+          list.positions[cursor[std::countr_zero(b)]++] = static_cast<std::uint32_t>(j);
         }
       }
     }
@@ -329,6 +367,15 @@ class Coverage {
   std::vector<unsigned char> dirty_;
   std::vector<double> radius_;  // VELK-1 radius of each candidate
   std::unique_ptr<std::uint64_t[], FreeDeleter> coveredBy_;
+  // Per tile of 64 coverers: positions covered by each, in ascending order.
+  struct TileList {
+    std::vector<std::uint32_t> offsets;  // kTileBits + 1 entries
+    std::vector<std::uint32_t> positions;
+  };
+  std::vector<TileList> lists_;
+  std::atomic<bool> listsOn_{false};
+  std::atomic<std::size_t> listBytes_{0};
+  bool listsKept_ = false;
   std::vector<std::size_t> gone_;
   std::vector<std::uint32_t> removedRows_;
 };
