@@ -29,8 +29,12 @@ for r in "${readers[@]}"; do targets+=("${r}_fuzz"); done
 cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]}"
 
 out=build-fuzz/fuzz-runs
-mkdir -p "$out" build-fuzz/tmp
 jobs=${FUZZ_JOBS:-$(nproc)}
+# The targets that take base names write their inputs to a scratch folder per
+# process; memory-backed when the machine has one (three times the speed).
+scratch=/dev/shm
+[ -d "$scratch" ] && [ -w "$scratch" ] || scratch="$PWD/build-fuzz/tmp"
+mkdir -p "$out" "$scratch"
 
 run_one() {
   local r=$1
@@ -44,7 +48,7 @@ run_one() {
   [ -d tests/fuzz/regressions/"$r" ] && inputs+=(tests/fuzz/regressions/"$r")
   mkdir -p "$out/corpus-$r"
   local status=0
-  TMPDIR="$PWD/build-fuzz/tmp" build-fuzz/tests/fuzz/"$r"_fuzz "${options[@]}" "${inputs[@]}" \
+  TMPDIR="$scratch" build-fuzz/tests/fuzz/"$r"_fuzz "${options[@]}" "${inputs[@]}" \
     >"$out/$r.log" 2>&1 || status=$?
   [ -n "$(ls -A "$findings")" ] && status=1
   echo "$status" >"$out/$r.status"
