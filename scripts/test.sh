@@ -11,8 +11,11 @@ scripts/build.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 
 echo "== sanitizer build (build-asan) =="
+# Reals become integers by truncation in many places; gcc checks such a
+# conversion for range only when asked.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELK_WERROR=ON -DVELK_SANITIZE=ON \
-  -DVELK_BUILD_BENCH=OFF >/dev/null
+  -DVELK_BUILD_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS="-fsanitize=float-cast-overflow -fno-sanitize-recover=float-cast-overflow" >/dev/null
 cmake --build build-asan -j"$(nproc)"
 ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
 
