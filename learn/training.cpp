@@ -3,6 +3,7 @@
 #include "learn/training.h"
 
 #include <fstream>
+#include <new>
 
 #include "learn/neighbourhood_radii.h"
 #include "learn/pruning.h"
@@ -22,15 +23,21 @@ Status TrainInstances(Workbench& wb, const std::string& base) {
   std::string log;
   wb.results.NumRemoved = 0;
   log += "Calculating Instance Radii ...";
-  if (wb.settings.LEARN_MODE == kVelk1) {
-    ComputeScalarRadii(wb);
-  } else {
-    ComputeFeatureRadii(wb);
+  try {
+    // The sweeps copy the rows column by column and keep the coverage; each
+    // phase allocates before it changes anything in the table.
+    if (wb.settings.LEARN_MODE == kVelk1) {
+      ComputeScalarRadii(wb);
+    } else {
+      ComputeFeatureRadii(wb);
+    }
+    log += "End.\n";
+    log += "Removing Instances: ";
+    if (wb.settings.DisplayInfo) ShowTitle(wb);
+    PruneInstances(wb, log);
+  } catch (const std::bad_alloc&) {
+    return Status::OutOfMemory("Not enough memory to train the instances.");
   }
-  log += "End.\n";
-  log += "Removing Instances: ";
-  if (wb.settings.DisplayInfo) ShowTitle(wb);
-  PruneInstances(wb, log);
   AppendFormat(log, "Instances Removed: %u\n", wb.results.NumRemoved);
   // An empty table (a batch entry without examples) saves nothing.
   const std::uint32_t n = wb.table.NumInstances;
