@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <ios>
 #include <istream>
 
 #include "learn/training.h"
@@ -135,25 +136,10 @@ bool IsReadableFile(const std::string& file) {
   return OpenInputFile(in, file);
 }
 
-}  // namespace
-
-Status BatchTrain(Workbench& wb, std::string& listName, const std::string& resultBase) {
-  const std::string header = Format("Batch Results for file %s:\n\n", BareName(listName).c_str());
-  const std::string listFolder = DirectoryOf(listName);
-  listName += ".bat";
-  std::ifstream listStream;
-  if (IsReadableFile(listName)) listStream.open(listName);
-  if (!listStream.is_open() || !listStream)
-    return Status::Fail(Format("Can not open the batch list \"%s\".", listName.c_str()));
-  {
-    const std::string reportFile = WithExtension(resultBase, ".out");
-    std::ofstream report(reportFile, std::ios::trunc);
-    report << header;
-    report.flush();
-    if (!report) return Status::Fail(Format("Can not write the batch report \"%s\".", reportFile.c_str()));
-  }
-
-  BatchListReader reader(listStream);
+// Trains each data set the list names, in order, stopping at the first that
+// cannot be read, trained or saved.
+Status TrainListed(Workbench& wb, BatchListReader& reader, const std::string& listName,
+                   const std::string& listFolder) {
   std::uint32_t count = 0;
   if (const auto result = reader.ReadCount(count); result != BatchListReader::Result::Ok) {
     return CountFailure(result, reader, listName);
@@ -184,6 +170,33 @@ Status BatchTrain(Workbench& wb, std::string& listName, const std::string& resul
     if (Status s = SaveAbstractedInstances(wb, base); !s) return s;
   }
   return Status::Ok();
+}
+
+}  // namespace
+
+Status BatchTrain(Workbench& wb, std::string& listName, const std::string& resultBase) {
+  const std::string header = Format("Batch Results for file %s:\n\n", BareName(listName).c_str());
+  const std::string listFolder = DirectoryOf(listName);
+  listName += ".bat";
+  std::ifstream listStream;
+  if (IsReadableFile(listName)) listStream.open(listName);
+  if (!listStream.is_open() || !listStream)
+    return Status::Fail(Format("Can not open the batch list \"%s\".", listName.c_str()));
+  {
+    const std::string reportFile = WithExtension(resultBase, ".out");
+    std::ofstream report(reportFile, std::ios::trunc);
+    report << header;
+    report.flush();
+    if (!report) return Status::Fail(Format("Can not write the batch report \"%s\".", reportFile.c_str()));
+  }
+
+  BatchListReader reader(listStream);
+  try {
+    return TrainListed(wb, reader, listName, listFolder);
+  } catch (const std::ios_base::failure&) {
+    // The file buffer throws when the system refuses a read part-way.
+    return Status::Fail(Format("Can not read the batch list \"%s\".", listName.c_str()));
+  }
 }
 
 }  // namespace velk

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <ios>
 #include <vector>
 
 #include "learn/classification.h"
@@ -101,7 +102,13 @@ Status TestInstances(Workbench& wb, const std::string& testBase, const std::stri
   if (Status s = OpenExampleFile(tests, testFile, "test file"); !s) return s;
   std::ofstream report;
   if (Status s = CreateReport(report, reportFile); !s) return s;
-  Status status = RunAccuracyTest(wb, tests, testFile, report, reportFile);
+  Status status = Status::Ok();
+  try {
+    status = RunAccuracyTest(wb, tests, testFile, report, reportFile);
+  } catch (const std::ios_base::failure&) {
+    // The file buffer throws when the system refuses a read part-way.
+    status = Status::Fail(Format("Can not read the test file \"%s\".", testFile.c_str()));
+  }
   report.close();
   if (status && !report) return Status::Fail(Format("Can not write the report \"%s\".", reportFile.c_str()));
   return status;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <ios>
 #include <vector>
 
 #include "learn/classification.h"
@@ -53,7 +54,13 @@ Status ClassifyInstances(Workbench& wb, const std::string& classifyBase, const s
   if (Status s = OpenExampleFile(examples, classifyFile, "classification file"); !s) return s;
   std::ofstream report;
   if (Status s = CreateReport(report, reportFile); !s) return s;
-  Status status = RunClassification(wb, examples, classifyFile, report, reportFile);
+  Status status = Status::Ok();
+  try {
+    status = RunClassification(wb, examples, classifyFile, report, reportFile);
+  } catch (const std::ios_base::failure&) {
+    // The file buffer throws when the system refuses a read part-way.
+    status = Status::Fail(Format("Can not read the classification file \"%s\".", classifyFile.c_str()));
+  }
   report.close();
   if (status && !report) return Status::Fail(Format("Can not write the report \"%s\".", reportFile.c_str()));
   return status;

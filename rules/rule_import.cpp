@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <ios>
 #include <iterator>
 #include <new>
 
@@ -74,6 +75,9 @@ Status ReadRuleFile(Workbench& wb, std::istream& in, const std::string& fileName
     if (!ReadAsText(in, text)) return Status::Fail(Format("Can not read the rule file \"%s\".", fileName.c_str()));
   } catch (const std::bad_alloc&) {
     return Status::OutOfMemory(Format("Out of Memory when reading the rule file \"%s\".", fileName.c_str()));
+  } catch (const std::ios_base::failure&) {
+    // The file buffer throws when the system refuses a read part-way.
+    return Status::Fail(Format("Can not read the rule file \"%s\".", fileName.c_str()));
   }
   const std::uint32_t before = wb.table.NumInstances;
   ParsedRules rules;

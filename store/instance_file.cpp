@@ -2,6 +2,7 @@
 #include "store/instance_file.h"
 
 #include <fstream>
+#include <ios>
 #include <new>
 #include <utility>
 
@@ -108,7 +109,12 @@ Status CreateInstances(Workbench& wb, const std::string& base) {
   const std::string fileName = WithExtension(base, ".net");
   std::ifstream in;
   if (!OpenInputFile(in, fileName)) return Status::Fail(Format("Can not open the instance file \"%s\".", fileName.c_str()));
-  return ReadInstanceFile(wb, in, fileName);
+  try {
+    return ReadInstanceFile(wb, in, fileName);
+  } catch (const std::ios_base::failure&) {
+    // The file buffer throws when the system refuses a read part-way.
+    return Status::Fail(Format("Can not read the instance file \"%s\".", fileName.c_str()));
+  }
 }
 
 }  // namespace velk

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <ios>
 #include <new>
 #include <utility>
 
@@ -155,7 +156,12 @@ Status LoadAbstractedInstances(Workbench& wb, const std::string& base) {
   const std::string fileName = WithExtension(base, ".sav");
   std::ifstream in;
   if (!OpenInputFile(in, fileName)) return Status::Fail(Format("Can not open the model file \"%s\".", fileName.c_str()));
-  return ReadAbstractedInstances(wb, in, fileName);
+  try {
+    return ReadAbstractedInstances(wb, in, fileName);
+  } catch (const std::ios_base::failure&) {
+    // The file buffer throws when the system refuses a read part-way.
+    return Status::Fail(Format("Can not read the model file \"%s\".", fileName.c_str()));
+  }
 }
 
 }  // namespace velk
