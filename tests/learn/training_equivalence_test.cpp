@@ -139,7 +139,7 @@ TEST_P(TrainingEquivalence, RandomTablesMatchTheLiteralTraining) {
   std::mt19937 rng(20261222u);
   for (int round = 0; round < 60; ++round) {
     for (int mode : {kVelk1, kVelk2}) {
-      for (int measure : {kHamming, kEuclidian, kSquare}) {
+      for (int measure : {kHamming, kEuclidian, kSquare, 3}) {  // 3: every distance 0
         const Parameters& p = kParameters[static_cast<std::size_t>(round) % std::size(kParameters)];
         Workbench literal;
         literal.settings.LEARN_MODE = mode;

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "learn/neighbourhood_radii.h"
 #include "learn/parallel.h"
+#include "learn/pruning.h"
 #include "store/settings.h"
 #include "tests/support/test_support.h"
 
@@ -163,6 +165,25 @@ TEST(TrainInstances, ThirtyRowsRemovingThreeWriteTheLog) {
   EXPECT_EQ(wb.results.NumRemoved, 3u);
   EXPECT_EQ(wb.table.processed(0), 1);
   EXPECT_EQ(wb.table.NumInstances, 30u);  // removed rows keep their place
+}
+
+TEST(CountCovered, CountsAndRemovesWhatARowCovers) {
+  Workbench wb;
+  Fill(wb, kVelk1, ThirtyRows());
+  ComputeScalarRadii(wb);
+  EXPECT_EQ(CountCovered(wb, 0), 3u);
+  EXPECT_EQ(CountCovered(wb, 3), 3u);
+  EXPECT_EQ(CountCovered(wb, 1), 0u);
+  EXPECT_EQ(Covers(wb, 0, 0), 0);  // never itself
+  wb.table.processed(7) = 1;
+  EXPECT_EQ(Covers(wb, 0, 7), 0);  // a keeper is not covered
+  EXPECT_EQ(CountCovered(wb, 0), 2u);
+  std::string log;
+  RemoveCovered(wb, 0, log);
+  EXPECT_EQ(log, " 3  12 ");
+  EXPECT_EQ(wb.results.NumRemoved, 2u);
+  EXPECT_EQ(wb.table.active(3), 0);
+  EXPECT_EQ(CountCovered(wb, 0), 0u);
 }
 
 TEST(TrainInstances, OneClassKeepsRowZeroAndRemovesTheRest) {
