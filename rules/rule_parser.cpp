@@ -11,6 +11,7 @@
 #include <string>
 
 #include "rules/rule_scanner.h"
+#include "store/c_number.h"
 #include "store/capacity.h"
 #include "store/progress.h"
 #include "store/row_allocation.h"
@@ -81,7 +82,7 @@ double LeadingReal(std::string_view text) {
     }
   }
   const std::string prefix(text.substr(0, end));
-  return std::strtod(prefix.c_str(), nullptr);
+  return StringToDouble(prefix.c_str(), nullptr);
 }
 
 // The nearest single-precision value (ties to even), as a double. Values

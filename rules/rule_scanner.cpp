@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "store/c_number.h"
 #include "store/text_format.h"
 
 namespace velk {
@@ -82,9 +83,9 @@ int RuleScanner::ScanNumber() {
     if (digits.size() == kMaxTokenText) RuleError(line_, "Number too long.", "Compiler Error");
     digits += static_cast<char>(Advance());
   }
-  // The text holds only a sign, digits and points, so strtod reads exactly
-  // its longest decimal prefix and gives 0 when there is none.
-  number_ = std::strtod(digits.c_str(), nullptr);
+  // The text holds only a sign, digits and points, so the conversion reads
+  // exactly its longest decimal prefix and gives 0 when there is none.
+  number_ = StringToDouble(digits.c_str(), nullptr);
   return kNumber;
 }
 

@@ -3,11 +3,10 @@
 
 #include <cctype>
 #include <cmath>
-#include <clocale>
 #include <cstdlib>
 #include <limits>
-#include <locale.h>
 
+#include "store/c_number.h"
 #include "store/text_format.h"
 
 namespace velk {
@@ -102,9 +101,8 @@ double ParseDialogReal(std::string_view text) {
   const std::size_t n = DecimalRealPrefix(text);
   if (n == 0) return 0.0;
   // The "C" locale whatever the front end set: the point is always ".".
-  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
   const std::string number(text.substr(0, n));
-  return strtod_l(number.c_str(), nullptr, cLocale);
+  return StringToDouble(number.c_str(), nullptr);
 }
 
 }  // namespace velk

@@ -1,7 +1,6 @@
 // Writing and reading the setup file, and the two switch check marks.
 #include "shell/setup_file.h"
 
-#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,9 +9,8 @@
 #include <sstream>
 #include <utility>
 
-#include <locale.h>
-
 #include "shell/dialog_text.h"
+#include "store/c_number.h"
 #include "store/input_file.h"
 #include "store/text_format.h"
 
@@ -45,11 +43,10 @@ class SetupWords {
 // strtof takes in the "C" locale (so "inf" and "nan", which the writer
 // produces for such values, read back too).
 void ReadReal(SetupWords& words, double& field) {
-  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
   std::optional<std::string> word = words.Next();
   if (!word) return;
   char* end = nullptr;
-  const float value = strtof_l(word->c_str(), &end, cLocale);
+  const float value = StringToFloat(word->c_str(), &end);
   const auto n = static_cast<std::size_t>(end - word->c_str());
   if (n == 0) {
     words.PutBack(std::move(*word));

@@ -1,10 +1,9 @@
 // Field splitting and the number conversions of the data file readers.
 #include "store/field_reader.h"
+#include "store/c_number.h"
 
 #include <charconv>
-#include <clocale>
 #include <cstdlib>
-#include <locale.h>
 
 namespace velk {
 namespace {
@@ -19,11 +18,10 @@ std::optional<float> ParseReal(std::string_view text) {
   // strtof in the "C" locale is exactly the conversion "%f" makes into a
   // float (one rounding, infinities on overflow), whatever locale the front
   // end runs in; the field must be nothing but the number.
-  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
   if (text.empty() || IsSpace(static_cast<unsigned char>(text.front()))) return std::nullopt;
   const std::string copy(text);
   char* end = nullptr;
-  const float value = strtof_l(copy.c_str(), &end, cLocale);
+  const float value = StringToFloat(copy.c_str(), &end);
   if (end != copy.c_str() + copy.size()) return std::nullopt;
   return value;
 }
