@@ -4,7 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh
-build/store/velk-sample-counts data/iris
 
 # --- the window, where a display is available ------------------------------
 # Opens in the folder of the bundled samples, so the file dialogs start there.
