@@ -16,6 +16,7 @@ namespace {
 
 using velk::testing::FileExists;
 using velk::testing::FixturePath;
+using velk::testing::FullDisk;
 using velk::testing::ReadFile;
 using velk::testing::RecordingDisplay;
 using velk::testing::SameText;
@@ -286,22 +287,6 @@ TEST_P(AccuracyFailure, StopsWithAMessageAndNoInventedExamples) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, AccuracyFailure, ::testing::ValuesIn(kFailureCases),
                          [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
-
-// A stream buffer that takes `room` characters and then refuses, like a full disk.
-class FullDisk : public std::streambuf {
- public:
-  explicit FullDisk(std::size_t room) : room_(room) {}
-
- protected:
-  int_type overflow(int_type c) override {
-    if (room_ == 0) return traits_type::eof();
-    --room_;
-    return traits_type::not_eof(c);
-  }
-
- private:
-  std::size_t room_;
-};
 
 TEST(TestInstances, AReportThatCannotBeWrittenFails) {
   for (std::size_t room : {0, 20, 80}) {

@@ -15,18 +15,17 @@
 namespace velk {
 namespace {
 
+using velk::testing::MakeUnreadable;
 using velk::testing::TempDir;
+using velk::testing::Unreadable;
 
 class RegressionUnreadableFile : public ::testing::TestWithParam<bool> {};
 
 TEST_P(RegressionUnreadableFile, RuleFileIsRefusedAndNothingIsAppended) {
   const bool folder = GetParam();
   TempDir dir;
-  if (folder) {
-    std::filesystem::create_directory(dir.File("x.rul"));
-  } else {
-    if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem";
-    std::filesystem::create_symlink("/proc/self/mem", dir.File("x.rul"));
+  if (!MakeUnreadable(dir.File("x.rul"), folder ? Unreadable::Folder : Unreadable::ReadError)) {
+    GTEST_SKIP() << "no /proc/self/mem";
   }
   Workbench wb;
   std::istringstream sample("# In 2 Out 1 N 2  1 2 3  4 5 6");

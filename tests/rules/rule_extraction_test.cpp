@@ -18,6 +18,7 @@ namespace velk {
 namespace {
 
 using velk::testing::FixturePath;
+using velk::testing::FullDisk;
 using velk::testing::ReadFile;
 using velk::testing::RecordingDisplay;
 using velk::testing::SameText;
@@ -141,34 +142,16 @@ TEST(ExtractRules, FileThatCannotBeCreated) {
   EXPECT_FALSE(velk::testing::FileExists(base + ".rul"));
 }
 
-// A stream buffer that takes `room` characters and then fails, like a full disk.
-class FullDevice final : public std::streambuf {
- public:
-  explicit FullDevice(std::size_t room) : room_(room) {}
-  std::string written;
-
- protected:
-  int_type overflow(int_type c) override {
-    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-    if (written.size() >= room_) return traits_type::eof();
-    written += traits_type::to_char_type(c);
-    return c;
-  }
-
- private:
-  std::size_t room_;
-};
-
 TEST(WriteRules, ReportsAStreamThatFails) {
   Workbench wb;
   Fill(wb, kTables[2]);
   for (std::size_t room : {0u, 10u, 80u}) {
     SCOPED_TRACE(room);
-    FullDevice device(room);
+    FullDisk device(room);
     std::ostream out(&device);
     EXPECT_FALSE(WriteRules(wb, out));
   }
-  FullDevice roomy(1 << 20);
+  FullDisk roomy(1 << 20);
   std::ostream out(&roomy);
   EXPECT_TRUE(WriteRules(wb, out));
   EXPECT_EQ(roomy.written, ReadFile(FixturePath("rules/data/removed_rows_renumbered.rul")));

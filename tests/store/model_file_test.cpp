@@ -17,6 +17,7 @@ namespace velk {
 namespace {
 
 using velk::testing::FixturePath;
+using velk::testing::FullDisk;
 using velk::testing::ReadFile;
 using velk::testing::RecordingDisplay;
 using velk::testing::SameText;
@@ -213,22 +214,6 @@ TEST(SaveAbstractedInstances, AFileThatCannotBeCreatedFails) {
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.message().text, "Can not create the model file \"" + dir.File("missing/m.sav") + "\".");
 }
-
-// A stream buffer that takes `room` characters and then refuses, like a full disk.
-class FullDisk : public std::streambuf {
- public:
-  explicit FullDisk(std::size_t room) : room_(room) {}
-
- protected:
-  int_type overflow(int_type c) override {
-    if (room_ == 0) return traits_type::eof();
-    --room_;
-    return traits_type::not_eof(c);
-  }
-
- private:
-  std::size_t room_;
-};
 
 TEST(SaveAbstractedInstances, AFileThatCannotBeWrittenFails) {
   for (std::size_t room : {0, 30}) {

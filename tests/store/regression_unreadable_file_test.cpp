@@ -16,7 +16,9 @@
 namespace velk {
 namespace {
 
+using velk::testing::MakeUnreadable;
 using velk::testing::TempDir;
+using velk::testing::Unreadable;
 
 struct ReaderCase {
   const char* name;
@@ -29,20 +31,13 @@ const ReaderCase kReaderCases[] = {
     {"model_file", ".sav", [](Workbench& wb, const std::string& base) { return LoadAbstractedInstances(wb, base); }},
 };
 
-enum class Unreadable { Folder, ReadError };
-
 class RegressionUnreadableFile : public ::testing::TestWithParam<std::tuple<ReaderCase, Unreadable>> {};
 
 TEST_P(RegressionUnreadableFile, IsRefusedAndTheTableStays) {
   const auto& [c, kind] = GetParam();
   TempDir dir;
   const std::string file = dir.File(std::string("x") + c.extension);
-  if (kind == Unreadable::Folder) {
-    std::filesystem::create_directory(file);
-  } else {
-    if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem";
-    std::filesystem::create_symlink("/proc/self/mem", file);
-  }
+  if (!MakeUnreadable(file, kind)) GTEST_SKIP() << "no /proc/self/mem";
   Workbench wb;
   std::istringstream sample("# In 2 Out 1 N 2  1 2 3  4 5 6");
   ASSERT_TRUE(ReadInstanceFile(wb, sample, "sample.net").ok());

@@ -64,6 +64,13 @@ bool FileExists(const std::string& path) { return std::filesystem::exists(path);
                                        << " bytes, actual " << actual.size() << ")";
 }
 
+bool MakeUnreadable(const std::string& path, Unreadable kind) {
+  if (kind == Unreadable::Folder) return std::filesystem::create_directory(path);
+  if (!std::filesystem::exists("/proc/self/mem")) return false;
+  std::filesystem::create_symlink("/proc/self/mem", path);
+  return true;
+}
+
 std::string FixturePath(const std::string& relative) {
   return std::string(VELK_SOURCE_DIR) + "/tests/" + relative;
 }
@@ -86,6 +93,13 @@ void RecordingDisplay::ShowText(int x, int y, int height, Colour colour, std::st
 }
 void RecordingDisplay::SetDisplayColour(Colour colour) {
   calls.push_back("SetDisplayColour " + std::string(ColourName(colour)));
+}
+
+FullDisk::int_type FullDisk::overflow(int_type c) {
+  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+  if (written.size() >= room_) return traits_type::eof();
+  written += traits_type::to_char_type(c);
+  return c;
 }
 
 }  // namespace velk::testing

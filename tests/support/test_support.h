@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,14 @@ bool FileExists(const std::string& path);
 /// Passes when the texts are equal; otherwise names the first differing line.
 ::testing::AssertionResult SameText(const std::string& expected, const std::string& actual);
 
+/// Ways a data file can exist and still not be readable.
+enum class Unreadable { Folder, ReadError };
+
+/// Makes `path` unreadable in the given way: a folder bearing the name, or a
+/// link to /proc/self/mem, whose first page gives an I/O error part-way
+/// through a read. False when the system has no /proc/self/mem (skip then).
+bool MakeUnreadable(const std::string& path, Unreadable kind);
+
 /// Path of a fixture under tests/<subsystem>/data/.
 std::string FixturePath(const std::string& relative);
 /// Path of a file of the bundled samples in data/.
@@ -56,6 +65,20 @@ class RecordingDisplay final : public ProgressDisplay {
   void SetDisplayColour(Colour colour) override;
 
   std::vector<std::string> calls;
+};
+
+/// A stream buffer that takes `room` characters and then refuses, like a
+/// full disk; `written` holds what it took.
+class FullDisk final : public std::streambuf {
+ public:
+  explicit FullDisk(std::size_t room) : room_(room) {}
+  std::string written;
+
+ protected:
+  int_type overflow(int_type c) override;
+
+ private:
+  std::size_t room_;
 };
 
 /// Keeps every notice it is given.
