@@ -11,8 +11,6 @@
 namespace velk {
 namespace {
 
-// IEEE total order: every value, NaN and both zeros included, has one place,
-// so a map of classes stays well-formed whatever a data file holds.
 std::strong_ordering Compare(const ClassOutputs& a, const ClassOutputs& b) {
   const std::size_t n = std::min(a.size(), b.size());
   for (std::size_t k = 0; k < n; ++k) {
@@ -33,7 +31,7 @@ std::size_t WidestLabel(const ConfusionMatrix& matrix, std::size_t atLeast) {
 
 }  // namespace
 
-bool ConfusionTally::Order::operator()(const ClassOutputs& a, const ClassOutputs& b) const {
+bool ClassOrder::operator()(const ClassOutputs& a, const ClassOutputs& b) const {
   return Compare(a, b) < 0;
 }
 
@@ -59,7 +57,7 @@ void ConfusionTally::Merge(const ConfusionTally& other) {
 }
 
 ConfusionMatrix BuildConfusionMatrix(const ConfusionTally& tally) {
-  std::map<ClassOutputs, std::size_t, ConfusionTally::Order> index;
+  std::map<ClassOutputs, std::size_t, ClassOrder> index;
   for (const auto& [cell, count] : tally.cells()) {
     index.emplace(cell.first, 0);
     if (cell.second) index.emplace(*cell.second, 0);

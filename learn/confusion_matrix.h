@@ -17,6 +17,12 @@ namespace velk {
 /// The outputs that name one class.
 using ClassOutputs = std::vector<double>;
 
+/// Ascending order of classes by their outputs (IEEE total order, so NaN and
+/// both zeros each have one place).
+struct ClassOrder {
+  bool operator()(const ClassOutputs& a, const ClassOutputs& b) const;
+};
+
 /// The counts of a test's (actual class, predicted class) pairs, gathered
 /// example by example; tallies of separate tests (the folds of a
 /// cross-validation) add up with Merge.
@@ -30,9 +36,6 @@ class ConfusionTally {
   void Merge(const ConfusionTally& other);
   bool empty() const { return cells_.empty(); }
 
-  struct Order {
-    bool operator()(const ClassOutputs& a, const ClassOutputs& b) const;
-  };
   // Predicted class nullopt: unclassified.
   using Cell = std::pair<ClassOutputs, std::optional<ClassOutputs>>;
   struct CellOrder {
