@@ -5,7 +5,7 @@
 #   scripts/setup.sh --fuzz     also clang with the libFuzzer runtime
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+packages=(build-essential cmake pkg-config libgtest-dev
           qt6-base-dev xvfb xauth)
 for arg in "$@"; do
   case "$arg" in

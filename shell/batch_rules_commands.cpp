@@ -1,7 +1,7 @@
 // The commands of the "Batch" and "Rules" menus. Random testing and batch
 // training keep their progress drawing up while their box is open.
 #include "experiments/batch_training.h"
-#include "experiments/random_test.h"
+#include "experiments/random_testing.h"
 #include "rules/rule_extraction.h"
 #include "rules/rule_import.h"
 #include "shell/dialog_text.h"

@@ -2,7 +2,7 @@
 // draw a random training part from a pool of the whole data set, train on it
 // and test on the rest. The run files p0.tes, p1.tes, ... and Dummy.out go to
 // the folder of the result file.
-#include "experiments/random_test.h"
+#include "experiments/random_testing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "experiments/random_generator.h"
-#include "experiments/test_part_text.h"
+#include "experiments/test_part_writer.h"
 #include "learn/accuracy_test.h"
 #include "learn/training.h"
 #include "store/file_names.h"

@@ -1,6 +1,6 @@
 // Fixed-point text through std::to_chars, which rounds the exact binary value
 // as printf does, padded on the left to the field width.
-#include "experiments/test_part_text.h"
+#include "experiments/test_part_writer.h"
 
 #include <charconv>
 

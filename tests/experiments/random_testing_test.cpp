@@ -2,7 +2,7 @@
 // run and their truncation, the report, size table and run files, the
 // display, and the refusals that keep an experiment from hanging or running
 // on stale data.
-#include "experiments/random_test.h"
+#include "experiments/random_testing.h"
 
 #include <gtest/gtest.h>
 

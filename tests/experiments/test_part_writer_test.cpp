@@ -1,6 +1,6 @@
 // The test file's value text must be printf's "%6.4f" byte for byte: ties,
 // signs, widths, the largest and smallest values, infinities and NaN.
-#include "experiments/test_part_text.h"
+#include "experiments/test_part_writer.h"
 
 #include <gtest/gtest.h>
 
