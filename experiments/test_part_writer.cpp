@@ -1,10 +1,38 @@
-// Fixed-point text through std::to_chars, which rounds the exact binary value
-// as printf does, padded on the left to the field width.
+// The test part's lines; fixed-point text through std::to_chars, which
+// rounds the exact binary value as printf does, padded on the left to the
+// field width.
 #include "experiments/test_part_writer.h"
 
+#include <algorithm>
 #include <charconv>
 
+#include "store/text_format.h"
+
 namespace velk {
+
+void WriteTestPart(std::ostream& out, const RowBlocks& pool, const std::vector<int>& taken) {
+  const auto drawn =
+      static_cast<std::uint32_t>(std::count_if(taken.begin(), taken.end(), [](int t) { return t != 0; }));
+  out << Format("NTestPatterns %u\n", pool.count - drawn);
+  std::string line;
+  for (std::uint32_t k = 0; k < pool.count; ++k) {
+    if (taken[k]) continue;
+    line.clear();
+    const double* inputs = pool.inputs.data() + std::size_t{k} * pool.numInputs;
+    const double* outputs = pool.outputs.data() + std::size_t{k} * pool.numOutputs;
+    for (std::uint32_t j = 0; j < pool.numInputs; ++j) {
+      if (j > 0) line += ' ';
+      AppendTestValue(line, inputs[j]);
+    }
+    line += "  ";
+    for (std::uint32_t j = 0; j < pool.numOutputs; ++j) {
+      if (j > 0) line += ' ';
+      AppendTestValue(line, outputs[j]);
+    }
+    line += '\n';
+    out << line;
+  }
+}
 
 void AppendTestValue(std::string& line, double value) {
   constexpr int kWidth = 6;
