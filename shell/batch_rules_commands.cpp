@@ -91,7 +91,8 @@ void Extract(Session& s) {
   if (!s.ChooseSave(s.wb.ResultName, kFilterRules)) return s.Fail("Can not extract rules from instances.");
   BusyScope busy(s);
   s.PrepareDisplay(kExtractTexts);
-  const Status status = ExtractRules(s.wb, s.wb.ResultName);
+  const std::string ruleBase = s.wb.ResultName;
+  const Status status = ExtractRules(s.wb, ruleBase);
   ClearDisplay(s.wb);
   busy.End();
   if (s.Succeeded(status)) s.ReportOrOpen("Extracted Rules from Instances.", s.wb.ResultName, ".rul");
