@@ -187,7 +187,6 @@ Status RandomTestRun::Run(std::ostream& report, std::ostream& table) {
       ShowProgress(wb_, Bar::Two, Colour::White, 1, 1);
     }
     PartitionSize = s;
-    if (!table) return TableFailure();
     PartitionSizeFigures size;
     size.partitionSize = s;
     if (Status run = RunPartitionSize(report, size); !run) return run;
