@@ -446,6 +446,13 @@ const RefusalCase kRefusalCases[] = {
        return "Can not write the random testing report \"" + e.dir.File("missing/result.out") + "\".";
      },
      true},
+    {"ReportOnAFullDisk",
+     [](Experiment& e) { std::filesystem::create_symlink("/dev/full", e.result + ".out"); },
+     [](const Experiment& e) { return "Can not write the random testing report \"" + e.result + ".out\"."; },
+     true},
+    {"SizeTableOnAFullDisk",
+     [](Experiment& e) { std::filesystem::create_symlink("/dev/full", e.result + ".pac"); },
+     [](const Experiment& e) { return "Can not write the size table \"" + e.result + ".pac\"."; }, true},
     {"SizeTableCannotBeCreated", [](Experiment& e) { std::filesystem::create_directory(e.result + ".pac"); },
      [](const Experiment& e) { return "Can not write the size table \"" + e.result + ".pac\"."; }, true},
     {"TestFileCannotBeCreated",
