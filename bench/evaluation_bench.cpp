@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "experiments/cross_validation.h"
-#include "experiments/random_test.h"
+#include "experiments/random_testing.h"
 #include "learn/parallel.h"
 #include "store/workbench.h"
 
