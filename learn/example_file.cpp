@@ -16,7 +16,8 @@ Status ExampleReader::ReadCount(std::uint32_t& count) {
     case FieldReader::Result::Ok: return Status::Ok();
     case FieldReader::Result::End:
       return Status::Fail(Format("The %s \"%s\" ends before its number of examples.", kind.c_str(), fileName_.c_str()));
-    case FieldReader::Result::NotANumber: break;
+    case FieldReader::Result::NotANumber:
+    case FieldReader::Result::NotFinite: break;  // not given for counts
   }
   return Status::Fail(Format("The %s \"%s\" holds \"%s\" on line %ld where its number of examples should be.",
                              kind.c_str(), fileName_.c_str(), reader_.field().c_str(), reader_.line()));
@@ -34,6 +35,11 @@ Status ExampleReader::ReadExample(std::uint32_t example, std::uint32_t count, do
         return Status::Fail(Format("The %s \"%s\" holds \"%s\" in example %u (line %ld), which is not a number.",
                                    std::string(kind_).c_str(), fileName_.c_str(), reader_.field().c_str(), example,
                                    reader_.line()));
+      case FieldReader::Result::NotFinite:
+        return Status::Fail(Format("The %s \"%s\" holds \"%s\" in example %u (line %ld), which is not a finite "
+                                   "single-precision number.",
+                                   std::string(kind_).c_str(), fileName_.c_str(), reader_.shownField().c_str(),
+                                   example, reader_.line()));
     }
   }
   return Status::Ok();

@@ -254,7 +254,13 @@ const FailureCase kFailureCases[] = {
      "", 0},
     {"word_inside_example_two", "T 2\n0 1\n0 one\n", "r",
      "The test file \"%s/t.tes\" holds \"one\" in example 2 (line 3), which is not a number.",
+     "Example 1:\nActual-0=1.00000\t(CF=1.00000)\t\tExpected-0=1.00000\nCorrectly Classified.\n\n", 1},    {"infinite_expected_output", "T 2\n0 1\n0 -infinity\n", "r",
+     "The test file \"%s/t.tes\" holds \"-infinity\" in example 2 (line 3), which is not a finite single-precision "
+     "number.",
      "Example 1:\nActual-0=1.00000\t(CF=1.00000)\t\tExpected-0=1.00000\nCorrectly Classified.\n\n", 1},
+    {"input_beyond_single_precision", "T 1\n1e39 1\n", "r",
+     "The test file \"%s/t.tes\" holds \"1e39\" in example 1 (line 2), which is not a finite single-precision number.",
+     "", 0},
 };
 
 class AccuracyFailure : public ::testing::TestWithParam<FailureCase> {};
