@@ -52,10 +52,16 @@ void LoadSetupFile(Session& s) {
   if (!s.ChooseOpen(s.wb.SetupName, kFilterSetup)) return s.Fail("Can not load setup file.", "Abort");
   const std::string path = WithExtension(s.wb.SetupName, ".stp");
   BusyScope busy(s);
-  const bool loaded = LoadSetup(path, s.wb.settings);
+  const SetupLoad loaded = LoadSetup(path, s.wb.settings);
   if (loaded) UpdateSettingMarks(s.ui, s.wb.settings);
   busy.End();
+  if (loaded.outcome == SetupLoad::Outcome::CannotRead) {
+    return s.Fail("Can not read setup file " + BareName(path) + "; the settings stay as they were.");
+  }
   if (!loaded) return s.Fail("Can not open setup file " + BareName(path) + ".");
+  if (const std::string replaced = ReplacedSetupValuesText(BareName(path), loaded); !replaced.empty()) {
+    s.ui.ShowMessage(Message{replaced, "Warning", MessageIcon::Warning});
+  }
   s.Report("Setup Loaded.");
 }
 
@@ -63,9 +69,9 @@ void SaveSetupFile(Session& s) {
   if (!s.ChooseSave(s.wb.SetupName, kFilterSetup)) return s.Fail("Can not save setup file.", "Abort");
   const std::string path = WithExtension(s.wb.SetupName, ".stp");
   BusyScope busy(s);
-  const bool saved = SaveSetup(path, s.wb.settings);
+  const Status saved = SaveSetup(path, s.wb.settings);
   busy.End();
-  if (!saved) return s.Fail("Can not create setup file " + BareName(path) + ".");
+  if (!saved) return s.Fail(saved.message().text);
   s.Report("Setup Saved.");
 }
 
