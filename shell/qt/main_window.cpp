@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "shell/command_registry.h"
+
 namespace velk {
 namespace {
 
@@ -35,8 +37,8 @@ MainWindow::MainWindow() {
 
   // The platform has no system menu to put "About" in: the client area's
   // context menu carries it.
-  contextAbout_ = new QAction(QStringLiteral("About VELK ..."), this);
-  contextAbout_->setObjectName(QStringLiteral("contextAction40001"));
+  contextAbout_ = new QAction(MenuText(std::string(FindCommand(kAboutCommand)->menu.text)), this);
+  contextAbout_->setObjectName(QStringLiteral("contextAction%1").arg(kAboutCommand));
   connect(contextAbout_, &QAction::triggered, this, [this] { Dispatch(kAboutCommand); });
 
   setGeometry(0, 0, 640, 490);
