@@ -89,7 +89,7 @@ void MainWindow::Dispatch(int number) {
 
 QAction* MainWindow::action(int number) const {
   if (number == kAboutCommand) {
-    // Two actions carry 40001; the Help menu's is the command's own.
+    // Two actions carry the About number; the Help menu's is the command's own.
     for (QAction* a : findChildren<QAction*>(ActionName(number))) {
       if (a != contextAbout_) return a;
     }

@@ -140,8 +140,8 @@ int main(int argc, char** argv) {
 
   window.Dispatch(velk::kDisplayInfoCommand);
   window.Dispatch(velk::kShowFilesCommand);
-  window.Dispatch(40012);  // Create
-  window.Dispatch(40005);  // Train
+  window.Dispatch(velk::kCreateCommand);
+  window.Dispatch(velk::kTrainCommand);
 
   // The "Instances" menu dropped down, with the training's history item.
   QMenu* instances = window.historyMenu(velk::HistoryMenu::Instances);
