@@ -24,8 +24,8 @@ struct MenuPlace {
 struct Argument {
   enum class Kind { File, Text, Choice };
   Kind kind;
-  std::string_view name;                     ///< "RESULTPATH", or the choices joined by '|'
-  std::span<const std::string_view> choices;  ///< a Choice: its words, button by button
+  std::string_view name;                      ///< "RESULTPATH", "MEASURE"
+  std::span<const std::string_view> choices;  ///< a Choice: its words, button by button; usages show them
   bool optional = false;                     ///< optional arguments come last, all or none
 };
 

@@ -45,7 +45,11 @@ std::string CommandUsage(const Command& command) {
     usage += ' ';
     if (a.optional && !inOptional) usage += '[';
     inOptional = inOptional || a.optional;
-    usage += a.name;
+    if (a.kind != Argument::Kind::Choice) {
+      usage += a.name;
+      continue;
+    }
+    for (std::size_t i = 0; i < a.choices.size(); ++i) (usage += i ? "|" : "") += a.choices[i];
   }
   if (inOptional) usage += ']';
   return usage;

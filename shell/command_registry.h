@@ -27,7 +27,8 @@ const Command* FindCommand(int number);
 /// or null.
 const Command* FindCommandByWords(const std::vector<std::string>& words);
 
-/// "test TESTPATH RESULTPATH", "randomtest PATH RESULTPATH [START END STEP]".
+/// "test TESTPATH RESULTPATH", "randomtest PATH RESULTPATH [START END STEP]",
+/// "mode velk1|velk2".
 std::string CommandUsage(const Command& command);
 
 /// How many words `word` is made of.

@@ -117,9 +117,9 @@ constexpr Argument kLearningArguments[] = {{Argument::Kind::Text, "ALPHA", {}},
                                            {Argument::Kind::Text, "EPSILON", {}}};
 constexpr Argument kRunsArguments[] = {{Argument::Kind::Text, "N", {}}};
 constexpr std::string_view kModeWords[] = {"velk1", "velk2"};
-constexpr Argument kModeArguments[] = {{Argument::Kind::Choice, "velk1|velk2", kModeWords}};
+constexpr Argument kModeArguments[] = {{Argument::Kind::Choice, "MODE", kModeWords}};
 constexpr std::string_view kMeasureWords[] = {"hamming", "euclidian", "square"};
-constexpr Argument kMeasureArguments[] = {{Argument::Kind::Choice, "hamming|euclidian|square", kMeasureWords}};
+constexpr Argument kMeasureArguments[] = {{Argument::Kind::Choice, "MEASURE", kMeasureWords}};
 constexpr Argument kSetupPath[] = {{Argument::Kind::File, "PATH", {}}};
 
 constexpr Command kRows[] = {

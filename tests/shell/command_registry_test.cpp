@@ -38,6 +38,12 @@ TEST(CommandRegistry, EveryRowIsOneMenuItemAndFoundByItsNumber) {
     EXPECT_EQ(FindCommand(c.number), &c);
     EXPECT_NE(c.handler, nullptr);
     EXPECT_FALSE(c.purpose.empty());
+    // A choice word picks the dialog's button of the same place.
+    for (const Argument& a : c.arguments) {
+      if (a.kind != Argument::Kind::Choice) continue;
+      ASSERT_TRUE(std::holds_alternative<const ChoiceDialog*>(c.dialog));
+      EXPECT_EQ(a.choices.size(), std::get<const ChoiceDialog*>(c.dialog)->buttons.size());
+    }
   }
   std::set<int> menuNumbers;
   for (const MenuEntry* item : MenuItems()) {
