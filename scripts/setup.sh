@@ -5,8 +5,19 @@
 #   scripts/setup.sh --fuzz     also clang with the libFuzzer runtime
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev qt6-charts-dev libqt6opengl6-dev libqt6svg6-dev xvfb xauth)
+# One package a line, so that changes to the list merge cleanly.
+packages=(
+  build-essential
+  cmake
+  pkg-config
+  libgtest-dev
+  qt6-base-dev
+  qt6-charts-dev
+  libqt6opengl6-dev
+  libqt6svg6-dev
+  xvfb
+  xauth
+)
 for arg in "$@"; do
   case "$arg" in
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "shell/command_numbers.h"
 #include "shell/menu.h"
 #include "shell/qt/progress_view.h"
 #include "shell/qt/recent_data_sets.h"
@@ -90,10 +91,5 @@ class MainWindow final : public QMainWindow {
   std::function<void(int)> handler_;
   bool dispatching_ = false;
 };
-
-/// The command numbers of the two check items.
-inline constexpr int kDisplayInfoCommand = 40020;
-inline constexpr int kShowFilesCommand = 40025;
-inline constexpr int kAboutCommand = 40001;
 
 }  // namespace velk
