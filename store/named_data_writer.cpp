@@ -13,16 +13,6 @@ bool CsvNeedsQuotes(const std::string& text) {
   return text.find_first_of(",;\t\"\r\n") != std::string::npos || text.compare(0, 3, "\xEF\xBB\xBF") == 0;
 }
 
-std::string CsvField(const std::string& text) {
-  if (!CsvNeedsQuotes(text)) return text;
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
-
 bool ArffNeedsQuotes(const std::string& text) {
   if (text.empty() || text == "?") return true;
   for (char c : text) {
@@ -59,6 +49,16 @@ std::string ValueText(const NamedAttribute& attribute, double value, const std::
 
 }  // namespace
 
+std::string CsvText(const std::string& text) {
+  if (!CsvNeedsQuotes(text)) return text;
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
 std::string RealText(double value) {
   char number[32];
   const auto result = std::to_chars(number, number + sizeof number, static_cast<float>(value));
@@ -72,7 +72,7 @@ bool WriteCsv(std::ostream& out, const NamedDataSet& data) {
   std::string line;
   for (std::size_t a = 0; a < columns; ++a) {
     if (a > 0) line += ',';
-    line += CsvField(data.attributes[a].name);
+    line += CsvText(data.attributes[a].name);
   }
   line += "\r\n";
   out << line;
@@ -80,7 +80,7 @@ bool WriteCsv(std::ostream& out, const NamedDataSet& data) {
     line.clear();
     for (std::size_t a = 0; a < columns; ++a) {
       if (a > 0) line += ',';
-      line += ValueText(data.attributes[a], data.at(r, a), missing, CsvField);
+      line += ValueText(data.attributes[a], data.at(r, a), missing, CsvText);
     }
     line += "\r\n";
     out << line;

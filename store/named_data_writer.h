@@ -14,6 +14,10 @@ namespace velk {
 /// (which is a single-precision value).
 std::string RealText(double value);
 
+/// `text` as one CSV field: quoted (quotes doubled) when a reader would
+/// otherwise read it differently.
+std::string CsvText(const std::string& text);
+
 /// Writes `data` as CSV; false when the stream failed.
 bool WriteCsv(std::ostream& out, const NamedDataSet& data);
 

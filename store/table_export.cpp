@@ -21,6 +21,8 @@ double OneHotValue(const double* values, std::size_t count) {
   return kMissingValue;
 }
 
+}  // namespace
+
 double ClassValue(const DataSchema& schema, const double* outputs) {
   const NamedAttribute& attribute = schema.classAttribute;
   if (attribute.kind == AttributeKind::Numeric) return static_cast<float>(outputs[0]);
@@ -30,7 +32,12 @@ double ClassValue(const DataSchema& schema, const double* outputs) {
   return kMissingValue;
 }
 
-}  // namespace
+std::string ClassLabel(const DataSchema& schema, const double* outputs) {
+  const double value = ClassValue(schema, outputs);
+  if (IsMissing(value)) return schema.OutputCount() > 1 ? std::string("?") : RealText(outputs[0]);
+  if (schema.classAttribute.kind == AttributeKind::Numeric) return RealText(value);
+  return schema.classAttribute.values[static_cast<std::size_t>(value)];
+}
 
 double ExportedValue(const SchemaAttribute& input, double scaled) {
   if (input.offset == 0.0 && input.factor == 1.0) return static_cast<float>(scaled);

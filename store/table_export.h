@@ -12,6 +12,13 @@
 
 namespace velk {
 
+/// The class a row's outputs stand for, as an index of a nominal class or
+/// the value of a numeric one; missing when the outputs name no class.
+double ClassValue(const DataSchema& schema, const double* outputs);
+
+/// The class as text: its label, or the number of a numeric class.
+std::string ClassLabel(const DataSchema& schema, const double* outputs);
+
 /// Every row of `table` (removed ones too) as named data. `schema` may be
 /// null; when given it must fit the table's counts.
 NamedDataSet TableAsNamedData(const InstanceTable& table, const DataSchema* schema);
