@@ -48,7 +48,7 @@ TEST(ArffReader, ReadsThePublishedForms) {
       {0, 85, 85, 0, 1}, {2, 70, kMissingValue, 1, 0}, {1, 0, 96.5, 0, 0}, {0, 0, 0, 0, 0}, {1, 64, 65, 1, 0}};
   for (std::size_t r = 0; r < rows.size(); ++r) {
     for (std::size_t a = 0; a < 5; ++a) {
-      SCOPED_TRACE(testing::Message() << "row " << r << " attribute " << a);
+      SCOPED_TRACE(::testing::Message() << "row " << r << " attribute " << a);
       if (IsMissing(rows[r][a])) {
         EXPECT_TRUE(IsMissing(data.at(r, a)));
       } else {
