@@ -29,6 +29,10 @@ Status InstallTable(Workbench& wb, InstanceTable& table) {
 Status CreateNamedInstances(Workbench& wb, const std::string& path) {
   NamedDataSet data;
   if (Status s = ReadNamedDataPath(path, data); !s) return s;
+  return CreateNamedInstancesFrom(wb, data, path);
+}
+
+Status CreateNamedInstancesFrom(Workbench& wb, const NamedDataSet& data, const std::string& path) {
   InstanceTable table;
   DataSchema schema;
   std::size_t dropped = 0;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "store/named_data_set.h"
 #include "store/status.h"
 #include "store/workbench.h"
 
@@ -16,6 +17,9 @@ namespace velk {
 /// that cannot be read whole is refused and the table, the schema and the
 /// settings stay exactly as they were.
 Status CreateNamedInstances(Workbench& wb, const std::string& path);
+
+/// The same from data already read; `fileName` names it in messages.
+Status CreateNamedInstancesFrom(Workbench& wb, const NamedDataSet& data, const std::string& fileName);
 
 /// Puts `table` in place of wb's table the way every load does: the flags
 /// of earlier rows kept in size, rows 0..N-1 active and unprocessed.
