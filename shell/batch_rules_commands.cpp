@@ -1,12 +1,13 @@
 // The commands of the "Batch" and "Rules" menus. Random testing and batch
 // training keep their progress drawing up while their box is open.
 #include "experiments/batch_training.h"
-#include "experiments/random_test.h"
+#include "experiments/random_testing.h"
 #include "rules/rule_extraction.h"
 #include "rules/rule_import.h"
 #include "shell/dialog_text.h"
 #include "shell/file_selection.h"
 #include "shell/session.h"
+#include "store/file_names.h"
 #include "store/progress.h"
 #include "store/text_format.h"
 
@@ -53,7 +54,9 @@ void RandomTesting(Session& s) {
   AskPartitionParameters(s);
   BusyScope busy(s);
   s.PrepareDisplay(kRandomTestTexts);
-  const Status status = s.Timed([&s] { return RandomTest(s.wb, s.wb.DataSetName, s.wb.ResultName); });
+  const std::string dataBase = s.wb.DataSetName;
+  const std::string resultBase = s.wb.ResultName;
+  const Status status = s.Timed([&] { return RandomTest(s.wb, dataBase, resultBase); });
   ReportExperiment(s, busy, status, "Random tested domain %s on data set %s in\n");
 }
 
@@ -63,8 +66,12 @@ void BatchTraining(Session& s) {
   }
   BusyScope busy(s);
   s.PrepareDisplay(kBatchTexts);
-  // BatchTrain leaves ".bat" on the data set name; later commands use it so.
-  const Status status = s.Timed([&s] { return BatchTrain(s.wb, s.wb.DataSetName, s.wb.ResultName); });
+  const std::string listBase = s.wb.DataSetName;
+  const std::string resultBase = s.wb.ResultName;
+  // From here on the data set name carries the list's ".bat": the titles the
+  // training draws, the closing box and later commands show it so.
+  s.wb.DataSetName = WithExtension(listBase, ".bat");
+  const Status status = s.Timed([&] { return BatchTrain(s.wb, listBase, resultBase); });
   ReportExperiment(s, busy, status, "Random tested domain %s on data set %s in\n");
 }
 
@@ -84,17 +91,21 @@ void Extract(Session& s) {
   if (!s.ChooseSave(s.wb.ResultName, kFilterRules)) return s.Fail("Can not extract rules from instances.");
   BusyScope busy(s);
   s.PrepareDisplay(kExtractTexts);
-  const Status status = ExtractRules(s.wb, s.wb.ResultName);
+  const std::string ruleBase = s.wb.ResultName;
+  const Status status = ExtractRules(s.wb, ruleBase);
   ClearDisplay(s.wb);
   busy.End();
   if (s.Succeeded(status)) s.ReportOrOpen("Extracted Rules from Instances.", s.wb.ResultName, ".rul");
 }
 
 void Import(Session& s) {
-  if (!s.ChooseOpen(s.wb.DataSetName, kFilterRules)) return s.Fail("Can not Import Rules.");
+  std::string ruleBase;
+  if (!s.ChooseOpen(ruleBase, kFilterRules)) return s.Fail("Can not Import Rules.");
+  // The rule file names the data set in the title and in later commands.
+  s.wb.DataSetName = ruleBase;
   BusyScope busy(s);
   s.PrepareDisplay(kImportTexts);
-  const Status status = ImportRules(s.wb, s.wb.DataSetName);
+  const Status status = ImportRules(s.wb, ruleBase);
   if (status.ok()) s.wb.settings.RulesImported = 1;
   ClearDisplay(s.wb);
   busy.End();

@@ -31,7 +31,8 @@ void RunFileCommand(Session& s, bool save, int filterId, const char* cancelled, 
   if (!chosen) return s.Fail(cancelled);
   BusyScope busy(s);
   s.PrepareDisplay(texts);
-  const Status status = operation(s.wb, s.wb.DataSetName);
+  const std::string base = s.wb.DataSetName;
+  const Status status = operation(s.wb, base);
   ClearDisplay(s.wb);
   busy.End();
   if (s.Succeeded(status)) s.Report(done);
@@ -97,7 +98,8 @@ void RecordAccuracy(Session& s) {
 void Train(Session& s) {
   BusyScope busy(s);
   s.PrepareDisplay(kTrainTexts);
-  const Status status = s.Timed([&s] { return TrainIfLoaded(s.wb, s.wb.DataSetName); });
+  const std::string dataBase = s.wb.DataSetName;
+  const Status status = s.Timed([&] { return TrainIfLoaded(s.wb, dataBase); });
   ClearDisplay(s.wb);
   if (status.ok() && s.wb.table.NumInstances != 0) RecordTraining(s);
   busy.End();
@@ -110,7 +112,9 @@ void CheckAccuracy(Session& s) {
   }
   BusyScope busy(s);
   s.PrepareDisplay(kTestTexts);
-  const Status status = s.Timed([&s] { return TestInstances(s.wb, s.wb.TestSetName, s.wb.ResultName); });
+  const std::string testBase = s.wb.TestSetName;
+  const std::string resultBase = s.wb.ResultName;
+  const Status status = s.Timed([&] { return TestInstances(s.wb, testBase, resultBase); });
   ClearDisplay(s.wb);
   if (status.ok()) RecordAccuracy(s);
   busy.End();
@@ -123,7 +127,9 @@ void Classify(Session& s) {
   }
   BusyScope busy(s);
   s.PrepareDisplay(kClassifyTexts);
-  const Status status = s.Timed([&s] { return ClassifyInstances(s.wb, s.wb.TestSetName, s.wb.ResultName); });
+  const std::string classifyBase = s.wb.TestSetName;
+  const std::string resultBase = s.wb.ResultName;
+  const Status status = s.Timed([&] { return ClassifyInstances(s.wb, classifyBase, resultBase); });
   ClearDisplay(s.wb);
   const std::string message = s.ElapsedMessage("Classified domain %s on data set %s in\n");
   busy.End();
