@@ -4,6 +4,7 @@
 #include "learn/named_runs.h"
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "learn/accuracy_test.h"
@@ -18,9 +19,9 @@
 namespace velk {
 namespace {
 
-using Run = Status (*)(Workbench&, std::istream&, const std::string&, std::ostream&, const std::string&);
+using Run = std::function<Status(Workbench&, std::istream&, const std::string&, std::ostream&, const std::string&)>;
 
-Status RunNamed(Workbench& wb, const std::string& path, const std::string& resultBase, bool test, Run run) {
+Status RunNamed(Workbench& wb, const std::string& path, const std::string& resultBase, bool test, const Run& run) {
   const char* kind = test ? "test file" : "classification file";
   if (!wb.named.schema) {
     return Status::Fail(Format("The %s \"%s\" is matched by attribute names: create the instances from a CSV or "
@@ -59,15 +60,20 @@ Status RunNamed(Workbench& wb, const std::string& path, const std::string& resul
 
 }  // namespace
 
-Status TestNamedInstances(Workbench& wb, const std::string& testPath, const std::string& resultBase) {
+Status TestNamedInstances(Workbench& wb, const std::string& testPath, const std::string& resultBase,
+                          ConfusionTally* tally) {
   wb.results.NumErrors = 0;
   wb.results.TestAccuracy = 0.0;
   wb.results.NumTested = 0;
-  return RunNamed(wb, testPath, resultBase, true, RunAccuracyTest);
+  return RunNamed(wb, testPath, resultBase, true,
+                  [tally](Workbench& w, std::istream& in, const std::string& file, std::ostream& report,
+                          const std::string& reportFile) { return RunAccuracyTest(w, in, file, report, reportFile, tally); });
 }
 
 Status ClassifyNamedInstances(Workbench& wb, const std::string& classifyPath, const std::string& resultBase) {
-  return RunNamed(wb, classifyPath, resultBase, false, RunClassification);
+  return RunNamed(wb, classifyPath, resultBase, false,
+                  [](Workbench& w, std::istream& in, const std::string& file, std::ostream& report,
+                     const std::string& reportFile) { return RunClassification(w, in, file, report, reportFile); });
 }
 
 }  // namespace velk

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "learn/confusion_matrix.h"
 #include "store/status.h"
 #include "store/workbench.h"
 
@@ -13,8 +14,10 @@ namespace velk {
 
 /// Tests the table on the CSV or ARFF file `testPath`. Needs the schema of
 /// a table read from named data (wb.named.schema); refused before any file
-/// is written when the file cannot be read or matched.
-Status TestNamedInstances(Workbench& wb, const std::string& testPath, const std::string& resultBase);
+/// is written when the file cannot be read or matched. When `tally` is
+/// given, every example tested is recorded in it.
+Status TestNamedInstances(Workbench& wb, const std::string& testPath, const std::string& resultBase,
+                          ConfusionTally* tally = nullptr);
 
 /// Classifies the examples of the CSV or ARFF file `classifyPath`; the file
 /// may lack the class column.
