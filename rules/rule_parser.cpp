@@ -285,6 +285,11 @@ void RuleParser::Condition() {
   // A named input's bounds are in original units.
   const double low = named ? (a - named->offset) / named->factor : a;
   const double high = named ? (b - named->offset) / named->factor : b;
+  // A bound the model file could not carry back through single precision.
+  if (!std::isfinite(RoundToSingle(low)) || !std::isfinite(RoundToSingle(high))) {
+    RuleError(takenLine_, Format("A bound of \"%s\" is too large for a single-precision real.", taken_.c_str()),
+              "Failure");
+  }
   // The centre lies halfway; the half-width is measured from the second
   // bound, so the bounds may come in either order.
   double& input = RowInputs()[j];
