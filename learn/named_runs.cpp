@@ -11,6 +11,7 @@
 #include "learn/classification_run.h"
 #include "learn/example_file.h"
 #include "learn/predictions_file.h"
+#include "store/atomic_file.h"
 #include "store/data_file_kind.h"
 #include "store/file_names.h"
 #include "store/named_table.h"
@@ -48,14 +49,10 @@ Status RunNamed(Workbench& wb, const std::string& path, const std::string& resul
   if (!status) return status;
 
   const std::string predictionsFile = PredictionsFileName(resultBase);
-  std::ofstream predictions(predictionsFile, std::ios::binary | std::ios::trunc);
-  if (!predictions) return Status::Fail(Format("Can not create the predictions file \"%s\".", predictionsFile.c_str()));
-  bool written = WritePredictions(wb, schema, examples, predictions);
-  predictions.close();
-  if (!written || predictions.fail()) {
-    return Status::Fail(Format("Can not write the predictions file \"%s\".", predictionsFile.c_str()));
-  }
-  return Status::Ok();
+  return WriteFileAtomically(predictionsFile, "predictions file", [&](std::ostream& out) {
+    if (WritePredictions(wb, schema, examples, out)) return Status::Ok();
+    return Status::Fail(FileWriteFailureText(FileWriteFailure::CannotWrite, "predictions file", predictionsFile));
+  });
 }
 
 }  // namespace

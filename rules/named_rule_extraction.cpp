@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "rules/rule_scanner.h"
+#include "store/atomic_file.h"
 #include "store/file_names.h"
 #include "store/input_scaling.h"
 #include "store/settings.h"
@@ -99,12 +100,10 @@ bool WriteNamedRules(const Workbench& wb, const DataSchema& schema, std::ostream
 
 Status ExtractNamedRules(const Workbench& wb, const DataSchema& schema, const std::string& base) {
   const std::string fileName = NamedRuleFileName(base);
-  std::ofstream out(fileName, std::ios::trunc);
-  if (!out) return Status::Fail(Format("Can not create the rule file \"%s\".", fileName.c_str()));
-  bool written = WriteNamedRules(wb, schema, out);
-  out.close();
-  if (!written || out.fail()) return Status::Fail(Format("Can not write the rule file \"%s\".", fileName.c_str()));
-  return Status::Ok();
+  return WriteFileAtomically(fileName, "rule file", [&](std::ostream& out) {
+    if (WriteNamedRules(wb, schema, out)) return Status::Ok();
+    return Status::Fail(FileWriteFailureText(FileWriteFailure::CannotWrite, "rule file", fileName));
+  });
 }
 
 }  // namespace velk

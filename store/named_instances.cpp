@@ -6,6 +6,7 @@
 #include <fstream>
 #include <new>
 
+#include "store/atomic_file.h"
 #include "store/data_file_kind.h"
 #include "store/input_file.h"
 #include "store/named_table.h"
@@ -50,12 +51,10 @@ Status SaveSchemaBeside(const Workbench& wb, const std::string& base) {
     std::filesystem::remove(fileName, error);
     return Status::Ok();
   }
-  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-  if (!out) return Status::Fail(Format("Can not create the schema file \"%s\".", fileName.c_str()));
-  bool written = WriteSchema(out, *wb.named.schema);
-  out.close();
-  if (!written || out.fail()) return Status::Fail(Format("Can not write the schema file \"%s\".", fileName.c_str()));
-  return Status::Ok();
+  return WriteFileAtomically(fileName, "schema file", [&](std::ostream& out) {
+    if (WriteSchema(out, *wb.named.schema)) return Status::Ok();
+    return Status::Fail(FileWriteFailureText(FileWriteFailure::CannotWrite, "schema file", fileName));
+  });
 }
 
 Status LoadSchemaBeside(Workbench& wb, const std::string& base) {

@@ -1,9 +1,11 @@
 // Export: rows back to attribute values, then the CSV or ARFF writer.
 #include "store/table_export.h"
 
+#include <cfloat>
 #include <cmath>
 #include <fstream>
 
+#include "store/atomic_file.h"
 #include "store/data_file_kind.h"
 #include "store/field_reader.h"
 #include "store/input_scaling.h"
@@ -42,8 +44,14 @@ std::string ClassLabel(const DataSchema& schema, const double* outputs) {
 double ExportedValue(const SchemaAttribute& input, double scaled) {
   if (input.offset == 0.0 && input.factor == 1.0) return static_cast<float>(scaled);
   const double original = OriginalValue(input, scaled);
-  const std::optional<float> shown = ParseReal(Format("%.7g", original));
-  return shown && std::isfinite(*shown) ? *shown : kMissingValue;
+  // The table holds the scaled value to half a single-precision unit; the
+  // shortest decimal within that much (in original units) is what was read.
+  const double error = (std::fabs(scaled) * 0x1p-24 + 0x1p-149) * input.factor + std::fabs(original) * 0x1p-50;
+  for (int digits = 1; digits <= 9; ++digits) {
+    const std::optional<float> shown = ParseReal(Format("%.*g", digits, original));
+    if (shown && std::isfinite(*shown) && std::fabs(*shown - original) <= error) return *shown;
+  }
+  return std::fabs(original) <= FLT_MAX ? static_cast<float>(original) : kMissingValue;
 }
 
 NamedDataSet TableAsNamedData(const InstanceTable& table, const DataSchema* schema) {
@@ -85,13 +93,12 @@ Status ExportTable(const InstanceTable& table, const DataSchema* schema, const s
   if (kind == DataFileKind::Native) {
     return Status::Fail(Format("Can not export to \"%s\": the file name must end in .csv or .arff.", path.c_str()));
   }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return Status::Fail(Format("Can not create the file \"%s\".", path.c_str()));
   const NamedDataSet data = TableAsNamedData(table, schema);
-  bool written = kind == DataFileKind::Arff ? WriteArff(out, data) : WriteCsv(out, data);
-  out.close();
-  if (!written || out.fail()) return Status::Fail(Format("Can not write the file \"%s\".", path.c_str()));
-  return Status::Ok();
+  const char* what = kind == DataFileKind::Arff ? "ARFF file" : "CSV file";
+  return WriteFileAtomically(path, what, [&](std::ostream& out) {
+    if (kind == DataFileKind::Arff ? WriteArff(out, data) : WriteCsv(out, data)) return Status::Ok();
+    return Status::Fail(FileWriteFailureText(FileWriteFailure::CannotWrite, what, path));
+  });
 }
 
 }  // namespace velk

@@ -24,8 +24,9 @@ std::string ClassLabel(const DataSchema& schema, const double* outputs);
 NamedDataSet TableAsNamedData(const InstanceTable& table, const DataSchema* schema);
 
 /// A table value in original units as the exported file shows it: exact
-/// when the input is not scaled, else to seven significant digits (what
-/// single precision holds), so that scaling and unscaling leave 5.1 as 5.1.
+/// when the input is not scaled, else the shortest decimal within the
+/// rounding of the scaled value, so that scaling and unscaling leave 5.1 as
+/// 5.1.
 double ExportedValue(const SchemaAttribute& input, double scaled);
 
 /// Writes the table to `path` as CSV or ARFF by its extension; fails naming
