@@ -232,12 +232,12 @@ Status RandomTestRun::AllocatePool() {
   std::vector<double>().swap(pool_.PoolInputs);
   std::vector<double>().swap(pool_.PoolOutputs);
   try {
-    AppendRowValues(pool_.PoolInputs, rows * table.NumInputs);
+    AppendRowValues(wb_.rowAllocation, pool_.PoolInputs, rows * table.NumInputs);
   } catch (const std::bad_alloc&) {
     return Status::OutOfMemory("Out of Memory creating Pool Inputs.");
   }
   try {
-    AppendRowValues(pool_.PoolOutputs, rows * table.NumOutputs);
+    AppendRowValues(wb_.rowAllocation, pool_.PoolOutputs, rows * table.NumOutputs);
   } catch (const std::bad_alloc&) {
     return Status::OutOfMemory("Out of Memory creating Pool Outputs.");
   }

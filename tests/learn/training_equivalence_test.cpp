@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "learn/parallel.h"
 #include "learn/reference/literal_training.h"
 #include "learn/training.h"
 #include "store/file_names.h"
@@ -124,13 +123,8 @@ const Configuration kConfigurations[] = {
 
 class TrainingEquivalence : public ::testing::TestWithParam<Configuration> {
  protected:
-  void SetUp() override {
-    SetTrainingThreads(GetParam().threads);
-    SetTrainingTuning(TrainingTuning{GetParam().maxOutputClasses, GetParam().coverMatrixBytes});
-  }
-  void TearDown() override {
-    SetTrainingThreads(0);
-    SetTrainingTuning(TrainingTuning{});
+  static TrainingOptions Options() {
+    return TrainingOptions{GetParam().threads, TrainingTuning{GetParam().maxOutputClasses, GetParam().coverMatrixBytes}};
   }
 };
 
@@ -152,6 +146,7 @@ TEST_P(TrainingEquivalence, RandomTablesMatchTheLiteralTraining) {
         const std::uint32_t rows = static_cast<std::uint32_t>(round % 15 == 14 ? 250 + rng() % 500 : rng() % 90);
         FillRandomTable(literal, rng, rows);
         Workbench fast;
+        fast.training = Options();
         CopyTable(literal, fast);
         SCOPED_TRACE(::testing::Message() << "round " << round << " mode " << mode << " measure " << measure
                                           << " rows " << rows << " inputs " << literal.table.NumInputs);
