@@ -4,6 +4,8 @@
 #include <map>
 #include <utility>
 
+#include "learn/measure_table.h"
+
 namespace velk::cli {
 namespace {
 
@@ -97,7 +99,7 @@ std::string UsageText() {
          "  randomtest PATH RESULTPATH [START END STEP]\n"
          "  batch LISTPATH RESULTPATH                     extract RESULTPATH\n"
          "  import PATH            learning ALPHA DELTA EPSILON    runs N\n"
-         "  mode velk1|velk2       measure hamming|euclidian|square\n"
+         "  mode velk1|velk2       measure " + MeasureCommandWords("|") + "\n"
          "  displayinfo            showfiles              (toggle the switch)\n"
          "  setup load PATH        setup save PATH\n"
          "  resources              memory                 about\n"
@@ -169,7 +171,11 @@ ParsedCommand ParseCommand(std::string_view line) {
     return Done(std::move(r));
   }
   if (name == "mode") return ParseChoice(w, 40009, {"velk1", "velk2"});
-  if (name == "measure") return ParseChoice(w, 40019, {"hamming", "euclidian", "square"});
+  if (name == "measure") {
+    std::vector<std::string> words;  // index = DistanceMeasure
+    for (const MeasureName& m : kMeasureNames) words.emplace_back(m.commandWord);
+    return ParseChoice(w, 40019, words);
+  }
   if (name == "setup") {
     if (w.size() != 3 || (w[1] != "load" && w[1] != "save")) return Error("usage: setup load|save PATH");
     Request r;

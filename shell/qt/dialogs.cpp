@@ -13,6 +13,8 @@
 
 #include <vector>
 
+#include "learn/measure_table.h"
+
 namespace velk {
 namespace {
 
@@ -136,14 +138,13 @@ QPushButton* FixedDialog::MakeOkButton() {
 }
 
 std::unique_ptr<FixedDialog> MakeDistanceMeasureDialog(QWidget* parent, int& distanceMeasure) {
-  const int checked = distanceMeasure == 0 ? 1001 : distanceMeasure == 1 ? 1002 : 1003;
-  return std::make_unique<ChoiceDialog>(
-      parent, QStringLiteral("DMBox"), QStringLiteral("Select Distance Measure"),
-      QStringLiteral("Measure"),
-      std::vector<Choice>{{1001, QStringLiteral("Hamming"), 0},
-                          {1002, QStringLiteral("Euclidian"), 1},
-                          {1003, QStringLiteral("Square"), 2}},
-      checked, distanceMeasure);
+  // A value outside the table checks the last choice.
+  const MeasureName* current = FindMeasure(distanceMeasure);
+  const int checked = (current != nullptr ? *current : kMeasureNames.back()).dialogControl;
+  std::vector<Choice> choices;
+  for (const MeasureName& m : kMeasureNames) choices.push_back({m.dialogControl, QString::fromUtf8(m.dialogName), m.number});
+  return std::make_unique<ChoiceDialog>(parent, QStringLiteral("DMBox"), QStringLiteral("Select Distance Measure"),
+                                        QStringLiteral("Measure"), choices, checked, distanceMeasure);
 }
 
 std::unique_ptr<FixedDialog> MakeLearnModeDialog(QWidget* parent, int& learnMode) {
