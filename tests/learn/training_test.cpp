@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,23 @@ TEST(TrainInstances, LogThatCanNotBeCreatedIsReportedAfterTraining) {
   // The training itself ran.
   EXPECT_EQ(wb.results.NumRemoved, 3u);
   EXPECT_EQ(wb.table.active(3), 0);
+}
+
+TEST(RunTraining, WritesTheLogToAStreamAndReportsAFullDiskAfterTraining) {
+  Workbench wb;
+  Fill(wb, kVelk1, ThirtyRows());
+  std::ostringstream log;
+  ASSERT_TRUE(RunTraining(wb, log, "thirty.log").ok());
+  EXPECT_TRUE(SameText(ReadFile(FixturePath("learn/data/training_removes_three_of_thirty.log")), log.str()));
+
+  Workbench full;
+  Fill(full, kVelk1, ThirtyRows());
+  testing::FullDisk disk(10);
+  std::ostream out(&disk);
+  const Status status = RunTraining(full, out, "thirty.log");
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.message().text, "Can not write the training log \"thirty.log\".");
+  EXPECT_EQ(full.results.NumRemoved, 3u);
 }
 
 TEST(TrainIfLoaded, EmptyTableIsRefusedWithoutALog) {
