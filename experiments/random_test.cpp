@@ -13,7 +13,7 @@
 
 #include "experiments/random_generator.h"
 #include "experiments/test_part_text.h"
-#include "learn/accuracy_test.h"
+#include "learn/accuracy_check.h"
 #include "learn/training.h"
 #include "store/file_names.h"
 #include "store/instance_file.h"
