@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "learn/distance.h"
+#include "learn/measure_table.h"
 #include "learn/reference/literal_classification.h"
 #include "store/settings.h"
 
@@ -183,7 +184,8 @@ TEST(Classify, AgreesWithTheLiteralAlgorithmOnRandomTables) {
     const std::uint32_t numInputs = std::uniform_int_distribution<std::uint32_t>(0, 4)(random);
     const std::uint32_t rows = std::uniform_int_distribution<std::uint32_t>(0, 23)(random);
     wb.settings.LEARN_MODE = trial % 2;
-    wb.settings.DistanceMeasure = (trial / 2) % 4;  // 3: every distance 0
+    // Every named measure, then one number outside the table (every distance 0).
+    wb.settings.DistanceMeasure = (trial / 2) % static_cast<int>(kMeasureNames.size() + 1);
     wb.table.Reshape(numInputs, 1, rows);
     for (std::uint32_t k = 0; k < rows; ++k) {
       for (std::uint32_t f = 0; f < numInputs; ++f) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "learn/measure_table.h"
 #include "learn/reference/literal_training.h"
 #include "learn/training.h"
 #include "store/file_names.h"
@@ -121,6 +122,14 @@ const Configuration kConfigurations[] = {
     {"without_matrix_pairwise", 1, 0, 0},
 };
 
+// Every named measure, then one number outside the table (every distance 0).
+std::vector<int> MeasuresAndOneOutside() {
+  std::vector<int> measures;
+  for (const MeasureName& m : kMeasureNames) measures.push_back(m.number);
+  measures.push_back(static_cast<int>(kMeasureNames.size()));
+  return measures;
+}
+
 class TrainingEquivalence : public ::testing::TestWithParam<Configuration> {
  protected:
   static TrainingOptions Options() {
@@ -133,7 +142,7 @@ TEST_P(TrainingEquivalence, RandomTablesMatchTheLiteralTraining) {
   std::mt19937 rng(20261222u);
   for (int round = 0; round < 60; ++round) {
     for (int mode : {kVelk1, kVelk2}) {
-      for (int measure : {kHamming, kEuclidian, kSquare, 3}) {  // 3: every distance 0
+      for (const int measure : MeasuresAndOneOutside()) {
         const Parameters& p = kParameters[static_cast<std::size_t>(round) % std::size(kParameters)];
         Workbench literal;
         literal.settings.LEARN_MODE = mode;
@@ -174,7 +183,8 @@ TEST_P(TrainingEquivalence, RandomTablesMatchTheLiteralTraining) {
 TEST(TrainingEquivalenceOnSamples, IrisMatchesTheLiteralTrainingInEveryModeAndMeasure) {
   testing::TempDir dir;
   for (int mode : {kVelk1, kVelk2}) {
-    for (int measure : {kHamming, kEuclidian, kSquare}) {
+    for (const MeasureName& named : kMeasureNames) {
+      const int measure = named.number;
       SCOPED_TRACE(::testing::Message() << "mode " << mode << " measure " << measure);
       Workbench literal;
       Workbench fast;
