@@ -145,7 +145,8 @@ int ChooseFeature(const SeparationScratch& s, std::uint32_t numInputs) {
 
 // VELK-2 radii of the row at position p. The first round, over every
 // conflicting row, runs chunk-wise; the later rounds only see the few rows
-// the first chosen feature did not shut out.
+// the first chosen feature did not shut out. A row that `keepsUnfixed` (one
+// imported from rules) keeps its radii on the features no round fixes.
 void FeatureRadiiOf(InstanceTable& t, const LearningParameters& lp, bool keepsUnfixed, const ColumnRows& rows,
                     std::size_t p, SeparationScratch& s) {
   const std::uint32_t numInputs = t.NumInputs;
@@ -290,8 +291,6 @@ void ComputeFeatureRadii(Workbench& wb) {
     const std::size_t begin = block * kTile;
     const std::size_t end = std::min<std::size_t>(begin + kTile, n);
     for (std::size_t p = begin; p < end; ++p) {
-      // Rows imported from rules keep the radii they came with where no
-      // feature is fixed.
       const bool imported = set.RulesImported != 0 && rows.row[p] >= set.InstancesBeforeImport;
       FeatureRadiiOf(wb.table, lp, imported, rows, p, scratch[worker]);
     }
