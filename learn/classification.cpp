@@ -31,7 +31,7 @@ struct RadiusScores {
     double sum[kCount];
     for (std::uint32_t j = 0; j < kCount; ++j) sum[j] = Measure::Start();
     for (std::uint32_t f = 0; f < n; ++f) {
-      for (std::uint32_t j = 0; j < kCount; ++j) sum[j] = Measure::Add(sum[j], p[j * n + f], x[f]);
+      for (std::uint32_t j = 0; j < kCount; ++j) sum[j] = Measure::Accumulate(sum[j], p[j * n + f], x[f]);
     }
     for (std::uint32_t j = 0; j < kCount; ++j) {
       const float d = Measure::Finish(sum[j]);

@@ -79,7 +79,7 @@ inline void ChunkDistances(const ColumnRows& rows, std::uint32_t numInputs, std:
   for (std::uint32_t f = 0; f < numInputs; ++f) {
     const double* x = rows.column(f) + begin;
     const double p = probe[f];
-    for (std::size_t j = 0; j < kChunk; ++j) acc[j] = Measure::Add(acc[j], p, x[j]);
+    for (std::size_t j = 0; j < kChunk; ++j) acc[j] = Measure::Accumulate(acc[j], p, x[j]);
   }
   for (std::size_t j = 0; j < kChunk; ++j) d[j] = Measure::Finish(acc[j]);
 }
