@@ -4,49 +4,47 @@
 #pragma once
 
 #include <array>
-#include <string>
+#include <cstddef>
+#include <string_view>
 
 #include "store/settings.h"
 
 namespace velk {
 
-struct MeasureName {
-  int number;               ///< DistanceMeasure
-  const char* dialogName;   ///< the choice shown in "Select Distance Measure"
-  int dialogControl;        ///< the dialog's control id of that choice
-  const char* commandWord;  ///< the word after "measure" on the command line
-  int setupValue;           ///< written after "DistanceMeasure" in a setup file
+struct NamedMeasure {
+  int number;                    ///< DistanceMeasure
+  std::string_view dialogName;   ///< the choice shown in "Select Distance Measure"
+  int dialogControl;             ///< the dialog's control id of that choice
+  std::string_view commandWord;  ///< the word after "measure" on the command line
+  int setupValue;                ///< written after "DistanceMeasure" in a setup file
 };
 
 /// In the order of their numbers, which run from 0 without gaps.
-inline constexpr std::array<MeasureName, 3> kMeasureNames = {{
+inline constexpr std::array<NamedMeasure, 3> kMeasureNames = {{
     {kHamming, "Hamming", 1001, "hamming", 0},
     {kEuclidian, "Euclidian", 1002, "euclidian", 1},
     {kSquare, "Square", 1003, "square", 2},
 }};
 
+/// The command words in table order: the word at index k chooses measure k.
+inline constexpr std::array<std::string_view, kMeasureNames.size()> kMeasureCommandWords = [] {
+  std::array<std::string_view, kMeasureNames.size()> words{};
+  for (std::size_t k = 0; k < words.size(); ++k) words[k] = kMeasureNames[k].commandWord;
+  return words;
+}();
+
 /// The entry of DistanceMeasure `number`; nullptr for a value outside the table.
-inline const MeasureName* FindMeasure(int number) {
-  for (const MeasureName& m : kMeasureNames) {
+constexpr const NamedMeasure* FindMeasure(int number) {
+  for (const NamedMeasure& m : kMeasureNames) {
     if (m.number == number) return &m;
   }
   return nullptr;
 }
 
-/// The command words joined by `separator`, in table order.
-inline std::string MeasureCommandWords(const char* separator) {
-  std::string text;
-  for (const MeasureName& m : kMeasureNames) {
-    if (!text.empty()) text += separator;
-    text += m.commandWord;
-  }
-  return text;
-}
-
 /// The setup file's value for `number`; a value outside the table is written
 /// as it is.
-inline int MeasureSetupValue(int number) {
-  const MeasureName* m = FindMeasure(number);
+constexpr int MeasureSetupValue(int number) {
+  const NamedMeasure* m = FindMeasure(number);
   return m != nullptr ? m->setupValue : number;
 }
 

@@ -18,7 +18,7 @@ TEST(MeasureTable, EveryNamedMeasureHasItsOwnStepsAndOthersMeasureZero) {
   const float expected[] = {7.0f, 5.0f, 4.0f};  // Hamming, Euclidian, Square
   ASSERT_EQ(std::size(expected), kMeasureNames.size());
   for (std::size_t k = 0; k < kMeasureNames.size(); ++k) {
-    const MeasureName& m = kMeasureNames[k];
+    const NamedMeasure& m = kMeasureNames[k];
     SCOPED_TRACE(m.commandWord);
     EXPECT_EQ(m.number, static_cast<int>(k));
     EXPECT_EQ(FindMeasure(m.number), &m);
@@ -32,7 +32,7 @@ TEST(MeasureTable, EveryNamedMeasureHasItsOwnStepsAndOthersMeasureZero) {
     EXPECT_EQ(InputDistance(a, b, 2, outside), 0.0f);
     EXPECT_EQ(MeasureSetupValue(outside), outside);
   }
-  EXPECT_EQ(MeasureCommandWords("|"), "hamming|euclidian|square");
+  EXPECT_EQ(kMeasureCommandWords[kSquare], "square");
 }
 
 }  // namespace

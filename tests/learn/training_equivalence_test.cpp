@@ -125,7 +125,7 @@ const Configuration kConfigurations[] = {
 // Every named measure, then one number outside the table (every distance 0).
 std::vector<int> MeasuresAndOneOutside() {
   std::vector<int> measures;
-  for (const MeasureName& m : kMeasureNames) measures.push_back(m.number);
+  for (const NamedMeasure& m : kMeasureNames) measures.push_back(m.number);
   measures.push_back(static_cast<int>(kMeasureNames.size()));
   return measures;
 }
@@ -183,7 +183,7 @@ TEST_P(TrainingEquivalence, RandomTablesMatchTheLiteralTraining) {
 TEST(TrainingEquivalenceOnSamples, IrisMatchesTheLiteralTrainingInEveryModeAndMeasure) {
   testing::TempDir dir;
   for (int mode : {kVelk1, kVelk2}) {
-    for (const MeasureName& named : kMeasureNames) {
+    for (const NamedMeasure& named : kMeasureNames) {
       const int measure = named.number;
       SCOPED_TRACE(::testing::Message() << "mode " << mode << " measure " << measure);
       Workbench literal;
