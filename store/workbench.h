@@ -8,6 +8,7 @@
 #include <string>
 
 #include "store/instance_table.h"
+#include "store/named_data_state.h"
 #include "store/progress_display.h"
 #include "store/row_allocation.h"
 #include "store/settings.h"
@@ -44,6 +45,8 @@ struct Workbench {
   TrainingOptions training;
   /// Where every row block grows; tests make it fail.
   RowAllocation rowAllocation;
+  /// Attribute names, class labels and scaling of a table read from CSV or ARFF.
+  NamedDataState named;
 
   // Base names: a path without its extension. Operations append their own
   // extension; titles and messages show only the file part (BareName).
