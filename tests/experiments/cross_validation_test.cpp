@@ -9,7 +9,6 @@
 #include <filesystem>
 
 #include "learn/accuracy_check.h"
-#include "learn/parallel.h"
 #include "learn/training.h"
 #include "store/instance_file.h"
 #include "store/text_format.h"
