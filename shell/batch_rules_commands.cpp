@@ -7,6 +7,7 @@
 #include "shell/command_numbers.h"
 #include "shell/command_registry.h"
 #include "shell/dialog_text.h"
+#include "shell/evaluation_commands.h"
 #include "shell/file_selection.h"
 #include "shell/session.h"
 #include "store/file_names.h"
@@ -63,7 +64,9 @@ void RandomTesting(Session& s) {
   s.PrepareDisplay(kRandomTestTexts);
   const std::string dataBase = s.wb.DataSetName;
   const std::string resultBase = s.wb.ResultName;
-  const Status status = s.Timed([&] { return RandomTest(s.wb, dataBase, resultBase); });
+  RandomTestFigures figures;
+  Status status = s.Timed([&] { return RandomTest(s.wb, dataBase, resultBase, figures); });
+  if (status.ok()) status = SaveCurveOf(figures, resultBase);
   ReportExperiment(s, busy, status, "Random tested domain %s on data set %s in\n");
 }
 

@@ -5,6 +5,7 @@
 
 #include "shell/command_numbers.h"
 #include "shell/command_registry.h"
+#include "shell/evaluation_commands.h"
 #include "shell/file_selection.h"
 #include "shell/session.h"
 #include "shell/setup_file.h"
@@ -116,11 +117,16 @@ void CheckAccuracy(Session& s) {
   s.PrepareDisplay(kTestTexts);
   const std::string testBase = s.wb.TestSetName;
   const std::string resultBase = s.wb.ResultName;
-  const Status status = s.Timed([&] { return TestInstances(s.wb, testBase, resultBase); });
+  ConfusionTally tally;
+  const Status status = s.Timed([&] { return TestInstances(s.wb, testBase, resultBase, &tally); });
   ClearDisplay(s.wb);
-  if (status.ok()) RecordAccuracy(s);
+  Status figures = Status::Ok();
+  if (status.ok()) {
+    RecordAccuracy(s);
+    figures = ShowClassFigures(s, tally, resultBase);
+  }
   busy.End();
-  if (s.Succeeded(status)) s.ReportOrOpen("Tested Instances.", s.wb.ResultName, ".out");
+  if (s.Succeeded(status) && s.Succeeded(figures)) s.ReportOrOpen("Tested Instances.", s.wb.ResultName, ".out");
 }
 
 void Classify(Session& s) {
@@ -169,6 +175,10 @@ constexpr Argument kTestPaths[] = {{Argument::Kind::File, "TESTPATH", {}}, {Argu
 constexpr Argument kClassifyPaths[] = {{Argument::Kind::File, "CLSPATH", {}},
                                        {Argument::Kind::File, "RESULTPATH", {}}};
 
+constexpr Argument kCrossValidationArguments[] = {{Argument::Kind::File, "PATH", {}},
+                                                  {Argument::Kind::File, "RESULTPATH", {}},
+                                                  {Argument::Kind::Text, "FOLDS", {}}};
+
 constexpr Command kRows[] = {
     {kEditCommand, {"File", "", "Edit"}, "", {}, "open the editor", nullptr, Edit, {}},
     {kExitCommand, {"File", "", "Exit"}, "exit", {}, "keep the settings for the next start and end", nullptr, Exit, {}},
@@ -180,6 +190,9 @@ constexpr Command kRows[] = {
      "test the accuracy on a labelled file (.tes)", nullptr, CheckAccuracy, {}},
     {kClassifyCommand, {"Test", "", "Classify"}, "classify", kClassifyPaths, "classify examples (.cls)", nullptr,
      Classify, {}},
+    {kCrossValidateCommand, {"Test", "", "Cross-Validate..."}, "cv", kCrossValidationArguments,
+     "cross-validate a data set in K folds (or by a fold file)", nullptr, CrossValidateInstances,
+     &kCrossValidationDialog},
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "shell/command_numbers.h"
 #include "shell/command_registry.h"
 #include "shell/dialog_text.h"
+#include "shell/evaluation_commands.h"
 #include "shell/file_selection.h"
 #include "shell/information_texts.h"
 #include "shell/session.h"
@@ -132,6 +133,7 @@ constexpr Argument kLearningArguments[] = {{Argument::Kind::Text, "ALPHA", {}},
                                            {Argument::Kind::Text, "DELTA", {}},
                                            {Argument::Kind::Text, "EPSILON", {}}};
 constexpr Argument kRunsArguments[] = {{Argument::Kind::Text, "N", {}}};
+constexpr Argument kSeedArguments[] = {{Argument::Kind::Text, "N", {}}};
 constexpr std::string_view kModeWords[] = {"velk1", "velk2"};
 constexpr Argument kModeArguments[] = {{Argument::Kind::Choice, "MODE", kModeWords}};
 constexpr Argument kMeasureArguments[] = {{Argument::Kind::Choice, "MEASURE", kMeasureCommandWords}};
@@ -142,6 +144,8 @@ constexpr Command kRows[] = {
      "set the learning parameters", nullptr, Learning, &kLearningDialog},
     {kBatchRunsCommand, {"Parameters", "", "Num. Batch Runs"}, "runs", kRunsArguments,
      "set the number of random test runs", nullptr, NumBatchRuns, &kBatchRunsDialog},
+    {kFoldSeedCommand, {"Parameters", "", "Fold Seed"}, "seed", kSeedArguments,
+     "set the seed of the cross-validation folds", nullptr, FoldSeed, &kFoldSeedDialog},
     {kLearnModeCommand, {"Parameters", "", "Learn Mode"}, "mode", kModeArguments, "choose the learning mode",
      nullptr, LearnMode, &kLearnModeDialog},
     {kDistanceMeasureCommand, {"Parameters", "", "Distance Measure"}, "measure", kMeasureArguments,

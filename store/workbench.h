@@ -59,6 +59,10 @@ struct Workbench {
   /// so its sequence runs on from one random test to the next.
   std::uint32_t RandomState = 1;
 
+  /// Seed of the cross-validation folds (`seed N`): the same data set and
+  /// seed give the same folds on every machine.
+  std::uint32_t FoldSeed = 1;
+
   /// The installed display; never null (a NullDisplay until one is set).
   ProgressDisplay& display() { return *display_; }
   void SetDisplay(ProgressDisplay* display) { display_ = display ? display : &nullDisplay_; }

@@ -1,0 +1,35 @@
+// The evaluation commands beside the fixed ones: Test > Cross-Validate...,
+// Parameters > Fold Seed, and the class figures Check Accuracy and Random
+// Testing add to their results.
+#pragma once
+
+#include <string>
+
+#include "experiments/experiment_figures.h"
+#include "learn/confusion_matrix.h"
+#include "shell/dialog_description.h"
+#include "store/status.h"
+
+namespace velk {
+
+struct Session;
+
+extern const EditDialog kCrossValidationDialog;
+extern const EditDialog kFoldSeedDialog;
+
+/// Chooses the data set and the result file, asks for K (or a fold file) and
+/// cross-validates; shows the summary and then the report.
+void CrossValidateInstances(Session& s);
+
+/// Asks for the seed of the cross-validation folds.
+void FoldSeed(Session& s);
+
+/// Writes resultBase + ".matrix.csv" from a test's tally, the classes named
+/// by the session's schema when it has one, and shows the matrix and the
+/// per-class figures ("Class Figures").
+Status ShowClassFigures(Session& s, const ConfusionTally& tally, const std::string& resultBase);
+
+/// Writes resultBase + ".curve.csv" from a random test's figures.
+Status SaveCurveOf(const RandomTestFigures& figures, const std::string& resultBase);
+
+}  // namespace velk
