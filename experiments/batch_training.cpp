@@ -147,6 +147,7 @@ Status TrainListed(Workbench& wb, BatchListReader& reader, const std::string& li
   }
   std::string name;
   for (std::uint32_t i = 0; i < count; ++i) {
+    if (wb.StopRequested()) return Status::Stopped();
     switch (reader.ReadName(name)) {
       case BatchListReader::Result::Ok:
         break;
@@ -168,6 +169,7 @@ Status TrainListed(Workbench& wb, BatchListReader& reader, const std::string& li
     if (wb.settings.DisplayInfo) ShowProgress(wb, Bar::One, Colour::Green, i, count);
     if (Status s = CreateInstances(wb, base); !s) return s;
     if (Status s = TrainInstances(wb, base); !s) return s;
+    // A data set whose training was stopped is not saved half-made.
     BatchDataSetFigures trained;
     trained.name = name;
     trained.instances = wb.table.NumInstances;

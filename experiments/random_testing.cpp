@@ -186,6 +186,7 @@ Status RandomTestRun::Run(std::ostream& report, std::ostream& table) {
       ShowProgress(wb_, Bar::One, Colour::Green, s, settings.PartitionEnd);
       ShowProgress(wb_, Bar::Two, Colour::White, 1, 1);
     }
+    if (wb_.StopRequested()) return Status::Stopped();
     PartitionSize = s;
     PartitionSizeFigures size;
     size.partitionSize = s;
@@ -212,11 +213,13 @@ Status RandomTestRun::RunPartitionSize(std::ostream& report, PartitionSizeFigure
   if (!report) return ReportFailure();
   const std::uint32_t runs = RunCount(wb_.settings);
   for (std::uint32_t i = 0; i < runs; ++i) {
+    if (wb_.StopRequested()) return Status::Stopped();
     if (suspension.kept()) ShowProgress(wb_, Bar::Two, Colour::Blue, i + 1, runs);
     WriteRunHeading(report, PartitionSize);
     if (Status s = MakePartition(i); !s) return s;
     ResetInstanceFlags(wb_.table);
     if (Status s = TrainIfLoaded(wb_, dataBase_); !s) return s;
+    if (wb_.StopRequested()) return Status::Stopped();
     RunFigures run;
     run.kept = CountActive(wb_.table);
     if (Status s = TestInstances(wb_, runFolder_ + Format("p%u", i), runFolder_ + "Dummy"); !s) return s;

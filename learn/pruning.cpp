@@ -403,6 +403,8 @@ void PruneInstances(Workbench& wb, std::string& log) {
   }
   Coverage coverage(wb, candidates);
   for (std::uint32_t k = 0;; ++k) {
+    // A stop asked for ends the passes; the training reports it.
+    if (wb.StopRequested()) return;
     ShowPass(wb, k);
     const std::size_t keeper = coverage.Keeper();
     if (keeper == candidates.size()) return;

@@ -31,10 +31,12 @@ Status TrainInstances(Workbench& wb, const std::string& base) {
     } else {
       ComputeFeatureRadii(wb);
     }
+    if (wb.StopRequested()) return Status::Stopped();
     log += "End.\n";
     log += "Removing Instances: ";
     if (wb.settings.DisplayInfo) ShowTitle(wb);
     PruneInstances(wb, log);
+    if (wb.StopRequested()) return Status::Stopped();
   } catch (const std::bad_alloc&) {
     return Status::OutOfMemory("Not enough memory to train the instances.");
   }
