@@ -281,7 +281,7 @@ TEST_F(WorkbenchWindowTest, StopEndsALongRandomTestAndPutsTheTableAndFilesBack) 
     velk::testing::WriteFile(dir.File("run.out"), "an earlier complete report\n");
     std::filesystem::remove(dir.File("run.pac"));
 
-    s.app.workbench().settings.MAX_RUNS = 100000;  // far longer than the test waits
+    s.app.workbench().settings.MAX_RUNS = 3000;  // far longer than the test waits
     s.answers = {dir.File("iris.net"), dir.File("run")};
     PressOkOnNextDialog();
     int ticks = 0;
@@ -291,7 +291,7 @@ TEST_F(WorkbenchWindowTest, StopEndsALongRandomTestAndPutsTheTableAndFilesBack) 
       QAction& stop = s.window.stopAction();
       if (!stop.isEnabled()) return;
       // The window keeps turning its event loop while the work runs.
-      if (++ticks < 5) return;
+      if (++ticks < 3) return;
       stopWasOffered = true;
       press->stop();
       press->deleteLater();
