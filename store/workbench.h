@@ -4,6 +4,7 @@
 // own, so nothing is hidden in globals.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -62,6 +63,11 @@ struct Workbench {
   /// Seed of the cross-validation folds (`seed N`): the same data set and
   /// seed give the same folds on every machine.
   std::uint32_t FoldSeed = 1;
+
+  /// Set (from any thread) to ask the running training, random test or batch
+  /// to end at its next step with Status::Stopped().
+  std::atomic<bool> stopRequested{false};
+  bool StopRequested() const { return stopRequested.load(std::memory_order_relaxed); }
 
   /// The installed display; never null (a NullDisplay until one is set).
   ProgressDisplay& display() { return *display_; }
