@@ -76,7 +76,8 @@ constexpr Command kRows[] = {
 }  // namespace
 
 Message DroppedRowsMessage(std::size_t dropped, const std::string& path) {
-  return Message{Format("Left out %zu rows of \"%s\" with a missing value.", dropped, BareName(path).c_str()),
+  return Message{Format("Left out %zu %s of \"%s\" with a missing value.", dropped, dropped == 1 ? "row" : "rows",
+                        BareName(path).c_str()),
                  "Missing Values", MessageIcon::Information};
 }
 
