@@ -9,7 +9,7 @@
 #include "shell/named_data_commands.h"
 #include "shell/session.h"
 #include "shell/setup_file.h"
-#include "learn/accuracy_test.h"
+#include "learn/accuracy_check.h"
 #include "learn/classification_run.h"
 #include "learn/named_runs.h"
 #include "learn/training.h"
