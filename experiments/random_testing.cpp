@@ -16,6 +16,7 @@
 #include "experiments/test_part_writer.h"
 #include "learn/accuracy_test.h"
 #include "learn/training.h"
+#include "store/atomic_file.h"
 #include "store/file_names.h"
 #include "store/instance_file.h"
 #include "store/instance_table.h"
@@ -25,6 +26,15 @@
 
 namespace velk {
 namespace {
+
+// A file the test cannot make is one it cannot write, as these messages have
+// always said; one that is no regular file is named as such.
+Status BeginExperimentFile(AtomicFile& file, const char* what, const std::string& name) {
+  const FileWriteFailure failure = file.Open();
+  if (failure == FileWriteFailure::None) return Status::Ok();
+  if (failure == FileWriteFailure::NotRegular) return Status::Fail(FileWriteFailureText(failure, what, name));
+  return Status::Fail(Format("Can not write the %s \"%s\".", what, name.c_str()));
+}
 
 constexpr double kDrawScale = 50000.0;
 
@@ -306,14 +316,13 @@ Status RandomTestRun::MakePartition(std::uint32_t run) {
     return Status::OutOfMemory("Out of Memory creating partitions (copied).");
   }
   const std::string testFile = runFolder_ + Format("p%u.tes", run);
-  std::ofstream out(testFile, std::ios::trunc);
-  if (!out) return Status::Fail(Format("Can not write the partition test file \"%s\".", testFile.c_str()));
+  AtomicFile out(testFile);
+  if (Status s = BeginExperimentFile(out, "partition test file", testFile); !s) return s;
   DrawTrainingPart(taken);
-  WriteTestPart(out, RowBlocks{pool_.PoolInputs, pool_.PoolOutputs, pool_.PoolCount, pool_.numInputs, pool_.numOutputs},
+  WriteTestPart(out.stream(),
+                RowBlocks{pool_.PoolInputs, pool_.PoolOutputs, pool_.PoolCount, pool_.numInputs, pool_.numOutputs},
                 taken);
-  out.flush();
-  if (!out) return Status::Fail(Format("Can not write the partition test file \"%s\".", testFile.c_str()));
-  return Status::Ok();
+  return out.Finish(Status::Ok(), "partition test file");
 }
 
 }  // namespace
@@ -323,10 +332,17 @@ Status RandomTest(Workbench& wb, const std::string& dataBase, const std::string&
   figures = RandomTestFigures{};
   RandomTestRun run(wb, dataBase, resultBase, figures);
   if (Status s = run.CheckBeforeStart(); !s) return s;
-  std::ofstream report(run.reportFile(), std::ios::trunc);
-  if (Status s = run.StartReport(report); !s) return s;
-  std::ofstream table(run.tableFile(), std::ios::trunc);
-  return run.Run(report, table);
+  // The report and the size table replace their earlier forms only when the
+  // whole test succeeded: a part of a table that declares all its sizes would
+  // mislead, and a failure or a kill leaves the earlier files as they were.
+  AtomicFile report(run.reportFile());
+  AtomicFile table(run.tableFile());
+  if (Status s = BeginExperimentFile(report, "random testing report", run.reportFile()); !s) return s;
+  if (Status s = BeginExperimentFile(table, "size table", run.tableFile()); !s) return s;
+  if (Status s = run.StartReport(report.stream()); !s) return s;
+  if (Status s = run.Run(report.stream(), table.stream()); !s) return s;
+  if (Status s = report.Finish(Status::Ok(), "random testing report"); !s) return s;
+  return table.Finish(Status::Ok(), "size table");
 }
 
 Status RandomTest(Workbench& wb, const std::string& dataBase, const std::string& resultBase) {
