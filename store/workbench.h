@@ -8,6 +8,7 @@
 #include <string>
 
 #include "store/instance_table.h"
+#include "store/named_data_state.h"
 #include "store/progress_display.h"
 #include "store/settings.h"
 #include "store/status.h"
@@ -38,6 +39,8 @@ struct Workbench {
   InstanceTable table;
   Settings settings;
   ResultValues results;
+  /// Attribute names, class labels and scaling of a table read from CSV or ARFF.
+  NamedDataState named;
 
   // Base names: a path without its extension. Operations append their own
   // extension; titles and messages show only the file part (BareName).
