@@ -14,11 +14,11 @@ namespace velk {
 
 void RunBatchEntry(const std::string& name, const std::string& base, const Settings& settings,
                    const std::string& dataSetName, unsigned trainingThreads, BatchEntryRun& out) {
-  (void)trainingThreads;
   out.status = Status::Ok();
   out.reached = BatchEntryRun::Step::Load;
   Workbench wb;
   wb.settings = settings;
+  wb.training.threads = trainingThreads;
   wb.DataSetName = dataSetName;
   wb.SetDisplay(&out.display);
   try {

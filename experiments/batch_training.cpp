@@ -248,7 +248,7 @@ Status TrainListed(Workbench& wb, BatchListReader& reader, const std::string& li
   }
 
   std::vector<BatchEntryRun> runs(entries.size());
-  const unsigned threads = TrainingThreads();
+  const unsigned threads = TrainingThreads(wb.training);
   const auto workers = static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(threads, entries.size())));
   const unsigned inner = std::max(1u, threads / workers);
   std::atomic<bool> stopped{false};

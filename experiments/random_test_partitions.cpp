@@ -8,7 +8,7 @@
 
 #include "experiments/random_generator.h"
 #include "experiments/test_part_writer.h"
-#include "learn/accuracy_test.h"
+#include "learn/accuracy_check.h"
 #include "learn/training.h"
 
 namespace velk {
@@ -40,11 +40,11 @@ DrawnPartition DrawPartition(std::uint32_t& state, std::uint32_t poolCount, std:
 void RunPartition(const InstanceTable& pool, const DrawnPartition& partition, const Settings& settings,
                   unsigned trainingThreads, const PartitionFiles& files, const std::vector<double>* startRadii,
                   PartitionRun& out) {
-  (void)trainingThreads;
   out = PartitionRun{};
   try {
     Workbench wb;
     wb.settings = settings;
+    wb.training.threads = trainingThreads;
     const auto rows = static_cast<std::uint32_t>(partition.drawn.size());
     wb.table.Reshape(pool.NumInputs, pool.NumOutputs, rows);
     std::vector<int> taken(pool.NumInstances, 0);

@@ -16,9 +16,9 @@
 #include "experiments/random_test_report.h"
 #include "experiments/random_test_partitions.h"
 #include "experiments/test_part_writer.h"
+#include "learn/accuracy_check.h"
 #include "learn/example_file.h"
 #include "learn/parallel.h"
-#include "learn/accuracy_test.h"
 #include "learn/training.h"
 #include "store/atomic_file.h"
 #include "store/file_names.h"
@@ -264,7 +264,7 @@ Status RandomTestRun::Run(std::ostream& report, std::ostream& table) {
   runSettings_.DisplayInfo = 0;
   DrawEveryPartition();
   runs_.resize(partitions_.size());
-  const unsigned threads = TrainingThreads();
+  const unsigned threads = TrainingThreads(wb_.training);
   // The runs share the threads; a run's own sweeps get what is left over.
   const auto jobs = static_cast<unsigned>(std::min<std::size_t>(partitions_.size(), threads));
   const unsigned workers = RunsCarryRadii(settings) ? 1u : std::max(1u, jobs);
@@ -391,12 +391,12 @@ Status RandomTestRun::AllocatePool() {
   std::vector<double>().swap(pool_.PoolInputs);
   std::vector<double>().swap(pool_.PoolOutputs);
   try {
-    AppendRowValues(pool_.PoolInputs, rows * table.NumInputs);
+    AppendRowValues(wb_.rowAllocation, pool_.PoolInputs, rows * table.NumInputs);
   } catch (const std::bad_alloc&) {
     return Status::OutOfMemory("Out of Memory creating Pool Inputs.");
   }
   try {
-    AppendRowValues(pool_.PoolOutputs, rows * table.NumOutputs);
+    AppendRowValues(wb_.rowAllocation, pool_.PoolOutputs, rows * table.NumOutputs);
   } catch (const std::bad_alloc&) {
     return Status::OutOfMemory("Out of Memory creating Pool Outputs.");
   }

@@ -7,7 +7,7 @@
 #include <functional>
 #include <sstream>
 
-#include "learn/accuracy_test.h"
+#include "learn/accuracy_check.h"
 #include "learn/classification_run.h"
 #include "learn/example_file.h"
 #include "learn/predictions_file.h"

@@ -337,11 +337,11 @@ void RuleParser::AllocateRow() {
   }
   const char* vector = "inputs";
   try {
-    AppendRowValues(rules_.inputs, numInputs_);
+    AppendRowValues(wb_.rowAllocation, rules_.inputs, numInputs_);
     vector = "radii";
-    AppendRowValues(rules_.radii, numInputs_);
+    AppendRowValues(wb_.rowAllocation, rules_.radii, numInputs_);
     vector = "outputs";
-    AppendRowValues(rules_.outputs, numOutputs_);
+    AppendRowValues(wb_.rowAllocation, rules_.outputs, numOutputs_);
   } catch (const std::bad_alloc&) {
     throw RowAllocationFailure{vector};
   }

@@ -37,7 +37,7 @@ Status CreateNamedInstancesFrom(Workbench& wb, const NamedDataSet& data, const s
   InstanceTable table;
   DataSchema schema;
   std::size_t dropped = 0;
-  if (Status s = BuildNamedTable(data, path, wb.named.options, table, schema, dropped); !s) return s;
+  if (Status s = BuildNamedTable(data, path, wb.named.options, wb.rowAllocation, table, schema, dropped); !s) return s;
   if (Status s = InstallTable(wb, table); !s) return s;
   wb.named.schema = std::move(schema);
   wb.named.dropped = dropped;

@@ -62,7 +62,7 @@ Status RefuseMissing(const NamedDataSet& data, std::size_t row, long column, con
 }  // namespace
 
 Status BuildNamedTable(const NamedDataSet& data, const std::string& fileName, const DataOptions& options,
-                       InstanceTable& table, DataSchema& schema, std::size_t& dropped) {
+                       RowAllocation& rowAllocation, InstanceTable& table, DataSchema& schema, std::size_t& dropped) {
   dropped = 0;
   if (data.attributes.empty()) return Status::Fail(Format("The file \"%s\" has no columns.", fileName.c_str()));
   const long classColumn = options.className.empty() ? static_cast<long>(data.attributes.size() - 1)
@@ -123,11 +123,11 @@ Status BuildNamedTable(const NamedDataSet& data, const std::string& fileName, co
     const std::size_t k = built.NumInstances;
     const char* vector = "inputs";
     try {
-      AppendRowValues(built.inputValues, built.NumInputs);
+      AppendRowValues(rowAllocation, built.inputValues, built.NumInputs);
       vector = "radii";
-      AppendRowValues(built.radiusValues, built.NumInputs);
+      AppendRowValues(rowAllocation, built.radiusValues, built.NumInputs);
       vector = "outputs";
-      AppendRowValues(built.outputValues, built.NumOutputs);
+      AppendRowValues(rowAllocation, built.outputValues, built.NumOutputs);
     } catch (const std::bad_alloc&) {
       return Status::OutOfMemory(Format("Out of Memory when loading Instances (%s).", vector));
     }

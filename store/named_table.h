@@ -11,15 +11,17 @@
 #include "store/data_schema.h"
 #include "store/instance_table.h"
 #include "store/named_data_set.h"
+#include "store/row_allocation.h"
 #include "store/status.h"
 
 namespace velk {
 
 /// Builds `table` (its value blocks and counts; the flags are the caller's)
 /// and `schema` from training data. `fileName` names the file in messages;
-/// `dropped` counts the rows left out for a missing value.
+/// `dropped` counts the rows left out for a missing value. Rows grow through
+/// `rowAllocation`.
 Status BuildNamedTable(const NamedDataSet& data, const std::string& fileName, const DataOptions& options,
-                       InstanceTable& table, DataSchema& schema, std::size_t& dropped);
+                       RowAllocation& rowAllocation, InstanceTable& table, DataSchema& schema, std::size_t& dropped);
 
 /// Examples matched to a schema: `inputs` NumInputs values per example,
 /// `outputs` NumOutputs per example when the file has the class column

@@ -10,8 +10,10 @@
 #include "store/instance_table.h"
 #include "store/named_data_state.h"
 #include "store/progress_display.h"
+#include "store/row_allocation.h"
 #include "store/settings.h"
 #include "store/status.h"
+#include "store/training_options.h"
 
 namespace velk {
 
@@ -39,6 +41,10 @@ struct Workbench {
   InstanceTable table;
   Settings settings;
   ResultValues results;
+  /// Threads and knobs of the training sweeps.
+  TrainingOptions training;
+  /// Where every row block grows; tests make it fail.
+  RowAllocation rowAllocation;
   /// Attribute names, class labels and scaling of a table read from CSV or ARFF.
   NamedDataState named;
 

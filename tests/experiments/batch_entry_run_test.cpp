@@ -11,7 +11,6 @@
 #include <map>
 
 #include "experiments/batch_training.h"
-#include "learn/parallel.h"
 #include "tests/support/test_support.h"
 
 namespace velk {
@@ -59,8 +58,8 @@ TEST_P(BatchThreads, OneThreadAndAllLeaveTheSameFilesAndSession) {
     }
     std::filesystem::copy_file(SamplePath("iris.net"), dir.File("iris.net"));
     WriteFile(dir.File("list.bat"), c.list);
-    SetTrainingThreads(threads[k]);
     Workbench wb;
+    wb.training.threads = threads[k];
     RecordingDisplay display;
     wb.SetDisplay(&display);
     wb.settings.DisplayInfo = 1;
@@ -78,7 +77,6 @@ TEST_P(BatchThreads, OneThreadAndAllLeaveTheSameFilesAndSession) {
     EXPECT_FALSE(steps.empty());
     outcomes[k] = {FilesOf(dir), steps, wb.table, figures.dataSets.size()};
   }
-  SetTrainingThreads(0);
   EXPECT_EQ(outcomes[0].files, outcomes[1].files);
   EXPECT_EQ(outcomes[0].display, outcomes[1].display);
   EXPECT_EQ(outcomes[0].saved, outcomes[1].saved);

@@ -11,7 +11,6 @@
 #include <map>
 
 #include "experiments/random_testing.h"
-#include "learn/parallel.h"
 #include "tests/support/test_support.h"
 
 namespace velk {
@@ -53,8 +52,8 @@ TEST_P(RandomTestThreads, OneThreadAndAllLeaveTheSameFilesAndSession) {
   const unsigned threads[] = {1, 0};
   for (int k = 0; k < 2; ++k) {
     std::filesystem::copy_file(SamplePath("iris.net"), dirs[k].File("iris.net"));
-    SetTrainingThreads(threads[k]);
     Workbench wb;
+    wb.training.threads = threads[k];
     RecordingDisplay display;
     wb.SetDisplay(&display);
     wb.settings.DisplayInfo = 1;
@@ -77,7 +76,6 @@ TEST_P(RandomTestThreads, OneThreadAndAllLeaveTheSameFilesAndSession) {
       for (const auto& run : size.runs) outcomes[k].accuracies.push_back(run.accuracy);
     }
   }
-  SetTrainingThreads(0);
   // iris.net, .log, result.out, .pac, Dummy.out, p0.tes to p2.tes
   EXPECT_EQ(outcomes[0].files.size(), 8u);
   EXPECT_EQ(outcomes[0].files, outcomes[1].files);

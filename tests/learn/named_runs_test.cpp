@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "learn/accuracy_test.h"
+#include "learn/accuracy_check.h"
 #include "learn/predictions_file.h"
 #include "learn/training.h"
 #include "store/instance_file.h"
