@@ -1,0 +1,57 @@
+// Nearest conflicting row per row through one k-d tree per output class.
+#include "learn/indexed_radii.h"
+
+#include <memory>
+#include <numeric>
+#include <vector>
+
+#include "learn/kd_tree.h"
+#include "learn/output_classes.h"
+#include "learn/parallel.h"
+
+namespace velk {
+
+namespace {
+constexpr std::size_t kBlockRows = 256;
+}  // namespace
+
+bool ComputeScalarRadiiByIndex(Workbench& wb, unsigned workers, std::size_t maxClasses,
+                               const std::function<void(std::size_t rows)>& progress) {
+  InstanceTable& t = wb.table;
+  const std::uint32_t n = t.NumInstances;
+  if (t.NumInputs == 0) return false;
+  std::vector<std::uint32_t> all(n);
+  std::iota(all.begin(), all.end(), 0u);
+  if (!AllInputsFinite(t, all)) return false;
+  const OutputClasses classes(t, all, wb.settings.DELTA, maxClasses);
+  if (!classes.grouped()) return false;
+
+  std::vector<std::unique_ptr<KdTree>> trees;
+  for (std::size_t c = 0; c < classes.count(); ++c) {
+    std::vector<std::uint32_t> rows(classes.members(c).begin(), classes.members(c).end());
+    trees.push_back(std::make_unique<KdTree>(t, rows));
+  }
+  const double epsilon = wb.settings.EPSILON;
+  const double alpha = wb.settings.ALPHA;
+  auto block = [&](std::size_t b, unsigned) {
+    const std::size_t end = std::min<std::size_t>(n, (b + 1) * kBlockRows);
+    WithMeasure(wb.settings.DistanceMeasure, [&](auto measure) {
+      using Measure = decltype(measure);
+      for (std::size_t i = b * kBlockRows; i < end; ++i) {
+        const std::uint32_t own = classes.of(i);
+        // The nearest distance starts at 1e8 (exact in single precision) and
+        // only strictly smaller distances replace it.
+        float best = 1e8f;
+        for (std::size_t c = 0; c < classes.count(); ++c) {
+          if (!classes.agree(own, c)) trees[c]->Nearest<Measure>(t.inputs(i), best);
+        }
+        t.radii(i)[0] = (static_cast<double>(best) - epsilon) * alpha;
+      }
+    });
+  };
+  const std::size_t blocks = (static_cast<std::size_t>(n) + kBlockRows - 1) / kBlockRows;
+  ParallelBlocks(blocks, workers, block, [&](std::size_t finished) { progress(finished * kBlockRows); });
+  return true;
+}
+
+}  // namespace velk
