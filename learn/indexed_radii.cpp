@@ -1,4 +1,5 @@
-// Nearest conflicting row per row through one k-d tree per output class.
+// Nearest conflicting row per row through one k-d tree per output class; the
+// rows of each leaf of their own class's tree are looked up together.
 #include "learn/indexed_radii.h"
 
 #include <memory>
@@ -10,10 +11,6 @@
 #include "learn/parallel.h"
 
 namespace velk {
-
-namespace {
-constexpr std::size_t kBlockRows = 256;
-}  // namespace
 
 bool ComputeScalarRadiiByIndex(Workbench& wb, unsigned workers, std::size_t maxClasses,
                                const std::function<void(std::size_t rows)>& progress) {
@@ -27,30 +24,41 @@ bool ComputeScalarRadiiByIndex(Workbench& wb, unsigned workers, std::size_t maxC
   if (!classes.grouped()) return false;
 
   std::vector<std::unique_ptr<KdTree>> trees;
-  for (std::size_t c = 0; c < classes.count(); ++c) {
-    std::vector<std::uint32_t> rows(classes.members(c).begin(), classes.members(c).end());
-    trees.push_back(std::make_unique<KdTree>(t, rows));
+  struct Leaf {
+    std::uint32_t cls;
+    std::uint32_t node;
+  };
+  std::vector<Leaf> groups;
+  std::vector<std::size_t> rowsBefore{0};  // rows in the groups before each
+  for (std::uint32_t c = 0; c < classes.count(); ++c) {
+    trees.push_back(std::make_unique<KdTree>(t, classes.members(c)));
+    for (const std::uint32_t node : trees[c]->leaves()) {
+      groups.push_back(Leaf{c, node});
+      rowsBefore.push_back(rowsBefore.back() + trees[c]->Size(node));
+    }
   }
   const double epsilon = wb.settings.EPSILON;
   const double alpha = wb.settings.ALPHA;
   auto block = [&](std::size_t b, unsigned) {
-    const std::size_t end = std::min<std::size_t>(n, (b + 1) * kBlockRows);
+    const KdTree& own = *trees[groups[b].cls];
+    const std::uint32_t node = groups[b].node;
+    QueryGroup g{own.Lo(node), own.Hi(node), {}};
+    std::vector<std::uint32_t> rows;
+    for (std::uint32_t q = 0; q < own.Size(node); ++q) {
+      rows.push_back(classes.members(groups[b].cls)[own.Ids(node)[q]]);
+      g.points.push_back(t.inputs(rows.back()));
+    }
+    // The nearest distance starts at 1e8 (exact in single precision) and
+    // only strictly smaller distances replace it.
+    std::vector<float> best(rows.size(), 1e8f);
     WithMeasure(wb.settings.DistanceMeasure, [&](auto measure) {
-      using Measure = decltype(measure);
-      for (std::size_t i = b * kBlockRows; i < end; ++i) {
-        const std::uint32_t own = classes.of(i);
-        // The nearest distance starts at 1e8 (exact in single precision) and
-        // only strictly smaller distances replace it.
-        float best = 1e8f;
-        for (std::size_t c = 0; c < classes.count(); ++c) {
-          if (!classes.agree(own, c)) trees[c]->Nearest<Measure>(t.inputs(i), best);
-        }
-        t.radii(i)[0] = (static_cast<double>(best) - epsilon) * alpha;
+      for (std::size_t c = 0; c < classes.count(); ++c) {
+        if (!classes.agree(groups[b].cls, c)) trees[c]->Nearest<decltype(measure)>(g, best.data());
       }
     });
+    for (std::size_t q = 0; q < rows.size(); ++q) t.radii(rows[q])[0] = (static_cast<double>(best[q]) - epsilon) * alpha;
   };
-  const std::size_t blocks = (static_cast<std::size_t>(n) + kBlockRows - 1) / kBlockRows;
-  ParallelBlocks(blocks, workers, block, [&](std::size_t finished) { progress(finished * kBlockRows); });
+  ParallelBlocks(groups.size(), workers, block, [&](std::size_t finished) { progress(rowsBefore[finished]); });
   return true;
 }
 

@@ -9,7 +9,7 @@
 namespace velk {
 
 namespace {
-constexpr std::uint32_t kLeafRows = 12;
+constexpr std::uint32_t kLeafRows = 64;
 }  // namespace
 
 KdTree::KdTree(const InstanceTable& table, const std::vector<std::uint32_t>& rows) : n_(table.NumInputs) {
@@ -18,10 +18,18 @@ KdTree::KdTree(const InstanceTable& table, const std::vector<std::uint32_t>& row
   std::iota(order.begin(), order.end(), 0u);
   nodes_.reserve(2 * rows.size() / kLeafRows + 2);
   Build(0, static_cast<std::uint32_t>(rows.size()), order, table, rows);
-  coords_.resize(rows.size() * n_);
+  coords_.resize(rows.size() * n_ + kLanes);
   ids_ = order;
-  for (std::size_t q = 0; q < order.size(); ++q) {
-    std::copy_n(table.inputs(rows[order[q]]), n_, coords_.data() + q * n_);
+  for (std::uint32_t node = 0; node < nodes_.size(); ++node) {
+    const Node& nd = nodes_[node];
+    if (nd.left != 0) continue;
+    leaves_.push_back(node);
+    const std::uint32_t size = nd.end - nd.begin;
+    double* leaf = coords_.data() + std::size_t{nd.begin} * n_;
+    for (std::uint32_t q = 0; q < size; ++q) {
+      const double* x = table.inputs(rows[order[nd.begin + q]]);
+      for (std::uint32_t f = 0; f < n_; ++f) leaf[std::size_t{f} * size + q] = x[f];
+    }
   }
 }
 
