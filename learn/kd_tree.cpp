@@ -9,7 +9,7 @@
 namespace velk {
 
 namespace {
-constexpr std::uint32_t kLeafRows = 64;
+constexpr std::uint32_t kLeafRows = 16;
 }  // namespace
 
 KdTree::KdTree(const InstanceTable& table, const std::vector<std::uint32_t>& rows) : n_(table.NumInputs) {
@@ -23,7 +23,6 @@ KdTree::KdTree(const InstanceTable& table, const std::vector<std::uint32_t>& row
   for (std::uint32_t node = 0; node < nodes_.size(); ++node) {
     const Node& nd = nodes_[node];
     if (nd.left != 0) continue;
-    leaves_.push_back(node);
     const std::uint32_t size = nd.end - nd.begin;
     double* leaf = coords_.data() + std::size_t{nd.begin} * n_;
     for (std::uint32_t q = 0; q < size; ++q) {
@@ -37,10 +36,9 @@ std::uint32_t KdTree::Build(std::uint32_t begin, std::uint32_t end, std::vector<
                             const InstanceTable& table, const std::vector<std::uint32_t>& rows) {
   const auto node = static_cast<std::uint32_t>(nodes_.size());
   nodes_.push_back(Node{begin, end, 0, 0});
-  lo_.resize(lo_.size() + n_);
-  hi_.resize(hi_.size() + n_);
-  double* lo = lo_.data() + std::size_t{node} * n_;
-  double* hi = hi_.data() + std::size_t{node} * n_;
+  boxes_.resize(boxes_.size() + 2 * std::size_t{n_});
+  double* lo = boxes_.data() + std::size_t{node} * 2 * n_;
+  double* hi = lo + n_;
   std::copy_n(table.inputs(rows[order[begin]]), n_, lo);
   std::copy_n(table.inputs(rows[order[begin]]), n_, hi);
   for (std::uint32_t q = begin + 1; q < end; ++q) {

@@ -1,17 +1,18 @@
 // An exact spatial index over a set of rows: a k-d tree whose node boxes
-// bound a measure's distance from below and above. A bound is the measure's
-// own steps applied to the gaps between boxes (or a point and a box); every
-// step (difference, absolute value, square, sum in feature order, maximum,
-// rounding to single precision, root) is monotonic, so no pair of rows in the
-// boxes can get a smaller (larger) rounded distance than the bound. Rows that
-// survive the bounds are measured with the exact steps. Queries come in
-// groups of nearby points (a leaf of another tree) that share one descent.
+// bound a measure's distance from below and above. A bound applies the
+// measure's steps to the gaps between a point and a box, summed in four
+// running parts instead of feature by feature and then moved away from the
+// true sum by far more than any order of summing can change it; rounding to
+// single precision and the root are monotonic, so no row inside the box can
+// get a smaller (larger) rounded distance than the bound. Rows that survive
+// the bounds are measured with the exact steps, feature by feature.
 // Coordinates must be finite.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "learn/distance_measures.h"
@@ -19,56 +20,40 @@
 
 namespace velk {
 
-/// Query points and the box that holds them.
-struct QueryGroup {
-  const double* lo;
-  const double* hi;
-  std::vector<const double*> points;
-};
+/// Most features the bounds allow for.
+inline constexpr std::uint32_t kKdTreeMaxInputs = 2048;
 
 class KdTree {
  public:
   /// Indexes the table rows `rows`; queries report the position k of a row in
-  /// `rows`.
+  /// `rows`. At most kKdTreeMaxInputs features.
   KdTree(const InstanceTable& table, const std::vector<std::uint32_t>& rows);
 
-  /// The leaves, in the tree's order (neighbours in space are near each
-  /// other in it): each with its box and the positions of its rows.
-  const std::vector<std::uint32_t>& leaves() const { return leaves_; }
-  const double* Lo(std::uint32_t node) const { return lo_.data() + std::size_t{node} * n_; }
-  const double* Hi(std::uint32_t node) const { return hi_.data() + std::size_t{node} * n_; }
-  const std::uint32_t* Ids(std::uint32_t node) const { return ids_.data() + nodes_[node].begin; }
-  std::uint32_t Size(std::uint32_t node) const { return nodes_[node].end - nodes_[node].begin; }
+  bool empty() const { return ids_.empty(); }
+  /// Positions of the rows given, in the tree's order: neighbours in space
+  /// are near each other in it, so queries made in this order share what
+  /// the cache holds.
+  const std::vector<std::uint32_t>& order() const { return ids_; }
 
-  /// Lowers best[q] to the smallest distance under Measure from the group's
-  /// q-th point to an indexed row, when that is smaller.
+  /// Lowers `best` to the smallest distance under Measure from `p` to an
+  /// indexed row, when that is smaller.
   template <class Measure>
-  void Nearest(const QueryGroup& g, float* best) const {
-    if (ids_.empty()) return;
-    float most = Most(best, g.points.size());
-    NearestIn<Measure>(0, GroupBound<Measure>(0, g), g, best, most);
+  void Nearest(const double* p, float& best) const {
+    if (!empty() && Bound<Measure, false>(0, p) < best) NearestIn<Measure>(0, p, best);
   }
 
-  /// visit(q, k) for every indexed row k whose distance from the group's q-th
-  /// point, widened to double, is at most radius[q]; in no particular order.
+  /// visit(k) for every indexed row whose distance from `p`, widened to
+  /// double, is at most `radius`; in no particular order.
   template <class Measure, class Visit>
-  void Within(const QueryGroup& g, const double* radius, const Visit& visit) const {
-    if (ids_.empty()) return;
-    double most = -HUGE_VAL;
-    for (std::size_t q = 0; q < g.points.size(); ++q) most = radius[q] > most ? radius[q] : most;
-    WithinIn<Measure>(0, g, radius, most, visit);
+  void Within(const double* p, double radius, const Visit& visit) const {
+    if (!empty()) WithinIn<Measure>(0, p, radius, visit);
   }
 
-  /// visit(q, k) for every indexed row x with |p[f] - x[f]| <= radii[q][f] on
-  /// every feature, p the group's q-th point; in no particular order.
+  /// visit(k) for every indexed row x with |p[f] - x[f]| <= r[f] on every
+  /// feature; in no particular order.
   template <class Visit>
-  void InBox(const QueryGroup& g, const double* const* radii, const Visit& visit) const {
-    if (ids_.empty()) return;
-    std::vector<double> most(n_, -HUGE_VAL);
-    for (std::size_t q = 0; q < g.points.size(); ++q) {
-      for (std::uint32_t f = 0; f < n_; ++f) most[f] = radii[q][f] > most[f] ? radii[q][f] : most[f];
-    }
-    InBoxIn(0, g, radii, most.data(), visit);
+  void InBox(const double* p, const double* r, const Visit& visit) const {
+    if (!empty()) InBoxIn(0, p, r, visit);
   }
 
  private:
@@ -86,39 +71,32 @@ class KdTree {
   std::uint32_t Build(std::uint32_t begin, std::uint32_t end, std::vector<std::uint32_t>& order,
                       const InstanceTable& table, const std::vector<std::uint32_t>& rows);
 
-  static float Most(const float* best, std::size_t m) {
-    float most = -HUGE_VALF;
-    for (std::size_t q = 0; q < m; ++q) most = best[q] > most ? best[q] : most;
-    return most;
-  }
+  // A node's box: n_ lower corners, then n_ upper ones.
+  const double* Lo(std::uint32_t node) const { return boxes_.data() + std::size_t{node} * 2 * n_; }
+  const double* Hi(std::uint32_t node) const { return Lo(node) + n_; }
 
-  // The measure's steps over the gaps between the group's box and the node's.
-  template <class Measure>
-  float GroupBound(std::uint32_t node, const QueryGroup& g) const {
+  // The measure's steps from p to the box's nearest point (kFar: farthest),
+  // summed in four parts. Summing n non-negative terms in any order is off
+  // the exact sum by less than n units in the last place, so a change of
+  // 2^-40 of the sum (n is at most kKdTreeMaxInputs) puts the bound on the
+  // safe side of the sum taken feature by feature; a maximum is exact in any
+  // order.
+  template <class Measure, bool kFar>
+  float Bound(std::uint32_t node, const double* p) const {
     const double* lo = Lo(node);
     const double* hi = Hi(node);
-    double sum = Measure::Start();
+    double part[4] = {Measure::Start(), Measure::Start(), Measure::Start(), Measure::Start()};
     for (std::uint32_t f = 0; f < n_; ++f) {
-      const double gap = std::max(0.0, std::max(lo[f] - g.hi[f], g.lo[f] - hi[f]));
-      sum = Measure::Add(sum, gap, 0.0);
+      const double c = kFar ? (p[f] - lo[f] > hi[f] - p[f] ? lo[f] : hi[f]) : std::max(lo[f], std::min(p[f], hi[f]));
+      part[f & 3] = Measure::Add(part[f & 3], p[f], c);
     }
-    return Measure::Finish(sum);
-  }
-  // The measure's distance from p to the node box's nearest (farthest) point.
-  template <class Measure>
-  float LowerBound(std::uint32_t node, const double* p) const {
-    const double* lo = Lo(node);
-    const double* hi = Hi(node);
-    double sum = Measure::Start();
-    for (std::uint32_t f = 0; f < n_; ++f) sum = Measure::Add(sum, p[f], std::max(lo[f], std::min(p[f], hi[f])));
-    return Measure::Finish(sum);
-  }
-  template <class Measure>
-  float UpperBound(std::uint32_t node, const double* p) const {
-    const double* lo = Lo(node);
-    const double* hi = Hi(node);
-    double sum = Measure::Start();
-    for (std::uint32_t f = 0; f < n_; ++f) sum = Measure::Add(sum, p[f], p[f] - lo[f] > hi[f] - p[f] ? lo[f] : hi[f]);
+    double sum;
+    if constexpr (std::is_same_v<Measure, measure::Square>) {
+      sum = std::max(std::max(part[0], part[1]), std::max(part[2], part[3]));
+    } else {
+      sum = (part[0] + part[1]) + (part[2] + part[3]);
+      sum *= kFar ? 1.0 + 0x1p-40 : 1.0 - 0x1p-40;
+    }
     return Measure::Finish(sum);
   }
 
@@ -150,108 +128,86 @@ class KdTree {
     return coords_[std::size_t{nd.begin} * n_ + std::size_t{f} * (nd.end - nd.begin) + q];
   }
 
-  // `bound` is GroupBound of the node; `most` the largest best of the group.
+  // Called when the node's lower bound is below best.
   template <class Measure>
-  void NearestIn(std::uint32_t node, float bound, const QueryGroup& g, float* best, float& most) const {
-    // Only a strictly smaller distance can lower a best.
-    if (!(bound < most)) return;
+  void NearestIn(std::uint32_t node, const double* p, float& best) const {
     const Node& nd = nodes_[node];
     if (nd.left == 0) {
       float d[kLanes];
-      for (std::size_t q = 0; q < g.points.size(); ++q) {
-        const double* p = g.points[q];
-        float b = best[q];
-        if (!(LowerBound<Measure>(node, p) < b)) continue;
-        for (std::uint32_t first = 0; first < nd.end - nd.begin; first += kLanes) {
-          const std::uint32_t count = std::min(kLanes, nd.end - nd.begin - first);
-          LeafDistances<Measure>(nd, first, count, p, d);
-          for (std::uint32_t k = 0; k < count; ++k) b = d[k] < b ? d[k] : b;
-        }
-        best[q] = b;
+      for (std::uint32_t first = 0; first < nd.end - nd.begin; first += kLanes) {
+        const std::uint32_t count = std::min(kLanes, nd.end - nd.begin - first);
+        LeafDistances<Measure>(nd, first, count, p, d);
+        for (std::uint32_t k = 0; k < count; ++k) best = d[k] < best ? d[k] : best;
       }
-      most = Most(best, g.points.size());
       return;
     }
-    const float bl = GroupBound<Measure>(nd.left, g);
-    const float br = GroupBound<Measure>(nd.right, g);
-    if (bl <= br) {
-      NearestIn<Measure>(nd.left, bl, g, best, most);
-      NearestIn<Measure>(nd.right, br, g, best, most);
+    const float dl = Bound<Measure, false>(nd.left, p);
+    const float dr = Bound<Measure, false>(nd.right, p);
+    // Only a strictly smaller distance can lower `best`.
+    if (dl <= dr) {
+      if (dl < best) NearestIn<Measure>(nd.left, p, best);
+      if (dr < best) NearestIn<Measure>(nd.right, p, best);
     } else {
-      NearestIn<Measure>(nd.right, br, g, best, most);
-      NearestIn<Measure>(nd.left, bl, g, best, most);
+      if (dr < best) NearestIn<Measure>(nd.right, p, best);
+      if (dl < best) NearestIn<Measure>(nd.left, p, best);
     }
   }
 
   template <class Measure, class Visit>
-  void WithinIn(std::uint32_t node, const QueryGroup& g, const double* radius, double most, const Visit& visit) const {
-    if (!(static_cast<double>(GroupBound<Measure>(node, g)) <= most)) return;
+  void WithinIn(std::uint32_t node, const double* p, double radius, const Visit& visit) const {
+    if (!(static_cast<double>(Bound<Measure, false>(node, p)) <= radius)) return;
     const Node& nd = nodes_[node];
     if (nd.left != 0) {
-      WithinIn<Measure>(nd.left, g, radius, most, visit);
-      WithinIn<Measure>(nd.right, g, radius, most, visit);
+      WithinIn<Measure>(nd.left, p, radius, visit);
+      WithinIn<Measure>(nd.right, p, radius, visit);
+      return;
+    }
+    if (static_cast<double>(Bound<Measure, true>(node, p)) <= radius) {
+      for (std::uint32_t k = nd.begin; k < nd.end; ++k) visit(ids_[k]);
       return;
     }
     float d[kLanes];
-    for (std::size_t q = 0; q < g.points.size(); ++q) {
-      const double* p = g.points[q];
-      const double r = radius[q];
-      if (!(static_cast<double>(LowerBound<Measure>(node, p)) <= r)) continue;
-      if (static_cast<double>(UpperBound<Measure>(node, p)) <= r) {
-        for (std::uint32_t k = nd.begin; k < nd.end; ++k) visit(q, ids_[k]);
-        continue;
-      }
-      for (std::uint32_t first = 0; first < nd.end - nd.begin; first += kLanes) {
-        const std::uint32_t count = std::min(kLanes, nd.end - nd.begin - first);
-        LeafDistances<Measure>(nd, first, count, p, d);
-        for (std::uint32_t k = 0; k < count; ++k) {
-          if (static_cast<double>(d[k]) <= r) visit(q, ids_[nd.begin + first + k]);
-        }
+    for (std::uint32_t first = 0; first < nd.end - nd.begin; first += kLanes) {
+      const std::uint32_t count = std::min(kLanes, nd.end - nd.begin - first);
+      LeafDistances<Measure>(nd, first, count, p, d);
+      for (std::uint32_t k = 0; k < count; ++k) {
+        if (static_cast<double>(d[k]) <= radius) visit(ids_[nd.begin + first + k]);
       }
     }
   }
 
+  // Differences are compared feature by feature, exactly: a difference to the
+  // box's nearest (farthest) point is no larger (smaller) than to any point
+  // inside, rounding being monotonic.
   template <class Visit>
-  void InBoxIn(std::uint32_t node, const QueryGroup& g, const double* const* radii, const double* most,
-               const Visit& visit) const {
+  void InBoxIn(std::uint32_t node, const double* p, const double* r, const Visit& visit) const {
     const double* lo = Lo(node);
     const double* hi = Hi(node);
+    bool whole = true;
     for (std::uint32_t f = 0; f < n_; ++f) {
-      const double gap = std::max(0.0, std::max(lo[f] - g.hi[f], g.lo[f] - hi[f]));
-      if (!(gap <= most[f])) return;
+      if (!(std::fabs(p[f] - std::max(lo[f], std::min(p[f], hi[f]))) <= r[f])) return;
+      whole = whole && std::fabs(p[f] - (p[f] - lo[f] > hi[f] - p[f] ? lo[f] : hi[f])) <= r[f];
     }
     const Node& nd = nodes_[node];
-    if (nd.left != 0) {
-      InBoxIn(nd.left, g, radii, most, visit);
-      InBoxIn(nd.right, g, radii, most, visit);
+    if (whole) {
+      for (std::uint32_t k = nd.begin; k < nd.end; ++k) visit(ids_[k]);
       return;
     }
-    for (std::size_t q = 0; q < g.points.size(); ++q) {
-      const double* p = g.points[q];
-      const double* r = radii[q];
-      bool whole = true;
-      bool none = false;
-      for (std::uint32_t f = 0; f < n_ && !none; ++f) {
-        none = !(std::fabs(p[f] - std::max(lo[f], std::min(p[f], hi[f]))) <= r[f]);
-        whole = whole && std::fabs(p[f] - (p[f] - lo[f] > hi[f] - p[f] ? lo[f] : hi[f])) <= r[f];
-      }
-      if (none) continue;
-      for (std::uint32_t k = 0; k < nd.end - nd.begin; ++k) {
-        bool inside = whole;
-        if (!whole) {
-          inside = true;
-          for (std::uint32_t f = 0; f < n_ && inside; ++f) inside = std::fabs(p[f] - LeafValue(nd, k, f)) <= r[f];
-        }
-        if (inside) visit(q, ids_[nd.begin + k]);
-      }
+    if (nd.left != 0) {
+      InBoxIn(nd.left, p, r, visit);
+      InBoxIn(nd.right, p, r, visit);
+      return;
+    }
+    for (std::uint32_t k = 0; k < nd.end - nd.begin; ++k) {
+      bool inside = true;
+      for (std::uint32_t f = 0; f < n_ && inside; ++f) inside = std::fabs(p[f] - LeafValue(nd, k, f)) <= r[f];
+      if (inside) visit(ids_[nd.begin + k]);
     }
   }
 
   std::uint32_t n_ = 0;
   std::vector<Node> nodes_;
-  std::vector<std::uint32_t> leaves_;
-  std::vector<double> lo_;
-  std::vector<double> hi_;
+  std::vector<double> boxes_;
   std::vector<double> coords_;      // leaf by leaf, column by column
   std::vector<std::uint32_t> ids_;  // position in the rows given, in tree order
 };

@@ -13,6 +13,8 @@ namespace velk {
 
 namespace {
 
+constexpr std::size_t kBlockRows = 256;
+
 // What one block of candidates covers: lists one after the other.
 struct BlockLists {
   std::vector<std::uint32_t> lengths;
@@ -24,84 +26,63 @@ struct BlockLists {
 std::unique_ptr<SparseCoverage> SparseCoverage::Build(const Workbench& wb, const std::vector<std::uint32_t>& candidates,
                                                       unsigned workers, std::size_t maxClasses) {
   const InstanceTable& t = wb.table;
-  if (!AllInputsFinite(t, candidates)) return nullptr;
+  if (t.NumInputs > kKdTreeMaxInputs || !AllInputsFinite(t, candidates)) return nullptr;
   const OutputClasses classes(t, candidates, wb.settings.DELTA, maxClasses);
   if (!classes.grouped()) return nullptr;
   std::vector<std::unique_ptr<KdTree>> trees;
-  struct Leaf {
-    std::uint32_t cls;
-    std::uint32_t node;
-  };
-  std::vector<Leaf> groups;
-  std::vector<std::size_t> rowsBefore{0};
-  for (std::uint32_t c = 0; c < classes.count(); ++c) {
+  for (std::size_t c = 0; c < classes.count(); ++c) {
     std::vector<std::uint32_t> rows;
     rows.reserve(classes.members(c).size());
     for (const std::uint32_t k : classes.members(c)) rows.push_back(candidates[k]);
     trees.push_back(std::make_unique<KdTree>(t, rows));
-    for (const std::uint32_t node : trees[c]->leaves()) {
-      groups.push_back(Leaf{c, node});
-      rowsBefore.push_back(rowsBefore.back() + trees[c]->Size(node));
-    }
   }
 
-  // Candidates in the order of the groups: the q-th of group b is
-  // visitOrder[rowsBefore[b] + q].
   const std::size_t n = candidates.size();
-  std::vector<std::uint32_t> visitOrder(n);
-  for (std::size_t b = 0; b < groups.size(); ++b) {
-    const KdTree& own = *trees[groups[b].cls];
-    for (std::uint32_t q = 0; q < own.Size(groups[b].node); ++q) {
-      visitOrder[rowsBefore[b] + q] = classes.members(groups[b].cls)[own.Ids(groups[b].node)[q]];
-    }
+  // Candidates are visited class by class in each tree's order.
+  std::vector<std::uint32_t> visitOrder;
+  visitOrder.reserve(n);
+  for (std::size_t c = 0; c < classes.count(); ++c) {
+    for (const std::uint32_t q : trees[c]->order()) visitOrder.push_back(classes.members(c)[q]);
   }
-  const std::size_t blocks = groups.size();
+  const std::size_t blocks = (n + kBlockRows - 1) / kBlockRows;
   std::vector<BlockLists> lists(blocks);
   const bool box = wb.settings.LEARN_MODE != kVelk1;
   auto block = [&](std::size_t b, unsigned) {
-    const KdTree& own = *trees[groups[b].cls];
-    const std::uint32_t node = groups[b].node;
-    const std::size_t size = own.Size(node);
-    QueryGroup g{own.Lo(node), own.Hi(node), {}};
-    std::vector<double> radius(size);
-    std::vector<const double*> radii(size);
-    for (std::size_t q = 0; q < size; ++q) {
-      const std::uint32_t row = candidates[visitOrder[rowsBefore[b] + q]];
-      g.points.push_back(t.inputs(row));
-      radii[q] = t.radii(row);
-      // Without inputs every distance is 0 and no radius is kept: the
-      // neighbourhood holds every row.
-      radius[q] = t.NumInputs == 0 ? std::numeric_limits<double>::infinity() : t.radii(row)[0];
-    }
-    std::vector<std::vector<std::uint32_t>> found(size);
+    BlockLists& out = lists[b];
+    const std::size_t end = std::min(n, (b + 1) * kBlockRows);
     WithMeasure(wb.settings.DistanceMeasure, [&](auto measure) {
       using Measure = decltype(measure);
-      for (std::size_t c = 0; c < classes.count(); ++c) {
-        if (!classes.agree(groups[b].cls, c)) continue;
-        const std::vector<std::uint32_t>& members = classes.members(c);
-        // A row never covers itself.
-        auto visit = [&](std::size_t q, std::uint32_t k) {
-          if (members[k] != visitOrder[rowsBefore[b] + q]) found[q].push_back(members[k]);
-        };
-        if (box) {
-          trees[c]->InBox(g, radii.data(), visit);
-        } else {
-          trees[c]->Within<Measure>(g, radius.data(), visit);
+      for (std::size_t v = b * kBlockRows; v < end; ++v) {
+        const std::uint32_t i = visitOrder[v];
+        const std::uint32_t row = candidates[i];
+        const std::size_t before = out.covered.size();
+        const std::uint32_t own = classes.of(i);
+        for (std::size_t c = 0; c < classes.count(); ++c) {
+          if (!classes.agree(own, c)) continue;
+          const std::vector<std::uint32_t>& members = classes.members(c);
+          // A row never covers itself.
+          auto visit = [&](std::uint32_t q) {
+            if (members[q] != i) out.covered.push_back(members[q]);
+          };
+          if (box) {
+            trees[c]->InBox(t.inputs(row), t.radii(row), visit);
+          } else {
+            // Without inputs every distance is 0 and no radius is kept: the
+            // neighbourhood holds every row.
+            const double radius = t.NumInputs == 0 ? std::numeric_limits<double>::infinity() : t.radii(row)[0];
+            trees[c]->Within<Measure>(t.inputs(row), radius, visit);
+          }
         }
+        out.lengths.push_back(static_cast<std::uint32_t>(out.covered.size() - before));
       }
     });
-    BlockLists& out = lists[b];
-    for (std::size_t q = 0; q < size; ++q) {
-      out.lengths.push_back(static_cast<std::uint32_t>(found[q].size()));
-      out.covered.insert(out.covered.end(), found[q].begin(), found[q].end());
-    }
   };
   ParallelBlocks(blocks, workers, block, [](std::size_t) {});
 
   std::vector<std::uint32_t> counts(n);
   std::size_t pairs = 0;
   for (std::size_t b = 0; b < blocks; ++b) {
-    for (std::size_t k = 0; k < lists[b].lengths.size(); ++k) counts[visitOrder[rowsBefore[b] + k]] = lists[b].lengths[k];
+    for (std::size_t k = 0; k < lists[b].lengths.size(); ++k) counts[visitOrder[b * kBlockRows + k]] = lists[b].lengths[k];
     pairs += lists[b].covered.size();
   }
   std::unique_ptr<SparseCoverage> coverage(new SparseCoverage(candidates, counts));
@@ -116,7 +97,7 @@ std::unique_ptr<SparseCoverage> SparseCoverage::Build(const Workbench& wb, const
     for (std::size_t k = 0; k < lists[b].lengths.size(); ++k) {
       const std::uint32_t len = lists[b].lengths[k];
       std::copy_n(lists[b].covered.begin() + static_cast<std::ptrdiff_t>(from), len,
-                  s.covered_.begin() + static_cast<std::ptrdiff_t>(s.coveredBegin_[visitOrder[rowsBefore[b] + k]]));
+                  s.covered_.begin() + static_cast<std::ptrdiff_t>(s.coveredBegin_[visitOrder[b * kBlockRows + k]]));
       from += len;
     }
     for (const std::uint32_t j : lists[b].covered) ++s.coverersBegin_[j + 1];
