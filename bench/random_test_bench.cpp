@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "experiments/random_test.h"
+#include "experiments/random_testing.h"
 #include "store/workbench.h"
 
 int main(int argc, char** argv) {

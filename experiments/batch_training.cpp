@@ -14,6 +14,7 @@
 #include "store/file_names.h"
 #include "store/input_file.h"
 #include "store/instance_file.h"
+#include "store/instance_table.h"
 #include "store/model_file.h"
 #include "store/progress.h"
 #include "store/text_format.h"
@@ -139,7 +140,7 @@ bool IsReadableFile(const std::string& file) {
 // Trains each data set the list names, in order, stopping at the first that
 // cannot be read, trained or saved.
 Status TrainListed(Workbench& wb, BatchListReader& reader, const std::string& listName,
-                   const std::string& listFolder) {
+                   const std::string& listFolder, BatchFigures& figures) {
   std::uint32_t count = 0;
   if (const auto result = reader.ReadCount(count); result != BatchListReader::Result::Ok) {
     return CountFailure(result, reader, listName);
@@ -167,17 +168,26 @@ Status TrainListed(Workbench& wb, BatchListReader& reader, const std::string& li
     if (wb.settings.DisplayInfo) ShowProgress(wb, Bar::One, Colour::Green, i, count);
     if (Status s = CreateInstances(wb, base); !s) return s;
     if (Status s = TrainInstances(wb, base); !s) return s;
+    BatchDataSetFigures trained;
+    trained.name = name;
+    trained.instances = wb.table.NumInstances;
+    trained.kept = CountActive(wb.table);
     if (Status s = SaveAbstractedInstances(wb, base); !s) return s;
+    figures.dataSets.push_back(std::move(trained));
   }
   return Status::Ok();
 }
 
 }  // namespace
 
-Status BatchTrain(Workbench& wb, std::string& listName, const std::string& resultBase) {
-  const std::string header = Format("Batch Results for file %s:\n\n", BareName(listName).c_str());
-  const std::string listFolder = DirectoryOf(listName);
-  listName += ".bat";
+void WriteBatchReport(std::ostream& report, const std::string& listBase) {
+  report << Format("Batch Results for file %s:\n\n", BareName(listBase).c_str());
+}
+
+Status BatchTrain(Workbench& wb, const std::string& listBase, const std::string& resultBase,
+                  BatchFigures& figures) {
+  figures = BatchFigures{};
+  const std::string listName = WithExtension(listBase, ".bat");
   std::ifstream listStream;
   if (IsReadableFile(listName)) listStream.open(listName);
   if (!listStream.is_open() || !listStream)
@@ -185,18 +195,23 @@ Status BatchTrain(Workbench& wb, std::string& listName, const std::string& resul
   {
     const std::string reportFile = WithExtension(resultBase, ".out");
     std::ofstream report(reportFile, std::ios::trunc);
-    report << header;
+    WriteBatchReport(report, listBase);
     report.flush();
     if (!report) return Status::Fail(Format("Can not write the batch report \"%s\".", reportFile.c_str()));
   }
 
   BatchListReader reader(listStream);
   try {
-    return TrainListed(wb, reader, listName, listFolder);
+    return TrainListed(wb, reader, listName, DirectoryOf(listBase), figures);
   } catch (const std::ios_base::failure&) {
     // The file buffer throws when the system refuses a read part-way.
     return Status::Fail(Format("Can not read the batch list \"%s\".", listName.c_str()));
   }
+}
+
+Status BatchTrain(Workbench& wb, const std::string& listBase, const std::string& resultBase) {
+  BatchFigures figures;
+  return BatchTrain(wb, listBase, resultBase, figures);
 }
 
 }  // namespace velk

@@ -1,15 +1,27 @@
-// Batch training: loads, trains and saves every data set named in NAME.bat.
+// Batch training: loads, trains and saves every data set named in NAME.bat,
+// and returns what each data set kept.
 #pragma once
 
+#include <ostream>
 #include <string>
 
+#include "experiments/experiment_figures.h"
 #include "store/status.h"
 #include "store/workbench.h"
 
 namespace velk {
 
-/// `listName` is extended by ".bat" in place, as the command's later
-/// messages expect.
-Status BatchTrain(Workbench& wb, std::string& listName, const std::string& resultBase);
+/// Trains the data sets listed in listBase + ".bat" and writes the header of
+/// resultBase + ".out"; `figures` receives the data sets saved, even when
+/// the batch stops with a failure.
+Status BatchTrain(Workbench& wb, const std::string& listBase, const std::string& resultBase,
+                  BatchFigures& figures);
+
+/// The same, for a caller that reads only the files.
+Status BatchTrain(Workbench& wb, const std::string& listBase, const std::string& resultBase);
+
+/// The batch report: "Batch Results for file NAME:" and a blank line, NAME
+/// the list's file name without folder and extension.
+void WriteBatchReport(std::ostream& report, const std::string& listBase);
 
 }  // namespace velk

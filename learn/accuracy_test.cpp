@@ -30,7 +30,7 @@ double Accuracy(std::uint32_t errors, std::uint32_t tested) {
 }  // namespace
 
 Status RunAccuracyTest(Workbench& wb, std::istream& tests, const std::string& testFile, std::ostream& report,
-                       const std::string& reportFile) {
+                       const std::string& reportFile, ConfusionTally* tally) {
   ResultValues& results = wb.results;
   results.NumErrors = 0;
   results.TestAccuracy = 0.0;
@@ -42,6 +42,7 @@ Status RunAccuracyTest(Workbench& wb, std::istream& tests, const std::string& te
   ExampleReader reader(tests, testFile, "test file");
   std::uint32_t count = 0;
   if (Status s = reader.ReadCount(count); !s) return s;
+  if (Status s = reader.CheckShape(count, numInputs, numOutputs); !s) return s;
 
   // Examples are read a batch at a time and classified together; the blocks
   // are then written in order, so the report is that of one at a time.
@@ -89,6 +90,9 @@ Status RunAccuracyTest(Workbench& wb, std::istream& tests, const std::string& te
         }
       }
       if (!correct) results.NumErrors += 1;
+      if (tally != nullptr) {
+        tally->Record({expected, numOutputs}, chosen ? table.outputs(*chosen) : nullptr, correct);
+      }
       block += correct ? "Correctly Classified.\n\n" : "Error occured\n\n";
       if (Status s = WriteReport(report, reportFile, block); !s) return s;
       results.NumTested += 1;
@@ -112,7 +116,8 @@ Status RunAccuracyTest(Workbench& wb, std::istream& tests, const std::string& te
   return FinishReport(report, reportFile);
 }
 
-Status TestInstances(Workbench& wb, const std::string& testBase, const std::string& resultBase) {
+Status TestInstances(Workbench& wb, const std::string& testBase, const std::string& resultBase,
+                     ConfusionTally* tally) {
   wb.results.NumErrors = 0;
   wb.results.TestAccuracy = 0.0;
   wb.results.NumTested = 0;
@@ -124,7 +129,7 @@ Status TestInstances(Workbench& wb, const std::string& testBase, const std::stri
   if (Status s = CreateReport(report, reportFile); !s) return s;
   Status status = Status::Ok();
   try {
-    status = RunAccuracyTest(wb, tests, testFile, report, reportFile);
+    status = RunAccuracyTest(wb, tests, testFile, report, reportFile, tally);
   } catch (const std::ios_base::failure&) {
     // The file buffer throws when the system refuses a read part-way.
     status = Status::Fail(Format("Can not read the test file \"%s\".", testFile.c_str()));

@@ -220,6 +220,11 @@ void RuleParser::Condition() {
   const double b = scanner_.number();
   Expect(kNumber);
   Expect(')');
+  // A bound the model file could not carry back through single precision.
+  if (!std::isfinite(RoundToSingle(a)) || !std::isfinite(RoundToSingle(b))) {
+    RuleError(takenLine_, Format("A bound of \"%s\" is too large for a single-precision real.", taken_.c_str()),
+              "Failure");
+  }
   // The centre lies halfway; the half-width is measured from the second
   // bound, so the bounds may come in either order.
   double& input = RowInputs()[j];

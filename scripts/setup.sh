@@ -1,12 +1,23 @@
 #!/usr/bin/env bash
 # Installs what building and testing Velkarion needs on a Debian machine,
 # only when something is missing, so a second run takes seconds.
-#   scripts/setup.sh            build and test tools, Qt 6, Xvfb
+#   scripts/setup.sh            build and test tools, Qt 6 with Charts and SVG, Xvfb
 #   scripts/setup.sh --fuzz     also clang with the libFuzzer runtime
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev xvfb xauth)
+# One package a line, so that changes to the list merge cleanly.
+packages=(
+  build-essential
+  cmake
+  pkg-config
+  libgtest-dev
+  qt6-base-dev
+  qt6-charts-dev
+  libqt6opengl6-dev
+  libqt6svg6-dev
+  xvfb
+  xauth
+)
 for arg in "$@"; do
   case "$arg" in
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;

@@ -1,12 +1,15 @@
 // The commands of the "Batch" and "Rules" menus. Random testing and batch
 // training keep their progress drawing up while their box is open.
 #include "experiments/batch_training.h"
-#include "experiments/random_test.h"
+#include "experiments/random_testing.h"
 #include "rules/rule_extraction.h"
 #include "rules/rule_import.h"
+#include "shell/command_numbers.h"
+#include "shell/command_registry.h"
 #include "shell/dialog_text.h"
 #include "shell/file_selection.h"
 #include "shell/session.h"
+#include "store/file_names.h"
 #include "store/progress.h"
 #include "store/text_format.h"
 
@@ -18,14 +21,19 @@ constexpr ProgressTexts kBatchTexts{"Training Current File", "Number of Training
 constexpr ProgressTexts kExtractTexts{"Extracting Rules", "", "Extracting Rules!"};
 constexpr ProgressTexts kImportTexts{"Importing Rules", "", "Importing Rules!"};
 
+constexpr EditBox kRandomTestBoxes[] = {{1003, "Partition Start"}, {1004, "Partition End"}, {1005, "Delta Stepsize"}};
+constexpr EditDialog kRandomTestDialog{"RandomTestBox", "Random Test Parameters", kRandomTestBoxes};
+
 // The texts of RandomTestBox, read back leniently; out-of-range entries fall
 // back without a message (a negative entry reads as very large).
 void AskPartitionParameters(Session& s) {
   Settings& settings = s.wb.settings;
-  std::string start = Format("%u", settings.PartitionStart);
-  std::string end = Format("%u", settings.PartitionEnd);
-  std::string step = Format("%u", settings.PartitionStep);
-  s.ui.RunRandomTestDialog(start, end, step);
+  std::vector<std::string> texts = {Format("%u", settings.PartitionStart), Format("%u", settings.PartitionEnd),
+                                    Format("%u", settings.PartitionStep)};
+  s.ui.RunEditDialog(kRandomTestDialog, texts);
+  const std::string& start = texts[0];
+  const std::string& end = texts[1];
+  const std::string& step = texts[2];
   settings.PartitionStart = ParseDialogInteger(start);
   if (settings.PartitionStart > 100) settings.PartitionStart = 10;
   settings.PartitionEnd = ParseDialogInteger(end);
@@ -53,7 +61,9 @@ void RandomTesting(Session& s) {
   AskPartitionParameters(s);
   BusyScope busy(s);
   s.PrepareDisplay(kRandomTestTexts);
-  const Status status = s.Timed([&s] { return RandomTest(s.wb, s.wb.DataSetName, s.wb.ResultName); });
+  const std::string dataBase = s.wb.DataSetName;
+  const std::string resultBase = s.wb.ResultName;
+  const Status status = s.Timed([&] { return RandomTest(s.wb, dataBase, resultBase); });
   ReportExperiment(s, busy, status, "Random tested domain %s on data set %s in\n");
 }
 
@@ -63,8 +73,12 @@ void BatchTraining(Session& s) {
   }
   BusyScope busy(s);
   s.PrepareDisplay(kBatchTexts);
-  // BatchTrain leaves ".bat" on the data set name; later commands use it so.
-  const Status status = s.Timed([&s] { return BatchTrain(s.wb, s.wb.DataSetName, s.wb.ResultName); });
+  const std::string listBase = s.wb.DataSetName;
+  const std::string resultBase = s.wb.ResultName;
+  // From here on the data set name carries the list's ".bat": the titles the
+  // training draws, the closing box and later commands show it so.
+  s.wb.DataSetName = WithExtension(listBase, ".bat");
+  const Status status = s.Timed([&] { return BatchTrain(s.wb, listBase, resultBase); });
   ReportExperiment(s, busy, status, "Random tested domain %s on data set %s in\n");
 }
 
@@ -84,33 +98,50 @@ void Extract(Session& s) {
   if (!s.ChooseSave(s.wb.ResultName, kFilterRules)) return s.Fail("Can not extract rules from instances.");
   BusyScope busy(s);
   s.PrepareDisplay(kExtractTexts);
-  const Status status = ExtractRules(s.wb, s.wb.ResultName);
+  const std::string ruleBase = s.wb.ResultName;
+  const Status status = ExtractRules(s.wb, ruleBase);
   ClearDisplay(s.wb);
   busy.End();
   if (s.Succeeded(status)) s.ReportOrOpen("Extracted Rules from Instances.", s.wb.ResultName, ".rul");
 }
 
 void Import(Session& s) {
-  if (!s.ChooseOpen(s.wb.DataSetName, kFilterRules)) return s.Fail("Can not Import Rules.");
+  std::string ruleBase;
+  if (!s.ChooseOpen(ruleBase, kFilterRules)) return s.Fail("Can not Import Rules.");
+  // The rule file names the data set in the title and in later commands.
+  s.wb.DataSetName = ruleBase;
   BusyScope busy(s);
   s.PrepareDisplay(kImportTexts);
-  const Status status = ImportRules(s.wb, s.wb.DataSetName);
+  const Status status = ImportRules(s.wb, ruleBase);
   if (status.ok()) s.wb.settings.RulesImported = 1;
   ClearDisplay(s.wb);
   busy.End();
   if (s.Succeeded(status)) s.Report("Imported Rules.");
 }
 
+constexpr Argument kRandomTestArguments[] = {
+    {Argument::Kind::File, "PATH", {}},        {Argument::Kind::File, "RESULTPATH", {}},
+    {Argument::Kind::Text, "START", {}, true}, {Argument::Kind::Text, "END", {}, true},
+    {Argument::Kind::Text, "STEP", {}, true},
+};
+constexpr Argument kBatchArguments[] = {{Argument::Kind::File, "LISTPATH", {}},
+                                        {Argument::Kind::File, "RESULTPATH", {}}};
+constexpr Argument kResultPath[] = {{Argument::Kind::File, "RESULTPATH", {}}};
+constexpr Argument kRulePath[] = {{Argument::Kind::File, "PATH", {}}};
+
+constexpr Command kRows[] = {
+    {kRandomTestingCommand, {"Batch", "", "Random Testing"}, "randomtest", kRandomTestArguments,
+     "train and test on random partitions of a data set", nullptr, RandomTesting, &kRandomTestDialog},
+    {kBatchTrainingCommand, {"Batch", "", "Training"}, "batch", kBatchArguments,
+     "train on every data set of a list (.bat)", nullptr, BatchTraining, {}},
+    {kExtractRulesCommand, {"Rules", "", "Extract"}, "extract", kResultPath,
+     "write the trained boxes as rules (.rul)", NeedsVelk2ToExtract, Extract, {}},
+    {kImportRulesCommand, {"Rules", "", "Import"}, "import", kRulePath, "add the rules of a rule file (.rul)",
+     NeedsVelk2AndShapeToImport, Import, {}},
+};
+
 }  // namespace
 
-const std::vector<CommandRow>& BatchAndRulesCommands() {
-  static const std::vector<CommandRow> rows = {
-      {40013, nullptr, RandomTesting},
-      {40026, nullptr, BatchTraining},
-      {40008, NeedsVelk2ToExtract, Extract},
-      {40021, NeedsVelk2AndShapeToImport, Import},
-  };
-  return rows;
-}
+std::span<const Command> BatchAndRulesCommands() { return kRows; }
 
 }  // namespace velk

@@ -38,15 +38,7 @@ std::string_view FilterText(int id) {
 }
 
 ChosenPath SplitChosenPath(std::string_view path) {
-  ChosenPath chosen;
-  chosen.directory = DirectoryOf(path);
-  std::string file = BareName(path);
-  // Only the file name's last extension goes; dots in folder names and
-  // earlier dots of the file name stay.
-  const auto dot = file.find_last_of('.');
-  if (dot != std::string::npos && dot > 0) file.resize(dot);
-  chosen.base = chosen.directory + file;
-  return chosen;
+  return ChosenPath{DirectoryOf(path), WithoutExtension(path)};
 }
 
 bool ChooseFileToOpen(UserInterface& ui, std::string& name, int id, std::string& lastDirectory) {

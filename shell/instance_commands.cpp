@@ -3,6 +3,8 @@
 // what the operation really did.
 #include <new>
 
+#include "shell/command_numbers.h"
+#include "shell/command_registry.h"
 #include "shell/file_selection.h"
 #include "shell/session.h"
 #include "shell/setup_file.h"
@@ -31,7 +33,8 @@ void RunFileCommand(Session& s, bool save, int filterId, const char* cancelled, 
   if (!chosen) return s.Fail(cancelled);
   BusyScope busy(s);
   s.PrepareDisplay(texts);
-  const Status status = operation(s.wb, s.wb.DataSetName);
+  const std::string base = s.wb.DataSetName;
+  const Status status = operation(s.wb, base);
   ClearDisplay(s.wb);
   busy.End();
   if (s.Succeeded(status)) s.Report(done);
@@ -97,7 +100,8 @@ void RecordAccuracy(Session& s) {
 void Train(Session& s) {
   BusyScope busy(s);
   s.PrepareDisplay(kTrainTexts);
-  const Status status = s.Timed([&s] { return TrainIfLoaded(s.wb, s.wb.DataSetName); });
+  const std::string dataBase = s.wb.DataSetName;
+  const Status status = s.Timed([&] { return TrainIfLoaded(s.wb, dataBase); });
   ClearDisplay(s.wb);
   if (status.ok() && s.wb.table.NumInstances != 0) RecordTraining(s);
   busy.End();
@@ -110,7 +114,9 @@ void CheckAccuracy(Session& s) {
   }
   BusyScope busy(s);
   s.PrepareDisplay(kTestTexts);
-  const Status status = s.Timed([&s] { return TestInstances(s.wb, s.wb.TestSetName, s.wb.ResultName); });
+  const std::string testBase = s.wb.TestSetName;
+  const std::string resultBase = s.wb.ResultName;
+  const Status status = s.Timed([&] { return TestInstances(s.wb, testBase, resultBase); });
   ClearDisplay(s.wb);
   if (status.ok()) RecordAccuracy(s);
   busy.End();
@@ -123,7 +129,9 @@ void Classify(Session& s) {
   }
   BusyScope busy(s);
   s.PrepareDisplay(kClassifyTexts);
-  const Status status = s.Timed([&s] { return ClassifyInstances(s.wb, s.wb.TestSetName, s.wb.ResultName); });
+  const std::string classifyBase = s.wb.TestSetName;
+  const std::string resultBase = s.wb.ResultName;
+  const Status status = s.Timed([&] { return ClassifyInstances(s.wb, classifyBase, resultBase); });
   ClearDisplay(s.wb);
   const std::string message = s.ElapsedMessage("Classified domain %s on data set %s in\n");
   busy.End();
@@ -135,24 +143,47 @@ void Edit(Session& s) {
   s.ui.OpenInViewer(std::nullopt);
 }
 
-// "Exit" keeps the settings in force for the next start-up, then ends.
+bool SameStoredSettings(const Settings& a, const Settings& b) {
+  return SetupText(a) == SetupText(b);
+}
+
+// "Exit" keeps the settings in force for the next start-up, then ends. A
+// start-up file that could not be read whole is not replaced by the settings
+// the session started with, and the user is told so.
 void Exit(Session& s) {
-  if (!SaveSetup(s.startupSetupPath, s.wb.settings)) {
-    s.Fail("Can not save setup file " + s.startupSetupPath + ".");
+  if (s.startupSetupUnread && SameStoredSettings(s.wb.settings, s.startupSettings)) {
+    s.ui.ShowMessage(Message{"The setup file \"" + s.startupSetupPath +
+                                 "\" could not be read whole at start-up and the settings were not changed since; "
+                                 "it is kept as it is.",
+                             "Warning", MessageIcon::Warning});
+  } else if (const Status saved = SaveSetup(s.startupSetupPath, s.wb.settings, s.startupSetupPath); !saved) {
+    s.Fail(saved.message().text);
   }
   ReleaseInstances(s.wb.table);
   s.ui.Quit();
 }
 
+// Arguments are the answers of the command's file dialogs, in order.
+constexpr Argument kPath[] = {{Argument::Kind::File, "PATH", {}}};
+constexpr Argument kTestPaths[] = {{Argument::Kind::File, "TESTPATH", {}}, {Argument::Kind::File, "RESULTPATH", {}}};
+constexpr Argument kClassifyPaths[] = {{Argument::Kind::File, "CLSPATH", {}},
+                                       {Argument::Kind::File, "RESULTPATH", {}}};
+
+constexpr Command kRows[] = {
+    {kEditCommand, {"File", "", "Edit"}, "", {}, "open the editor", nullptr, Edit, {}},
+    {kExitCommand, {"File", "", "Exit"}, "exit", {}, "keep the settings for the next start and end", nullptr, Exit, {}},
+    {kCreateCommand, {"Instances", "", "Create"}, "create", kPath, "read an instance file (.net)", nullptr, Create, {}},
+    {kLoadCommand, {"Instances", "", "Load"}, "load", kPath, "load abstracted instances (.sav)", nullptr, Load, {}},
+    {kSaveCommand, {"Instances", "", "Save"}, "save", kPath, "save abstracted instances (.sav)", nullptr, Save, {}},
+    {kTrainCommand, {"Instances", "", "Train"}, "train", {}, "train on the loaded instances", nullptr, Train, {}},
+    {kCheckAccuracyCommand, {"Test", "", "Check Accuracy"}, "test", kTestPaths,
+     "test the accuracy on a labelled file (.tes)", nullptr, CheckAccuracy, {}},
+    {kClassifyCommand, {"Test", "", "Classify"}, "classify", kClassifyPaths, "classify examples (.cls)", nullptr,
+     Classify, {}},
+};
+
 }  // namespace
 
-const std::vector<CommandRow>& InstanceCommands() {
-  static const std::vector<CommandRow> rows = {
-      {40024, nullptr, Edit},  {40002, nullptr, Exit},          {40012, nullptr, Create},
-      {40003, nullptr, Load},  {40004, nullptr, Save},          {40005, nullptr, Train},
-      {40006, nullptr, CheckAccuracy}, {40007, nullptr, Classify},
-  };
-  return rows;
-}
+std::span<const Command> InstanceCommands() { return kRows; }
 
 }  // namespace velk

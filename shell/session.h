@@ -33,6 +33,10 @@ struct Session final : NoticeSink {
   SystemClock systemClock;
   Clock* clock = &systemClock;
   std::string startupSetupPath;
+  /// The start-up setup file was there but could not be read whole; "Exit"
+  /// then keeps it unless the settings were changed since start-up.
+  bool startupSetupUnread = false;
+  Settings startupSettings;
   ElapsedTime elapsed;        ///< of the last timed operation
   bool failed = false;        ///< the running command failed
 
@@ -79,20 +83,5 @@ class BusyScope {
   UserInterface& ui_;
   bool busy_ = true;
 };
-
-/// One row of a command table: a precondition that names its failure (or
-/// gives nullptr when met), and the handler that runs the rest.
-struct CommandRow {
-  int number;
-  const char* (*precondition)(const Session&);
-  void (*handler)(Session&);
-};
-
-/// "File", "Instances" and "Test".
-const std::vector<CommandRow>& InstanceCommands();
-/// "Batch" and "Rules".
-const std::vector<CommandRow>& BatchAndRulesCommands();
-/// "Parameters" and "Help".
-const std::vector<CommandRow>& ParameterAndHelpCommands();
 
 }  // namespace velk

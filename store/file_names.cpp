@@ -9,6 +9,14 @@ std::string WithExtension(std::string_view base, std::string_view extension) {
   return path;
 }
 
+std::string WithoutExtension(std::string_view path) {
+  const auto slash = path.find_last_of('/');
+  const std::size_t fileStart = slash == std::string_view::npos ? 0 : slash + 1;
+  const auto dot = path.find_last_of('.');
+  if (dot == std::string_view::npos || dot <= fileStart) return std::string(path);
+  return std::string(path.substr(0, dot));
+}
+
 std::string BareName(std::string_view basePath) {
   const auto slash = basePath.find_last_of('/');
   return std::string(slash == std::string_view::npos ? basePath : basePath.substr(slash + 1));

@@ -1,5 +1,6 @@
-// Base names and extensions: every operation gets a path without extension
-// and opens that path with its own fixed extension appended.
+// Base names and extensions: a chosen file's path loses its last extension
+// once, and every operation gets that base path and opens it with its own
+// fixed extension appended. The two halves of that rule live here.
 #pragma once
 
 #include <string>
@@ -9,6 +10,11 @@ namespace velk {
 
 /// `base` followed by `extension` (".net", ".sav", ...).
 std::string WithExtension(std::string_view base, std::string_view extension);
+
+/// `path` without the last extension of its file name: dots in folder names
+/// and earlier dots of the file name stay, and a leading '.' of the file name
+/// is no extension ("data/MY.DATA/iris.data.net" gives "data/MY.DATA/iris.data").
+std::string WithoutExtension(std::string_view path);
 
 /// The file part of a base path: what titles, messages and history show.
 std::string BareName(std::string_view basePath);

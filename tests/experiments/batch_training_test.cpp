@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <vector>
 
 #include "learn/training.h"
@@ -78,8 +79,35 @@ TEST(BatchTrain, ThreeDataSetsLeaveTheirLogsAndModels) {
     EXPECT_EQ(ReadFile(b.lists + name + ".log") + ReadFile(b.lists + name + ".sav"), SavedByHand(fixture));
   }
   EXPECT_EQ(ReadFile(b.result + ".out"), "Batch Results for file runs:\n\n");
-  EXPECT_EQ(b.listName, b.lists + "runs.bat");
+  EXPECT_EQ(b.listName, b.lists + "runs") << "the caller's name stays as given";
   EXPECT_EQ(b.wb.table.NumInstances, 5u);  // the last data set trained
+}
+
+// The figures returned name each data set saved, with the rows it loaded and
+// the instances its model file holds; a batch that stops keeps those saved.
+TEST(BatchTrain, ReturnedFiguresAgreeWithTheSavedModels) {
+  Batch b;
+  BatchFigures figures;
+  WriteFile(b.lists + "runs.bat", "3\nset1\nset2\nset3\n");
+  ASSERT_TRUE(BatchTrain(b.wb, b.listName, b.result, figures).ok());
+  ASSERT_EQ(figures.dataSets.size(), 3u);
+  const char* names[] = {"set1", "set2", "set3"};
+  for (std::size_t k = 0; k < 3; ++k) {
+    const BatchDataSetFigures& set = figures.dataSets[k];
+    SCOPED_TRACE(names[k]);
+    EXPECT_EQ(set.name, names[k]);
+    std::istringstream model(ReadFile(b.lists + set.name + ".sav"));
+    unsigned mode = 0, kept = 0;
+    model >> mode >> kept;
+    EXPECT_EQ(set.kept, kept);
+    EXPECT_GE(set.instances, set.kept);
+  }
+  EXPECT_EQ(figures.dataSets.back().instances, 5u);
+
+  WriteFile(b.lists + "runs.bat", "2\nset2\nabsent\n");
+  EXPECT_FALSE(BatchTrain(b.wb, b.listName, b.result, figures).ok());
+  ASSERT_EQ(figures.dataSets.size(), 1u);
+  EXPECT_EQ(figures.dataSets[0].name, "set2");
 }
 
 TEST(BatchTrain, ShowsTheDataSetsFinishedOnBarOne) {
@@ -132,7 +160,7 @@ TEST_P(BatchList, TrainsWhatTheListNamesAndStopsWhereItMust) {
   for (const std::string& name : c.notTrained) EXPECT_FALSE(FileExists(b.lists + name + ".log")) << name;
   // The header is written however the list goes on, and the name keeps ".bat".
   EXPECT_EQ(ReadFile(b.result + ".out"), "Batch Results for file runs:\n\n");
-  EXPECT_EQ(b.listName, b.lists + "runs.bat");
+  EXPECT_EQ(b.listName, b.lists + "runs") << "the caller's name stays as given";
 }
 
 const ListCase kListCases[] = {
@@ -217,7 +245,7 @@ TEST(BatchTrain, ListThatCannotBeOpenedTrainsNothing) {
   const Status status = BatchTrain(b.wb, b.listName, b.result);
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.message().text, "Can not open the batch list \"" + b.lists + "absent.bat\".");
-  EXPECT_EQ(b.listName, b.lists + "absent.bat");
+  EXPECT_EQ(b.listName, b.lists + "absent");
 }
 
 TEST(BatchTrain, ResultThatCannotBeCreatedTrainsNothing) {

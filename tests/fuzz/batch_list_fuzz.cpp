@@ -26,10 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fuzz::Snapshot before(wb);
   fuzz::WriteScratchFile("fuzz.bat", data, size);
   const std::string base = fuzz::ScratchDir() + "/fuzz";
-  std::string listName = base;
-  const Status status = BatchTrain(wb, listName, base);
+  const Status status = BatchTrain(wb, base, base);
   if (!status.ok() && status.message().text.empty()) fuzz::Fail("batch list: a refusal without a message");
-  if (listName != base + ".bat") fuzz::Fail("batch list: the list's name is not extended by \".bat\"");
   fuzz::RequireConsistent(wb.table, "batch list");
   if (!fuzz::SameSettings(before.settings, wb.settings)) fuzz::Fail("batch list: the settings changed");
   wb.table = before.table;

@@ -2,7 +2,7 @@
 // draw a random training part from a pool of the whole data set, train on it
 // and test on the rest. The run files p0.tes, p1.tes, ... and Dummy.out go to
 // the folder of the result file.
-#include "experiments/random_test.h"
+#include "experiments/random_testing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "experiments/random_generator.h"
-#include "experiments/test_part_text.h"
+#include "experiments/random_test_report.h"
+#include "experiments/test_part_writer.h"
 #include "learn/accuracy_test.h"
 #include "learn/training.h"
 #include "store/file_names.h"
 #include "store/instance_file.h"
+#include "store/instance_table.h"
 #include "store/progress.h"
 #include "store/row_allocation.h"
 #include "store/text_format.h"
@@ -91,23 +93,29 @@ bool SameNameIgnoringCase(const std::string& a, const char* b) {
 
 class RandomTestRun {
  public:
-  RandomTestRun(Workbench& wb, const std::string& dataBase, const std::string& resultBase)
+  RandomTestRun(Workbench& wb, const std::string& dataBase, const std::string& resultBase,
+                RandomTestFigures& figures)
       : wb_(wb),
         dataBase_(dataBase),
         reportFile_(WithExtension(resultBase, ".out")),
         tableFile_(WithExtension(resultBase, ".pac")),
-        runFolder_(DirectoryOf(resultBase)) {}
+        runFolder_(DirectoryOf(resultBase)),
+        figures_(figures) {}
 
-  Status Run();
+  const std::string& reportFile() const { return reportFile_; }
+  const std::string& tableFile() const { return tableFile_; }
+
+  Status CheckBeforeStart();
+  Status StartReport(std::ostream& report);
+  Status Run(std::ostream& report, std::ostream& table);
 
  private:
-  Status CheckBeforeStart();
-  Status RunPartitionSize();
+  Status RunPartitionSize(std::ostream& report, PartitionSizeFigures& size);
   Status FillPool();
   Status AllocatePool();
   Status MakePartition(std::uint32_t run);
+  void DrawTrainingPart(std::vector<int>& taken);
   void CopyPoolRow(std::uint32_t poolRow, std::uint32_t tableRow);
-  void WriteTestPart(const std::vector<int>& taken, std::ofstream& out);
 
   Status ReportFailure() const {
     return Status::Fail(Format("Can not write the random testing report \"%s\".", reportFile_.c_str()));
@@ -121,6 +129,7 @@ class RandomTestRun {
   const std::string reportFile_;
   const std::string tableFile_;
   const std::string runFolder_;
+  RandomTestFigures& figures_;
   Pool pool_;
   std::uint32_t PartitionSize = 0;
   double AccuracySum = 0.0;
@@ -158,44 +167,41 @@ Status RandomTestRun::CheckBeforeStart() {
   return Status::Ok();
 }
 
-Status RandomTestRun::Run() {
-  if (Status s = CheckBeforeStart(); !s) return s;
+Status RandomTestRun::StartReport(std::ostream& report) {
+  WriteReportHeader(report, BareName(dataBase_));
+  report.flush();
+  return report ? Status::Ok() : ReportFailure();
+}
+
+Status RandomTestRun::Run(std::ostream& report, std::ostream& table) {
   const Settings& settings = wb_.settings;
-  {
-    std::ofstream report(reportFile_, std::ios::trunc);
-    report << Format("Batch Results for data set %s:\n\n", BareName(dataBase_).c_str());
-    report.flush();
-    if (!report) return ReportFailure();
-  }
-  {
-    const std::uint32_t sizes =
-        settings.PartitionEnd >= settings.PartitionStart
-            ? (settings.PartitionEnd - settings.PartitionStart) / settings.PartitionStep + 1
-            : 0;
-    std::ofstream table(tableFile_, std::ios::trunc);
-    table << Format("%u\n", sizes);
-    table.flush();
-    if (!table) return TableFailure();
-  }
+  const std::uint32_t sizes = settings.PartitionEnd >= settings.PartitionStart
+                                  ? (settings.PartitionEnd - settings.PartitionStart) / settings.PartitionStep + 1
+                                  : 0;
+  WriteSizeCount(table, sizes);
+  table.flush();
+  if (!table) return TableFailure();
   for (std::uint32_t s = settings.PartitionStart; s <= settings.PartitionEnd; s += settings.PartitionStep) {
     if (settings.DisplayInfo) {
       ShowProgress(wb_, Bar::One, Colour::Green, s, settings.PartitionEnd);
       ShowProgress(wb_, Bar::Two, Colour::White, 1, 1);
     }
     PartitionSize = s;
-    std::ofstream table(tableFile_, std::ios::app);
-    if (!table) return TableFailure();
-    if (Status run = RunPartitionSize(); !run) return run;
-    table << Format("%f %f\n", static_cast<double>(s), Average(AccuracySum, RunCount(settings)));
+    PartitionSizeFigures size;
+    size.partitionSize = s;
+    if (Status run = RunPartitionSize(report, size); !run) return run;
+    size.averageAccuracy = Average(AccuracySum, RunCount(settings));
+    WriteSizeRow(table, s, size.averageAccuracy);
     table.flush();
     if (!table) return TableFailure();
+    figures_.sizes.push_back(std::move(size));
     // The step is at least 1; stop before s + step could wrap around.
     if (settings.PartitionEnd - s < settings.PartitionStep) break;
   }
   return Status::Ok();
 }
 
-Status RandomTestRun::RunPartitionSize() {
+Status RandomTestRun::RunPartitionSize(std::ostream& report, PartitionSizeFigures& size) {
   AccuracySum = 0.0;
   // Loading, training and testing draw no progress of their own here.
   DisplaySuspension suspension(wb_.settings);
@@ -203,24 +209,28 @@ Status RandomTestRun::RunPartitionSize() {
   if (Status s = FillPool(); !s) return s;
   if (wb_.table.NumInstances == 0) return Status::Ok();
 
-  std::ofstream report(reportFile_, std::ios::app);
   if (!report) return ReportFailure();
   const std::uint32_t runs = RunCount(wb_.settings);
   for (std::uint32_t i = 0; i < runs; ++i) {
     if (suspension.kept()) ShowProgress(wb_, Bar::Two, Colour::Blue, i + 1, runs);
-    report << Format("Partition Size %u %c:\n\n", PartitionSize, '%');
+    WriteRunHeading(report, PartitionSize);
     if (Status s = MakePartition(i); !s) return s;
     ResetInstanceFlags(wb_.table);
     if (Status s = TrainIfLoaded(wb_, dataBase_); !s) return s;
+    RunFigures run;
+    run.kept = CountActive(wb_.table);
     if (Status s = TestInstances(wb_, runFolder_ + Format("p%u", i), runFolder_ + "Dummy"); !s) return s;
-    const double accuracy = wb_.results.TestAccuracy;
-    report << Format("Run %u Accuracy = %6.3f\n", i + 1, accuracy);
-    AccuracySum += accuracy;
+    run.accuracy = wb_.results.TestAccuracy;
+    run.tested = wb_.results.NumTested;
+    run.errors = wb_.results.NumErrors;
+    size.runs.push_back(run);
+    WriteRunAccuracy(report, i + 1, run.accuracy);
+    AccuracySum += run.accuracy;
     ShowText(wb_, 0, 300, 19, Colour::Blue,
              Format("Partition Size %u %%: Run %u of %u, Accuracy = %6.3f %%", PartitionSize, i + 1, runs,
-                    accuracy));
+                    run.accuracy));
   }
-  if (runs != 0) report << Format("\nAverage Accuracy for %u runs: %6.3f\n\n", runs, AccuracySum / runs);
+  WriteSizeAverage(report, runs, runs == 0 ? 0.0 : AccuracySum / runs);
   report.flush();
   if (!report) return ReportFailure();
   return Status::Ok();
@@ -273,6 +283,21 @@ void RandomTestRun::CopyPoolRow(std::uint32_t poolRow, std::uint32_t tableRow) {
   for (std::uint32_t j = 0; j < pool_.numOutputs; ++j) toOutputs[j] = outputs[j];
 }
 
+// Rejection sampling: a row already taken spends its random number. The
+// reach check made sure that every row asked for can be drawn.
+void RandomTestRun::DrawTrainingPart(std::vector<int>& taken) {
+  for (std::uint32_t t = 0; t < wb_.table.NumInstances;) {
+    const auto d = static_cast<std::uint32_t>(std::fabs(RandomOffset(wb_.RandomState, kDrawScale)));
+    const std::uint32_t row = d % pool_.PoolCount;
+    if (taken[row]) continue;
+    CopyPoolRow(row, t);
+    taken[row] = 1;
+    ++t;
+  }
+}
+
+// The run's test part file is created before the draw, so a file that cannot
+// be written leaves the generator where it was.
 Status RandomTestRun::MakePartition(std::uint32_t run) {
   std::vector<int> taken;
   try {
@@ -283,52 +308,30 @@ Status RandomTestRun::MakePartition(std::uint32_t run) {
   const std::string testFile = runFolder_ + Format("p%u.tes", run);
   std::ofstream out(testFile, std::ios::trunc);
   if (!out) return Status::Fail(Format("Can not write the partition test file \"%s\".", testFile.c_str()));
-
-  // Rejection sampling: a row already taken spends its random number. The
-  // reach check made sure that every row asked for can be drawn.
-  for (std::uint32_t t = 0; t < wb_.table.NumInstances;) {
-    const auto d = static_cast<std::uint32_t>(std::fabs(RandomOffset(wb_.RandomState, kDrawScale)));
-    const std::uint32_t row = d % pool_.PoolCount;
-    if (taken[row]) continue;
-    CopyPoolRow(row, t);
-    taken[row] = 1;
-    ++t;
-  }
-  WriteTestPart(taken, out);
+  DrawTrainingPart(taken);
+  WriteTestPart(out, RowBlocks{pool_.PoolInputs, pool_.PoolOutputs, pool_.PoolCount, pool_.numInputs, pool_.numOutputs},
+                taken);
   out.flush();
   if (!out) return Status::Fail(Format("Can not write the partition test file \"%s\".", testFile.c_str()));
   return Status::Ok();
 }
 
-// The count line, then every row not drawn in pool order: inputs "%6.4f"
-// one blank apart, two blanks, outputs likewise.
-void RandomTestRun::WriteTestPart(const std::vector<int>& taken, std::ofstream& out) {
-  out << Format("NTestPatterns %u\n", pool_.PoolCount - wb_.table.NumInstances);
-  std::string line;
-  for (std::uint32_t k = 0; k < pool_.PoolCount; ++k) {
-    if (taken[k]) continue;
-    line.clear();
-    const double* inputs = pool_.PoolInputs.data() + std::size_t{k} * pool_.numInputs;
-    const double* outputs = pool_.PoolOutputs.data() + std::size_t{k} * pool_.numOutputs;
-    for (std::uint32_t j = 0; j < pool_.numInputs; ++j) {
-      if (j > 0) line += ' ';
-      AppendTestValue(line, inputs[j]);
-    }
-    line += "  ";
-    for (std::uint32_t j = 0; j < pool_.numOutputs; ++j) {
-      if (j > 0) line += ' ';
-      AppendTestValue(line, outputs[j]);
-    }
-    line += '\n';
-    out << line;
-  }
-}
-
 }  // namespace
 
+Status RandomTest(Workbench& wb, const std::string& dataBase, const std::string& resultBase,
+                  RandomTestFigures& figures) {
+  figures = RandomTestFigures{};
+  RandomTestRun run(wb, dataBase, resultBase, figures);
+  if (Status s = run.CheckBeforeStart(); !s) return s;
+  std::ofstream report(run.reportFile(), std::ios::trunc);
+  if (Status s = run.StartReport(report); !s) return s;
+  std::ofstream table(run.tableFile(), std::ios::trunc);
+  return run.Run(report, table);
+}
+
 Status RandomTest(Workbench& wb, const std::string& dataBase, const std::string& resultBase) {
-  RandomTestRun run(wb, dataBase, resultBase);
-  return run.Run();
+  RandomTestFigures figures;
+  return RandomTest(wb, dataBase, resultBase, figures);
 }
 
 }  // namespace velk

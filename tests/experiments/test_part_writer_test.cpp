@@ -1,6 +1,7 @@
-// The test file's value text must be printf's "%6.4f" byte for byte: ties,
-// signs, widths, the largest and smallest values, infinities and NaN.
-#include "experiments/test_part_text.h"
+// The test part file: the rows not drawn, in pool order, with the count line;
+// its value text must be printf's "%6.4f" byte for byte: ties, signs, widths,
+// the largest and smallest values, infinities and NaN.
+#include "experiments/test_part_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <sstream>
+#include <vector>
 
 namespace velk {
 namespace {
@@ -71,6 +74,24 @@ TEST(AppendTestValue, MatchesPrintfOverRandomValues) {
     const double value = static_cast<float>(unit(random) * 1000.0);
     ASSERT_EQ(Appended(value), Printf(value)) << value;
   }
+}
+
+// Several inputs and outputs: one blank between values, two between the
+// inputs and the outputs; drawn rows are left out.
+TEST(WriteTestPart, WritesTheRowsNotDrawnInPoolOrder) {
+  const std::vector<double> inputs = {1, 2, 3, 4, 5, 6, -7.25, 123.5, 9};
+  const std::vector<double> outputs = {0, 1, 1, 0, 0.5, 0.125};
+  const std::vector<int> taken = {0, 1, 0};
+  std::ostringstream out;
+  WriteTestPart(out, RowBlocks{inputs, outputs, 3, 3, 2}, taken);
+  EXPECT_EQ(out.str(),
+            "NTestPatterns 2\n"
+            "1.0000 2.0000 3.0000  0.0000 1.0000\n"
+            "-7.2500 123.5000 9.0000  0.5000 0.1250\n");
+
+  std::ostringstream none;
+  WriteTestPart(none, RowBlocks{inputs, outputs, 3, 3, 2}, std::vector<int>{1, 1, 1});
+  EXPECT_EQ(none.str(), "NTestPatterns 0\n");
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // run and their truncation, the report, size table and run files, the
 // display, and the refusals that keep an experiment from hanging or running
 // on stale data.
-#include "experiments/random_test.h"
+#include "experiments/random_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -248,6 +248,67 @@ TEST(RandomTest, SampleReportAndSizeTableLayout) {
   EXPECT_EQ(wb.RandomState, state);
 }
 
+// The figures returned are the ones the files show: every run's accuracy
+// line, every size's average line and table row; the tested and error counts
+// give the accuracy, and training keeps some but not all of the drawn rows.
+TEST(RandomTest, ReturnedFiguresAgreeWithTheReportFiles) {
+  TempDir dir;
+  WriteClusteredSample(dir.File("sample"));
+  Workbench wb;
+  wb.settings.PartitionStart = 10;
+  wb.settings.PartitionEnd = 30;
+  wb.settings.MAX_RUNS = 3;
+  RandomTestFigures figures;
+  ASSERT_TRUE(RandomTest(wb, dir.File("sample"), dir.File("result"), figures).ok());
+
+  ASSERT_EQ(figures.sizes.size(), 3u);
+  std::string report = "Batch Results for data set sample:\n\n";
+  std::string table = "3\n";
+  for (const PartitionSizeFigures& size : figures.sizes) {
+    SCOPED_TRACE(size.partitionSize);
+    ASSERT_EQ(size.runs.size(), 3u);
+    const std::uint32_t part = size.partitionSize * 150 / 100;
+    double sum = 0.0;
+    for (std::size_t k = 0; k < size.runs.size(); ++k) {
+      const RunFigures& run = size.runs[k];
+      report += Format("Partition Size %u %%:\n\nRun %zu Accuracy = %6.3f\n", size.partitionSize, k + 1,
+                       run.accuracy);
+      sum += run.accuracy;
+      EXPECT_EQ(run.tested, 150 - part);
+      EXPECT_LE(run.errors, run.tested);
+      EXPECT_EQ(Format("%6.3f", run.accuracy),
+                Format("%6.3f", (1.0 - static_cast<double>(run.errors) / run.tested) * 100.0));
+      EXPECT_GT(run.kept, 0u);
+      EXPECT_LT(run.kept, part);
+    }
+    EXPECT_EQ(size.averageAccuracy, sum / 3);
+    report += Format("\nAverage Accuracy for 3 runs: %6.3f\n\n", size.averageAccuracy);
+    table += Format("%u.000000 %f\n", size.partitionSize, size.averageAccuracy);
+  }
+  EXPECT_EQ(figures.sizes[0].partitionSize, 10u);
+  EXPECT_EQ(figures.sizes[2].partitionSize, 30u);
+  EXPECT_TRUE(SameText(report, ReadFile(dir.File("result.out"))));
+  EXPECT_TRUE(SameText(table, ReadFile(dir.File("result.pac"))));
+  // Some run of the clustered sample misses a cluster, so errors are counted.
+  bool anyErrors = false;
+  for (const PartitionSizeFigures& size : figures.sizes) {
+    for (const RunFigures& run : size.runs) anyErrors = anyErrors || run.errors > 0;
+  }
+  EXPECT_TRUE(anyErrors);
+}
+
+// A test refused before it starts returns no sizes, even into figures that
+// held an earlier test's.
+TEST(RandomTest, RefusedTestReturnsNoFigures) {
+  Experiment e(10, 10, 10);
+  RandomTestFigures figures;
+  ASSERT_TRUE(RandomTest(e.wb, e.data, e.result, figures).ok());
+  ASSERT_EQ(figures.sizes.size(), 1u);
+  e.wb.settings.PartitionStep = 0;
+  EXPECT_FALSE(RandomTest(e.wb, e.data, e.result, figures).ok());
+  EXPECT_TRUE(figures.sizes.empty());
+}
+
 // The run files go beside the result file, whatever the current directory.
 TEST(RandomTest, RunFilesGoToTheFolderOfTheResult) {
   TempDir dir;
@@ -385,6 +446,13 @@ const RefusalCase kRefusalCases[] = {
        return "Can not write the random testing report \"" + e.dir.File("missing/result.out") + "\".";
      },
      true},
+    {"ReportOnAFullDisk",
+     [](Experiment& e) { std::filesystem::create_symlink("/dev/full", e.result + ".out"); },
+     [](const Experiment& e) { return "Can not write the random testing report \"" + e.result + ".out\"."; },
+     true},
+    {"SizeTableOnAFullDisk",
+     [](Experiment& e) { std::filesystem::create_symlink("/dev/full", e.result + ".pac"); },
+     [](const Experiment& e) { return "Can not write the size table \"" + e.result + ".pac\"."; }, true},
     {"SizeTableCannotBeCreated", [](Experiment& e) { std::filesystem::create_directory(e.result + ".pac"); },
      [](const Experiment& e) { return "Can not write the size table \"" + e.result + ".pac\"."; }, true},
     {"TestFileCannotBeCreated",

@@ -1,0 +1,106 @@
+// Feature lists, zoom and the chart of the 2-D view.
+#include "shell/qt/feature_view.h"
+
+#include <QChart>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velk {
+
+void ZoomableChartView::wheelEvent(QWheelEvent* event) {
+  const double steps = event->angleDelta().y() / 120.0;
+  if (steps != 0 && chart()) chart()->zoom(std::pow(1.25, steps));
+  event->accept();
+}
+
+FeatureView::FeatureView(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("featureViewTab"));
+  xList_ = new QComboBox(this);
+  xList_->setObjectName(QStringLiteral("featureX"));
+  yList_ = new QComboBox(this);
+  yList_->setObjectName(QStringLiteral("featureY"));
+  auto* xLabel = new QLabel(QStringLiteral("&Horizontal:"), this);
+  xLabel->setBuddy(xList_);
+  auto* yLabel = new QLabel(QStringLiteral("&Vertical:"), this);
+  yLabel->setBuddy(yList_);
+  auto* zoomIn = new QPushButton(QStringLiteral("Zoom &In"), this);
+  auto* zoomOut = new QPushButton(QStringLiteral("Zoom &Out"), this);
+  auto* reset = new QPushButton(QStringLiteral("&Reset Zoom"), this);
+  reset->setObjectName(QStringLiteral("resetZoom"));
+
+  view_ = new ZoomableChartView(this);
+  view_->setObjectName(QStringLiteral("featureChart"));
+  view_->setRenderHint(QPainter::Antialiasing);
+  view_->setRubberBand(QChartView::RectangleRubberBand);
+  auto* placeholder = new QChart;
+  placeholder->setTitle(QStringLiteral("Create or load instances to see them here."));
+  view_->setChart(placeholder);
+
+  auto* bar = new QHBoxLayout;
+  bar->addWidget(xLabel);
+  bar->addWidget(xList_);
+  bar->addSpacing(12);
+  bar->addWidget(yLabel);
+  bar->addWidget(yList_);
+  bar->addStretch();
+  bar->addWidget(zoomIn);
+  bar->addWidget(zoomOut);
+  bar->addWidget(reset);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(bar);
+  layout->addWidget(view_);
+
+  connect(xList_, &QComboBox::currentIndexChanged, this, [this] {
+    if (!filling_) Redraw();
+  });
+  connect(yList_, &QComboBox::currentIndexChanged, this, [this] {
+    if (!filling_) Redraw();
+  });
+  connect(zoomIn, &QPushButton::clicked, this, [this] { ZoomBy(1.5); });
+  connect(zoomOut, &QPushButton::clicked, this, [this] { ZoomBy(1 / 1.5); });
+  connect(reset, &QPushButton::clicked, this, [this] {
+    if (chart()) chart()->zoomReset();
+  });
+}
+
+void FeatureView::ZoomBy(double factor) {
+  if (chart()) chart()->zoom(factor);
+}
+
+void FeatureView::ShowPlane(FeaturePlane plane) {
+  const int keepX = xList_->currentIndex();
+  const int keepY = yList_->currentIndex();
+  plane_ = std::move(plane);
+  const std::uint32_t n = plane_.table ? plane_.table->NumInputs : 0;
+  filling_ = true;
+  xList_->clear();
+  yList_->clear();
+  for (std::uint32_t f = 0; f < n; ++f) {
+    const QString name = QString::fromStdString(FeatureName(plane_, f));
+    xList_->addItem(name);
+    yList_->addItem(name);
+  }
+  const bool keep = keepX >= 0 && keepY >= 0 && static_cast<std::uint32_t>(std::max(keepX, keepY)) < n;
+  xList_->setCurrentIndex(keep ? keepX : n > 0 ? static_cast<int>(std::min(plane_.featureX, n - 1)) : -1);
+  yList_->setCurrentIndex(keep ? keepY : n > 1 ? static_cast<int>(std::min(plane_.featureY, n - 1)) : n > 0 ? 0 : -1);
+  filling_ = false;
+  Redraw();
+}
+
+void FeatureView::Redraw() {
+  if (!plane_.table) return;
+  if (xList_->currentIndex() >= 0) plane_.featureX = static_cast<std::uint32_t>(xList_->currentIndex());
+  if (yList_->currentIndex() >= 0) plane_.featureY = static_cast<std::uint32_t>(yList_->currentIndex());
+  QChart* old = view_->chart();
+  view_->setChart(MakeFeaturePlaneChart(plane_).release());
+  delete old;
+}
+
+}  // namespace velk

@@ -1,0 +1,38 @@
+// Grouping rows by output vector.
+#include "shell/qt/plot/example_classes.h"
+
+#include <cstdio>
+#include <map>
+
+namespace velk {
+
+std::string ClassLabel(const double* outputs, std::uint32_t numOutputs) {
+  std::string label;
+  char buffer[32];
+  for (std::uint32_t o = 0; o < numOutputs; ++o) {
+    std::snprintf(buffer, sizeof buffer, "%g", outputs[o]);
+    if (o > 0) label += ' ';
+    label += buffer;
+  }
+  return label;
+}
+
+ExampleClasses ClassesOf(const InstanceTable& table) {
+  ExampleClasses classes;
+  classes.classOf.resize(table.NumInstances);
+  std::map<std::vector<double>, std::uint32_t> numbers;
+  std::vector<double> key(table.NumOutputs);
+  for (std::uint32_t k = 0; k < table.NumInstances; ++k) {
+    key.assign(table.outputs(k), table.outputs(k) + table.NumOutputs);
+    auto [it, added] = numbers.try_emplace(key, static_cast<std::uint32_t>(classes.labels.size()));
+    if (added) {
+      classes.labels.push_back(ClassLabel(table.outputs(k), table.NumOutputs));
+      classes.counts.push_back(0);
+    }
+    classes.classOf[k] = it->second;
+    ++classes.counts[it->second];
+  }
+  return classes;
+}
+
+}  // namespace velk

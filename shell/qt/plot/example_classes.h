@@ -1,0 +1,25 @@
+// The classes of a table's examples: each distinct output vector is one
+// class, numbered in the order of its first row, with a short label.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "store/instance_table.h"
+
+namespace velk {
+
+struct ExampleClasses {
+  std::vector<std::uint32_t> classOf;  ///< per row 0..NumInstances-1
+  std::vector<std::string> labels;     ///< per class: its outputs, e.g. "0 1 0"
+  std::vector<std::uint32_t> counts;   ///< rows per class
+};
+
+/// Groups rows 0..NumInstances-1 by their output vectors.
+ExampleClasses ClassesOf(const InstanceTable& table);
+
+/// The label of an output vector: each value in shortest form, blank-separated.
+std::string ClassLabel(const double* outputs, std::uint32_t numOutputs);
+
+}  // namespace velk

@@ -1,0 +1,80 @@
+// Building the learning curve's series and axes.
+#include "shell/qt/plot/learning_curve_chart.h"
+
+#include <QAreaSeries>
+#include <QChart>
+#include <QLineSeries>
+#include <QPen>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velk {
+namespace {
+
+QLineSeries* Line(const QString& name, const LearningCurve& curve, double (*value)(const CurvePoint&)) {
+  auto* series = new QLineSeries;
+  series->setObjectName(name);
+  for (const CurvePoint& p : curve.points) series->append(p.size, value(p));
+  return series;
+}
+
+}  // namespace
+
+std::unique_ptr<QChart> MakeLearningCurveChart(const LearningCurve& curve) {
+  auto chart = std::make_unique<QChart>();
+  chart->setTitle(curve.dataSet.empty()
+                      ? QStringLiteral("Learning curve")
+                      : QStringLiteral("Learning curve of %1").arg(QString::fromStdString(curve.dataSet)));
+
+  QLineSeries* upper = Line(QStringLiteral("upper"), curve, [](const CurvePoint& p) { return p.mean + p.sd; });
+  QLineSeries* lower = Line(QStringLiteral("lower"), curve, [](const CurvePoint& p) { return p.mean - p.sd; });
+  auto* band = new QAreaSeries(upper, lower);
+  band->setObjectName(QStringLiteral("band"));
+  band->setName(QStringLiteral("± 1 sd"));
+  band->setColor(QColor(70, 130, 180, 70));
+  band->setBorderColor(QColor(70, 130, 180, 120));
+
+  QLineSeries* mean = Line(QStringLiteral("mean"), curve, [](const CurvePoint& p) { return p.mean; });
+  mean->setName(QStringLiteral("mean"));
+  mean->setPen(QPen(QColor(20, 70, 140), 2.5));
+  mean->setPointsVisible(true);
+
+  QLineSeries* low = Line(QStringLiteral("min"), curve, [](const CurvePoint& p) { return p.min; });
+  low->setName(QStringLiteral("min"));
+  QLineSeries* high = Line(QStringLiteral("max"), curve, [](const CurvePoint& p) { return p.max; });
+  high->setName(QStringLiteral("max"));
+  for (QLineSeries* s : {low, high}) s->setPen(QPen(QColor(90, 90, 90), 1.2, Qt::DashLine));
+
+  chart->addSeries(band);
+  chart->addSeries(low);
+  chart->addSeries(high);
+  chart->addSeries(mean);
+
+  auto* xAxis = new QValueAxis;
+  xAxis->setTitleText(QStringLiteral("Training-set size (%)"));
+  xAxis->setRange(0, 100);
+  xAxis->setTickCount(11);
+  xAxis->setLabelFormat(QStringLiteral("%d"));
+  double lowest = 100;
+  for (const CurvePoint& p : curve.points) lowest = std::min({lowest, p.min, p.mean - p.sd});
+  auto* yAxis = new QValueAxis;
+  yAxis->setTitleText(QStringLiteral("Accuracy (%)"));
+  const double bottom = std::max(0.0, std::floor(lowest / 10) * 10);
+  yAxis->setRange(bottom, 100);
+  // Ticks every 5 or 10 percent.
+  const int span = static_cast<int>(100 - bottom);
+  yAxis->setTickCount(span <= 50 ? span / 5 + 1 : span / 10 + 1);
+  yAxis->setLabelFormat(QStringLiteral("%d"));
+  chart->addAxis(xAxis, Qt::AlignBottom);
+  chart->addAxis(yAxis, Qt::AlignLeft);
+  for (QAbstractSeries* s : chart->series()) {
+    s->attachAxis(xAxis);
+    s->attachAxis(yAxis);
+  }
+  chart->legend()->setAlignment(Qt::AlignBottom);
+  return chart;
+}
+
+}  // namespace velk

@@ -1,0 +1,37 @@
+// The figures of a learning curve: for each training-set size the accuracy of
+// every run, summarised as mean, standard deviation, minimum and maximum.
+// Read from a random test's report or built from the runs directly.
+#pragma once
+
+#include <istream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velk {
+
+struct CurvePoint {
+  double size = 0;   ///< training-set size in percent
+  double mean = 0;   ///< accuracies in percent
+  double sd = 0;     ///< sample standard deviation; 0 for a single run
+  double min = 0;
+  double max = 0;
+  std::size_t runs = 0;
+};
+
+struct LearningCurve {
+  std::string dataSet;
+  std::vector<CurvePoint> points;  ///< in the order of the sizes
+};
+
+/// One size's summary from the accuracies of its runs (at least one).
+CurvePoint SummariseRuns(double size, const std::vector<double>& accuracies);
+
+/// The curve of a random test's report RESULT.out: its "Partition Size" and
+/// "Run N Accuracy" lines. Nothing when the text is not such a report.
+std::optional<LearningCurve> ReadRandomTestReport(std::istream& report);
+
+/// ReadRandomTestReport on a file; nothing when it cannot be read.
+std::optional<LearningCurve> ReadRandomTestReportFile(const std::string& path);
+
+}  // namespace velk

@@ -1,0 +1,139 @@
+// The result list and its copy and save actions.
+#include "shell/qt/results_tab.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace velk {
+namespace {
+
+/// A file name from an entry's title: letters, digits, '-' and '_' kept.
+QString SuggestedName(const QString& title) {
+  QString name;
+  for (QChar c : title) name += c.isLetterOrNumber() || c == QLatin1Char('-') ? c : QLatin1Char('_');
+  while (name.contains(QStringLiteral("__"))) name.replace(QStringLiteral("__"), QStringLiteral("_"));
+  name = name.left(60);
+  while (name.endsWith(QLatin1Char('_'))) name.chop(1);
+  return (name.isEmpty() ? QStringLiteral("result") : name) + QStringLiteral(".txt");
+}
+
+}  // namespace
+
+ResultsTab::ResultsTab(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("resultsTab"));
+  list_ = new QListWidget(this);
+  list_->setObjectName(QStringLiteral("resultList"));
+  text_ = new QPlainTextEdit(this);
+  text_->setObjectName(QStringLiteral("resultText"));
+  text_->setReadOnly(true);
+  text_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  copy_ = new QPushButton(QStringLiteral("&Copy"), this);
+  copy_->setObjectName(QStringLiteral("copyResult"));
+  save_ = new QPushButton(QStringLiteral("Sa&ve As…"), this);
+  save_->setObjectName(QStringLiteral("saveResult"));
+  copy_->setEnabled(false);
+  save_->setEnabled(false);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(copy_);
+  buttons->addWidget(save_);
+  auto* right = new QWidget(this);
+  auto* rightLayout = new QVBoxLayout(right);
+  rightLayout->setContentsMargins(0, 0, 0, 0);
+  rightLayout->addWidget(text_);
+  rightLayout->addLayout(buttons);
+  auto* splitter = new QSplitter(this);
+  splitter->addWidget(list_);
+  splitter->addWidget(right);
+  splitter->setStretchFactor(0, 2);
+  splitter->setStretchFactor(1, 3);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(splitter);
+
+  connect(list_, &QListWidget::currentRowChanged, this, [this] {
+    const int number = selectedEntry();
+    text_->setPlainText(number > 0 ? entries_[number - 1].text : QString());
+    copy_->setEnabled(number > 0);
+    save_->setEnabled(number > 0);
+  });
+  connect(copy_, &QPushButton::clicked, this, &ResultsTab::CopySelected);
+  connect(save_, &QPushButton::clicked, this, &ResultsTab::SaveSelected);
+}
+
+int ResultsTab::AddEntry(const QString& title, const QString& text) {
+  entries_.push_back({title, text});
+  const int number = static_cast<int>(entries_.size());
+  auto* item = new QListWidgetItem(
+      QStringLiteral("%1  %2").arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), title));
+  item->setData(Qt::UserRole, number);
+  item->setToolTip(title);
+  list_->insertItem(0, item);
+  list_->setCurrentRow(0);
+  return number;
+}
+
+bool ResultsTab::SelectEntry(int number) {
+  for (int row = 0; row < list_->count(); ++row) {
+    if (list_->item(row)->data(Qt::UserRole).toInt() == number) {
+      list_->setCurrentRow(row);
+      return true;
+    }
+  }
+  return false;
+}
+
+int ResultsTab::selectedEntry() const {
+  const QListWidgetItem* item = list_->currentItem();
+  return item ? item->data(Qt::UserRole).toInt() : 0;
+}
+
+int ResultsTab::count() const { return static_cast<int>(entries_.size()); }
+
+QString ResultsTab::title(int number) const {
+  return number >= 1 && number <= count() ? entries_[number - 1].title : QString();
+}
+
+QString ResultsTab::text(int number) const {
+  return number >= 1 && number <= count() ? entries_[number - 1].text : QString();
+}
+
+void ResultsTab::CopySelected() {
+  const int number = selectedEntry();
+  if (number == 0) return;
+  QApplication::clipboard()->setText(entries_[number - 1].title + QStringLiteral("\n\n") + entries_[number - 1].text);
+}
+
+bool ResultsTab::SaveSelected() {
+  const int number = selectedEntry();
+  if (number == 0) return false;
+  const QString suggested = SuggestedName(entries_[number - 1].title);
+  std::optional<QString> path;
+  if (chooser_) {
+    path = chooser_(suggested);
+  } else {
+    const QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("Save Result"), suggested,
+                                                        QStringLiteral("Text (*.txt);;All files (*)"));
+    if (!chosen.isEmpty()) path = chosen;
+  }
+  if (!path) return false;
+  QSaveFile file(*path);
+  const QByteArray bytes = entries_[number - 1].text.toUtf8();
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    emit saveFailed(QStringLiteral("Can not write the result \"%1\".").arg(*path));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace velk

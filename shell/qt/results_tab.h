@@ -1,0 +1,63 @@
+// The "Results" tab: every report of the session, newest first. Selecting an
+// entry shows its text; the text can be copied and saved.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace velk {
+
+class ResultsTab final : public QWidget {
+  Q_OBJECT
+
+ public:
+  /// Asks where to save an entry, suggesting a name; nothing: not saved.
+  using SaveChooser = std::function<std::optional<QString>(const QString& suggested)>;
+
+  explicit ResultsTab(QWidget* parent = nullptr);
+
+  /// Adds an entry at the top and selects it; returns its number (from 1).
+  int AddEntry(const QString& title, const QString& text);
+  /// Selects entry `number`; false when there is none.
+  bool SelectEntry(int number);
+  /// The selected entry's number, or 0.
+  int selectedEntry() const;
+
+  int count() const;
+  QString title(int number) const;
+  QString text(int number) const;
+
+  /// Copies the selected entry's title and text to the clipboard.
+  void CopySelected();
+  /// Saves the selected entry's text where the chooser says; false when
+  /// nothing was saved (no entry, cancelled, or the file cannot be written).
+  bool SaveSelected();
+  void SetSaveChooser(SaveChooser chooser) { chooser_ = std::move(chooser); }
+
+  QListWidget& list() { return *list_; }
+  QPlainTextEdit& textView() { return *text_; }
+
+ signals:
+  /// A save failed; the message says why.
+  void saveFailed(const QString& message);
+
+ private:
+  struct Entry {
+    QString title, text;
+  };
+  std::vector<Entry> entries_;  ///< by number - 1
+  QListWidget* list_;
+  QPlainTextEdit* text_;
+  QPushButton* copy_;
+  QPushButton* save_;
+  SaveChooser chooser_;
+};
+
+}  // namespace velk

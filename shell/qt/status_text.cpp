@@ -1,0 +1,51 @@
+// Composing the status bar's line from the workbench.
+#include "shell/qt/status_text.h"
+
+#include <cstdio>
+
+namespace velk {
+namespace {
+
+std::string Shortest(double value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%g", value);
+  return buffer;
+}
+
+std::string BareName(const std::string& base) {
+  const std::size_t slash = base.find_last_of('/');
+  return slash == std::string::npos ? base : base.substr(slash + 1);
+}
+
+const char* MeasureName(int measure) {
+  switch (measure) {
+    case kHamming: return "Hamming";
+    case kEuclidian: return "Euclidian";
+    case kSquare: return "Square";
+  }
+  return "no measure";
+}
+
+}  // namespace
+
+std::string StatusBarText(const Workbench& wb, bool trained) {
+  const InstanceTable& t = wb.table;
+  const Settings& s = wb.settings;
+  std::string text;
+  if (t.NumInstances == 0 && wb.DataSetName.empty()) {
+    text = "No data set";
+  } else {
+    text = wb.DataSetName.empty() ? std::string("(unnamed)") : BareName(wb.DataSetName);
+    text += " — " + std::to_string(t.NumInstances) + " instances";
+    if (trained) text += " (" + std::to_string(CountActive(t)) + " kept)";
+    text += ", " + std::to_string(t.NumInputs) + " inputs, " + std::to_string(t.NumOutputs) + " outputs";
+  }
+  text += " │ ";
+  text += s.LEARN_MODE == kVelk2 ? "VELK-2" : "VELK-1";
+  text += std::string(" │ ") + MeasureName(s.DistanceMeasure);
+  text += " │ α " + Shortest(s.ALPHA) + "  δ " + Shortest(s.DELTA) + "  ε " + Shortest(s.EPSILON);
+  text += " │ runs " + std::to_string(s.MAX_RUNS);
+  return text;
+}
+
+}  // namespace velk

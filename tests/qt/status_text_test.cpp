@@ -1,0 +1,28 @@
+// The status bar's line before and after a data set is loaded.
+#include "shell/qt/status_text.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/qt/plot/test_tables.h"
+
+namespace velk {
+namespace {
+
+TEST(StatusBarText, NamesTheDataSetItsSizeModeMeasureParametersAndRuns) {
+  Workbench wb;
+  EXPECT_EQ(StatusBarText(wb, false),
+            "No data set │ VELK-1 │ Hamming │ α 1  δ 0.05  ε 0.001 │ runs 1");
+  testing::FillTable(wb.table, 4, 3, {{1, 2, 3, 4, 1, 0, 0}, {1, 2, 3, 5, 0, 1, 0}});
+  wb.table.active(1) = 0;
+  wb.DataSetName = "/tmp/data.d/iris";
+  wb.settings.LEARN_MODE = kVelk2;
+  wb.settings.DistanceMeasure = kSquare;
+  wb.settings.ALPHA = 0.5;
+  wb.settings.MAX_RUNS = 10;
+  EXPECT_EQ(StatusBarText(wb, true),
+            "iris — 2 instances (1 kept), 4 inputs, 3 outputs │ VELK-2 │ Square │ α 0.5  δ 0.05  ε 0.001 │ runs 10");
+  EXPECT_EQ(StatusBarText(wb, false).find("kept"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velk
