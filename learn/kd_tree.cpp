@@ -4,12 +4,20 @@
 #include "learn/kd_tree.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace velk {
 
 namespace {
-constexpr std::uint32_t kLeafRows = 16;
+constexpr std::uint32_t kLeafRows = 32;
+
+// v in single precision, rounded towards `towards` when not exact.
+float Outward(double v, float towards) {
+  float f = static_cast<float>(v);
+  if (towards < 0 ? static_cast<double>(f) > v : static_cast<double>(f) < v) f = std::nextafter(f, towards);
+  return f;
+}
 }  // namespace
 
 KdTree::KdTree(const InstanceTable& table, const std::vector<std::uint32_t>& rows) : n_(table.NumInputs) {
@@ -36,11 +44,8 @@ std::uint32_t KdTree::Build(std::uint32_t begin, std::uint32_t end, std::vector<
                             const InstanceTable& table, const std::vector<std::uint32_t>& rows) {
   const auto node = static_cast<std::uint32_t>(nodes_.size());
   nodes_.push_back(Node{begin, end, 0, 0});
-  boxes_.resize(boxes_.size() + 2 * std::size_t{n_});
-  double* lo = boxes_.data() + std::size_t{node} * 2 * n_;
-  double* hi = lo + n_;
-  std::copy_n(table.inputs(rows[order[begin]]), n_, lo);
-  std::copy_n(table.inputs(rows[order[begin]]), n_, hi);
+  std::vector<double> lo(table.inputs(rows[order[begin]]), table.inputs(rows[order[begin]]) + n_);
+  std::vector<double> hi = lo;
   for (std::uint32_t q = begin + 1; q < end; ++q) {
     const double* x = table.inputs(rows[order[q]]);
     for (std::uint32_t f = 0; f < n_; ++f) {
@@ -48,6 +53,8 @@ std::uint32_t KdTree::Build(std::uint32_t begin, std::uint32_t end, std::vector<
       hi[f] = std::max(hi[f], x[f]);
     }
   }
+  for (std::uint32_t f = 0; f < n_; ++f) boxes_.push_back(Outward(lo[f], -HUGE_VALF));
+  for (std::uint32_t f = 0; f < n_; ++f) boxes_.push_back(Outward(hi[f], HUGE_VALF));
   if (end - begin <= kLeafRows || n_ == 0) return node;
   std::uint32_t split = 0;
   for (std::uint32_t f = 1; f < n_; ++f) {

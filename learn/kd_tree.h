@@ -71,9 +71,11 @@ class KdTree {
   std::uint32_t Build(std::uint32_t begin, std::uint32_t end, std::vector<std::uint32_t>& order,
                       const InstanceTable& table, const std::vector<std::uint32_t>& rows);
 
-  // A node's box: n_ lower corners, then n_ upper ones.
-  const double* Lo(std::uint32_t node) const { return boxes_.data() + std::size_t{node} * 2 * n_; }
-  const double* Hi(std::uint32_t node) const { return Lo(node) + n_; }
+  // A node's box: n_ lower corners, then n_ upper ones, in single precision
+  // rounded outwards (a box that holds the rows' box bounds them as well,
+  // and takes half the memory).
+  const float* Lo(std::uint32_t node) const { return boxes_.data() + std::size_t{node} * 2 * n_; }
+  const float* Hi(std::uint32_t node) const { return Lo(node) + n_; }
 
   // The measure's steps from p to the box's nearest point (kFar: farthest),
   // summed in four parts. Summing n non-negative terms in any order is off
@@ -83,11 +85,13 @@ class KdTree {
   // order.
   template <class Measure, bool kFar>
   float Bound(std::uint32_t node, const double* p) const {
-    const double* lo = Lo(node);
-    const double* hi = Hi(node);
+    const float* lo = Lo(node);
+    const float* hi = Hi(node);
     double part[4] = {Measure::Start(), Measure::Start(), Measure::Start(), Measure::Start()};
     for (std::uint32_t f = 0; f < n_; ++f) {
-      const double c = kFar ? (p[f] - lo[f] > hi[f] - p[f] ? lo[f] : hi[f]) : std::max(lo[f], std::min(p[f], hi[f]));
+      const double l = lo[f];
+      const double h = hi[f];
+      const double c = kFar ? (p[f] - l > h - p[f] ? l : h) : std::max(l, std::min(p[f], h));
       part[f & 3] = Measure::Add(part[f & 3], p[f], c);
     }
     double sum;
@@ -181,12 +185,14 @@ class KdTree {
   // inside, rounding being monotonic.
   template <class Visit>
   void InBoxIn(std::uint32_t node, const double* p, const double* r, const Visit& visit) const {
-    const double* lo = Lo(node);
-    const double* hi = Hi(node);
+    const float* lo = Lo(node);
+    const float* hi = Hi(node);
     bool whole = true;
     for (std::uint32_t f = 0; f < n_; ++f) {
-      if (!(std::fabs(p[f] - std::max(lo[f], std::min(p[f], hi[f]))) <= r[f])) return;
-      whole = whole && std::fabs(p[f] - (p[f] - lo[f] > hi[f] - p[f] ? lo[f] : hi[f])) <= r[f];
+      const double l = lo[f];
+      const double h = hi[f];
+      if (!(std::fabs(p[f] - std::max(l, std::min(p[f], h))) <= r[f])) return;
+      whole = whole && std::fabs(p[f] - (p[f] - l > h - p[f] ? l : h)) <= r[f];
     }
     const Node& nd = nodes_[node];
     if (whole) {
@@ -207,7 +213,7 @@ class KdTree {
 
   std::uint32_t n_ = 0;
   std::vector<Node> nodes_;
-  std::vector<double> boxes_;
+  std::vector<float> boxes_;
   std::vector<double> coords_;      // leaf by leaf, column by column
   std::vector<std::uint32_t> ids_;  // position in the rows given, in tree order
 };
