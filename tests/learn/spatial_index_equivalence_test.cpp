@@ -1,6 +1,6 @@
 // The spatial index's paths against the literal training on random tables:
-// VELK-1 radii by nearest-row search, the sparse coverage lists and the keeper
-// queue driving the passes, over both modes, every measure, several
+// VELK-1 radii by nearest-row search, VELK-2 boxes by sorted columns, the
+// sparse coverage lists and the keeper queue driving the passes, over both modes, every measure, several
 // parameter sets, with ties, duplicate rows and a few hundred rows (trees
 // several levels deep).
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "learn/feature_separation.h"
 #include "learn/indexed_radii.h"
 #include "learn/keeper_queue.h"
 #include "learn/reference/literal_training.h"
@@ -32,6 +33,7 @@ const Parameters kParameters[] = {
     {0.5, 0.3, 0.0},
     {0.8, 0.0, 0.25},
     {1.5, 1.0, -0.5},
+    {0.0, -0.1, 0.01},
 };
 
 // Inputs on a coarse grid (ties, equal distances, points on borders) or
@@ -66,6 +68,11 @@ void FillRandomTable(Workbench& wb, std::mt19937& rng, std::uint32_t rows, std::
       if (r == 0) wb.table.active(k) = 0;
       if (r == 1) wb.table.processed(k) = 1;
     }
+  }
+  // Rows imported from rules keep the radii the separation does not fix.
+  if (rng() % 3 == 0) {
+    wb.settings.RulesImported = 1;
+    wb.settings.InstancesBeforeImport = rows == 0 ? 0 : static_cast<std::uint32_t>(rng() % (rows + 1));
   }
 }
 
@@ -104,7 +111,7 @@ std::string LiteralPasses(Workbench& wb) {
 
 TEST(SpatialIndexEquivalence, RadiiAndPassesMatchTheLiteralTraining) {
   std::mt19937 rng(20261224u);
-  for (int round = 0; round < 48; ++round) {
+  for (int round = 0; round < 60; ++round) {
     for (int mode : {kVelk1, kVelk2}) {
       for (int measure : {kHamming, kEuclidian, kSquare, 3}) {  // 3: every distance 0
         const Parameters& p = kParameters[static_cast<std::size_t>(round) % std::size(kParameters)];
@@ -137,7 +144,11 @@ TEST(SpatialIndexEquivalence, RadiiAndPassesMatchTheLiteralTraining) {
           }
         } else {
           reference::LiteralComputeFeatureRadii(literal);
-          reference::LiteralComputeFeatureRadii(fast);
+          std::size_t shown = 0;
+          ASSERT_TRUE(ComputeFeatureRadiiBySortedColumns(fast, workers, 1000,
+                                                         [&](std::size_t r) { shown = std::max(shown, r); }));
+          ASSERT_TRUE(SameBits(literal.table.radiusValues, fast.table.radiusValues));
+          ASSERT_GE(shown, rows);
         }
         const std::string expected = LiteralPasses(literal);
         ASSERT_EQ(expected, PrunedBySparseCoverage(fast, workers));
@@ -159,6 +170,8 @@ TEST(SpatialIndexEquivalence, DeclinesWhereItsBoundsDoNotHold) {
   EXPECT_FALSE(ComputeScalarRadiiByIndex(wb, 2, 256, [](std::size_t) {}));
   EXPECT_TRUE(SameBits(before, wb.table.radiusValues));
   EXPECT_EQ(SparseCoverage::Build(wb, {0, 1, 2}, 2, 256), nullptr);
+  EXPECT_FALSE(ComputeFeatureRadiiBySortedColumns(wb, 2, 256, [](std::size_t) {}));
+  EXPECT_TRUE(SameBits(before, wb.table.radiusValues));
   wb.table.inputs(1)[0] = 0.0;
   // More output vectors than classes allowed: agreement must go pair by pair.
   EXPECT_FALSE(ComputeScalarRadiiByIndex(wb, 2, 1, [](std::size_t) {}));
