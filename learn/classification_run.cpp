@@ -30,7 +30,7 @@ Status RunClassification(Workbench& wb, std::istream& examples, const std::strin
 
   // Examples are read a batch at a time and classified together; the lines
   // are then written in order, so the report is that of one at a time.
-  const KeptRows kept(wb, TrainingThreads());
+  const KeptRows kept(wb, TrainingThreads(wb.training));
   const std::size_t batch = std::min<std::size_t>(count, kExampleBatch);
   std::vector<double> batchValues(batch * numInputs);
   std::vector<std::optional<std::uint32_t>> chosen(batch);

@@ -1,5 +1,5 @@
 // Each distance measure written once as its steps: the start of the sum, one
-// feature added, and the finished single-precision distance. The scalar
+// feature accumulated, and the finished single-precision distance. The scalar
 // InputDistance, the chunk kernels of the training sweeps and the classifier
 // all instantiate these steps, and WithMeasure is the one choice among them.
 #pragma once
@@ -14,7 +14,7 @@ namespace velk::measure {
 /// Sum of absolute differences, added in double and rounded once at the end.
 struct Hamming {
   static constexpr double Start() { return 0.0; }
-  static double Add(double sum, double a, double b) { return sum + std::fabs(a - b); }
+  static double Accumulate(double sum, double a, double b) { return sum + std::fabs(a - b); }
   static float Finish(double sum) { return static_cast<float>(sum); }
 };
 
@@ -22,7 +22,7 @@ struct Hamming {
 /// then its root rounded again.
 struct Euclidian {
   static constexpr double Start() { return 0.0; }
-  static double Add(double sum, double a, double b) {
+  static double Accumulate(double sum, double a, double b) {
     const double d = a - b;
     return sum + d * d;
   }
@@ -34,7 +34,7 @@ struct Euclidian {
 /// NaN difference never wins.
 struct Square {
   static constexpr double Start() { return 0.0; }
-  static double Add(double max, double a, double b) {
+  static double Accumulate(double max, double a, double b) {
     const double d = std::fabs(a - b);
     return d > max ? d : max;
   }
@@ -44,7 +44,7 @@ struct Square {
 /// Any other DistanceMeasure value: every distance is 0.
 struct Unknown {
   static constexpr double Start() { return 0.0; }
-  static double Add(double sum, double, double) { return sum; }
+  static double Accumulate(double sum, double, double) { return sum; }
   static float Finish(double) { return 0.0f; }
 };
 
@@ -68,7 +68,7 @@ decltype(auto) WithMeasure(int measure, F&& f) {
 template <class Measure>
 float MeasureDistance(const double* a, const double* b, std::uint32_t n) {
   double sum = Measure::Start();
-  for (std::uint32_t f = 0; f < n; ++f) sum = Measure::Add(sum, a[f], b[f]);
+  for (std::uint32_t f = 0; f < n; ++f) sum = Measure::Accumulate(sum, a[f], b[f]);
   return Measure::Finish(sum);
 }
 

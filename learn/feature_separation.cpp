@@ -168,19 +168,18 @@ void SeparateRow(const Separation& sep, std::uint32_t i, std::uint32_t own, doub
 
 }  // namespace
 
-bool ComputeFeatureRadiiBySortedColumns(Workbench& wb, unsigned workers, std::size_t maxClasses,
+bool ComputeFeatureRadiiBySortedColumns(InstanceTable& t, const LearningParameters& lp, std::uint32_t firstImported,
+                                        unsigned workers, std::size_t maxClasses,
                                         const std::function<void(std::size_t rows)>& progress) {
-  InstanceTable& t = wb.table;
-  const Settings& set = wb.settings;
   const std::uint32_t n = t.NumInstances;
   const std::uint32_t numInputs = t.NumInputs;
   std::vector<std::uint32_t> all(n);
   std::iota(all.begin(), all.end(), 0u);
   if (!AllInputsFinite(t, all)) return false;
-  const OutputClasses classes(t, all, set.DELTA, maxClasses);
+  const OutputClasses classes(t, all, lp.DELTA, maxClasses);
   if (!classes.grouped()) return false;
 
-  Separation sep{t, set.DELTA, set.ALPHA, set.EPSILON, classes, {}};
+  Separation sep{t, lp.DELTA, lp.ALPHA, lp.EPSILON, classes, {}};
   sep.columns.resize(classes.count());
   for (std::size_t c = 0; c < classes.count(); ++c) {
     const std::vector<std::uint32_t>& members = classes.members(c);
@@ -205,7 +204,7 @@ bool ComputeFeatureRadiiBySortedColumns(Workbench& wb, unsigned workers, std::si
     const std::size_t end = std::min<std::size_t>(n, (b + 1) * kBlockRows);
     for (std::size_t i = b * kBlockRows; i < end; ++i) {
       double* ri = t.radii(i);
-      if (set.RulesImported == 0 || i < set.InstancesBeforeImport) {
+      if (i < firstImported) {
         for (std::uint32_t f = 0; f < numInputs; ++f) ri[f] = UnboundedRadius;
       }
       SeparateRow(sep, static_cast<std::uint32_t>(i), classes.of(i), ri, scratch[worker]);

@@ -9,15 +9,19 @@
 #include <cstddef>
 #include <functional>
 
-#include "store/workbench.h"
+#include "learn/learning_parameters.h"
+#include "store/instance_table.h"
 
 namespace velk {
 
 /// The radii the VELK-2 separation gives every row, as the sweep does, on up
-/// to `workers` threads; progress(rows) on the calling thread. Returns false,
+/// to `workers` threads; rows from `firstImported` on came from rules and keep
+/// the radii the separation does not fix. progress(rows) is called on the
+/// calling thread. Returns false,
 /// changing nothing, where it does not apply: a non-finite input or more
 /// than `maxClasses` distinct output vectors.
-bool ComputeFeatureRadiiBySortedColumns(Workbench& wb, unsigned workers, std::size_t maxClasses,
+bool ComputeFeatureRadiiBySortedColumns(InstanceTable& t, const LearningParameters& lp, std::uint32_t firstImported,
+                                        unsigned workers, std::size_t maxClasses,
                                         const std::function<void(std::size_t rows)>& progress);
 
 }  // namespace velk

@@ -15,15 +15,14 @@ namespace {
 constexpr std::size_t kBlockRows = 256;
 }  // namespace
 
-bool ComputeScalarRadiiByIndex(Workbench& wb, unsigned workers, std::size_t maxClasses,
+bool ComputeScalarRadiiByIndex(InstanceTable& t, const LearningParameters& lp, unsigned workers, std::size_t maxClasses,
                                const std::function<void(std::size_t rows)>& progress) {
-  InstanceTable& t = wb.table;
   const std::uint32_t n = t.NumInstances;
   if (t.NumInputs == 0) return false;
   std::vector<std::uint32_t> all(n);
   std::iota(all.begin(), all.end(), 0u);
   if (t.NumInputs > kKdTreeMaxInputs || !AllInputsFinite(t, all)) return false;
-  const OutputClasses classes(t, all, wb.settings.DELTA, maxClasses);
+  const OutputClasses classes(t, all, lp.DELTA, maxClasses);
   if (!classes.grouped()) return false;
 
   std::vector<std::unique_ptr<KdTree>> trees;
@@ -37,11 +36,11 @@ bool ComputeScalarRadiiByIndex(Workbench& wb, unsigned workers, std::size_t maxC
   for (std::size_t c = 0; c < classes.count(); ++c) {
     for (const std::uint32_t q : trees[c]->order()) visitOrder.push_back(classes.members(c)[q]);
   }
-  const double epsilon = wb.settings.EPSILON;
-  const double alpha = wb.settings.ALPHA;
+  const double epsilon = lp.EPSILON;
+  const double alpha = lp.ALPHA;
   auto block = [&](std::size_t b, unsigned) {
     const std::size_t end = std::min<std::size_t>(n, (b + 1) * kBlockRows);
-    WithMeasure(wb.settings.DistanceMeasure, [&](auto measure) {
+    WithMeasure(lp.measure, [&](auto measure) {
       using Measure = decltype(measure);
       for (std::size_t v = b * kBlockRows; v < end; ++v) {
         const std::uint32_t i = visitOrder[v];

@@ -6,7 +6,8 @@
 #include <cstddef>
 #include <functional>
 
-#include "store/workbench.h"
+#include "learn/learning_parameters.h"
+#include "store/instance_table.h"
 
 namespace velk {
 
@@ -15,7 +16,7 @@ namespace velk {
 /// called on the calling thread as rows are done. Returns false, changing
 /// nothing, where the index does not apply: no inputs, a non-finite input, or
 /// more than `maxClasses` distinct output vectors.
-bool ComputeScalarRadiiByIndex(Workbench& wb, unsigned workers, std::size_t maxClasses,
+bool ComputeScalarRadiiByIndex(InstanceTable& t, const LearningParameters& lp, unsigned workers, std::size_t maxClasses,
                                const std::function<void(std::size_t rows)>& progress);
 
 }  // namespace velk

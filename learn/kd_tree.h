@@ -92,7 +92,7 @@ class KdTree {
       const double l = lo[f];
       const double h = hi[f];
       const double c = kFar ? (p[f] - l > h - p[f] ? l : h) : std::max(l, std::min(p[f], h));
-      part[f & 3] = Measure::Add(part[f & 3], p[f], c);
+      part[f & 3] = Measure::Accumulate(part[f & 3], p[f], c);
     }
     double sum;
     if constexpr (std::is_same_v<Measure, measure::Square>) {
@@ -121,7 +121,7 @@ class KdTree {
       const double* column = x + std::size_t{f} * size;
       const double pf = p[f];
       for (std::uint32_t q = 0; q < lanes; q += 8) {
-        for (std::uint32_t l = 0; l < 8; ++l) acc[q + l] = Measure::Add(acc[q + l], pf, column[q + l]);
+        for (std::uint32_t l = 0; l < 8; ++l) acc[q + l] = Measure::Accumulate(acc[q + l], pf, column[q + l]);
       }
     }
     for (std::uint32_t q = 0; q < lanes; q += 8) {

@@ -8,27 +8,15 @@
 #include <thread>
 #include <vector>
 
+#include "learn/available_cpus.h"
+
 namespace velk {
 
-namespace {
-std::atomic<unsigned> requestedThreads{0};
-std::atomic<std::size_t> maxOutputClasses{TrainingTuning{}.maxOutputClasses};
-std::atomic<std::size_t> coverMatrixBytes{TrainingTuning{}.coverMatrixBytes};
-}  // namespace
-
-void SetTrainingTuning(const TrainingTuning& tuning) {
-  maxOutputClasses.store(tuning.maxOutputClasses);
-  coverMatrixBytes.store(tuning.coverMatrixBytes);
-}
-
-TrainingTuning CurrentTrainingTuning() { return TrainingTuning{maxOutputClasses.load(), coverMatrixBytes.load()}; }
-
-void SetTrainingThreads(unsigned threads) { requestedThreads.store(threads); }
-
-unsigned TrainingThreads() {
-  const unsigned requested = requestedThreads.load();
-  if (requested != 0) return requested;
-  return std::max(1u, std::thread::hardware_concurrency());
+unsigned TrainingThreads(const TrainingOptions& options) {
+  if (options.threads != 0) return options.threads;
+  // The affinity mask and the quota are read once per process.
+  static const unsigned available = AvailableCpus();
+  return available;
 }
 
 void ParallelBlocks(std::size_t blocks, unsigned workers, const std::function<void(std::size_t, unsigned)>& work,

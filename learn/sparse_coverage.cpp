@@ -3,6 +3,7 @@
 #include "learn/sparse_coverage.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 #include "learn/kd_tree.h"
@@ -23,11 +24,11 @@ struct BlockLists {
 
 }  // namespace
 
-std::unique_ptr<SparseCoverage> SparseCoverage::Build(const Workbench& wb, const std::vector<std::uint32_t>& candidates,
-                                                      unsigned workers, std::size_t maxClasses) {
-  const InstanceTable& t = wb.table;
+std::unique_ptr<SparseCoverage> SparseCoverage::Build(const InstanceTable& t, const LearningParameters& lp,
+                                                      const std::vector<std::uint32_t>& candidates, unsigned workers,
+                                                      std::size_t maxClasses, std::size_t maxPairs) {
   if (t.NumInputs > kKdTreeMaxInputs || !AllInputsFinite(t, candidates)) return nullptr;
-  const OutputClasses classes(t, candidates, wb.settings.DELTA, maxClasses);
+  const OutputClasses classes(t, candidates, lp.DELTA, maxClasses);
   if (!classes.grouped()) return nullptr;
   std::vector<std::unique_ptr<KdTree>> trees;
   for (std::size_t c = 0; c < classes.count(); ++c) {
@@ -46,13 +47,18 @@ std::unique_ptr<SparseCoverage> SparseCoverage::Build(const Workbench& wb, const
   }
   const std::size_t blocks = (n + kBlockRows - 1) / kBlockRows;
   std::vector<BlockLists> lists(blocks);
-  const bool box = wb.settings.LEARN_MODE != kVelk1;
+  const bool box = lp.mode != kVelk1;
+  // The lists stop growing once they pass maxPairs: the caller then counts
+  // coverage without them.
+  std::atomic<std::size_t> pairsFound{0};
   auto block = [&](std::size_t b, unsigned) {
+    if (pairsFound.load(std::memory_order_relaxed) > maxPairs) return;
     BlockLists& out = lists[b];
     const std::size_t end = std::min(n, (b + 1) * kBlockRows);
-    WithMeasure(wb.settings.DistanceMeasure, [&](auto measure) {
+    WithMeasure(lp.measure, [&](auto measure) {
       using Measure = decltype(measure);
       for (std::size_t v = b * kBlockRows; v < end; ++v) {
+        if (pairsFound.load(std::memory_order_relaxed) + out.covered.size() > maxPairs) break;
         const std::uint32_t i = visitOrder[v];
         const std::uint32_t row = candidates[i];
         const std::size_t before = out.covered.size();
@@ -76,8 +82,10 @@ std::unique_ptr<SparseCoverage> SparseCoverage::Build(const Workbench& wb, const
         out.lengths.push_back(static_cast<std::uint32_t>(out.covered.size() - before));
       }
     });
+    pairsFound.fetch_add(out.covered.size(), std::memory_order_relaxed);
   };
   ParallelBlocks(blocks, workers, block, [](std::size_t) {});
+  if (pairsFound.load() > maxPairs) return nullptr;
 
   std::vector<std::uint32_t> counts(n);
   std::size_t pairs = 0;

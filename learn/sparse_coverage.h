@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "learn/keeper_queue.h"
-#include "store/workbench.h"
+#include "learn/learning_parameters.h"
+#include "store/instance_table.h"
 
 namespace velk {
 
@@ -18,9 +19,11 @@ class SparseCoverage {
  public:
   /// The coverage among `candidates` (ascending table rows), counted on up to
   /// `workers` threads. nullptr where the index does not apply: a non-finite
-  /// input or more than `maxClasses` distinct output vectors.
-  static std::unique_ptr<SparseCoverage> Build(const Workbench& wb, const std::vector<std::uint32_t>& candidates,
-                                               unsigned workers, std::size_t maxClasses);
+  /// input, more than `maxClasses` distinct output vectors, or more than
+  /// `maxPairs` cover pairs.
+  static std::unique_ptr<SparseCoverage> Build(const InstanceTable& t, const LearningParameters& lp,
+                                               const std::vector<std::uint32_t>& candidates, unsigned workers,
+                                               std::size_t maxClasses, std::size_t maxPairs);
 
   /// The next keeper's position: the most coverage, the lowest row on ties;
   /// the number of candidates when no candidate covers any.

@@ -4,13 +4,17 @@
 // own, so nothing is hidden in globals.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
 #include "store/instance_table.h"
+#include "store/named_data_state.h"
 #include "store/progress_display.h"
+#include "store/row_allocation.h"
 #include "store/settings.h"
 #include "store/status.h"
+#include "store/training_options.h"
 
 namespace velk {
 
@@ -38,6 +42,12 @@ struct Workbench {
   InstanceTable table;
   Settings settings;
   ResultValues results;
+  /// Threads and knobs of the training sweeps.
+  TrainingOptions training;
+  /// Where every row block grows; tests make it fail.
+  RowAllocation rowAllocation;
+  /// Attribute names, class labels and scaling of a table read from CSV or ARFF.
+  NamedDataState named;
 
   // Base names: a path without its extension. Operations append their own
   // extension; titles and messages show only the file part (BareName).
@@ -49,6 +59,11 @@ struct Workbench {
   /// State of the random partition generator: 1 at start, never reseeded,
   /// so its sequence runs on from one random test to the next.
   std::uint32_t RandomState = 1;
+
+  /// Set (from any thread) to ask the running training, random test or batch
+  /// to end at its next step with Status::Stopped().
+  std::atomic<bool> stopRequested{false};
+  bool StopRequested() const { return stopRequested.load(std::memory_order_relaxed); }
 
   /// The installed display; never null (a NullDisplay until one is set).
   ProgressDisplay& display() { return *display_; }

@@ -9,6 +9,7 @@
 #include <QTabBar>
 #include <QToolButton>
 
+#include "shell/command_numbers.h"
 #include "shell/qt/data_tab.h"
 #include "shell/qt/feature_view.h"
 #include "shell/qt/help_view.h"
@@ -21,10 +22,8 @@
 namespace velk {
 namespace {
 
-// The commands after which the views need more than a redraw.
-constexpr int kCheckAccuracy = 40006;
-constexpr int kRandomTesting = 40013;
-constexpr int kFirstCommand = 40001;
+/// Numbers below it are history items, which change nothing.
+constexpr int kFirstCommand = kAboutCommand;
 
 }  // namespace
 
@@ -170,10 +169,10 @@ void WorkbenchTabs::AfterCommand(int number) {
   if (number >= kFirstCommand) {
     // Marks of a test belong to the table they were found on.
     misclassified_.clear();
-    if (number == kCheckAccuracy && !wb_->TestSetName.empty()) {
+    if (number == kCheckAccuracyCommand && !wb_->TestSetName.empty()) {
       misclassified_ = MisclassifiedExamples(*wb_, wb_->TestSetName + ".tes").value_or(misclassified_);
     }
-    if (number == kRandomTesting && !wb_->ResultName.empty()) LoadCurve(wb_->ResultName);
+    if (number == kRandomTestingCommand && !wb_->ResultName.empty()) LoadCurve(wb_->ResultName);
   }
   dataDirty_ = planeDirty_ = true;
   RefreshShown(currentIndex());

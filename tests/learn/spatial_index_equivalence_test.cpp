@@ -15,6 +15,7 @@
 #include "learn/feature_separation.h"
 #include "learn/indexed_radii.h"
 #include "learn/keeper_queue.h"
+#include "learn/learning_parameters.h"
 #include "learn/reference/literal_training.h"
 #include "learn/sparse_coverage.h"
 #include "store/text_format.h"
@@ -86,7 +87,8 @@ std::string PrunedBySparseCoverage(Workbench& wb, unsigned workers) {
   for (std::uint32_t i = 0; i < wb.table.NumInstances; ++i) {
     if (wb.table.active(i) == 1 && wb.table.processed(i) == 0) candidates.push_back(i);
   }
-  auto coverage = SparseCoverage::Build(wb, candidates, workers, 1000);
+  auto coverage = SparseCoverage::Build(wb.table, LearningParameters::Of(wb.settings), candidates, workers, 1000,
+                                        std::numeric_limits<std::size_t>::max());
   EXPECT_NE(coverage, nullptr);
   if (coverage == nullptr) return {};
   std::string log;
@@ -134,7 +136,7 @@ TEST(SpatialIndexEquivalence, RadiiAndPassesMatchTheLiteralTraining) {
           reference::LiteralComputeScalarRadii(literal);
           std::size_t shown = 0;
           const bool indexed =
-              ComputeScalarRadiiByIndex(fast, workers, 1000, [&](std::size_t r) { shown = std::max(shown, r); });
+              ComputeScalarRadiiByIndex(fast.table, LearningParameters::Of(fast.settings), workers, 1000, [&](std::size_t r) { shown = std::max(shown, r); });
           ASSERT_EQ(indexed, literal.table.NumInputs != 0);
           if (indexed) {
             ASSERT_TRUE(SameBits(literal.table.radiusValues, fast.table.radiusValues));
@@ -145,7 +147,11 @@ TEST(SpatialIndexEquivalence, RadiiAndPassesMatchTheLiteralTraining) {
         } else {
           reference::LiteralComputeFeatureRadii(literal);
           std::size_t shown = 0;
-          ASSERT_TRUE(ComputeFeatureRadiiBySortedColumns(fast, workers, 1000,
+          const std::uint32_t firstImported = fast.settings.RulesImported != 0
+                                                  ? fast.settings.InstancesBeforeImport
+                                                  : std::numeric_limits<std::uint32_t>::max();
+          ASSERT_TRUE(ComputeFeatureRadiiBySortedColumns(fast.table, LearningParameters::Of(fast.settings),
+                                                         firstImported, workers, 1000,
                                                          [&](std::size_t r) { shown = std::max(shown, r); }));
           ASSERT_TRUE(SameBits(literal.table.radiusValues, fast.table.radiusValues));
           ASSERT_GE(shown, rows);
@@ -160,22 +166,30 @@ TEST(SpatialIndexEquivalence, RadiiAndPassesMatchTheLiteralTraining) {
   }
 }
 
-TEST(SpatialIndexEquivalence, DeclinesWhereItsBoundsDoNotHold) {
+TEST(SpatialIndexEquivalence, DeclinesWhereItsBoundsOrBudgetDoNotHold) {
   Workbench wb;
   wb.table.Reshape(2, 1, 3);
   ResetInstanceFlags(wb.table);
   wb.table.inputs(1)[0] = std::numeric_limits<double>::infinity();
   wb.table.outputs(2)[0] = 1.0;
+  const LearningParameters lp = LearningParameters::Of(wb.settings);
+  const std::vector<std::uint32_t> all = {0, 1, 2};
+  const std::size_t unlimited = std::numeric_limits<std::size_t>::max();
   const std::vector<double> before = wb.table.radiusValues;
-  EXPECT_FALSE(ComputeScalarRadiiByIndex(wb, 2, 256, [](std::size_t) {}));
+  auto none = [](std::size_t) {};
+  EXPECT_FALSE(ComputeScalarRadiiByIndex(wb.table, lp, 2, 256, none));
+  EXPECT_FALSE(ComputeFeatureRadiiBySortedColumns(wb.table, lp, 3, 2, 256, none));
   EXPECT_TRUE(SameBits(before, wb.table.radiusValues));
-  EXPECT_EQ(SparseCoverage::Build(wb, {0, 1, 2}, 2, 256), nullptr);
-  EXPECT_FALSE(ComputeFeatureRadiiBySortedColumns(wb, 2, 256, [](std::size_t) {}));
-  EXPECT_TRUE(SameBits(before, wb.table.radiusValues));
+  EXPECT_EQ(SparseCoverage::Build(wb.table, lp, all, 2, 256, unlimited), nullptr);
   wb.table.inputs(1)[0] = 0.0;
   // More output vectors than classes allowed: agreement must go pair by pair.
-  EXPECT_FALSE(ComputeScalarRadiiByIndex(wb, 2, 1, [](std::size_t) {}));
-  EXPECT_EQ(SparseCoverage::Build(wb, {0, 1, 2}, 2, 1), nullptr);
+  EXPECT_FALSE(ComputeScalarRadiiByIndex(wb.table, lp, 2, 1, none));
+  EXPECT_FALSE(ComputeFeatureRadiiBySortedColumns(wb.table, lp, 3, 2, 1, none));
+  EXPECT_EQ(SparseCoverage::Build(wb.table, lp, all, 2, 1, unlimited), nullptr);
+  // Rows 0 and 1 cover each other: two pairs, more than a budget of one.
+  for (std::uint32_t k = 0; k < 3; ++k) wb.table.radii(k)[0] = 1.0;
+  EXPECT_NE(SparseCoverage::Build(wb.table, lp, all, 2, 256, 2), nullptr);
+  EXPECT_EQ(SparseCoverage::Build(wb.table, lp, all, 2, 256, 1), nullptr);
 }
 
 // Random lowering and clearing against a scan for the largest count.

@@ -1,6 +1,7 @@
 // The fast training against the literal one on small random tables: radii to
 // the bit, flags, NumRemoved and the log text, over both modes, the three
-// measures, several parameter values and thread counts.
+// measures, several parameter values and thread counts, with the spatial
+// index and sparse cover lists, and with the sweeps and the matrix alone.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "learn/parallel.h"
+#include "learn/measure_table.h"
 #include "learn/reference/literal_training.h"
 #include "learn/training.h"
 #include "store/file_names.h"
@@ -110,6 +111,8 @@ struct Configuration {
   unsigned threads;
   std::size_t maxOutputClasses;  // 0: agreement always tested pair by pair
   std::size_t coverMatrixBytes;  // 0: no coverage matrix
+  bool indexes = true;           // false: the sweeps and the matrix only
+  std::size_t coverListBytes = std::size_t{1} << 30;  // small: the lists give way
 };
 
 const Configuration kConfigurations[] = {
@@ -120,17 +123,29 @@ const Configuration kConfigurations[] = {
     {"two_classes_at_most", 2, 2, std::size_t{1} << 30},
     {"without_matrix", 3, 256, 0},
     {"without_matrix_pairwise", 1, 0, 0},
+    {"sweeps_only", 3, 256, std::size_t{1} << 30, false},
+    {"sweeps_only_without_matrix", 2, 256, 0, false},
+    {"cover_lists_over_budget", 4, 256, std::size_t{1} << 30, true, 12 * 40},
+    {"cover_lists_over_budget_without_matrix", 1, 256, 0, true, 12 * 40},
 };
+
+// Every named measure, then one number outside the table (every distance 0).
+std::vector<int> MeasuresAndOneOutside() {
+  std::vector<int> measures;
+  for (const NamedMeasure& m : kMeasureNames) measures.push_back(m.number);
+  measures.push_back(static_cast<int>(kMeasureNames.size()));
+  return measures;
+}
 
 class TrainingEquivalence : public ::testing::TestWithParam<Configuration> {
  protected:
-  void SetUp() override {
-    SetTrainingThreads(GetParam().threads);
-    SetTrainingTuning(TrainingTuning{GetParam().maxOutputClasses, GetParam().coverMatrixBytes});
-  }
-  void TearDown() override {
-    SetTrainingThreads(0);
-    SetTrainingTuning(TrainingTuning{});
+  static TrainingOptions Options() {
+    TrainingTuning tuning;
+    tuning.maxOutputClasses = GetParam().maxOutputClasses;
+    tuning.coverMatrixBytes = GetParam().coverMatrixBytes;
+    tuning.indexes = GetParam().indexes;
+    tuning.coverListBytes = GetParam().coverListBytes;
+    return TrainingOptions{GetParam().threads, tuning};
   }
 };
 
@@ -139,7 +154,7 @@ TEST_P(TrainingEquivalence, RandomTablesMatchTheLiteralTraining) {
   std::mt19937 rng(20261222u);
   for (int round = 0; round < 60; ++round) {
     for (int mode : {kVelk1, kVelk2}) {
-      for (int measure : {kHamming, kEuclidian, kSquare, 3}) {  // 3: every distance 0
+      for (const int measure : MeasuresAndOneOutside()) {
         const Parameters& p = kParameters[static_cast<std::size_t>(round) % std::size(kParameters)];
         Workbench literal;
         literal.settings.LEARN_MODE = mode;
@@ -152,6 +167,7 @@ TEST_P(TrainingEquivalence, RandomTablesMatchTheLiteralTraining) {
         const std::uint32_t rows = static_cast<std::uint32_t>(round % 15 == 14 ? 250 + rng() % 500 : rng() % 90);
         FillRandomTable(literal, rng, rows);
         Workbench fast;
+        fast.training = Options();
         CopyTable(literal, fast);
         SCOPED_TRACE(::testing::Message() << "round " << round << " mode " << mode << " measure " << measure
                                           << " rows " << rows << " inputs " << literal.table.NumInputs);
@@ -179,7 +195,8 @@ TEST_P(TrainingEquivalence, RandomTablesMatchTheLiteralTraining) {
 TEST(TrainingEquivalenceOnSamples, IrisMatchesTheLiteralTrainingInEveryModeAndMeasure) {
   testing::TempDir dir;
   for (int mode : {kVelk1, kVelk2}) {
-    for (int measure : {kHamming, kEuclidian, kSquare}) {
+    for (const NamedMeasure& named : kMeasureNames) {
+      const int measure = named.number;
       SCOPED_TRACE(::testing::Message() << "mode " << mode << " measure " << measure);
       Workbench literal;
       Workbench fast;

@@ -1,6 +1,6 @@
 // The accuracy test run and its report: one block per example, then the
 // summary line without a line end.
-#include "learn/accuracy_test.h"
+#include "learn/accuracy_check.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,7 +46,7 @@ Status RunAccuracyTest(Workbench& wb, std::istream& tests, const std::string& te
 
   // Examples are read a batch at a time and classified together; the blocks
   // are then written in order, so the report is that of one at a time.
-  const KeptRows kept(wb, TrainingThreads());
+  const KeptRows kept(wb, TrainingThreads(wb.training));
   const std::size_t stride = std::size_t{numInputs} + numOutputs;
   const std::size_t batch = std::min<std::size_t>(count, kExampleBatch);
   std::vector<double> examples(batch * stride);

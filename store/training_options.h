@@ -1,0 +1,36 @@
+// How the training runs on this machine: threads and the sweeps' knobs. They
+// change the speed, never the results; each Workbench holds its own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace velk {
+
+/// The knobs of the training sweeps, for tests and benchmarks.
+struct TrainingTuning {
+  /// Rows are grouped by output class while there are at most this many
+  /// distinct output vectors; beyond it agreement is tested pair by pair.
+  std::size_t maxOutputClasses = 256;
+  /// Largest coverage bit matrix (candidates squared, in bits) the pruning
+  /// passes keep; above it they recompute the coverage of removed rows.
+  std::size_t coverMatrixBytes = std::size_t{2} << 30;
+  /// Most inputs for which the spatial index answers the nearest
+  /// conflicting row and the coverage; with more, the sweeps do (0: never
+  /// the index). VELK-2 boxes come from sorted columns whenever `indexes`.
+  std::uint32_t indexMaxInputs = 12;
+  /// Largest size of the sparse cover lists (12 bytes per cover pair while
+  /// they are built); beyond it the passes use the bit matrix or recount.
+  std::size_t coverListBytes = std::size_t{3} << 30;
+  /// The index, the sorted columns and the sparse lists at all; off, the
+  /// training takes the sweeps and the bit matrix only.
+  bool indexes = true;
+};
+
+struct TrainingOptions {
+  /// Threads the training sweeps use; 0 means one per hardware thread.
+  unsigned threads = 0;
+  TrainingTuning tuning;
+};
+
+}  // namespace velk
