@@ -15,6 +15,7 @@
 #include "shell/qt/help_view.h"
 #include "shell/qt/learning_curve_view.h"
 #include "shell/qt/plot/misclassified_examples.h"
+#include "shell/qt/plot/table_names.h"
 #include "shell/qt/progress_view.h"
 #include "shell/qt/results_tab.h"
 #include "shell/qt/text_file_view.h"
@@ -179,7 +180,7 @@ void WorkbenchTabs::AfterCommand(int number) {
 }
 
 void WorkbenchTabs::LoadCurve(const std::string& resultBase) {
-  if (std::optional<LearningCurve> curve = ReadRandomTestReportFile(resultBase + ".out")) {
+  if (std::optional<LearningCurve> curve = ReadLearningCurveFile(resultBase)) {
     if (!curve->points.empty()) curve_->ShowCurve(*curve);
   }
 }
@@ -193,17 +194,18 @@ void WorkbenchTabs::RefreshShown(int index) {
 void WorkbenchTabs::RefreshData() {
   if (!wb_ || !data_) return;
   dataDirty_ = false;
+  if (inputNames_.empty() && outputNames_.empty()) {
+    data_->SetNames(InputNames(*wb_), OutputNames(*wb_));
+  }
+  data_->SetClassNamer(ClassNamerOf(*wb_));
   data_->Refresh(TableIsTrained(wb_->table));
 }
 
 void WorkbenchTabs::RefreshFeatureView() {
   if (!wb_) return;
   planeDirty_ = false;
-  FeaturePlane plane;
-  plane.table = &wb_->table;
-  plane.learnMode = wb_->settings.LEARN_MODE;
-  plane.measure = wb_->settings.DistanceMeasure;
-  plane.featureNames = inputNames_;
+  FeaturePlane plane = FeaturePlaneOf(*wb_, 0, 1);
+  if (!inputNames_.empty()) plane.featureNames = inputNames_;
   plane.misclassified = misclassified_;
   featureView_->ShowPlane(std::move(plane));
 }
