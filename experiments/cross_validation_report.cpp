@@ -2,7 +2,6 @@
 // opens their files.
 #include "experiments/cross_validation_report.h"
 
-#include <fstream>
 #include <functional>
 
 #include "experiments/accuracy_spread.h"

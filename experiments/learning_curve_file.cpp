@@ -3,7 +3,6 @@
 #include "experiments/learning_curve_file.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "experiments/accuracy_spread.h"
 #include "store/atomic_file.h"
@@ -34,8 +33,7 @@ void WriteLearningCurve(std::ostream& out, const std::vector<CurveSize>& sizes) 
 }
 
 Status SaveLearningCurve(const std::vector<CurveSize>& sizes, const std::string& resultBase) {
-  const std::string file = WithExtension(resultBase, ".curve.csv");
-  return WriteFileAtomically(file, "learning curve", [&](std::ostream& out) {
+  return WriteFileAtomically(WithExtension(resultBase, ".curve.csv"), "learning curve", [&](std::ostream& out) {
     WriteLearningCurve(out, sizes);
     return Status::Ok();
   });
