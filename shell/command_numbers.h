@@ -35,5 +35,6 @@ inline constexpr int kClassAttributeCommand = 40102;
 inline constexpr int kClassOutputsCommand = 40103;
 inline constexpr int kMissingValuesCommand = 40104;
 inline constexpr int kInputScalingCommand = 40105;
+inline constexpr int kThreadsCommand = 40030;
 
 }  // namespace velk
