@@ -56,7 +56,8 @@ void RandomTesting(Session& s) {
   s.PrepareDisplay(kRandomTestTexts);
   const std::string dataBase = s.wb.DataSetName;
   const std::string resultBase = s.wb.ResultName;
-  const Status status = s.Timed([&] { return RandomTest(s.wb, dataBase, resultBase); });
+  s.randomTestFigures = {};
+  const Status status = s.Timed([&] { return RandomTest(s.wb, dataBase, resultBase, s.randomTestFigures); });
   ReportExperiment(s, busy, status, "Random tested domain %s on data set %s in\n");
 }
 
@@ -71,7 +72,8 @@ void BatchTraining(Session& s) {
   // From here on the data set name carries the list's ".bat": the titles the
   // training draws, the closing box and later commands show it so.
   s.wb.DataSetName = WithExtension(listBase, ".bat");
-  const Status status = s.Timed([&] { return BatchTrain(s.wb, listBase, resultBase); });
+  s.batchFigures = {};
+  const Status status = s.Timed([&] { return BatchTrain(s.wb, listBase, resultBase, s.batchFigures); });
   ReportExperiment(s, busy, status, "Random tested domain %s on data set %s in\n");
 }
 

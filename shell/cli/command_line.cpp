@@ -4,6 +4,8 @@
 #include <map>
 #include <utility>
 
+#include "shell/cli/command_tokenizer.h"
+
 namespace velk::cli {
 namespace {
 
@@ -70,6 +72,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
       o.version = true;
     } else if (a == "--keep-going") {
       o.keepGoing = true;
+    } else if (a == "--json") {
+      o.json = true;
     } else if (a == "-c" || a == "-f") {
       if (sourceGiven || i + 1 >= args.size()) {
         o.error = sourceGiven ? "give one of -c and -f, once" : a + " needs an argument";
@@ -106,41 +110,17 @@ std::string UsageText() {
          "when a command failed; velk stops there unless --keep-going is given.\n";
 }
 
-std::vector<std::string> SplitWords(std::string_view line, std::string& error) {
-  std::vector<std::string> words;
-  std::string word;
-  bool inWord = false;
-  bool quoted = false;
-  for (char c : line) {
-    if (quoted) {
-      if (c == '"') {
-        quoted = false;
-      } else {
-        word += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-      inWord = true;
-    } else if (c == '#') {
-      break;
-    } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-      if (inWord) words.push_back(std::exchange(word, std::string()));
-      inWord = false;
-    } else {
-      word += c;
-      inWord = true;
-    }
-  }
-  if (quoted) error = "unclosed quote";
-  if (inWord) words.push_back(word);
-  return words;
+ParsedCommand ParseCommand(std::string_view line) {
+  const TokenizedLine tokens = TokenizeLine(line);
+  if (!tokens.error.empty()) return Error(tokens.error);
+  if (tokens.commands.empty()) return {};
+  if (tokens.commands.size() > 1) return Error("one command at a time");
+  return ParseCommandWords(tokens.commands.front());
 }
 
-ParsedCommand ParseCommand(std::string_view line) {
-  std::string error;
-  const std::vector<std::string> w = SplitWords(line, error);
-  if (!error.empty()) return Error(error);
+ParsedCommand ParseCommandWords(std::vector<std::string> w) {
   if (w.empty()) return {};
+  if (w[0] == "quit") w[0] = "exit";
   const std::string& name = w[0];
   if (const auto it = SimpleCommands().find(name); it != SimpleCommands().end()) {
     if (w.size() != it->second.files + 1) {
@@ -179,16 +159,6 @@ ParsedCommand ParseCommand(std::string_view line) {
   }
   if (name == "history") return ParseHistory(w);
   return Error("unknown command '" + name + "'");
-}
-
-std::string CommandTextToScript(std::string_view text) {
-  std::string script;
-  bool quoted = false;
-  for (char c : text) {
-    if (c == '"') quoted = !quoted;
-    script += (c == ';' && !quoted) ? '\n' : c;
-  }
-  return script;
 }
 
 }  // namespace velk::cli

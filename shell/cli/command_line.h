@@ -16,6 +16,7 @@ struct Options {
   Source source = Source::Stdin;
   std::string text;  ///< the commands of -c, or the script path of -f
   bool keepGoing = false;
+  bool json = false;  ///< --json: one JSON object a line for every report
   bool help = false;
   bool version = false;
   std::string error;  ///< non-empty: the arguments are not usable
@@ -39,14 +40,11 @@ struct ParsedCommand {
   std::string error;               ///< non-empty: not a command
 };
 
-/// Blank-separated words; "double quotes" keep blanks in a word; '#' outside
-/// quotes starts a comment. Sets `error` on an unclosed quote.
-std::vector<std::string> SplitWords(std::string_view line, std::string& error);
-
 /// One command: "create PATH", "test TESTPATH RESULTPATH", "mode velk2", ...
+/// A line of several commands is refused.
 ParsedCommand ParseCommand(std::string_view line);
 
-/// The commands of -c: split at ';' outside quotes, one command a line.
-std::string CommandTextToScript(std::string_view text);
+/// One command from its words (see TokenizeLine).
+ParsedCommand ParseCommandWords(std::vector<std::string> words);
 
 }  // namespace velk::cli

@@ -1,16 +1,17 @@
 // The loop of the headless front end.
 #include "shell/cli/session_runner.h"
 
-#include <string>
+#include "shell/cli/command_tokenizer.h"
 
 namespace velk::cli {
 namespace {
 
 // Runs one request; false when it failed.
-bool Run(Application& app, ConsoleInterface& ui, const Request& request, std::ostream& err) {
+bool Run(Application& app, ConsoleInterface& ui, const Request& request) {
   if (request.historyMenu && request.historyItem > ui.historyCount(*request.historyMenu)) {
-    err << "velk: there is no " << (*request.historyMenu == HistoryMenu::Instances ? "training" : "test")
-        << " record " << request.historyItem << "\n";
+    ui.ReportError(std::string("there is no ") +
+                   (*request.historyMenu == HistoryMenu::Instances ? "training" : "test") + " record " +
+                   std::to_string(request.historyItem));
     return false;
   }
   ui.Answer(request);
@@ -19,24 +20,57 @@ bool Run(Application& app, ConsoleInterface& ui, const Request& request, std::os
   return !app.lastCommandFailed();
 }
 
+// Runs the commands of one line in turn; false when one failed (unless
+// keeping going, the rest of the line is left) or the line is refused.
+// `where` starts the front end's own error messages ("line 3: ").
+bool RunLine(Application& app, ConsoleInterface& ui, const std::string& line, const std::string& where,
+             bool keepGoing) {
+  const auto refuse = [&](const std::string& error) {
+    ui.ReportError(where + error);
+    return false;
+  };
+  const TokenizedLine tokens = TokenizeLine(line);
+  if (!tokens.error.empty()) return refuse(tokens.error);
+  bool ok = true;
+  for (const CommandWords& words : tokens.commands) {
+    if (ui.quitRequested()) break;
+    const ParsedCommand parsed = ParseCommandWords(words);
+    const bool done = parsed.error.empty() ? Run(app, ui, *parsed.request) : refuse(parsed.error);
+    ok = ok && done;
+    if (!done && !keepGoing) break;
+  }
+  return ok;
+}
+
 }  // namespace
 
-int RunScript(Application& app, ConsoleInterface& ui, std::istream& script, bool keepGoing, std::ostream& err) {
+int RunLines(Application& app, ConsoleInterface& ui, const LineSource& nextLine, bool keepGoing) {
   int status = 0;
-  std::string line;
-  for (long number = 1; !ui.quitRequested() && std::getline(script, line); ++number) {
-    const ParsedCommand parsed = ParseCommand(line);
-    bool ok = true;
-    if (!parsed.error.empty()) {
-      err << "velk: line " << number << ": " << parsed.error << "\n";
-      ok = false;
-    } else if (parsed.request) {
-      ok = Run(app, ui, *parsed.request, err);
-    }
-    if (!ok) {
+  for (long number = 1; !ui.quitRequested(); ++number) {
+    const std::optional<std::string> line = nextLine();
+    if (!line) break;
+    if (!RunLine(app, ui, *line, "line " + std::to_string(number) + ": ", keepGoing)) {
       status = 1;
       if (!keepGoing) break;
     }
+  }
+  return status;
+}
+
+int RunScript(Application& app, ConsoleInterface& ui, std::istream& script, bool keepGoing) {
+  return RunLines(app, ui, [&script]() -> std::optional<std::string> {
+    std::string line;
+    if (!std::getline(script, line)) return std::nullopt;
+    return line;
+  }, keepGoing);
+}
+
+int RunInteractive(Application& app, ConsoleInterface& ui, const LineSource& nextLine) {
+  int status = 0;
+  while (!ui.quitRequested()) {
+    const std::optional<std::string> line = nextLine();
+    if (!line) break;
+    status = RunLine(app, ui, *line, "", true) ? 0 : 1;
   }
   return status;
 }

@@ -1,18 +1,31 @@
-// Running a script of commands through the dispatcher: one command a line,
-// stopping at the first failure unless told to keep going.
+// Running commands through the dispatcher, line by line: from a script or
+// -c (stopping at the first failure unless told to keep going) or from the
+// prompt (a failure is reported and the session goes on).
 #pragma once
 
+#include <functional>
 #include <istream>
-#include <ostream>
+#include <optional>
+#include <string>
 
 #include "shell/application.h"
 #include "shell/cli/console_interface.h"
 
 namespace velk::cli {
 
-/// Runs every command line of `script` until its end or "exit"; returns the
-/// exit status: 0 when every command succeeded, 1 when one failed (a box of
-/// failure, a refused operation, a command that is not one).
-int RunScript(Application& app, ConsoleInterface& ui, std::istream& script, bool keepGoing, std::ostream& err);
+/// The next input line, or nothing at the end of the input.
+using LineSource = std::function<std::optional<std::string>()>;
+
+/// Runs every command of every line until the input ends or "exit"; returns
+/// the exit status: 0 when every command succeeded, 1 when one failed (a
+/// box of failure, a refused operation, a command that is not one).
+int RunScript(Application& app, ConsoleInterface& ui, std::istream& script, bool keepGoing);
+
+/// The same over any source of lines.
+int RunLines(Application& app, ConsoleInterface& ui, const LineSource& nextLine, bool keepGoing);
+
+/// The session at the prompt: every failure reported, the session going on;
+/// returns the status of the last command.
+int RunInteractive(Application& app, ConsoleInterface& ui, const LineSource& nextLine);
 
 }  // namespace velk::cli
