@@ -27,7 +27,7 @@ double Accuracy(std::uint32_t errors, std::uint32_t tested) {
 }  // namespace
 
 Status RunAccuracyTest(Workbench& wb, std::istream& tests, const std::string& testFile, std::ostream& report,
-                       const std::string& reportFile) {
+                       const std::string& reportFile, ConfusionTally* tally) {
   ResultValues& results = wb.results;
   results.NumErrors = 0;
   results.TestAccuracy = 0.0;
@@ -72,6 +72,9 @@ Status RunAccuracyTest(Workbench& wb, std::istream& tests, const std::string& te
       }
     }
     if (!correct) results.NumErrors += 1;
+    if (tally != nullptr) {
+      tally->Record({expected, numOutputs}, chosen ? table.outputs(*chosen) : nullptr, correct);
+    }
     block += correct ? "Correctly Classified.\n\n" : "Error occured\n\n";
     if (Status s = WriteReport(report, reportFile, block); !s) return s;
     results.NumTested += 1;
@@ -92,7 +95,8 @@ Status RunAccuracyTest(Workbench& wb, std::istream& tests, const std::string& te
   return FinishReport(report, reportFile);
 }
 
-Status TestInstances(Workbench& wb, const std::string& testBase, const std::string& resultBase) {
+Status TestInstances(Workbench& wb, const std::string& testBase, const std::string& resultBase,
+                     ConfusionTally* tally) {
   wb.results.NumErrors = 0;
   wb.results.TestAccuracy = 0.0;
   wb.results.NumTested = 0;
@@ -104,7 +108,7 @@ Status TestInstances(Workbench& wb, const std::string& testBase, const std::stri
   if (Status s = CreateReport(report, reportFile); !s) return s;
   Status status = Status::Ok();
   try {
-    status = RunAccuracyTest(wb, tests, testFile, report, reportFile);
+    status = RunAccuracyTest(wb, tests, testFile, report, reportFile, tally);
   } catch (const std::ios_base::failure&) {
     // The file buffer throws when the system refuses a read part-way.
     status = Status::Fail(Format("Can not read the test file \"%s\".", testFile.c_str()));

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "learn/confusion_matrix.h"
 #include "store/status.h"
 #include "store/workbench.h"
 
@@ -14,11 +15,13 @@ namespace velk {
 /// Tests the table on testBase + ".tes", writing resultBase + ".out". On
 /// failure the report holds the examples read in full and no summary line,
 /// and the three results cover those examples. With no examples the
-/// accuracy is 0.0.
-Status TestInstances(Workbench& wb, const std::string& testBase, const std::string& resultBase);
+/// accuracy is 0.0. When `tally` is given, every example read in full is
+/// recorded in it.
+Status TestInstances(Workbench& wb, const std::string& testBase, const std::string& resultBase,
+                     ConfusionTally* tally = nullptr);
 
 /// The same run over open streams; the file names appear in messages.
 Status RunAccuracyTest(Workbench& wb, std::istream& tests, const std::string& testFile, std::ostream& report,
-                       const std::string& reportFile);
+                       const std::string& reportFile, ConfusionTally* tally = nullptr);
 
 }  // namespace velk

@@ -1,10 +1,11 @@
-// Start-up and the command dispatch: history items first, then the rows of
-// the three command tables; each row's precondition, then its handler.
+// Start-up and the command dispatch: history items first, then the row of
+// the command registry; the row's precondition, then its handler.
 #include "shell/application.h"
 
 #include <cstdlib>
 #include <new>
 
+#include "shell/command_registry.h"
 #include "shell/result_history.h"
 #include "shell/session.h"
 #include "shell/setup_file.h"
@@ -17,15 +18,6 @@ struct Application::State {
 };
 
 namespace {
-
-const CommandRow* FindRow(int number) {
-  for (const auto* table : {&InstanceCommands(), &BatchAndRulesCommands(), &ParameterAndHelpCommands()}) {
-    for (const CommandRow& row : *table) {
-      if (row.number == number) return &row;
-    }
-  }
-  return nullptr;
-}
 
 // Items 8101.. and 9101.. show a listed record again; numbers beyond the
 // listed ones are not history items.
@@ -83,7 +75,7 @@ void Application::DispatchCommand(int number) {
   s.failed = false;
   s.wb.SetDisplay(&s.ui.display());
   if (ShowHistoryItem(s, number)) return;
-  const CommandRow* row = FindRow(number);
+  const Command* row = FindCommand(number);
   if (!row) return;
   if (row->precondition) {
     if (const char* failure = row->precondition(s)) return s.Fail(failure);

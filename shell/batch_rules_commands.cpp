@@ -4,6 +4,8 @@
 #include "experiments/random_testing.h"
 #include "rules/rule_extraction.h"
 #include "rules/rule_import.h"
+#include "shell/command_numbers.h"
+#include "shell/command_registry.h"
 #include "shell/dialog_text.h"
 #include "shell/file_selection.h"
 #include "shell/session.h"
@@ -19,14 +21,19 @@ constexpr ProgressTexts kBatchTexts{"Training Current File", "Number of Training
 constexpr ProgressTexts kExtractTexts{"Extracting Rules", "", "Extracting Rules!"};
 constexpr ProgressTexts kImportTexts{"Importing Rules", "", "Importing Rules!"};
 
+constexpr EditBox kRandomTestBoxes[] = {{1003, "Partition Start"}, {1004, "Partition End"}, {1005, "Delta Stepsize"}};
+constexpr EditDialog kRandomTestDialog{"RandomTestBox", "Random Test Parameters", kRandomTestBoxes};
+
 // The texts of RandomTestBox, read back leniently; out-of-range entries fall
 // back without a message (a negative entry reads as very large).
 void AskPartitionParameters(Session& s) {
   Settings& settings = s.wb.settings;
-  std::string start = Format("%u", settings.PartitionStart);
-  std::string end = Format("%u", settings.PartitionEnd);
-  std::string step = Format("%u", settings.PartitionStep);
-  s.ui.RunRandomTestDialog(start, end, step);
+  std::vector<std::string> texts = {Format("%u", settings.PartitionStart), Format("%u", settings.PartitionEnd),
+                                    Format("%u", settings.PartitionStep)};
+  s.ui.RunEditDialog(kRandomTestDialog, texts);
+  const std::string& start = texts[0];
+  const std::string& end = texts[1];
+  const std::string& step = texts[2];
   settings.PartitionStart = ParseDialogInteger(start);
   if (settings.PartitionStart > 100) settings.PartitionStart = 10;
   settings.PartitionEnd = ParseDialogInteger(end);
@@ -114,16 +121,29 @@ void Import(Session& s) {
   if (s.Succeeded(status)) s.Report("Imported Rules.");
 }
 
+constexpr Argument kRandomTestArguments[] = {
+    {Argument::Kind::File, "PATH", {}},        {Argument::Kind::File, "RESULTPATH", {}},
+    {Argument::Kind::Text, "START", {}, true}, {Argument::Kind::Text, "END", {}, true},
+    {Argument::Kind::Text, "STEP", {}, true},
+};
+constexpr Argument kBatchArguments[] = {{Argument::Kind::File, "LISTPATH", {}},
+                                        {Argument::Kind::File, "RESULTPATH", {}}};
+constexpr Argument kResultPath[] = {{Argument::Kind::File, "RESULTPATH", {}}};
+constexpr Argument kRulePath[] = {{Argument::Kind::File, "PATH", {}}};
+
+constexpr Command kRows[] = {
+    {kRandomTestingCommand, {"Batch", "", "Random Testing"}, "randomtest", kRandomTestArguments,
+     "train and test on random partitions of a data set", nullptr, RandomTesting, &kRandomTestDialog},
+    {kBatchTrainingCommand, {"Batch", "", "Training"}, "batch", kBatchArguments,
+     "train on every data set of a list (.bat)", nullptr, BatchTraining, {}},
+    {kExtractRulesCommand, {"Rules", "", "Extract"}, "extract", kResultPath,
+     "write the trained boxes as rules (.rul)", NeedsVelk2ToExtract, Extract, {}},
+    {kImportRulesCommand, {"Rules", "", "Import"}, "import", kRulePath, "add the rules of a rule file (.rul)",
+     NeedsVelk2AndShapeToImport, Import, {}},
+};
+
 }  // namespace
 
-const std::vector<CommandRow>& BatchAndRulesCommands() {
-  static const std::vector<CommandRow> rows = {
-      {40013, nullptr, RandomTesting},
-      {40026, nullptr, BatchTraining},
-      {40008, NeedsVelk2ToExtract, Extract},
-      {40021, NeedsVelk2AndShapeToImport, Import},
-  };
-  return rows;
-}
+std::span<const Command> BatchAndRulesCommands() { return kRows; }
 
 }  // namespace velk

@@ -3,6 +3,8 @@
 // what the operation really did.
 #include <new>
 
+#include "shell/command_numbers.h"
+#include "shell/command_registry.h"
 #include "shell/file_selection.h"
 #include "shell/session.h"
 #include "shell/setup_file.h"
@@ -150,15 +152,27 @@ void Exit(Session& s) {
   s.ui.Quit();
 }
 
+// Arguments are the answers of the command's file dialogs, in order.
+constexpr Argument kPath[] = {{Argument::Kind::File, "PATH", {}}};
+constexpr Argument kTestPaths[] = {{Argument::Kind::File, "TESTPATH", {}}, {Argument::Kind::File, "RESULTPATH", {}}};
+constexpr Argument kClassifyPaths[] = {{Argument::Kind::File, "CLSPATH", {}},
+                                       {Argument::Kind::File, "RESULTPATH", {}}};
+
+constexpr Command kRows[] = {
+    {kEditCommand, {"File", "", "Edit"}, "", {}, "open the editor", nullptr, Edit, {}},
+    {kExitCommand, {"File", "", "Exit"}, "exit", {}, "keep the settings for the next start and end", nullptr, Exit, {}},
+    {kCreateCommand, {"Instances", "", "Create"}, "create", kPath, "read an instance file (.net)", nullptr, Create, {}},
+    {kLoadCommand, {"Instances", "", "Load"}, "load", kPath, "load abstracted instances (.sav)", nullptr, Load, {}},
+    {kSaveCommand, {"Instances", "", "Save"}, "save", kPath, "save abstracted instances (.sav)", nullptr, Save, {}},
+    {kTrainCommand, {"Instances", "", "Train"}, "train", {}, "train on the loaded instances", nullptr, Train, {}},
+    {kCheckAccuracyCommand, {"Test", "", "Check Accuracy"}, "test", kTestPaths,
+     "test the accuracy on a labelled file (.tes)", nullptr, CheckAccuracy, {}},
+    {kClassifyCommand, {"Test", "", "Classify"}, "classify", kClassifyPaths, "classify examples (.cls)", nullptr,
+     Classify, {}},
+};
+
 }  // namespace
 
-const std::vector<CommandRow>& InstanceCommands() {
-  static const std::vector<CommandRow> rows = {
-      {40024, nullptr, Edit},  {40002, nullptr, Exit},          {40012, nullptr, Create},
-      {40003, nullptr, Load},  {40004, nullptr, Save},          {40005, nullptr, Train},
-      {40006, nullptr, CheckAccuracy}, {40007, nullptr, Classify},
-  };
-  return rows;
-}
+std::span<const Command> InstanceCommands() { return kRows; }
 
 }  // namespace velk

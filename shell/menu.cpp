@@ -1,15 +1,26 @@
-// The main menu's popups and items with their command numbers. The history
-// items of "Instances" and "Test" follow the two separators that end them.
+// The main menu built from the command registry: the popups in order, each
+// with the rows placed in it. The history items of "Instances" and "Test"
+// follow the two separators that end them.
 #include "shell/menu.h"
+
+#include "shell/command_registry.h"
 
 namespace velk {
 namespace {
 
-MenuEntry Item(std::string text, int command, bool checkable = false) {
+struct PopupPlace {
+  std::string_view text;
+  bool collectsHistory;
+};
+
+constexpr PopupPlace kPopups[] = {{"File", false},  {"Instances", true},  {"Test", true}, {"Batch", false},
+                                  {"Rules", false}, {"Parameters", false}, {"Help", false}};
+
+MenuEntry Item(const Command& c) {
   MenuEntry e;
-  e.text = std::move(text);
-  e.command = command;
-  e.checkable = checkable;
+  e.text = std::string(c.menu.text);
+  e.command = c.number;
+  e.checkable = c.menu.checkable;
   return e;
 }
 
@@ -19,30 +30,42 @@ MenuEntry Separator() {
   return e;
 }
 
-MenuEntry Popup(std::string text, std::vector<MenuEntry> entries) {
+MenuEntry Popup(std::string_view text) {
   MenuEntry e;
   e.kind = MenuEntry::Kind::Popup;
-  e.text = std::move(text);
-  e.entries = std::move(entries);
+  e.text = std::string(text);
   return e;
 }
 
+// A sub-popup stands where its first item's row stands.
+std::vector<MenuEntry> PopupEntries(std::string_view popup) {
+  std::vector<MenuEntry> entries;
+  for (const Command& c : Commands()) {
+    if (c.menu.popup != popup) continue;
+    if (c.menu.submenu.empty()) {
+      entries.push_back(Item(c));
+      continue;
+    }
+    if (entries.empty() || entries.back().kind != MenuEntry::Kind::Popup || entries.back().text != c.menu.submenu) {
+      entries.push_back(Popup(c.menu.submenu));
+    }
+    entries.back().entries.push_back(Item(c));
+  }
+  return entries;
+}
+
 std::vector<MenuEntry> BuildMainMenu() {
-  return {
-      Popup("File", {Item("Edit", 40024), Item("Exit", 40002)}),
-      Popup("Instances", {Item("Create", 40012), Item("Load", 40003), Item("Save", 40004),
-                          Item("Train", 40005), Separator(), Separator()}),
-      Popup("Test", {Item("Check Accuracy", 40006), Item("Classify", 40007), Separator(), Separator()}),
-      Popup("Batch", {Item("Random Testing", 40013), Item("Training", 40026)}),
-      Popup("Rules", {Item("Extract", 40008), Item("Import", 40021)}),
-      Popup("Parameters",
-            {Item("Learning", 40010), Item("Num. Batch Runs", 40014), Item("Learn Mode", 40009),
-             Item("Distance Measure", 40019), Item("Display Info", 40020, true),
-             Item("Show Files", 40025, true),
-             Popup("Setup", {Item("Load", 40022), Item("Save", 40023)}), Item("Resources", 40017)}),
-      Popup("Help", {Item("Search for ...", 40015), Item("Memory Resources", 40016),
-                     Item("Questions and Comments ...", 40018), Item("About VELK ...", 40001)}),
-  };
+  std::vector<MenuEntry> menu;
+  for (const PopupPlace& place : kPopups) {
+    MenuEntry popup = Popup(place.text);
+    popup.entries = PopupEntries(place.text);
+    if (place.collectsHistory) {
+      popup.entries.push_back(Separator());
+      popup.entries.push_back(Separator());
+    }
+    menu.push_back(std::move(popup));
+  }
+  return menu;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The main menu as data: popups in order, their items with texts and command
-// numbers, check items and separators. Both front ends build their menus
-// from it, so the structure lives in one place.
+// The main menu as data, built from the command registry: popups in order,
+// their items with texts and command numbers, check items and separators.
+// The window builds its menu bar from it.
 #pragma once
 
 #include <string>
@@ -12,7 +12,7 @@ struct MenuEntry {
   enum class Kind { Command, Separator, Popup };
   Kind kind = Kind::Command;
   std::string text;                ///< item or popup text, e.g. "Create"
-  int command = 0;                 ///< command number (40001..40026) of a Command
+  int command = 0;                 ///< command number (shell/command_numbers.h) of a Command
   bool checkable = false;          ///< "Display Info" and "Show Files"
   std::vector<MenuEntry> entries;  ///< the items of a Popup
 };

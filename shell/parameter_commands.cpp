@@ -1,7 +1,10 @@
 // The commands of the "Parameters" and "Help" menus: dialogs that set the
 // learning parameters, the two switches, setup files and the information boxes.
+#include "shell/command_numbers.h"
+#include "shell/command_registry.h"
 #include "shell/dialog_text.h"
 #include "shell/file_selection.h"
+#include "shell/information_texts.h"
 #include "shell/session.h"
 #include "shell/setup_file.h"
 #include "shell/system_memory.h"
@@ -12,14 +15,25 @@
 namespace velk {
 namespace {
 
+constexpr EditBox kLearningBoxes[] = {{1003, "Alpha"}, {1004, "Delta"}, {1005, "Epsilon"}};
+constexpr EditDialog kLearningDialog{"SetLearnParamBox", "Learning Parameters", kLearningBoxes};
+constexpr EditBox kBatchRunsBoxes[] = {{1003, "Number of Batch Runs"}};
+constexpr EditDialog kBatchRunsDialog{"SetParamBox", "Batch Parameter", kBatchRunsBoxes};
+constexpr ChoiceButton kLearnModeButtons[] = {{1001, "VELK-1", 0}, {1003, "VELK-2", 1}};
+constexpr ChoiceDialog kLearnModeDialog{"LearnModeBox", "Select Learning Mode", "Mode", kLearnModeButtons};
+constexpr ChoiceButton kMeasureButtons[] = {{1001, "Hamming", 0}, {1002, "Euclidian", 1}, {1003, "Square", 2}};
+constexpr ChoiceDialog kDistanceMeasureDialog{"DMBox", "Select Distance Measure", "Measure", kMeasureButtons};
+
 // Typed values are read leniently; each out-of-range entry falls back on
 // its own, without a message.
 void Learning(Session& s) {
   Settings& settings = s.wb.settings;
-  std::string alpha = RealToText(settings.ALPHA, 6);
-  std::string delta = RealToText(settings.DELTA, 6);
-  std::string epsilon = RealToText(settings.EPSILON, 6);
-  s.ui.RunLearningParametersDialog(alpha, delta, epsilon);
+  std::vector<std::string> texts = {RealToText(settings.ALPHA, 6), RealToText(settings.DELTA, 6),
+                                    RealToText(settings.EPSILON, 6)};
+  s.ui.RunEditDialog(kLearningDialog, texts);
+  const std::string& alpha = texts[0];
+  const std::string& delta = texts[1];
+  const std::string& epsilon = texts[2];
   settings.EPSILON = ParseDialogReal(epsilon);
   if (!(settings.EPSILON >= 0 && settings.EPSILON <= 1)) settings.EPSILON = 0.001;
   settings.DELTA = ParseDialogReal(delta);
@@ -29,14 +43,14 @@ void Learning(Session& s) {
 }
 
 void NumBatchRuns(Session& s) {
-  std::string maxRuns = Format("%d", s.wb.settings.MAX_RUNS);
-  s.ui.RunBatchParameterDialog(maxRuns);
-  const std::uint32_t value = ParseDialogInteger(maxRuns);
+  std::vector<std::string> texts = {Format("%d", s.wb.settings.MAX_RUNS)};
+  s.ui.RunEditDialog(kBatchRunsDialog, texts);
+  const std::uint32_t value = ParseDialogInteger(texts[0]);
   s.wb.settings.MAX_RUNS = (value == 0 || value > 9999) ? 1 : static_cast<int>(value);
 }
 
-void LearnMode(Session& s) { s.ui.RunLearnModeDialog(s.wb.settings.LEARN_MODE); }
-void DistanceMeasure(Session& s) { s.ui.RunDistanceMeasureDialog(s.wb.settings.DistanceMeasure); }
+void LearnMode(Session& s) { s.ui.RunChoiceDialog(kLearnModeDialog, s.wb.settings.LEARN_MODE); }
+void DistanceMeasure(Session& s) { s.ui.RunChoiceDialog(kDistanceMeasureDialog, s.wb.settings.DistanceMeasure); }
 
 void ToggleDisplayInfo(Session& s) {
   s.wb.settings.DisplayInfo = SetMenuCheck(s.ui, MenuCheck::DisplayInfo, s.wb.settings.DisplayInfo);
@@ -95,22 +109,49 @@ void MemoryResources(Session& s) {
 }
 
 void SearchHelp(Session& s) { s.ui.OpenHelp(); }
-void QuestionsAndComments(Session& s) { s.ui.RunContactDialog(); }
-void About(Session& s) { s.ui.RunAboutDialog(); }
+void QuestionsAndComments(Session& s) { s.ui.RunTextDialog(kContactDialog); }
+void About(Session& s) { s.ui.RunTextDialog(kAboutDialog); }
+
+constexpr Argument kLearningArguments[] = {{Argument::Kind::Text, "ALPHA", {}},
+                                           {Argument::Kind::Text, "DELTA", {}},
+                                           {Argument::Kind::Text, "EPSILON", {}}};
+constexpr Argument kRunsArguments[] = {{Argument::Kind::Text, "N", {}}};
+constexpr std::string_view kModeWords[] = {"velk1", "velk2"};
+constexpr Argument kModeArguments[] = {{Argument::Kind::Choice, "MODE", kModeWords}};
+constexpr std::string_view kMeasureWords[] = {"hamming", "euclidian", "square"};
+constexpr Argument kMeasureArguments[] = {{Argument::Kind::Choice, "MEASURE", kMeasureWords}};
+constexpr Argument kSetupPath[] = {{Argument::Kind::File, "PATH", {}}};
+
+constexpr Command kRows[] = {
+    {kLearningCommand, {"Parameters", "", "Learning"}, "learning", kLearningArguments,
+     "set the learning parameters", nullptr, Learning, &kLearningDialog},
+    {kBatchRunsCommand, {"Parameters", "", "Num. Batch Runs"}, "runs", kRunsArguments,
+     "set the number of random test runs", nullptr, NumBatchRuns, &kBatchRunsDialog},
+    {kLearnModeCommand, {"Parameters", "", "Learn Mode"}, "mode", kModeArguments, "choose the learning mode",
+     nullptr, LearnMode, &kLearnModeDialog},
+    {kDistanceMeasureCommand, {"Parameters", "", "Distance Measure"}, "measure", kMeasureArguments,
+     "choose the distance measure", nullptr, DistanceMeasure, &kDistanceMeasureDialog},
+    {kDisplayInfoCommand, {"Parameters", "", "Display Info", true}, "displayinfo", {},
+     "toggle the detailed progress display", nullptr, ToggleDisplayInfo, {}},
+    {kShowFilesCommand, {"Parameters", "", "Show Files", true}, "showfiles", {},
+     "toggle opening result files in the viewer", nullptr, ToggleShowFiles, {}},
+    {kLoadSetupCommand, {"Parameters", "Setup", "Load"}, "setup load", kSetupPath, "load the settings (.stp)",
+     nullptr, LoadSetupFile, {}},
+    {kSaveSetupCommand, {"Parameters", "Setup", "Save"}, "setup save", kSetupPath, "save the settings (.stp)",
+     nullptr, SaveSetupFile, {}},
+    {kResourcesCommand, {"Parameters", "", "Resources"}, "resources", {}, "show the capacities left", nullptr,
+     Resources, {}},
+    {kSearchHelpCommand, {"Help", "", "Search for ..."}, "", {}, "open the help page", nullptr, SearchHelp, {}},
+    {kMemoryResourcesCommand, {"Help", "", "Memory Resources"}, "memory", {}, "show the memory available",
+     nullptr, MemoryResources, {}},
+    {kQuestionsCommand, {"Help", "", "Questions and Comments ..."}, "", {}, "show where to ask", nullptr,
+     QuestionsAndComments, &kContactDialog},
+    {kAboutCommand, {"Help", "", "About VELK ..."}, "about", {}, "show the program's name and version", nullptr,
+     About, &kAboutDialog},
+};
 
 }  // namespace
 
-const std::vector<CommandRow>& ParameterAndHelpCommands() {
-  static const std::vector<CommandRow> rows = {
-      {40010, nullptr, Learning},          {40014, nullptr, NumBatchRuns},
-      {40009, nullptr, LearnMode},         {40019, nullptr, DistanceMeasure},
-      {40020, nullptr, ToggleDisplayInfo}, {40025, nullptr, ToggleShowFiles},
-      {40022, nullptr, LoadSetupFile},     {40023, nullptr, SaveSetupFile},
-      {40017, nullptr, Resources},         {40016, nullptr, MemoryResources},
-      {40015, nullptr, SearchHelp},        {40018, nullptr, QuestionsAndComments},
-      {40001, nullptr, About},
-  };
-  return rows;
-}
+std::span<const Command> ParameterAndHelpCommands() { return kRows; }
 
 }  // namespace velk

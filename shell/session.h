@@ -83,19 +83,4 @@ class BusyScope {
   bool busy_ = true;
 };
 
-/// One row of a command table: a precondition that names its failure (or
-/// gives nullptr when met), and the handler that runs the rest.
-struct CommandRow {
-  int number;
-  const char* (*precondition)(const Session&);
-  void (*handler)(Session&);
-};
-
-/// "File", "Instances" and "Test".
-const std::vector<CommandRow>& InstanceCommands();
-/// "Batch" and "Rules".
-const std::vector<CommandRow>& BatchAndRulesCommands();
-/// "Parameters" and "Help".
-const std::vector<CommandRow>& ParameterAndHelpCommands();
-
 }  // namespace velk

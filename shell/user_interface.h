@@ -6,7 +6,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "shell/dialog_description.h"
 #include "store/progress_display.h"
 #include "store/status.h"
 
@@ -32,16 +34,12 @@ class UserInterface {
   virtual std::optional<std::string> ChooseFile(FileKind kind, std::string_view filter,
                                                 const std::string& startDirectory) = 0;
 
-  // The seven dialogs. The choice dialogs set their field on each click; the
-  // edit dialogs copy their texts in on opening and back out on OK.
-  virtual void RunDistanceMeasureDialog(int& distanceMeasure) = 0;
-  virtual void RunLearnModeDialog(int& learnMode) = 0;
-  virtual void RunLearningParametersDialog(std::string& alpha, std::string& delta, std::string& epsilon) = 0;
-  virtual void RunRandomTestDialog(std::string& partitionStart, std::string& partitionEnd,
-                                   std::string& partitionStep) = 0;
-  virtual void RunBatchParameterDialog(std::string& maxRuns) = 0;
-  virtual void RunAboutDialog() = 0;
-  virtual void RunContactDialog() = 0;
+  // The dialogs of the commands, from their descriptions. A choice dialog
+  // sets the field on each click; an edit dialog gets the texts on opening
+  // and gives them back on OK.
+  virtual void RunChoiceDialog(const ChoiceDialog& dialog, int& field) = 0;
+  virtual void RunEditDialog(const EditDialog& dialog, std::vector<std::string>& texts) = 0;
+  virtual void RunTextDialog(const TextDialog& dialog) = 0;
 
   /// A message box with one OK button.
   virtual void ShowMessage(const Message& message) = 0;

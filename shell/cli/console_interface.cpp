@@ -3,7 +3,6 @@
 
 #include <utility>
 
-#include "shell/information_texts.h"
 #include "shell/launcher.h"
 
 namespace velk::cli {
@@ -94,47 +93,34 @@ std::optional<std::string> ConsoleInterface::ChooseFile(FileKind, std::string_vi
   return DialogPath(answer, filter);
 }
 
-void ConsoleInterface::RunDistanceMeasureDialog(int& distanceMeasure) {
-  if (choice_) distanceMeasure = *choice_;
+// The answered choice is the button's index among the dialog's buttons.
+void ConsoleInterface::RunChoiceDialog(const ChoiceDialog& dialog, int& field) {
+  if (choice_ && *choice_ >= 0 && static_cast<std::size_t>(*choice_) < dialog.buttons.size()) {
+    field = dialog.buttons[static_cast<std::size_t>(*choice_)].value;
+  }
 }
 
-void ConsoleInterface::RunLearnModeDialog(int& learnMode) {
-  if (choice_) learnMode = *choice_;
+// The edit dialog's texts are replaced by the answers when there are as many.
+void ConsoleInterface::RunEditDialog(const EditDialog& dialog, std::vector<std::string>& texts) {
+  if (texts_.size() != dialog.boxes.size() || texts_.size() != texts.size()) return;
+  for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = texts_[i].substr(0, kMaxEditText);
 }
 
-template <std::size_t N>
-void ConsoleInterface::FillTexts(std::string* (&texts)[N]) {
-  if (texts_.size() != N) return;
-  for (std::size_t i = 0; i < N; ++i) *texts[i] = texts_[i];
-}
-
-void ConsoleInterface::RunLearningParametersDialog(std::string& alpha, std::string& delta, std::string& epsilon) {
-  std::string* texts[] = {&alpha, &delta, &epsilon};
-  FillTexts(texts);
-}
-
-void ConsoleInterface::RunRandomTestDialog(std::string& partitionStart, std::string& partitionEnd,
-                                           std::string& partitionStep) {
-  std::string* texts[] = {&partitionStart, &partitionEnd, &partitionStep};
-  FillTexts(texts);
-}
-
-void ConsoleInterface::RunBatchParameterDialog(std::string& maxRuns) {
-  std::string* texts[] = {&maxRuns};
-  FillTexts(texts);
-}
-
-void ConsoleInterface::RunAboutDialog() {
+void ConsoleInterface::RunTextDialog(const TextDialog& dialog) {
   display_.EndLine();
-  out_ << kAboutCaption << ":";
-  for (std::string_view line : kAboutLines) out_ << "\n  " << line;
-  out_ << "\n";
-}
-
-void ConsoleInterface::RunContactDialog() {
-  display_.EndLine();
-  out_ << kContactCaption << ":";
-  for (std::string_view line : kContactLines) out_ << "\n  " << line;
+  if (json_) {
+    std::string text;
+    for (std::string_view line : dialog.lines) {
+      if (!text.empty()) text += '\n';
+      text += line;
+    }
+    return WriteJson(JsonLine().Add("caption", dialog.caption).Add("text", text).Add("ok", true));
+  }
+  out_ << dialog.caption << ":";
+  for (std::string_view line : dialog.lines) {
+    out_ << "\n";
+    if (!line.empty()) out_ << "  " << line;
+  }
   out_ << "\n";
 }
 

@@ -71,14 +71,9 @@ class ConsoleInterface final : public UserInterface {
 
   std::optional<std::string> ChooseFile(FileKind kind, std::string_view filter,
                                         const std::string& startDirectory) override;
-  void RunDistanceMeasureDialog(int& distanceMeasure) override;
-  void RunLearnModeDialog(int& learnMode) override;
-  void RunLearningParametersDialog(std::string& alpha, std::string& delta, std::string& epsilon) override;
-  void RunRandomTestDialog(std::string& partitionStart, std::string& partitionEnd,
-                           std::string& partitionStep) override;
-  void RunBatchParameterDialog(std::string& maxRuns) override;
-  void RunAboutDialog() override;
-  void RunContactDialog() override;
+  void RunChoiceDialog(const ChoiceDialog& dialog, int& field) override;
+  void RunEditDialog(const EditDialog& dialog, std::vector<std::string>& texts) override;
+  void RunTextDialog(const TextDialog& dialog) override;
   void ShowMessage(const Message& message) override;
   void BeginBusy() override {}
   void EndBusy() override {}
@@ -90,10 +85,6 @@ class ConsoleInterface final : public UserInterface {
   void Quit() override { quit_ = true; }
 
  private:
-  // The edit dialog's texts: replaced by the answers when there are as many.
-  template <std::size_t N>
-  void FillTexts(std::string* (&texts)[N]);
-
   void WriteJson(const JsonLine& line);
 
   std::ostream& out_;

@@ -4,15 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "shell/command_numbers.h"
 #include "shell/result_history.h"
 
 namespace velk::cli {
 namespace {
-
-constexpr int kTrain = 40005;
-constexpr int kCheckAccuracy = 40006;
-constexpr int kRandomTesting = 40013;
-constexpr int kBatchTraining = 40026;
 
 bool StartsWith(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -68,13 +64,13 @@ void AddBatch(const BatchFigures& figures, JsonLine& line) {
 }  // namespace
 
 void AddResultFields(Application& app, int command, const Message& box, JsonLine& line) {
-  if (command == kTrain && StartsWith(box.caption, "Training Results")) {
+  if (command == kTrainCommand && StartsWith(box.caption, "Training Results")) {
     AddTraining(app.workbench(), line);
-  } else if (command == kCheckAccuracy && StartsWith(box.caption, "Accuracy Results")) {
+  } else if (command == kCheckAccuracyCommand && StartsWith(box.caption, "Accuracy Results")) {
     AddAccuracy(app.workbench(), line);
-  } else if (command == kRandomTesting && box.caption == "Success") {
+  } else if (command == kRandomTestingCommand && box.caption == "Success") {
     AddRandomTest(app.lastRandomTestFigures(), line);
-  } else if (command == kBatchTraining && box.caption == "Success") {
+  } else if (command == kBatchTrainingCommand && box.caption == "Success") {
     AddBatch(app.lastBatchFigures(), line);
   }
 }

@@ -1,5 +1,4 @@
-// The parameter and information dialogs, built from small tables of their
-// controls.
+// The three kinds of dialog, built from the descriptions the commands give.
 #include "shell/qt/dialogs.h"
 
 #include <QFontMetrics>
@@ -13,29 +12,26 @@
 
 #include <vector>
 
+#include "shell/command_numbers.h"
+#include "shell/command_registry.h"
+
 namespace velk {
 namespace {
 
-constexpr int kMaxTextLength = 255;
-
-struct Choice {
-  int id;        ///< control number
-  QString text;  ///< button text
-  int value;     ///< what a click stores in the field
-};
+QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 /// DMBox and LearnModeBox: one group of radio buttons over the OK button.
-class ChoiceDialog final : public FixedDialog {
+class ChoiceWindow final : public FixedDialog {
  public:
-  ChoiceDialog(QWidget* parent, const QString& resource, const QString& caption, const QString& group,
-               const std::vector<Choice>& choices, int checkedId, int& field)
-      : FixedDialog(parent, resource, caption) {
-    auto* box = new QGroupBox(group, this);
+  ChoiceWindow(QWidget* parent, const ChoiceDialog& dialog, int& field)
+      : FixedDialog(parent, Text(dialog.resource), Text(dialog.caption)) {
+    auto* box = new QGroupBox(Text(dialog.group), this);
     auto* boxLayout = new QVBoxLayout(box);
-    for (const Choice& c : choices) {
-      auto* button = new QRadioButton(c.text, box);
-      button->setObjectName(QStringLiteral("radio%1").arg(c.id));
-      button->setChecked(c.id == checkedId);
+    const int checkedId = dialog.CheckedFor(field).control;
+    for (const ChoiceButton& c : dialog.buttons) {
+      auto* button = new QRadioButton(Text(c.text), box);
+      button->setObjectName(QStringLiteral("radio%1").arg(c.control));
+      button->setChecked(c.control == checkedId);
       boxLayout->addWidget(button);
       // A click stores at once, also on the button already checked; moving
       // the check with the arrow keys stores too.
@@ -51,26 +47,19 @@ class ChoiceDialog final : public FixedDialog {
   }
 };
 
-struct EditField {
-  int id;              ///< control number of the edit box
-  QString group;       ///< title of the group box around it
-  std::string* text;   ///< the text it edits
-};
-
 /// SetLearnParamBox, RandomTestBox and SetParamBox: edit boxes in group
 /// boxes down the left, OK on the right; the texts go back on OK.
-class EditDialog final : public FixedDialog {
+class EditWindow final : public FixedDialog {
  public:
-  EditDialog(QWidget* parent, const QString& resource, const QString& caption,
-             std::vector<EditField> fields)
-      : FixedDialog(parent, resource, caption), fields_(std::move(fields)) {
+  EditWindow(QWidget* parent, const EditDialog& dialog, std::vector<std::string*> texts)
+      : FixedDialog(parent, Text(dialog.resource), Text(dialog.caption)), dialog_(dialog), texts_(std::move(texts)) {
     auto* column = new QVBoxLayout;
-    for (const EditField& f : fields_) {
-      auto* box = new QGroupBox(f.group, this);
+    for (std::size_t i = 0; i < dialog_.boxes.size() && i < texts_.size(); ++i) {
+      auto* box = new QGroupBox(Text(dialog_.boxes[i].group), this);
       auto* edit = new QLineEdit(box);
-      edit->setObjectName(QStringLiteral("edit%1").arg(f.id));
-      edit->setMaxLength(kMaxTextLength);
-      edit->setText(QString::fromStdString(*f.text));
+      edit->setObjectName(QStringLiteral("edit%1").arg(dialog_.boxes[i].control));
+      edit->setMaxLength(kMaxEditText);
+      edit->setText(QString::fromStdString(*texts_[i]));
       (new QVBoxLayout(box))->addWidget(edit);
       column->addWidget(box);
     }
@@ -80,27 +69,28 @@ class EditDialog final : public FixedDialog {
   }
 
   void accept() override {
-    for (const EditField& f : fields_) {
-      auto* edit = findChild<QLineEdit*>(QStringLiteral("edit%1").arg(f.id));
-      *f.text = edit->text().left(kMaxTextLength).toStdString();
+    for (std::size_t i = 0; i < dialog_.boxes.size() && i < texts_.size(); ++i) {
+      auto* edit = findChild<QLineEdit*>(QStringLiteral("edit%1").arg(dialog_.boxes[i].control));
+      *texts_[i] = edit->text().left(kMaxEditText).toStdString();
     }
     FixedDialog::accept();
   }
 
  private:
-  std::vector<EditField> fields_;
+  const EditDialog& dialog_;
+  std::vector<std::string*> texts_;
 };
 
 /// AboutBox and ContactUs: lines of text over the OK button.
-class InfoDialog final : public FixedDialog {
+class TextWindow final : public FixedDialog {
  public:
-  InfoDialog(QWidget* parent, const QString& resource, const QString& caption, const QStringList& lines)
-      : FixedDialog(parent, resource, caption) {
+  TextWindow(QWidget* parent, const TextDialog& dialog)
+      : FixedDialog(parent, Text(dialog.resource), Text(dialog.caption)) {
     auto* layout = new QVBoxLayout(this);
-    for (const QString& line : lines) {
-      auto* label = new QLabel(line, this);
+    for (std::string_view line : dialog.lines) {
+      auto* label = new QLabel(Text(line), this);
       label->setTextFormat(Qt::PlainText);
-      if (line == QStringLiteral("Velkarion")) {
+      if (!line.empty() && line == dialog.emphasised) {
         QFont name = label->font();
         name.setBold(true);
         name.setPointSizeF(name.pointSizeF() * 1.6);
@@ -135,68 +125,57 @@ QPushButton* FixedDialog::MakeOkButton() {
   return ok;
 }
 
+std::unique_ptr<FixedDialog> MakeChoiceDialog(QWidget* parent, const ChoiceDialog& dialog, int& field) {
+  return std::make_unique<ChoiceWindow>(parent, dialog, field);
+}
+
+std::unique_ptr<FixedDialog> MakeEditDialog(QWidget* parent, const EditDialog& dialog,
+                                            std::vector<std::string*> texts) {
+  return std::make_unique<EditWindow>(parent, dialog, std::move(texts));
+}
+
+std::unique_ptr<FixedDialog> MakeTextDialog(QWidget* parent, const TextDialog& dialog) {
+  return std::make_unique<TextWindow>(parent, dialog);
+}
+
+namespace {
+
+template <typename Description>
+const Description& DialogOf(int command) {
+  return *std::get<const Description*>(FindCommand(command)->dialog);
+}
+
+}  // namespace
+
 std::unique_ptr<FixedDialog> MakeDistanceMeasureDialog(QWidget* parent, int& distanceMeasure) {
-  const int checked = distanceMeasure == 0 ? 1001 : distanceMeasure == 1 ? 1002 : 1003;
-  return std::make_unique<ChoiceDialog>(
-      parent, QStringLiteral("DMBox"), QStringLiteral("Select Distance Measure"),
-      QStringLiteral("Measure"),
-      std::vector<Choice>{{1001, QStringLiteral("Hamming"), 0},
-                          {1002, QStringLiteral("Euclidian"), 1},
-                          {1003, QStringLiteral("Square"), 2}},
-      checked, distanceMeasure);
+  return MakeChoiceDialog(parent, DialogOf<ChoiceDialog>(kDistanceMeasureCommand), distanceMeasure);
 }
 
 std::unique_ptr<FixedDialog> MakeLearnModeDialog(QWidget* parent, int& learnMode) {
-  return std::make_unique<ChoiceDialog>(
-      parent, QStringLiteral("LearnModeBox"), QStringLiteral("Select Learning Mode"),
-      QStringLiteral("Mode"),
-      std::vector<Choice>{{1001, QStringLiteral("VELK-1"), 0}, {1003, QStringLiteral("VELK-2"), 1}},
-      learnMode == 0 ? 1001 : 1003, learnMode);
+  return MakeChoiceDialog(parent, DialogOf<ChoiceDialog>(kLearnModeCommand), learnMode);
 }
 
 std::unique_ptr<FixedDialog> MakeLearningParametersDialog(QWidget* parent, std::string& alpha,
                                                           std::string& delta, std::string& epsilon) {
-  return std::make_unique<EditDialog>(parent, QStringLiteral("SetLearnParamBox"),
-                                      QStringLiteral("Learning Parameters"),
-                                      std::vector<EditField>{{1003, QStringLiteral("Alpha"), &alpha},
-                                                             {1004, QStringLiteral("Delta"), &delta},
-                                                             {1005, QStringLiteral("Epsilon"), &epsilon}});
+  return MakeEditDialog(parent, DialogOf<EditDialog>(kLearningCommand), {&alpha, &delta, &epsilon});
 }
 
 std::unique_ptr<FixedDialog> MakeRandomTestDialog(QWidget* parent, std::string& partitionStart,
                                                   std::string& partitionEnd, std::string& partitionStep) {
-  return std::make_unique<EditDialog>(
-      parent, QStringLiteral("RandomTestBox"), QStringLiteral("Random Test Parameters"),
-      std::vector<EditField>{{1003, QStringLiteral("Partition Start"), &partitionStart},
-                             {1004, QStringLiteral("Partition End"), &partitionEnd},
-                             {1005, QStringLiteral("Delta Stepsize"), &partitionStep}});
+  return MakeEditDialog(parent, DialogOf<EditDialog>(kRandomTestingCommand),
+                        {&partitionStart, &partitionEnd, &partitionStep});
 }
 
 std::unique_ptr<FixedDialog> MakeBatchParameterDialog(QWidget* parent, std::string& maxRuns) {
-  return std::make_unique<EditDialog>(
-      parent, QStringLiteral("SetParamBox"), QStringLiteral("Batch Parameter"),
-      std::vector<EditField>{{1003, QStringLiteral("Number of Batch Runs"), &maxRuns}});
+  return MakeEditDialog(parent, DialogOf<EditDialog>(kBatchRunsCommand), {&maxRuns});
 }
 
 std::unique_ptr<FixedDialog> MakeAboutDialog(QWidget* parent) {
-  return std::make_unique<InfoDialog>(
-      parent, QStringLiteral("AboutBox"), QStringLiteral("About VELK"),
-      QStringList{QStringLiteral("The Velkarion developers"), QStringLiteral("Velkarion"),
-                  QStringLiteral("Version 1.1"),
-                  QStringLiteral("Free to use, copy and share, with its source")});
+  return MakeTextDialog(parent, DialogOf<TextDialog>(kAboutCommand));
 }
 
 std::unique_ptr<FixedDialog> MakeContactDialog(QWidget* parent) {
-  return std::make_unique<InfoDialog>(
-      parent, QStringLiteral("ContactUs"), QStringLiteral("Questions & Comments"),
-      QStringList{QStringLiteral("Got any questions, suggestions, or comments to make?"),
-                  QStringLiteral("Just contact us!"), QString(),
-                  QStringLiteral("The Velkarion developers"),
-                  QStringLiteral("through the project's issue tracker"),
-                  QStringLiteral("no postal address:"),
-                  QStringLiteral("we answer every issue there"),
-                  QStringLiteral("E-mail: see the project page"),
-                  QStringLiteral("Web: the project page and its README")});
+  return MakeTextDialog(parent, DialogOf<TextDialog>(kQuestionsCommand));
 }
 
 }  // namespace velk

@@ -1,13 +1,17 @@
-// The seven small modal dialogs: two choice dialogs that set their Settings
-// field on each click, three edit dialogs that copy their texts in on
-// opening and back out on OK, and two that only show text. Each ends only
-// through its OK button: Escape and the close box leave it open.
+// The commands' dialogs as small modal windows, rendered from their
+// descriptions: choice dialogs that set their field on each click, edit
+// dialogs that copy their texts in on opening and back out on OK, and text
+// dialogs. Each ends only through its OK button: Escape and the close box
+// leave it open.
 #pragma once
 
 #include <QDialog>
 
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "shell/dialog_description.h"
 
 class QPushButton;
 
@@ -28,6 +32,12 @@ class FixedDialog : public QDialog {
 
 // Radio buttons are named "radio1001".., edit boxes "edit1003".. after their
 // control numbers; each dialog's object name is its resource name ("DMBox").
+std::unique_ptr<FixedDialog> MakeChoiceDialog(QWidget* parent, const ChoiceDialog& dialog, int& field);
+std::unique_ptr<FixedDialog> MakeEditDialog(QWidget* parent, const EditDialog& dialog,
+                                            std::vector<std::string*> texts);
+std::unique_ptr<FixedDialog> MakeTextDialog(QWidget* parent, const TextDialog& dialog);
+
+// The dialogs of the commands that open one, by name.
 std::unique_ptr<FixedDialog> MakeDistanceMeasureDialog(QWidget* parent, int& distanceMeasure);
 std::unique_ptr<FixedDialog> MakeLearnModeDialog(QWidget* parent, int& learnMode);
 std::unique_ptr<FixedDialog> MakeLearningParametersDialog(QWidget* parent, std::string& alpha,

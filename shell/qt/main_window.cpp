@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "shell/command_registry.h"
+
 namespace velk {
 namespace {
 
@@ -35,8 +37,8 @@ MainWindow::MainWindow() {
 
   // The platform has no system menu to put "About" in: the client area's
   // context menu carries it.
-  contextAbout_ = new QAction(QStringLiteral("About VELK ..."), this);
-  contextAbout_->setObjectName(QStringLiteral("contextAction40001"));
+  contextAbout_ = new QAction(MenuText(std::string(FindCommand(kAboutCommand)->menu.text)), this);
+  contextAbout_->setObjectName(QStringLiteral("contextAction%1").arg(kAboutCommand));
   connect(contextAbout_, &QAction::triggered, this, [this] { Dispatch(kAboutCommand); });
 
   setGeometry(0, 0, 640, 490);
@@ -87,7 +89,7 @@ void MainWindow::Dispatch(int number) {
 
 QAction* MainWindow::action(int number) const {
   if (number == kAboutCommand) {
-    // Two actions carry 40001; the Help menu's is the command's own.
+    // Two actions carry the About number; the Help menu's is the command's own.
     for (QAction* a : findChildren<QAction*>(ActionName(number))) {
       if (a != contextAbout_) return a;
     }

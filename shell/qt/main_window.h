@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "shell/command_numbers.h"
 #include "shell/menu.h"
 #include "shell/qt/progress_view.h"
 #include "shell/user_interface.h"
@@ -51,10 +52,5 @@ class MainWindow final : public QMainWindow {
   std::function<void(int)> handler_;
   bool dispatching_ = false;
 };
-
-/// The command numbers of the two check items.
-inline constexpr int kDisplayInfoCommand = 40020;
-inline constexpr int kShowFilesCommand = 40025;
-inline constexpr int kAboutCommand = 40001;
 
 }  // namespace velk

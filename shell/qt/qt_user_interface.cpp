@@ -135,28 +135,17 @@ int QtUserInterface::RunModal(QDialog& dialog) {
   return result;
 }
 
-void QtUserInterface::RunDistanceMeasureDialog(int& distanceMeasure) {
-  RunModal(*MakeDistanceMeasureDialog(&window_, distanceMeasure));
+void QtUserInterface::RunChoiceDialog(const ChoiceDialog& dialog, int& field) {
+  RunModal(*MakeChoiceDialog(&window_, dialog, field));
 }
 
-void QtUserInterface::RunLearnModeDialog(int& learnMode) { RunModal(*MakeLearnModeDialog(&window_, learnMode)); }
-
-void QtUserInterface::RunLearningParametersDialog(std::string& alpha, std::string& delta, std::string& epsilon) {
-  RunModal(*MakeLearningParametersDialog(&window_, alpha, delta, epsilon));
+void QtUserInterface::RunEditDialog(const EditDialog& dialog, std::vector<std::string>& texts) {
+  std::vector<std::string*> fields;
+  for (std::string& t : texts) fields.push_back(&t);
+  RunModal(*MakeEditDialog(&window_, dialog, std::move(fields)));
 }
 
-void QtUserInterface::RunRandomTestDialog(std::string& partitionStart, std::string& partitionEnd,
-                                          std::string& partitionStep) {
-  RunModal(*MakeRandomTestDialog(&window_, partitionStart, partitionEnd, partitionStep));
-}
-
-void QtUserInterface::RunBatchParameterDialog(std::string& maxRuns) {
-  RunModal(*MakeBatchParameterDialog(&window_, maxRuns));
-}
-
-void QtUserInterface::RunAboutDialog() { RunModal(*MakeAboutDialog(&window_)); }
-
-void QtUserInterface::RunContactDialog() { RunModal(*MakeContactDialog(&window_)); }
+void QtUserInterface::RunTextDialog(const TextDialog& dialog) { RunModal(*MakeTextDialog(&window_, dialog)); }
 
 void QtUserInterface::ShowMessage(const Message& message) {
   if (messages_) {

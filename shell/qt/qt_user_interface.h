@@ -1,5 +1,5 @@
 // The user-interface services in Qt: file dialogs with the program's one
-// filter, the seven dialogs, message boxes, the busy state, the viewer and
+// filter, the commands' dialogs, message boxes, the busy state, the viewer and
 // help launches, the menu's check marks and history items, and the display.
 #pragma once
 
@@ -56,14 +56,9 @@ class QtUserInterface final : public UserInterface {
 
   std::optional<std::string> ChooseFile(FileKind kind, std::string_view filter,
                                         const std::string& startDirectory) override;
-  void RunDistanceMeasureDialog(int& distanceMeasure) override;
-  void RunLearnModeDialog(int& learnMode) override;
-  void RunLearningParametersDialog(std::string& alpha, std::string& delta, std::string& epsilon) override;
-  void RunRandomTestDialog(std::string& partitionStart, std::string& partitionEnd,
-                           std::string& partitionStep) override;
-  void RunBatchParameterDialog(std::string& maxRuns) override;
-  void RunAboutDialog() override;
-  void RunContactDialog() override;
+  void RunChoiceDialog(const ChoiceDialog& dialog, int& field) override;
+  void RunEditDialog(const EditDialog& dialog, std::vector<std::string>& texts) override;
+  void RunTextDialog(const TextDialog& dialog) override;
   void ShowMessage(const Message& message) override;
   void BeginBusy() override;
   void EndBusy() override;

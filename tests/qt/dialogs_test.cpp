@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/information_texts.h"
 #include "shell/qt/dialogs.h"
 
 namespace velk {
@@ -229,6 +230,20 @@ TEST(InformationDialogs, ShowTheProgramNameVersionAndContactLines) {
   for (QLabel* label : contact->findChildren<QLabel*>()) lines << label->text();
   EXPECT_TRUE(lines.contains(QStringLiteral("Got any questions, suggestions, or comments to make?")));
   EXPECT_TRUE(lines.contains(QStringLiteral("Just contact us!")));
+}
+
+// The window shows the same lines, in the same order, as the console.
+TEST(InformationDialogs, ShowTheLinesOfTheirOneDescription) {
+  const std::pair<std::unique_ptr<FixedDialog>, const TextDialog*> dialogs[] = {
+      {MakeAboutDialog(nullptr), &kAboutDialog}, {MakeContactDialog(nullptr), &kContactDialog}};
+  for (const auto& [dialog, description] : dialogs) {
+    QStringList lines;
+    for (QLabel* label : dialog->findChildren<QLabel*>()) lines << label->text();
+    QStringList expected;
+    for (std::string_view line : description->lines) expected << QString::fromUtf8(line.data(), line.size());
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(dialog->windowTitle().toStdString(), description->caption);
+  }
 }
 
 }  // namespace

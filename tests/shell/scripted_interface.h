@@ -49,17 +49,13 @@ class ScriptedInterface final : public UserInterface {
     return answer;
   }
 
-  void RunDistanceMeasureDialog(int& distanceMeasure) override { Choice("DMBox", distanceMeasure); }
-  void RunLearnModeDialog(int& learnMode) override { Choice("LearnModeBox", learnMode); }
-  void RunLearningParametersDialog(std::string& alpha, std::string& delta, std::string& epsilon) override {
-    Edit("SetLearnParamBox", {&alpha, &delta, &epsilon});
+  void RunChoiceDialog(const ChoiceDialog& dialog, int& field) override { Choice(dialog.resource, field); }
+  void RunEditDialog(const EditDialog& dialog, std::vector<std::string>& texts) override {
+    std::vector<std::string*> fields;
+    for (std::string& t : texts) fields.push_back(&t);
+    Edit(dialog.resource, fields);
   }
-  void RunRandomTestDialog(std::string& start, std::string& end, std::string& step) override {
-    Edit("RandomTestBox", {&start, &end, &step});
-  }
-  void RunBatchParameterDialog(std::string& maxRuns) override { Edit("SetParamBox", {&maxRuns}); }
-  void RunAboutDialog() override { calls.push_back("AboutBox"); }
-  void RunContactDialog() override { calls.push_back("ContactUs"); }
+  void RunTextDialog(const TextDialog& dialog) override { calls.push_back(std::string(dialog.resource)); }
 
   void ShowMessage(const Message& message) override {
     boxes.push_back(message);
@@ -95,15 +91,15 @@ class ScriptedInterface final : public UserInterface {
   }
 
  private:
-  void Choice(const char* name, int& field) {
+  void Choice(std::string_view name, int& field) {
     calls.push_back(std::string(name) + " " + std::to_string(field));
     if (choices.empty()) return;
     field = choices.front();
     choices.pop_front();
   }
 
-  void Edit(const char* name, std::vector<std::string*> fields) {
-    std::string line = name;
+  void Edit(std::string_view name, const std::vector<std::string*>& fields) {
+    std::string line(name);
     for (std::string* f : fields) line += " [" + *f + "]";
     calls.push_back(line);
     if (texts.empty()) return;

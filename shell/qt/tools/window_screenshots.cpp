@@ -84,17 +84,9 @@ class ShotInterface final : public UserInterface {
   std::optional<std::string> ChooseFile(FileKind k, std::string_view f, const std::string& d) override {
     return ui_.ChooseFile(k, f, d);
   }
-  void RunDistanceMeasureDialog(int& v) override { ui_.RunDistanceMeasureDialog(v); }
-  void RunLearnModeDialog(int& v) override { ui_.RunLearnModeDialog(v); }
-  void RunLearningParametersDialog(std::string& a, std::string& d, std::string& e) override {
-    ui_.RunLearningParametersDialog(a, d, e);
-  }
-  void RunRandomTestDialog(std::string& a, std::string& b, std::string& c) override {
-    ui_.RunRandomTestDialog(a, b, c);
-  }
-  void RunBatchParameterDialog(std::string& r) override { ui_.RunBatchParameterDialog(r); }
-  void RunAboutDialog() override { ui_.RunAboutDialog(); }
-  void RunContactDialog() override { ui_.RunContactDialog(); }
+  void RunChoiceDialog(const ChoiceDialog& d, int& v) override { ui_.RunChoiceDialog(d, v); }
+  void RunEditDialog(const EditDialog& d, std::vector<std::string>& t) override { ui_.RunEditDialog(d, t); }
+  void RunTextDialog(const TextDialog& d) override { ui_.RunTextDialog(d); }
   void ShowMessage(const Message& message) override {
     auto box = MakeMessageBox(&window_, message);
     box->show();
@@ -148,8 +140,8 @@ int main(int argc, char** argv) {
 
   window.Dispatch(velk::kDisplayInfoCommand);
   window.Dispatch(velk::kShowFilesCommand);
-  window.Dispatch(40012);  // Create
-  window.Dispatch(40005);  // Train
+  window.Dispatch(velk::kCreateCommand);
+  window.Dispatch(velk::kTrainCommand);
 
   // The "Instances" menu dropped down, with the training's history item.
   QMenu* instances = window.historyMenu(velk::HistoryMenu::Instances);

@@ -1,0 +1,86 @@
+// The independent trainings of an evaluation on one thread and on all: a
+// stratified 10-fold cross-validation and a full random test (sizes 10 % to
+// 90 % in steps of 10, 5 runs each) of a real data set. Prints the seconds
+// (best of three) and the speed-up beside the hardware threads; the target
+// is a speed-up of at least 0.6 × the hardware threads.
+//
+//   evaluation_bench [DATASET_BASE]   (default: ../shared/data/breast_cancer)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "experiments/cross_validation.h"
+#include "experiments/random_testing.h"
+#include "learn/parallel.h"
+#include "store/workbench.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Best of three runs of `run` with the training threads set to `threads`.
+double Seconds(unsigned threads, const std::function<velk::Status()>& run) {
+  velk::SetTrainingThreads(threads);
+  double best = 1e300;
+  for (int k = 0; k < 3; ++k) {
+    const auto start = std::chrono::steady_clock::now();
+    const velk::Status status = run();
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    if (!status.ok()) {
+      std::fprintf(stderr, "%s\n", status.message().text.c_str());
+      std::exit(1);
+    }
+    best = std::min(best, elapsed.count());
+  }
+  return best;
+}
+
+void Report(const char* what, unsigned hardware, double one, double all) {
+  const double speedUp = one / all;
+  std::printf("%-40s 1 thread %8.3f s   %2u threads %8.3f s   speed-up %5.2f = %.2f x threads (target 0.60)\n",
+              what, one, hardware, all, speedUp, speedUp / hardware);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string source = argc > 1 ? argv[1] : std::string(VELK_SOURCE_DIR) + "/../shared/data/breast_cancer";
+  const fs::path folder =
+      fs::temp_directory_path() / ("velk-evaluation-bench-" + std::to_string(std::random_device{}()));
+  fs::create_directories(folder);
+  const std::string name = fs::path(source).filename().string();
+  std::error_code copyError;
+  fs::copy_file(source + ".net", folder / (name + ".net"), fs::copy_options::overwrite_existing, copyError);
+  if (copyError) {
+    std::fprintf(stderr, "cannot copy %s.net: %s\n", source.c_str(), copyError.message().c_str());
+    return 1;
+  }
+  const std::string data = (folder / name).string();
+  const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+
+  const auto crossValidation = [&] {
+    velk::Workbench wb;
+    velk::FoldChoice choice;
+    choice.folds = 10;
+    velk::CrossValidationFigures figures;
+    return velk::CrossValidate(wb, data, (folder / "cv").string(), choice, figures);
+  };
+  const auto randomTest = [&] {
+    velk::Workbench wb;
+    wb.settings.PartitionStart = 10;
+    wb.settings.PartitionEnd = 90;
+    wb.settings.PartitionStep = 10;
+    wb.settings.MAX_RUNS = 5;
+    return velk::RandomTest(wb, data, (folder / "random").string());
+  };
+  std::printf("%s, %u hardware threads\n", name.c_str(), hardware);
+  Report("10-fold cross-validation", hardware, Seconds(1, crossValidation), Seconds(0, crossValidation));
+  Report("random test (10..90 %, 5 runs, 45 runs)", hardware, Seconds(1, randomTest), Seconds(0, randomTest));
+  fs::remove_all(folder);
+  return 0;
+}

@@ -1,0 +1,181 @@
+// Cross-validation in two separable steps: the plan (the data set and its
+// folds), then one independent run per fold, which a caller may also hand
+// out one by one. The folds run on the training threads; each writes only
+// its own files, so any thread count leaves the same files.
+#include "experiments/cross_validation.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <new>
+#include <sstream>
+
+#include "experiments/cross_validation_report.h"
+#include "experiments/fold_file.h"
+#include "learn/accuracy_test.h"
+#include "learn/example_file.h"
+#include "learn/parallel.h"
+#include "learn/training.h"
+#include "store/file_names.h"
+#include "store/instance_file.h"
+#include "store/progress.h"
+#include "store/text_format.h"
+
+namespace velk {
+namespace {
+
+// Every value of the table came through single precision; its shortest
+// single-precision text reads back to the very same value.
+void AppendValue(std::string& text, double value) {
+  char digits[64];
+  const auto result = std::to_chars(digits, digits + sizeof digits, static_cast<float>(value));
+  text.append(digits, result.ptr);
+}
+
+// The fold's examples as a test file: the header word, the count, one line
+// per example of inputs and expected outputs.
+std::string FoldTestText(const InstanceTable& examples, const FoldAssignment& assignment, std::uint32_t fold) {
+  std::uint32_t count = 0;
+  for (const std::uint32_t f : assignment.foldOf) count += f == fold ? 1 : 0;
+  std::string text = Format("NTestPatterns %u\n", count);
+  for (std::uint32_t k = 0; k < examples.NumInstances; ++k) {
+    if (assignment.foldOf[k] != fold) continue;
+    for (std::uint32_t j = 0; j < examples.NumInputs; ++j) {
+      AppendValue(text, examples.inputs(k)[j]);
+      text += ' ';
+    }
+    for (std::uint32_t j = 0; j < examples.NumOutputs; ++j) {
+      text += ' ';
+      AppendValue(text, examples.outputs(k)[j]);
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+// The examples outside the fold, in file order, as a freshly loaded table:
+// every row active and unprocessed, radii zero.
+void FillTrainingPart(const InstanceTable& examples, const FoldAssignment& assignment, std::uint32_t fold,
+                      InstanceTable& table) {
+  std::uint32_t count = 0;
+  for (const std::uint32_t f : assignment.foldOf) count += f != fold ? 1 : 0;
+  table.Reshape(examples.NumInputs, examples.NumOutputs, count);
+  std::uint32_t t = 0;
+  for (std::uint32_t k = 0; k < examples.NumInstances; ++k) {
+    if (assignment.foldOf[k] == fold) continue;
+    std::copy_n(examples.inputs(k), examples.NumInputs, table.inputs(t));
+    std::copy_n(examples.outputs(k), examples.NumOutputs, table.outputs(t));
+    ++t;
+  }
+  ResetInstanceFlags(table);
+}
+
+}  // namespace
+
+std::string FoldBase(const std::string& resultBase, std::uint32_t fold) {
+  return resultBase + Format(".fold%u", fold);
+}
+
+Status PlanCrossValidation(const Workbench& wb, const std::string& dataBase, const std::string& resultBase,
+                           const FoldChoice& choice, CrossValidationPlan& plan) {
+  const std::string dataFile = WithExtension(dataBase, ".net");
+  if (choice.foldFile.empty() && (choice.folds < kMinFolds || choice.folds > kMaxFolds)) {
+    return Status::Fail(Format("Can not cross-validate with %u folds: the number of folds lies within %u to %u.",
+                               choice.folds, kMinFolds, kMaxFolds));
+  }
+  Workbench scratch;
+  scratch.settings = wb.settings;
+  scratch.settings.DisplayInfo = 0;
+  if (Status s = CreateInstances(scratch, dataBase); !s) return s;
+  const std::uint32_t examples = scratch.table.NumInstances;
+  FoldAssignment assignment;
+  if (!choice.foldFile.empty()) {
+    if (Status s = LoadFoldFile(choice.foldFile, examples, assignment); !s) return s;
+  } else {
+    if (choice.folds > examples) {
+      return Status::Fail(Format("Can not cross-validate \"%s\" with %u folds: it holds only %u examples.",
+                                 dataFile.c_str(), choice.folds, examples));
+    }
+    assignment = AssignStratifiedFolds(scratch.table, choice.folds, choice.seed);
+  }
+  plan.examples = std::move(scratch.table);
+  plan.assignment = std::move(assignment);
+  plan.settings = scratch.settings;
+  // A table read from its file holds no imported rules.
+  plan.settings.RulesImported = 0;
+  plan.settings.InstancesBeforeImport = 0;
+  plan.dataBase = dataBase;
+  plan.resultBase = resultBase;
+  return Status::Ok();
+}
+
+Status RunFold(const CrossValidationPlan& plan, std::uint32_t fold, unsigned trainingThreads, FoldFigures& figures,
+               ConfusionTally& tally) {
+  (void)trainingThreads;
+  figures = FoldFigures{};
+  figures.fold = fold;
+  const std::string base = FoldBase(plan.resultBase, fold);
+  Workbench wb;
+  wb.settings = plan.settings;
+  std::istringstream tests;
+  try {
+    FillTrainingPart(plan.examples, plan.assignment, fold, wb.table);
+    tests.str(FoldTestText(plan.examples, plan.assignment, fold));
+  } catch (const std::bad_alloc&) {
+    return Status::OutOfMemory(Format("Not enough memory to cross-validate fold %u.", fold));
+  }
+  if (Status s = TrainIfLoaded(wb, base); !s) return s;
+  figures.kept = CountActive(wb.table);
+
+  const std::string reportFile = WithExtension(base, ".out");
+  std::ofstream report;
+  if (Status s = CreateReport(report, reportFile); !s) return s;
+  const std::string testName = Format("fold %u of \"%s\"", fold, WithExtension(plan.dataBase, ".net").c_str());
+  Status status = RunAccuracyTest(wb, tests, testName, report, reportFile, &tally);
+  report.close();
+  if (status && !report) status = Status::Fail(Format("Can not write the report \"%s\".", reportFile.c_str()));
+  figures.tested = wb.results.NumTested;
+  figures.errors = wb.results.NumErrors;
+  figures.accuracy = wb.results.TestAccuracy;
+  return status;
+}
+
+Status CrossValidate(Workbench& wb, const std::string& dataBase, const std::string& resultBase,
+                     const FoldChoice& choice, CrossValidationFigures& figures) {
+  figures = CrossValidationFigures{};
+  CrossValidationPlan plan;
+  if (Status s = PlanCrossValidation(wb, dataBase, resultBase, choice, plan); !s) return s;
+  const std::uint32_t folds = plan.assignment.folds;
+  std::vector<FoldFigures> results(folds);
+  std::vector<ConfusionTally> tallies(folds);
+  std::vector<Status> statuses(folds, Status::Ok());
+  // The folds share the threads; a fold's own sweeps get what is left over.
+  const unsigned workers = std::min<unsigned>(TrainingThreads(), folds);
+  const unsigned inner = std::max(1u, TrainingThreads() / workers);
+  const bool showProgress = wb.settings.DisplayInfo != 0;
+  ParallelBlocks(
+      folds, workers,
+      [&](std::size_t block, unsigned) {
+        const auto fold = static_cast<std::uint32_t>(block + 1);
+        try {
+          statuses[block] = RunFold(plan, fold, inner, results[block], tallies[block]);
+        } catch (const std::bad_alloc&) {
+          statuses[block] = Status::OutOfMemory(Format("Not enough memory to cross-validate fold %u.", fold));
+        }
+      },
+      [&](std::size_t finished) {
+        if (showProgress) ShowProgress(wb, Bar::One, Colour::Green, static_cast<std::uint32_t>(finished), folds);
+      });
+  for (std::uint32_t f = 0; f < folds; ++f) {
+    if (!statuses[f]) return statuses[f];
+  }
+  figures.folds = std::move(results);
+  for (const ConfusionTally& tally : tallies) figures.pooled.Merge(tally);
+  const std::string heading =
+      choice.foldFile.empty()
+          ? Format("%u folds, stratified, seed %llu", folds, static_cast<unsigned long long>(choice.seed))
+          : Format("%u folds from the fold file \"%s\"", folds, BareName(choice.foldFile).c_str());
+  return SaveCrossValidation(figures, BareName(dataBase), heading, resultBase);
+}
+
+}  // namespace velk

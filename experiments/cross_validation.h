@@ -1,0 +1,72 @@
+// Cross-validation: every fold of a data set is tested on a table trained on
+// the other folds' examples, each fold as "Train" and "Check Accuracy" would
+// do it by hand; the folds run at once on the training threads.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "experiments/fold_assignment.h"
+#include "learn/confusion_matrix.h"
+#include "store/instance_table.h"
+#include "store/settings.h"
+#include "store/status.h"
+#include "store/workbench.h"
+
+namespace velk {
+
+/// Where the folds come from: K folds drawn stratified from `seed`, or the
+/// fold file `foldFile` when it is not empty.
+struct FoldChoice {
+  std::uint32_t folds = 10;
+  std::uint64_t seed = 1;
+  std::string foldFile;
+};
+
+/// One fold's test.
+struct FoldFigures {
+  std::uint32_t fold = 0;      ///< 1..K
+  std::uint32_t tested = 0;
+  std::uint32_t errors = 0;
+  double accuracy = 0.0;       ///< percent, as the fold's report gives it
+  std::uint32_t kept = 0;      ///< instances active after the fold's training
+};
+
+/// Everything a cross-validation measured.
+struct CrossValidationFigures {
+  std::vector<FoldFigures> folds;
+  ConfusionTally pooled;       ///< the predictions of every fold
+};
+
+/// A data set and its folds, ready for the independent fold runs.
+struct CrossValidationPlan {
+  InstanceTable examples;
+  FoldAssignment assignment;
+  Settings settings;           ///< as the command found them, DisplayInfo off
+  std::string dataBase;
+  std::string resultBase;
+};
+
+/// Loads dataBase + ".net" and assigns its folds. Refused (nothing written)
+/// when the data set or the fold file can not be read, K lies outside 2 to
+/// 100, or K exceeds the number of examples.
+Status PlanCrossValidation(const Workbench& wb, const std::string& dataBase, const std::string& resultBase,
+                           const FoldChoice& choice, CrossValidationPlan& plan);
+
+/// Trains on every example outside fold `fold` (1..K) in file order, writing
+/// resultBase + ".foldF.log", and tests on the fold's examples, writing
+/// resultBase + ".foldF.out"; `training threads` for the training sweeps.
+Status RunFold(const CrossValidationPlan& plan, std::uint32_t fold, unsigned trainingThreads, FoldFigures& figures,
+               ConfusionTally& tally);
+
+/// The base name of fold `fold`'s log and report.
+std::string FoldBase(const std::string& resultBase, std::uint32_t fold);
+
+/// Plans, runs every fold on the training threads (the first failing fold in
+/// order decides the outcome) and writes resultBase + ".cv.out", ".cv.csv"
+/// and ".matrix.csv". The session's table is left as it was.
+Status CrossValidate(Workbench& wb, const std::string& dataBase, const std::string& resultBase,
+                     const FoldChoice& choice, CrossValidationFigures& figures);
+
+}  // namespace velk

@@ -1,0 +1,70 @@
+// Report and table texts of a cross-validation, and the one place that
+// opens their files.
+#include "experiments/cross_validation_report.h"
+
+#include <fstream>
+#include <functional>
+
+#include "experiments/accuracy_spread.h"
+#include "learn/confusion_matrix_file.h"
+#include "store/file_names.h"
+#include "store/text_format.h"
+
+namespace velk {
+namespace {
+
+Status WriteFile(const std::string& file, const char* what, const std::function<void(std::ostream&)>& write) {
+  std::ofstream out(file, std::ios::trunc);
+  if (!out) return Status::Fail(Format("Can not create the %s \"%s\".", what, file.c_str()));
+  write(out);
+  out.flush();
+  if (!out) return Status::Fail(Format("Can not write the %s \"%s\".", what, file.c_str()));
+  return Status::Ok();
+}
+
+}  // namespace
+
+void WriteCrossValidationReport(std::ostream& out, const CrossValidationFigures& figures,
+                                const std::string& dataSetName, const std::string& heading) {
+  out << Format("Cross-Validation of data set %s: %s\n\n", dataSetName.c_str(), heading.c_str());
+  std::uint32_t tested = 0;
+  std::uint32_t errors = 0;
+  std::vector<double> accuracies;
+  for (const FoldFigures& f : figures.folds) {
+    out << Format("Fold %u: tested %u, errors %u, accuracy %f %%, kept %u\n", f.fold, f.tested, f.errors,
+                  f.accuracy, f.kept);
+    tested += f.tested;
+    errors += f.errors;
+    accuracies.push_back(f.accuracy);
+  }
+  const double pooled = tested == 0 ? 0.0 : (1.0 - static_cast<double>(errors) / tested) * 100.0;
+  const AccuracySpread spread = SpreadOf(accuracies);
+  out << Format("\nPooled accuracy: %f %% (%u errors in %u examples)\n", pooled, errors, tested);
+  out << Format("Mean accuracy over %zu folds: %f %%, standard deviation %f\n\n", accuracies.size(), spread.mean,
+                spread.sd);
+  out << ClassFiguresText(BuildConfusionMatrix(figures.pooled));
+}
+
+void WriteCrossValidationTable(std::ostream& out, const CrossValidationFigures& figures) {
+  out << "fold,tested,errors,accuracy,kept\n";
+  for (const FoldFigures& f : figures.folds) {
+    out << Format("%u,%u,%u,%.6f,%u\n", f.fold, f.tested, f.errors, f.accuracy, f.kept);
+  }
+}
+
+Status SaveCrossValidation(const CrossValidationFigures& figures, const std::string& dataSetName,
+                           const std::string& heading, const std::string& resultBase) {
+  if (Status s = WriteFile(WithExtension(resultBase, ".cv.out"), "cross-validation report",
+                           [&](std::ostream& out) { WriteCrossValidationReport(out, figures, dataSetName, heading); });
+      !s) {
+    return s;
+  }
+  if (Status s = WriteFile(WithExtension(resultBase, ".cv.csv"), "cross-validation table",
+                           [&](std::ostream& out) { WriteCrossValidationTable(out, figures); });
+      !s) {
+    return s;
+  }
+  return SaveConfusionMatrix(BuildConfusionMatrix(figures.pooled), resultBase);
+}
+
+}  // namespace velk

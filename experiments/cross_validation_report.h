@@ -1,0 +1,27 @@
+// The files of a cross-validation: the readable report RESULT.cv.out, the
+// per-fold table RESULT.cv.csv and the pooled RESULT.matrix.csv.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "experiments/cross_validation.h"
+#include "store/status.h"
+
+namespace velk {
+
+/// Per fold its figures, then the pooled accuracy, the mean and standard
+/// deviation over the folds, the pooled confusion matrix and the per-class
+/// figures. `heading` says how the folds were made.
+void WriteCrossValidationReport(std::ostream& out, const CrossValidationFigures& figures,
+                                const std::string& dataSetName, const std::string& heading);
+
+/// "fold,tested,errors,accuracy,kept", then one line per fold, the accuracy
+/// in percent with six decimals.
+void WriteCrossValidationTable(std::ostream& out, const CrossValidationFigures& figures);
+
+/// Writes the three files beside resultBase; fails naming the file.
+Status SaveCrossValidation(const CrossValidationFigures& figures, const std::string& dataSetName,
+                           const std::string& heading, const std::string& resultBase);
+
+}  // namespace velk
