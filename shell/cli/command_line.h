@@ -23,7 +23,6 @@ struct Options {
 };
 
 Options ParseOptions(const std::vector<std::string>& args);
-std::string UsageText();
 
 /// A menu command with the answers of its dialogs, in the order asked.
 struct Request {
@@ -35,10 +34,21 @@ struct Request {
   int historyItem = 0;
 };
 
+/// A word the front end answers itself: "help [COMMAND]" or "show".
+struct LocalCommand {
+  enum class Kind { Help, Show };
+  Kind kind = Kind::Help;
+  std::string topic;  ///< "help COMMAND": the command's words
+};
+
 struct ParsedCommand {
   std::optional<Request> request;  ///< nothing for an empty or comment line
   std::string error;               ///< non-empty: not a command
+  std::optional<LocalCommand> local;
 };
+
+/// The first word of every command, the registry's and the front end's own.
+std::vector<std::string_view> CommandNames();
 
 /// One command: "create PATH", "test TESTPATH RESULTPATH", "mode velk2", ...
 /// A line of several commands is refused.

@@ -79,6 +79,19 @@ void ConsoleInterface::ReportError(const std::string& text) {
   err_ << "velk: " << text << "\n" << std::flush;
 }
 
+void ConsoleInterface::PrintReport(std::string_view caption, const std::string& text,
+                                   const std::function<void(JsonLine&)>& fields) {
+  display_.EndLine();
+  if (!json_) {
+    out_ << text << std::flush;
+    return;
+  }
+  JsonLine line;
+  line.Add("caption", caption).Add("text", text).Add("ok", true);
+  if (fields) fields(line);
+  WriteJson(line);
+}
+
 void ConsoleInterface::Answer(const Request& request) {
   command_ = request.command;
   files_.assign(request.files.begin(), request.files.end());

@@ -64,6 +64,11 @@ class ConsoleInterface final : public UserInterface {
   /// "velk: TEXT" on standard error, or its JSON line.
   void ReportError(const std::string& text);
 
+  /// A report of the front end itself ("help", "show"): `text` as it is, or
+  /// its JSON line with `fields` added.
+  void PrintReport(std::string_view caption, const std::string& text,
+                   const std::function<void(JsonLine&)>& fields = {});
+
   /// The answers for the dialogs of the next command; earlier ones are dropped.
   void Answer(const Request& request);
   int historyCount(HistoryMenu menu) const { return menu == HistoryMenu::Instances ? trainingItems_ : testItems_; }

@@ -12,6 +12,7 @@
 #include "shell/application.h"
 #include "shell/cli/command_line.h"
 #include "shell/cli/console_interface.h"
+#include "shell/cli/help_text.h"
 #include "shell/cli/line_editor.h"
 #include "shell/cli/result_fields.h"
 #include "shell/cli/session_runner.h"

@@ -2,6 +2,8 @@
 #include "shell/cli/session_runner.h"
 
 #include "shell/cli/command_tokenizer.h"
+#include "shell/cli/help_text.h"
+#include "shell/cli/settings_report.h"
 
 namespace velk::cli {
 namespace {
@@ -20,6 +22,17 @@ bool Run(Application& app, ConsoleInterface& ui, const Request& request) {
   return !app.lastCommandFailed();
 }
 
+void RunLocal(Application& app, ConsoleInterface& ui, const LocalCommand& local) {
+  if (local.kind == LocalCommand::Kind::Show) {
+    const Workbench& wb = app.workbench();
+    ui.PrintReport("Settings", SettingsText(wb), [&wb](JsonLine& line) { AddSettingsFields(wb, line); });
+  } else if (local.topic.empty()) {
+    ui.PrintReport("Help", CommandListText());
+  } else {
+    ui.PrintReport("Help", CommandHelpText(local.topic).value_or(""));
+  }
+}
+
 // Runs the commands of one line in turn; false when one failed (unless
 // keeping going, the rest of the line is left) or the line is refused.
 // `where` starts the front end's own error messages ("line 3: ").
@@ -35,7 +48,14 @@ bool RunLine(Application& app, ConsoleInterface& ui, const std::string& line, co
   for (const CommandWords& words : tokens.commands) {
     if (ui.quitRequested()) break;
     const ParsedCommand parsed = ParseCommandWords(words);
-    const bool done = parsed.error.empty() ? Run(app, ui, *parsed.request) : refuse(parsed.error);
+    bool done = true;
+    if (!parsed.error.empty()) {
+      done = refuse(parsed.error);
+    } else if (parsed.local) {
+      RunLocal(app, ui, *parsed.local);
+    } else {
+      done = Run(app, ui, *parsed.request);
+    }
     ok = ok && done;
     if (!done && !keepGoing) break;
   }

@@ -43,6 +43,15 @@ std::optional<std::string> Suggest(std::string_view word, const std::vector<std:
       bestDistance = d;
     }
   }
+  if (best) return std::string(*best);
+  // A word cut short ("eucl") means the one candidate it begins.
+  for (std::string_view candidate : candidates) {
+    if (word.size() < 2 || candidate.size() <= word.size() || EditDistance(word, candidate.substr(0, word.size())) != 0) {
+      continue;
+    }
+    if (best) return std::nullopt;
+    best = candidate;
+  }
   if (!best) return std::nullopt;
   return std::string(*best);
 }

@@ -14,7 +14,8 @@ std::size_t EditDistance(std::string_view a, std::string_view b);
 
 /// The candidate nearest to `word`, when it is near enough to be meant (one
 /// edit for words of up to four letters, two for longer ones); the first of
-/// the nearest ones on ties. Nothing for an exact match or none near.
+/// the nearest ones on ties; else the one candidate that `word` begins.
+/// Nothing for an exact match or none near.
 std::optional<std::string> Suggest(std::string_view word, const std::vector<std::string_view>& candidates);
 
 }  // namespace velk::cli
