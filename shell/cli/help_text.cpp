@@ -35,7 +35,8 @@ std::string ArgumentLines(const Command& command) {
         line += ": read as the dialog reads typed text";
         break;
       case Argument::Kind::Choice:
-        line += ": one of the words";
+        line += ": one of";
+        for (std::string_view choice : a.choices) (line += ' ') += choice;
         if (std::find(a.choices.begin(), a.choices.end(), "euclidian") != a.choices.end()) {
           line += " (euclidean is taken for euclidian)";
         }
