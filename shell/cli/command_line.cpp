@@ -172,6 +172,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
       o.version = true;
     } else if (a == "--keep-going") {
       o.keepGoing = true;
+    } else if (a == "--commands") {
+      o.commands = true;
     } else if (a == "--json") {
       o.json = true;
     } else if (a == "-c" || a == "-f") {

@@ -19,6 +19,7 @@ struct Options {
   bool json = false;  ///< --json: one JSON object a line for every report
   bool help = false;
   bool version = false;
+  bool commands = false;  ///< --commands: every command's words and arguments, for completion
   std::string error;  ///< non-empty: the arguments are not usable
 };
 

@@ -63,9 +63,18 @@ std::string CommandListText() {
   return text;
 }
 
+std::string CommandUsagesText() {
+  std::string text;
+  for (const Command& c : Commands()) {
+    if (!c.word.empty()) text += CommandUsage(c) + "\n";
+  }
+  for (const FrontEndCommand& c : FrontEndCommands()) text += std::string(c.usage) + "\n";
+  return text;
+}
+
 std::string UsageText() {
   return "usage: velk [--keep-going] [--json] [-c \"CMD; CMD; ...\" | -f SCRIPT]\n"
-         "       velk --help | --version\n"
+         "       velk --help | --version | --commands\n"
          "Runs workbench commands; without -c or -f they are read from standard input,\n"
          "at the prompt 'velk> ' when it is a terminal. ';' or a line end ends a\n"
          "command; '#' at the start of a word begins a comment; 'single' or \"double\"\n"

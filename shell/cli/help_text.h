@@ -14,6 +14,10 @@ std::string UsageText();
 /// "help": every command's words and arguments with its purpose, a line each.
 std::string CommandListText();
 
+/// --commands: every command's words and arguments, one a line
+/// ("test TESTPATH RESULTPATH", "mode velk1|velk2"), for completion scripts.
+std::string CommandUsagesText();
+
 /// "help COMMAND" for a registry word ("setup load"), the first word of
 /// two-word commands ("setup") or a word of the front end; nothing for
 /// another word.

@@ -28,6 +28,10 @@ int main(int argc, char** argv) {
     std::cout << UsageText();
     return 0;
   }
+  if (options.commands) {
+    std::cout << CommandUsagesText();
+    return 0;
+  }
   if (options.version) {
     std::cout << "velk 1.1\n";
     return 0;
