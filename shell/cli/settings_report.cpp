@@ -22,6 +22,8 @@ const char* MeasureWord(const Settings& s) {
 
 const char* OnOff(int value) { return value ? "on" : "off"; }
 
+std::string Count(std::uint32_t n, const char* thing) { return Format("%u %s%s", n, thing, n == 1 ? "" : "s"); }
+
 }  // namespace
 
 std::string SettingsText(const Workbench& wb) {
@@ -34,8 +36,8 @@ std::string SettingsText(const Workbench& wb) {
   if (t.NumInstances == 0 && t.NumInputs == 0 && t.NumOutputs == 0) {
     text += "data set: none loaded\n";
   } else {
-    text += Format("data set %s: %u instances, %u inputs, %u outputs\n", BareName(wb.DataSetName).c_str(),
-                   t.NumInstances, t.NumInputs, t.NumOutputs);
+    text += "data set " + BareName(wb.DataSetName) + ": " + Count(t.NumInstances, "instance") + ", " +
+            Count(t.NumInputs, "input") + ", " + Count(t.NumOutputs, "output") + "\n";
   }
   return text;
 }
