@@ -7,7 +7,10 @@
 extern "C" {
 #endif
 
-/* Returns 0 when BASE.net was read whole, non-zero otherwise. */
+/* Returns 0 when BASE.net was read whole, non-zero otherwise.
+   Safe to call from several threads at once: the calls take the library's
+   table one after the other, so each load is whole and the table holds the
+   data set of the call that finished last. */
 int velk_create_instances(const char* base);
 
 #ifdef __cplusplus

@@ -23,6 +23,7 @@ Status RunClassification(Workbench& wb, std::istream& examples, const std::strin
   ExampleReader reader(examples, classifyFile, "classification file");
   std::uint32_t count = 0;
   if (Status s = reader.ReadCount(count); !s) return s;
+  if (Status s = reader.CheckShape(count, numInputs, numOutputs); !s) return s;
 
   // The example vector and the report line are sized once for the run.
   std::vector<double> example(numInputs);

@@ -6,6 +6,46 @@
 #include "store/text_format.h"
 
 namespace velk {
+namespace {
+
+// What follows the count: the numbers up to the first field that is not
+// one (or the end), and how many of them stand on the line of the first.
+struct ValuesAfterCount {
+  std::uint64_t values = 0;
+  bool reachesTheEnd = true;      // nothing but numbers to the end
+  std::uint64_t firstRowValues = 0;
+  bool firstRowOnItsOwnLine = false;  // not on the count's line
+};
+
+ValuesAfterCount ScanValues(std::istream& in) {
+  FieldReader scan(in);  // its line 1 is the rest of the count's line
+  ValuesAfterCount found;
+  long firstRowLine = 0;
+  while (const std::optional<std::string> field = scan.NextField()) {
+    if (!ParseReal(*field)) {
+      found.reachesTheEnd = false;
+      break;
+    }
+    ++found.values;
+    if (firstRowLine == 0) firstRowLine = scan.line();
+    if (scan.line() == firstRowLine) ++found.firstRowValues;
+  }
+  found.firstRowOnItsOwnLine = firstRowLine > 1;
+  return found;
+}
+
+std::string Counted(std::uint64_t n, const char* one, const char* many) {
+  return Format("%llu %s", static_cast<unsigned long long>(n), n == 1 ? one : many);
+}
+
+// "5 (4 inputs, 1 output)" or, for a classification file, "4 (its inputs)".
+std::string ExampleShape(std::uint32_t numInputs, std::uint32_t numOutputs, bool withOutputs) {
+  if (!withOutputs) return Format("%u (its inputs)", numInputs);
+  return Format("%u (%s, %s)", numInputs + numOutputs, Counted(numInputs, "input", "inputs").c_str(),
+                Counted(numOutputs, "output", "outputs").c_str());
+}
+
+}  // namespace
 
 Status ExampleReader::ReadCount(std::uint32_t& count) {
   const std::string kind(kind_);
@@ -16,7 +56,8 @@ Status ExampleReader::ReadCount(std::uint32_t& count) {
     case FieldReader::Result::Ok: return Status::Ok();
     case FieldReader::Result::End:
       return Status::Fail(Format("The %s \"%s\" ends before its number of examples.", kind.c_str(), fileName_.c_str()));
-    case FieldReader::Result::NotANumber: break;
+    case FieldReader::Result::NotANumber:
+    case FieldReader::Result::NotFinite: break;  // not given for counts
   }
   return Status::Fail(Format("The %s \"%s\" holds \"%s\" on line %ld where its number of examples should be.",
                              kind.c_str(), fileName_.c_str(), reader_.field().c_str(), reader_.line()));
@@ -34,7 +75,42 @@ Status ExampleReader::ReadExample(std::uint32_t example, std::uint32_t count, do
         return Status::Fail(Format("The %s \"%s\" holds \"%s\" in example %u (line %ld), which is not a number.",
                                    std::string(kind_).c_str(), fileName_.c_str(), reader_.field().c_str(), example,
                                    reader_.line()));
+      case FieldReader::Result::NotFinite:
+        return Status::Fail(Format("The %s \"%s\" holds \"%s\" in example %u (line %ld), which is not a finite "
+                                   "single-precision number.",
+                                   std::string(kind_).c_str(), fileName_.c_str(), reader_.shownField().c_str(),
+                                   example, reader_.line()));
     }
+  }
+  return Status::Ok();
+}
+
+Status ExampleReader::CheckShape(std::uint32_t count, std::uint32_t numInputs, std::uint32_t numOutputs) {
+  std::streambuf& buffer = *in_.rdbuf();
+  const std::streampos start = buffer.pubseekoff(0, std::ios::cur, std::ios::in);
+  if (start == std::streampos(-1)) return Status::Ok();
+  const ValuesAfterCount found = ScanValues(in_);
+  if (buffer.pubseekpos(start, std::ios::in) != start) {
+    return Status::Fail(Format("Can not read the %s \"%s\".", std::string(kind_).c_str(), fileName_.c_str()));
+  }
+  const bool withOutputs = kind_ == "test file";
+  const std::uint64_t width = std::uint64_t{numInputs} + (withOutputs ? numOutputs : 0);
+  const std::string kind(kind_);
+  const std::string table = ExampleShape(numInputs, numOutputs, withOutputs);
+  if (found.firstRowOnItsOwnLine && width > 0 && found.firstRowValues > width && found.firstRowValues % width != 0) {
+    return Status::Fail(Format("The %s \"%s\" holds rows of %llu values, but an example of the table has %s.",
+                               kind.c_str(), fileName_.c_str(), static_cast<unsigned long long>(found.firstRowValues),
+                               table.c_str()));
+  }
+  if (found.reachesTheEnd && found.values > std::uint64_t{count} * width) {
+    if (count > 0 && found.values % count == 0) {
+      return Status::Fail(Format("The %s \"%s\" holds %s of %llu values, but an example of the table has %s.",
+                                 kind.c_str(), fileName_.c_str(), Counted(count, "example", "examples").c_str(),
+                                 static_cast<unsigned long long>(found.values / count), table.c_str()));
+    }
+    return Status::Fail(Format("The %s \"%s\" holds %llu values after its count, more than its %s of %s take.",
+                               kind.c_str(), fileName_.c_str(), static_cast<unsigned long long>(found.values),
+                               Counted(count, "example", "examples").c_str(), table.c_str()));
   }
   return Status::Ok();
 }

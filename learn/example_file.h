@@ -23,15 +23,25 @@ class ExampleReader {
  public:
   /// `kind` names the file in messages: "test file" or "classification file".
   ExampleReader(std::istream& in, std::string fileName, std::string_view kind)
-      : reader_(in), fileName_(std::move(fileName)), kind_(kind) {}
+      : in_(in), reader_(in), fileName_(std::move(fileName)), kind_(kind) {}
 
   /// Skips the header word and reads the number of examples.
   Status ReadCount(std::uint32_t& count);
+
+  /// Refuses, before any example is read, a file of another shape than the
+  /// table's examples of `numInputs` inputs and `numOutputs` outputs (no
+  /// outputs for a classification file): one whose first row holds more
+  /// values than an example and no whole number of examples, or one that
+  /// holds nothing but numbers to its end and more of them than `count`
+  /// examples take. Text after the examples is still ignored. Call it right
+  /// after ReadCount; a stream that cannot seek is not checked.
+  Status CheckShape(std::uint32_t count, std::uint32_t numInputs, std::uint32_t numOutputs);
 
   /// Reads the `numValues` reals of example `example` (1-based) of `count`.
   Status ReadExample(std::uint32_t example, std::uint32_t count, double* values, std::uint32_t numValues);
 
  private:
+  std::istream& in_;
   FieldReader reader_;
   std::string fileName_;
   std::string_view kind_;

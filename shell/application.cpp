@@ -9,6 +9,7 @@
 #include "shell/result_history.h"
 #include "shell/session.h"
 #include "shell/setup_file.h"
+#include "store/text_format.h"
 
 namespace velk {
 
@@ -54,6 +55,36 @@ void SetDefaultSettings(Session& s) {
   UpdateSettingMarks(s.ui, settings);
 }
 
+// A start-up setup file that is there but cannot be read whole is named in
+// a warning, and remembered so that "Exit" does not replace it unasked.
+void ReportStartupSetup(Session& s, const SetupLoad& load) {
+  const char* path = s.startupSetupPath.c_str();
+  std::string unread;
+  switch (load.outcome) {
+    case SetupLoad::Outcome::Missing: return;
+    case SetupLoad::Outcome::CannotOpen:
+      unread = Format("The setup file \"%s\" can not be opened; the settings keep their defaults.", path);
+      break;
+    case SetupLoad::Outcome::CannotRead:
+      unread = Format("The setup file \"%s\" can not be read; the settings keep their defaults.", path);
+      break;
+    case SetupLoad::Outcome::Loaded:
+      if (!load.whole()) {
+        unread = Format("The setup file \"%s\" gave only %d of its 8 settings; the others keep their defaults.",
+                        path, load.entriesRead);
+      }
+      break;
+  }
+  if (!unread.empty()) {
+    s.startupSetupUnread = true;
+    s.startupSettings = s.wb.settings;
+    s.ui.ShowMessage(Message{unread, "Warning", MessageIcon::Warning});
+  }
+  if (const std::string replaced = ReplacedSetupValuesText(s.startupSetupPath, load); !replaced.empty()) {
+    s.ui.ShowMessage(Message{replaced, "Warning", MessageIcon::Warning});
+  }
+}
+
 }  // namespace
 
 Application::Application(UserInterface& ui) : state_(std::make_unique<State>(ui)) {
@@ -67,7 +98,9 @@ void Application::Start() {
   Session& s = state_->session;
   s.wb.SetDisplay(&s.ui.display());
   SetDefaultSettings(s);
-  if (LoadSetup(s.startupSetupPath, s.wb.settings)) UpdateSettingMarks(s.ui, s.wb.settings);
+  const SetupLoad load = LoadSetup(s.startupSetupPath, s.wb.settings);
+  if (load) UpdateSettingMarks(s.ui, s.wb.settings);
+  ReportStartupSetup(s, load);
 }
 
 void Application::DispatchCommand(int number) {

@@ -8,7 +8,7 @@
 #include "shell/file_selection.h"
 #include "shell/session.h"
 #include "shell/setup_file.h"
-#include "learn/accuracy_test.h"
+#include "learn/accuracy_check.h"
 #include "learn/classification_run.h"
 #include "learn/training.h"
 #include "store/file_names.h"
@@ -143,10 +143,21 @@ void Edit(Session& s) {
   s.ui.OpenInViewer(std::nullopt);
 }
 
-// "Exit" keeps the settings in force for the next start-up, then ends.
+bool SameStoredSettings(const Settings& a, const Settings& b) {
+  return SetupText(a) == SetupText(b);
+}
+
+// "Exit" keeps the settings in force for the next start-up, then ends. A
+// start-up file that could not be read whole is not replaced by the settings
+// the session started with, and the user is told so.
 void Exit(Session& s) {
-  if (!SaveSetup(s.startupSetupPath, s.wb.settings)) {
-    s.Fail("Can not save setup file " + s.startupSetupPath + ".");
+  if (s.startupSetupUnread && SameStoredSettings(s.wb.settings, s.startupSettings)) {
+    s.ui.ShowMessage(Message{"The setup file \"" + s.startupSetupPath +
+                                 "\" could not be read whole at start-up and the settings were not changed since; "
+                                 "it is kept as it is.",
+                             "Warning", MessageIcon::Warning});
+  } else if (const Status saved = SaveSetup(s.startupSetupPath, s.wb.settings, s.startupSetupPath); !saved) {
+    s.Fail(saved.message().text);
   }
   ReleaseInstances(s.wb.table);
   s.ui.Quit();

@@ -34,6 +34,10 @@ struct Session final : NoticeSink {
   SystemClock systemClock;
   Clock* clock = &systemClock;
   std::string startupSetupPath;
+  /// The start-up setup file was there but could not be read whole; "Exit"
+  /// then keeps it unless the settings were changed since start-up.
+  bool startupSetupUnread = false;
+  Settings startupSettings;
   ElapsedTime elapsed;        ///< of the last timed operation
   RandomTestFigures randomTestFigures;  ///< of the last random test
   BatchFigures batchFigures;            ///< of the last batch training

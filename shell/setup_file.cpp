@@ -4,13 +4,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ios>
 #include <limits>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <utility>
 
+#include "learn/measure_table.h"
 #include "shell/dialog_text.h"
+#include "shell/parameter_ranges.h"
+#include "store/atomic_file.h"
 #include "store/c_number.h"
+#include "store/file_names.h"
 #include "store/input_file.h"
 #include "store/text_format.h"
 
@@ -42,27 +48,28 @@ class SetupWords {
 // A real as "%f" reads it into a float: the longest prefix of the word that
 // strtof takes in the "C" locale (so "inf" and "nan", which the writer
 // produces for such values, read back too).
-void ReadReal(SetupWords& words, double& field) {
+bool ReadReal(SetupWords& words, double& field) {
   std::optional<std::string> word = words.Next();
-  if (!word) return;
+  if (!word) return false;
   char* end = nullptr;
   const float value = StringToFloat(word->c_str(), &end);
   const auto n = static_cast<std::size_t>(end - word->c_str());
   if (n == 0) {
     words.PutBack(std::move(*word));
-    return;
+    return false;
   }
   field = static_cast<double>(value);
   if (n < word->size()) words.PutBack(word->substr(n));
+  return true;
 }
 
-void ReadInteger(SetupWords& words, int& field) {
+bool ReadInteger(SetupWords& words, int& field) {
   std::optional<std::string> word = words.Next();
-  if (!word) return;
+  if (!word) return false;
   const std::size_t n = DecimalIntegerPrefix(*word);
   if (n == 0) {
     words.PutBack(std::move(*word));
-    return;
+    return false;
   }
   // Values beyond int are held at its limits rather than overflowing.
   long long value = 0;
@@ -76,13 +83,15 @@ void ReadInteger(SetupWords& words, int& field) {
   if (value < std::numeric_limits<int>::min()) value = std::numeric_limits<int>::min();
   field = static_cast<int>(value);
   if (n < word->size()) words.PutBack(word->substr(n));
+  return true;
 }
 
-// One entry: a key word, discarded unread, then its number.
+// One entry: a key word, discarded unread, then its number. False at the
+// end of the file; `read` counts the entries whose number was read.
 template <typename Field, typename Reader>
-bool ReadEntry(SetupWords& words, Field& field, Reader read) {
+bool ReadEntry(SetupWords& words, Field& field, Reader read, int& counted) {
   if (!words.Next()) return false;
-  read(words, field);
+  if (read(words, field)) ++counted;
   return true;
 }
 
@@ -94,7 +103,7 @@ std::string SetupText(const Settings& s) {
   text += Format("DELTA %f\n", s.DELTA);
   text += Format("ALPHA %f\n", s.ALPHA);
   text += Format("LEARN_MODE %d\n", s.LEARN_MODE);
-  text += Format("DistanceMeasure %d\n", s.DistanceMeasure);
+  text += Format("DistanceMeasure %d\n", MeasureSetupValue(s.DistanceMeasure));
   text += Format("DisplayInfo %d\n", s.DisplayInfo);
   text += Format("ShowFiles %d\n", s.ShowFiles);
   text += Format("MAX_RUNS %d\n", s.MAX_RUNS);
@@ -103,32 +112,81 @@ std::string SetupText(const Settings& s) {
 
 void WriteSetup(std::ostream& out, const Settings& settings) { out << SetupText(settings); }
 
-void ReadSetup(std::istream& in, Settings& s) {
+int ReadSetup(std::istream& in, Settings& s) {
   SetupWords words(in);
-  ReadEntry(words, s.EPSILON, ReadReal) && ReadEntry(words, s.DELTA, ReadReal) &&
-      ReadEntry(words, s.ALPHA, ReadReal) && ReadEntry(words, s.LEARN_MODE, ReadInteger) &&
-      ReadEntry(words, s.DistanceMeasure, ReadInteger) && ReadEntry(words, s.DisplayInfo, ReadInteger) &&
-      ReadEntry(words, s.ShowFiles, ReadInteger) && ReadEntry(words, s.MAX_RUNS, ReadInteger);
+  int n = 0;
+  ReadEntry(words, s.EPSILON, ReadReal, n) && ReadEntry(words, s.DELTA, ReadReal, n) &&
+      ReadEntry(words, s.ALPHA, ReadReal, n) && ReadEntry(words, s.LEARN_MODE, ReadInteger, n) &&
+      ReadEntry(words, s.DistanceMeasure, ReadInteger, n) && ReadEntry(words, s.DisplayInfo, ReadInteger, n) &&
+      ReadEntry(words, s.ShowFiles, ReadInteger, n) && ReadEntry(words, s.MAX_RUNS, ReadInteger, n);
+  return n;
 }
 
-bool SaveSetup(const std::string& path, const Settings& settings) {
+Status SaveSetup(const std::string& path, const Settings& settings) { return SaveSetup(path, settings, BareName(path)); }
+
+Status SaveSetup(const std::string& path, const Settings& settings, const std::string& name) {
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   if (!folder.empty()) {
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
   }
-  std::ofstream out(path, std::ios::out | std::ios::trunc);
-  if (!out) return false;
-  WriteSetup(out, settings);
-  out.flush();
-  return static_cast<bool>(out);
+  AtomicFile file(path);
+  switch (file.Open()) {
+    case FileWriteFailure::None: break;
+    case FileWriteFailure::NotRegular:
+      return Status::Fail("Can not write setup file " + name + ": it is not a regular file.");
+    case FileWriteFailure::CannotCreate:
+    case FileWriteFailure::CannotWrite: return Status::Fail("Can not create setup file " + name + ".");
+  }
+  WriteSetup(file.stream(), settings);
+  if (file.Commit() != FileWriteFailure::None) return Status::Fail("Can not write setup file " + name + ".");
+  return Status::Ok();
 }
 
-bool LoadSetup(const std::string& path, Settings& settings) {
+SetupLoad LoadSetup(const std::string& path, Settings& settings) {
+  SetupLoad load;
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) {
+    load.outcome = error && error != std::errc::no_such_file_or_directory ? SetupLoad::Outcome::CannotOpen
+                                                                            : SetupLoad::Outcome::Missing;
+    return load;
+  }
   std::ifstream in;
-  if (!OpenInputFile(in, path)) return false;
-  ReadSetup(in, settings);
-  return true;
+  if (!OpenInputFile(in, path)) {
+    load.outcome = SetupLoad::Outcome::CannotOpen;
+    return load;
+  }
+  // Read aside: a read that fails part-way changes nothing.
+  Settings read = settings;
+  try {
+    load.entriesRead = ReadSetup(in, read);
+    if (in.bad()) {
+      load.outcome = SetupLoad::Outcome::CannotRead;
+      return load;
+    }
+    load.replaced = ApplyParameterFallbacks(read);
+  } catch (const std::bad_alloc&) {
+    load.outcome = SetupLoad::Outcome::CannotRead;
+    return load;
+  } catch (const std::ios_base::failure&) {
+    load.outcome = SetupLoad::Outcome::CannotRead;
+    return load;
+  }
+  settings = read;
+  load.outcome = SetupLoad::Outcome::Loaded;
+  return load;
+}
+
+std::string ReplacedSetupValuesText(const std::string& path, const SetupLoad& load) {
+  if (load.replaced.empty()) return {};
+  std::string text = Format("The setup file \"%s\" held values the dialogs do not accept; they were replaced: ",
+                            path.c_str());
+  for (std::size_t i = 0; i < load.replaced.size(); ++i) {
+    if (i > 0) text += ", ";
+    text += load.replaced[i];
+  }
+  text += ".";
+  return text;
 }
 
 int SetMenuCheck(UserInterface& ui, MenuCheck item, int flag) {

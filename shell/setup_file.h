@@ -5,9 +5,11 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "shell/user_interface.h"
 #include "store/settings.h"
+#include "store/status.h"
 
 namespace velk {
 
@@ -20,14 +22,39 @@ std::string SetupText(const Settings& settings);
 /// Reads eight (word, number) entries by position; the words are never
 /// compared. Reals pass through single precision. A number that cannot be
 /// read leaves its field as it was, and reading goes on from where it stopped.
-void ReadSetup(std::istream& in, Settings& settings);
+/// Returns how many of the eight entries gave their field a number.
+int ReadSetup(std::istream& in, Settings& settings);
 
-/// Writes `path` (creating its folder when missing); false when the file
-/// could not be created or written.
-bool SaveSetup(const std::string& path, const Settings& settings);
-/// Reads `path` into the settings; false (nothing changed) when it cannot be
-/// opened.
-bool LoadSetup(const std::string& path, Settings& settings);
+/// What loading a setup file did.
+struct SetupLoad {
+  enum class Outcome {
+    Loaded,
+    Missing,     ///< no file of that name: nothing changed
+    CannotOpen,  ///< there, but not a readable regular file: nothing changed
+    CannotRead,  ///< the system refused a read part-way or memory ran out: nothing changed
+  };
+  Outcome outcome = Outcome::Missing;
+  int entriesRead = 0;                ///< of the eight, when loaded
+  std::vector<std::string> replaced;  ///< values the dialogs would not keep, see ApplyParameterFallbacks
+
+  explicit operator bool() const { return outcome == Outcome::Loaded; }
+  bool whole() const { return outcome == Outcome::Loaded && entriesRead == 8; }
+};
+
+/// Writes `path` whole or not at all (creating its folder when missing); a
+/// failure names the file by its bare name: "Can not create setup file NAME.", "Can not write
+/// setup file NAME." (the earlier file is kept), or "Can not write setup file
+/// NAME: it is not a regular file.".
+Status SaveSetup(const std::string& path, const Settings& settings);
+/// The same, naming the file `name` in the messages.
+Status SaveSetup(const std::string& path, const Settings& settings, const std::string& name);
+/// Reads `path` into the settings, then puts the dialogs' fallbacks in place
+/// of the values they would not keep. Unless loaded, nothing changed.
+SetupLoad LoadSetup(const std::string& path, Settings& settings);
+
+/// "The setup file "PATH" held values the dialogs do not accept; they were
+/// replaced: ..." naming each; empty when nothing was replaced.
+std::string ReplacedSetupValuesText(const std::string& path, const SetupLoad& load);
 
 /// Checks the item of a switch when `flag` is 0 and returns 1; unchecks it
 /// when `flag` is non-zero and returns 0. The toggles assign the result.

@@ -3,6 +3,7 @@
 #include "store/c_number.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 namespace velk {
@@ -76,8 +77,15 @@ FieldReader::Result FieldReader::NextReal(float& value) {
   if (!NextField()) return Result::End;
   const auto parsed = ParseReal(field_);
   if (!parsed) return Result::NotANumber;
+  if (!std::isfinite(*parsed)) return Result::NotFinite;
   value = *parsed;
   return Result::Ok;
+}
+
+std::string FieldReader::shownField() const {
+  constexpr std::size_t kShown = 60;
+  if (field_.size() <= kShown + 3) return field_;
+  return field_.substr(0, kShown) + "...";
 }
 
 }  // namespace velk

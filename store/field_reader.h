@@ -15,7 +15,7 @@ namespace velk {
 /// A real as the "%f" conversion reads it into a float: optional sign,
 /// digits, point, fraction, exponent (also "inf", "nan" and hexadecimal).
 /// The whole text must be the number; values beyond the float range become
-/// infinities.
+/// infinities (the readers refuse those, see FieldReader::NextReal).
 std::optional<float> ParseReal(std::string_view text);
 
 /// An unsigned 32-bit decimal; the whole text must be digits (an optional
@@ -24,7 +24,9 @@ std::optional<std::uint32_t> ParseUnsigned(std::string_view text);
 
 class FieldReader {
  public:
-  enum class Result { Ok, End, NotANumber };
+  /// NotFinite: a number, but "nan", an infinity or beyond the single
+  /// range (1e39, a number of 10,000 digits), which no reader takes.
+  enum class Result { Ok, End, NotANumber, NotFinite };
 
   explicit FieldReader(std::istream& in) : in_(*in.rdbuf()) {}
 
@@ -35,7 +37,8 @@ class FieldReader {
   /// The next field, or nullopt at the end of the input.
   std::optional<std::string> NextField();
 
-  /// The next field as a count / a real. On NotANumber, field() holds the text.
+  /// The next field as a count / a real. On NotANumber or NotFinite,
+  /// field() holds the text.
   Result NextUnsigned(std::uint32_t& value);
   Result NextReal(float& value);
 
@@ -44,6 +47,9 @@ class FieldReader {
 
   /// The text of the last field read.
   const std::string& field() const { return field_; }
+  /// The same, cut to its first 60 characters and "..." when longer, for
+  /// messages.
+  std::string shownField() const;
   /// The line (1-based) on which the last field started.
   long line() const { return fieldLine_; }
 

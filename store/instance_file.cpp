@@ -28,6 +28,7 @@ Status ReadCount(FieldReader& reader, const std::string& file, const char* what,
     case FieldReader::Result::End:
       return Status::Fail(Format("The instance file \"%s\" ends before its number of %s.", file.c_str(), what));
     case FieldReader::Result::NotANumber:
+    case FieldReader::Result::NotFinite:  // not given for counts
       return Status::Fail(Format("The instance file \"%s\" holds \"%s\" on line %ld where its number of %s "
                                  "should be.",
                                  file.c_str(), reader.field().c_str(), reader.line(), what));
@@ -52,6 +53,10 @@ Status ReadValues(FieldReader& reader, const std::string& file, std::uint32_t ex
         return Status::Fail(Format("The instance file \"%s\" holds \"%s\" in example %u (line %ld), which is "
                                    "not a number.",
                                    file.c_str(), reader.field().c_str(), example, reader.line()));
+      case FieldReader::Result::NotFinite:
+        return Status::Fail(Format("The instance file \"%s\" holds \"%s\" in example %u (line %ld), which is "
+                                   "not a finite single-precision number.",
+                                   file.c_str(), reader.shownField().c_str(), example, reader.line()));
     }
   }
   return Status::Ok();
@@ -82,11 +87,11 @@ Status ReadInstanceFile(Workbench& wb, std::istream& in, const std::string& file
     }
     const char* vector = "inputs";
     try {
-      AppendRowValues(fresh.inputValues, numInputs);
+      AppendRowValues(wb.rowAllocation, fresh.inputValues, numInputs);
       vector = "radii";
-      AppendRowValues(fresh.radiusValues, numInputs);
+      AppendRowValues(wb.rowAllocation, fresh.radiusValues, numInputs);
       vector = "outputs";
-      AppendRowValues(fresh.outputValues, numOutputs);
+      AppendRowValues(wb.rowAllocation, fresh.outputValues, numOutputs);
     } catch (const std::bad_alloc&) {
       return Status::OutOfMemory(Format("Out of Memory when loading Instances (%s).", vector));
     }

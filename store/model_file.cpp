@@ -25,7 +25,8 @@ Status ReadHeaderField(FieldReader& reader, const std::string& file, const char*
     case FieldReader::Result::Ok: return Status::Ok();
     case FieldReader::Result::End:
       return Status::Fail(Format("The model file \"%s\" ends before its %s.", file.c_str(), what));
-    case FieldReader::Result::NotANumber: break;
+    case FieldReader::Result::NotANumber:
+    case FieldReader::Result::NotFinite: break;  // not given for counts
   }
   return Status::Fail(Format("The model file \"%s\" holds \"%s\" on line %ld where its %s should be.", file.c_str(),
                              reader.field().c_str(), reader.line(), what));
@@ -45,6 +46,10 @@ Status ReadReal(FieldReader& reader, const std::string& file, std::uint32_t inst
     case FieldReader::Result::End:
       return Status::Fail(Format("The model file \"%s\" ends in instance %u of %u.", file.c_str(), instance, declared));
     case FieldReader::Result::NotANumber: break;
+    case FieldReader::Result::NotFinite:
+      return Status::Fail(Format("The model file \"%s\" holds \"%s\" in instance %u (line %ld), which is not a "
+                                 "finite single-precision number.",
+                                 file.c_str(), reader.shownField().c_str(), instance, reader.line()));
   }
   return Status::Fail(Format("The model file \"%s\" holds \"%s\" in instance %u (line %ld), which is not a number.",
                              file.c_str(), reader.field().c_str(), instance, reader.line()));
@@ -118,11 +123,11 @@ Status ReadAbstractedInstances(Workbench& wb, std::istream& in, const std::strin
     ShowProgress(wb, Bar::One, Colour::Green, k + 1, numInstances);
     const char* vector = "inputs";
     try {
-      AppendRowValues(fresh.inputValues, numInputs);
+      AppendRowValues(wb.rowAllocation, fresh.inputValues, numInputs);
       vector = "outputs";
-      AppendRowValues(fresh.outputValues, numOutputs);
+      AppendRowValues(wb.rowAllocation, fresh.outputValues, numOutputs);
       vector = "radii";
-      AppendRowValues(fresh.radiusValues, numInputs);
+      AppendRowValues(wb.rowAllocation, fresh.radiusValues, numInputs);
     } catch (const std::bad_alloc&) {
       return Status::OutOfMemory(Format("Out of Memory loading Instances (%s).", vector));
     }

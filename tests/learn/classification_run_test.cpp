@@ -118,7 +118,16 @@ const FailureCase kFailureCases[] = {
     {"ends_inside_example_two", "c 3\n0.0625 0\n4\n", "r",
      "The classification file \"%s/c.cls\" ends in example 2 of 3.", " 1.000000  0.000000 (CF=0.87500)\n"},
     {"word_inside_example_one", "c 2\n0,5 0\n", "r",
-     "The classification file \"%s/c.cls\" holds \"0,5\" in example 1 (line 2), which is not a number.", ""},
+     "The classification file \"%s/c.cls\" holds \"0,5\" in example 1 (line 2), which is not a number.", ""},    {"nan_input", "c 2\n0.0625 0\n0 NaN\n", "r",
+     "The classification file \"%s/c.cls\" holds \"NaN\" in example 2 (line 3), which is not a finite "
+     "single-precision number.",
+     " 1.000000  0.000000 (CF=0.87500)\n"},    {"rows_wider_than_an_example", "c 2\n0 0 0\n0 0 0\n", "r",
+     "The classification file \"%s/c.cls\" holds rows of 3 values, but an example of the table has 2 (its inputs).",
+     ""},
+    {"more_values_to_the_end_than_its_examples_take", "c 1\n0 0\n0 0\n", "r",
+     "The classification file \"%s/c.cls\" holds 1 example of 4 values, but an example of the table has 2 (its "
+     "inputs).",
+     ""},
 };
 
 class ClassifyFailure : public ::testing::TestWithParam<FailureCase> {};

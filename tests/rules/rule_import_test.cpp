@@ -236,6 +236,10 @@ const RefusalCase kRefusals[] = {
      "Line 1: Output value of \"Output_1e999\" is too large for a single-precision real.", "Failure"},
     {"OutputValueBeyondSingle", 2, 1, "RULE 1: IF THEN Output_-3.5e38 ;",
      "Line 1: Output value of \"Output_-3.5e38\" is too large for a single-precision real.", "Failure"},
+    {"BoundBeyondSingle", 2, 1, "RULE 1: IF (0 < Feature_1 < 100000000000000000000000000000000000000000) THEN Output_1 ;",
+     "Line 1: A bound of \"Feature_1\" is too large for a single-precision real.", "Failure"},
+    {"NegativeBoundBeyondSingle", 2, 1, "RULE 1: IF (-340282360000000000000000000000000000000 < Feature_0 < 0) THEN Output_1 ;",
+     "Line 1: A bound of \"Feature_0\" is too large for a single-precision real.", "Failure"},
     {"OutputIndexInTheSecondRule", 2, 3, "RULE 1: IF THEN Output_1 ; RULE 2: IF THEN Output_9 ;",
      "Line 1: Output index 9 of \"Output_9\" lies outside 0 to 2.", "Failure"},
 };
@@ -357,9 +361,8 @@ TEST(ImportRules, OutOfMemoryNamesTheVectorAndAppendsNothing) {
     Workbench wb;
     Prepare(wb, 2, 1, 2);
     const InstanceTable before = wb.table;
-    FailRowAllocationAfter(after);
+    wb.rowAllocation.FailAfter(after);
     const Status status = Import(wb, "RULE 1: IF (1 < Feature_0 < 2) THEN Output_1 ; 2: IF THEN Output_0 ;");
-    FailRowAllocationAfter(-1);
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.message().text, std::string("Out of Memory when loading Instances (") + vector + ").");
     EXPECT_EQ(status.message().caption, "Error");

@@ -6,6 +6,11 @@
 #include <cmath>
 #include <sstream>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "scripted_interface.h"
 #include "tests/support/test_support.h"
 
@@ -118,6 +123,125 @@ TEST(SetupFileTest, UnopenableFilesAreReported) {
   EXPECT_EQ(s.MAX_RUNS, 9);
   testing::WriteFile(dir.File("plain"), "x");
   EXPECT_FALSE(SaveSetup(dir.File("plain/velk.stp"), s));  // its folder is a file
+}
+
+// What the dialogs would never keep is replaced on load by the value the
+// dialog would put in its place; everything else stays as read.
+struct FallbackCase {
+  const char* name;
+  const char* values;  // the eight numbers
+  double epsilon, delta, alpha;
+  int learnMode, distanceMeasure, maxRuns;
+  std::vector<std::string> replaced;
+};
+
+const FallbackCase kFallbacks[] = {
+    {"all_kept", "0 0 1 1 2 9999", 0, 0, 1, 1, 2, 9999, {}},
+    {"learn_mode_2", "0.5 0.5 0.5 2 0 1", 0.5, 0.5, 0.5, 0, 0, 1, {"LEARN_MODE 2 (now 0)"}},
+    {"learn_mode_negative", "0.5 0.5 0.5 -1 0 1", 0.5, 0.5, 0.5, 0, 0, 1, {"LEARN_MODE -1 (now 0)"}},
+    {"measure_3", "0.5 0.5 0.5 1 3 1", 0.5, 0.5, 0.5, 1, 0, 1, {"DistanceMeasure 3 (now 0)"}},
+    {"measure_negative", "0.5 0.5 0.5 1 -7 1", 0.5, 0.5, 0.5, 1, 0, 1, {"DistanceMeasure -7 (now 0)"}},
+    {"alpha_nan", "0.5 0.5 nan 0 0 1", 0.5, 0.5, 1, 0, 0, 1, {"ALPHA nan (now 1.000000)"}},
+    {"alpha_inf", "0.5 0.5 inf 0 0 1", 0.5, 0.5, 1, 0, 0, 1, {"ALPHA inf (now 1.000000)"}},
+    {"alpha_negative", "0.5 0.5 -3 0 0 1", 0.5, 0.5, 1, 0, 0, 1, {"ALPHA -3.000000 (now 1.000000)"}},
+    {"delta_negative_and_epsilon_5", "5 -1 0.5 0 0 1", 0.001, 0.05, 0.5, 0, 0, 1,
+     {"EPSILON 5.000000 (now 0.001000)", "DELTA -1.000000 (now 0.050000)"}},
+    {"delta_nan", "0.5 nan 0.5 0 0 1", 0.5, 0.05, 0.5, 0, 0, 1, {"DELTA nan (now 0.050000)"}},
+    {"delta_beyond_single", "0.5 1e39 0.5 0 0 1", 0.5, 0.05, 0.5, 0, 0, 1, {"DELTA inf (now 0.050000)"}},
+    {"runs_0", "0.5 0.5 0.5 0 0 0", 0.5, 0.5, 0.5, 0, 0, 1, {"MAX_RUNS 0 (now 1)"}},
+    {"runs_negative", "0.5 0.5 0.5 0 0 -3", 0.5, 0.5, 0.5, 0, 0, 1, {"MAX_RUNS -3 (now 1)"}},
+    {"runs_10000", "0.5 0.5 0.5 0 0 10000", 0.5, 0.5, 0.5, 0, 0, 1, {"MAX_RUNS 10000 (now 1)"}},
+};
+
+class LoadSetupFallback : public ::testing::TestWithParam<FallbackCase> {};
+
+TEST_P(LoadSetupFallback, ReplacesWhatTheDialogsWouldNotKeep) {
+  const FallbackCase& c = GetParam();
+  testing::TempDir dir;
+  // The numbers in order: EPSILON DELTA ALPHA LEARN_MODE DistanceMeasure MAX_RUNS;
+  // DisplayInfo 2 and ShowFiles 0 in between stay as read (any value is a switch).
+  std::istringstream values(c.values);
+  std::string v[6];
+  for (std::string& value : v) values >> value;
+  testing::WriteFile(dir.File("s.stp"), "EPSILON " + v[0] + "\nDELTA " + v[1] + "\nALPHA " + v[2] +
+                                            "\nLEARN_MODE " + v[3] + "\nDistanceMeasure " + v[4] +
+                                            "\nDisplayInfo 2\nShowFiles 0\nMAX_RUNS " + v[5] + "\n");
+  Settings s = Marked();
+  const SetupLoad load = LoadSetup(dir.File("s.stp"), s);
+  ASSERT_TRUE(load.whole());
+  EXPECT_EQ(load.replaced, c.replaced);
+  EXPECT_EQ(s.EPSILON, c.epsilon);  // read values are exact in single precision
+  EXPECT_EQ(s.DELTA, c.delta);
+  EXPECT_EQ(s.ALPHA, c.alpha);
+  EXPECT_EQ(s.LEARN_MODE, c.learnMode);
+  EXPECT_EQ(s.DistanceMeasure, c.distanceMeasure);
+  EXPECT_EQ(s.DisplayInfo, 2);
+  EXPECT_EQ(s.ShowFiles, 0);
+  EXPECT_EQ(s.MAX_RUNS, c.maxRuns);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LoadSetupFallback, ::testing::ValuesIn(kFallbacks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SetupFileTest, TheReplacedValuesAreNamedInOneMessage) {
+  SetupLoad load;
+  load.replaced = {"LEARN_MODE 2 (now 0)", "ALPHA nan (now 1.000000)"};
+  EXPECT_EQ(ReplacedSetupValuesText("velk.stp", load),
+            "The setup file \"velk.stp\" held values the dialogs do not accept; they were replaced: "
+            "LEARN_MODE 2 (now 0), ALPHA nan (now 1.000000).");
+  EXPECT_EQ(ReplacedSetupValuesText("velk.stp", SetupLoad{}), "");
+}
+
+TEST(SetupFileTest, AFileThatCannotBeReadWholeChangesNothing) {
+  testing::TempDir dir;
+  const std::string path = dir.File("broken.stp");
+  if (!testing::MakeUnreadable(path, testing::Unreadable::ReadError)) GTEST_SKIP() << "no /proc/self/mem";
+  Settings s = Marked();
+  const SetupLoad load = LoadSetup(path, s);
+  EXPECT_EQ(load.outcome, SetupLoad::Outcome::CannotRead);
+  EXPECT_FALSE(load);
+  EXPECT_EQ(SetupText(s), SetupText(Marked()));
+}
+
+TEST(SetupFileTest, LoadTellsAMissingFileFromAPartOne) {
+  testing::TempDir dir;
+  Settings s;
+  EXPECT_EQ(LoadSetup(dir.File("missing.stp"), s).outcome, SetupLoad::Outcome::Missing);
+  testing::WriteFile(dir.File("three.stp"), "EPSILON 0.5\nDELTA 0.25\nALPHA 0.125\n");
+  const SetupLoad part = LoadSetup(dir.File("three.stp"), s);
+  EXPECT_TRUE(part);
+  EXPECT_FALSE(part.whole());
+  EXPECT_EQ(part.entriesRead, 3);
+}
+
+// The earlier file stays byte for byte when a save fails; a FIFO is refused
+// without being opened.
+TEST(SetupFileTest, AFailedSaveKeepsTheEarlierFile) {
+  testing::TempDir dir;
+  const std::string path = dir.File("velk.stp");
+  Settings earlier;
+  earlier.MAX_RUNS = 7;
+  ASSERT_TRUE(SaveSetup(path, earlier));
+  const std::string before = testing::ReadFile(path);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit limit{32, 32};  // the eight lines take more
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(10);
+    const Status saved = SaveSetup(path, Settings{});
+    ::_exit(!saved && saved.message().text == "Can not write setup file velk.stp." ? 0 : 11);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(testing::ReadFile(path), before);
+
+  const std::string fifo = dir.File("pipe.stp");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const Status refused = SaveSetup(fifo, Settings{});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.message().text, "Can not write setup file pipe.stp: it is not a regular file.");
 }
 
 TEST(SetupFileTest, SetMenuCheckTogglesAnyNonZeroToZero) {

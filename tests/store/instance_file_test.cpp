@@ -111,6 +111,12 @@ TEST_P(CreateInstancesRefusal, LeavesTheTableAsItWas) {
   EXPECT_EQ(wb.table.processedFlags, before.processedFlags);
 }
 
+// A number far beyond single precision, named shortened in the message.
+const std::string kTenThousandDigits = "#\nInputs 1 Outputs 1\nInstances 1\n" + std::string(10000, '9') + " 1\n";
+const std::string kTenThousandDigitsRefused = "The instance file \"bad.net\" holds \"" + std::string(60, '9') +
+                                              "...\" in example 1 (line 4), which is not a finite single-precision "
+                                              "number.";
+
 const RefusalCase kRefusals[] = {
     {"NoHash", "Inputs 2 Outputs 1", "The instance file \"bad.net\" ends before its \"#\"."},
     {"NoCounts", "# Inputs 2", "The instance file \"bad.net\" ends before its number of outputs."},
@@ -126,6 +132,16 @@ const RefusalCase kRefusals[] = {
      "The instance file \"bad.net\" ends in example 3 of 3."},
     {"ValueNotANumber", "#\nInputs 2 Outputs 1\nInstances 2\n0.1 2 1\n-3 x 0\n",
      "The instance file \"bad.net\" holds \"x\" in example 2 (line 5), which is not a number."},
+    {"NotANumberValue", "#\nInputs 2 Outputs 1\nInstances 2\n0.1 2 1\n-3 nan 0\n",
+     "The instance file \"bad.net\" holds \"nan\" in example 2 (line 5), which is not a finite single-precision "
+     "number."},
+    {"Infinity", "#\nInputs 2 Outputs 1\nInstances 2\n0.1 2 1\n-3 4 Infinity\n",
+     "The instance file \"bad.net\" holds \"Infinity\" in example 2 (line 5), which is not a finite "
+     "single-precision number."},
+    {"BeyondSinglePrecision", "#\nInputs 2 Outputs 1\nInstances 1\n-3.5e38 2 1\n",
+     "The instance file \"bad.net\" holds \"-3.5e38\" in example 1 (line 4), which is not a finite "
+     "single-precision number."},
+    {"TenThousandDigits", kTenThousandDigits.c_str(), kTenThousandDigitsRefused.c_str()},
 };
 
 INSTANTIATE_TEST_SUITE_P(BadFiles, CreateInstancesRefusal, ::testing::ValuesIn(kRefusals),
@@ -154,9 +170,9 @@ TEST(CreateInstances, OutOfMemoryNamesTheVectorAndKeepsTheTable) {
                             "Out of Memory when loading Instances (radii).",
                             "Out of Memory when loading Instances (outputs)."};
   for (long call = 0; call < 3; ++call) {
-    FailRowAllocationAfter(call);
+    wb.rowAllocation.FailAfter(call);
     const Status status = CreateInstances(wb, SamplePath("iris"));
-    FailRowAllocationAfter(-1);
+    wb.rowAllocation.FailAfter(-1);
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.message(), (Message{expected[call], "Error", MessageIcon::Information}));
     EXPECT_EQ(wb.table.NumInstances, 3u);

@@ -165,6 +165,12 @@ const RefusalCase kRefusals[] = {
     {"word_for_an_output", "0 2 1 1\n0.5 1 2 \n\n0.5 1 two\n",
      "The model file \"%s\" holds \"two\" in instance 2 "
      "(line 4), which is not a number."},
+    {"nan_radius", "1 1 1 1\n0.5 nan 1 \n",
+     "The model file \"%s\" holds \"nan\" in instance 1 (line 2), which is not a finite single-precision number."},
+    {"infinite_input", "0 1 1 1\n-inf 1 1 \n",
+     "The model file \"%s\" holds \"-inf\" in instance 1 (line 2), which is not a finite single-precision number."},
+    {"output_beyond_single_precision", "0 1 1 1\n0.5 1 1e39 \n",
+     "The model file \"%s\" holds \"1e39\" in instance 1 (line 2), which is not a finite single-precision number."},
 };
 
 class ModelRefusal : public ::testing::TestWithParam<RefusalCase> {};
@@ -196,9 +202,8 @@ TEST(LoadAbstractedInstances, OutOfMemoryNamesTheVectorAndKeepsTheTable) {
     Workbench wb;
     FiveRowsTwoRemoved(wb);
     const Snapshot before = Take(wb);
-    FailRowAllocationAfter(calls);
+    wb.rowAllocation.FailAfter(calls);
     const Status status = LoadAbstractedInstances(wb, FixturePath("store/data/model_rows_1_and_3_removed"));
-    FailRowAllocationAfter(-1);
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.message(), (Message{std::string("Out of Memory loading Instances (") + vectors[calls] + ").",
                                          "Error", MessageIcon::Information}));

@@ -6,9 +6,12 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 namespace velk::cli::testing {
 namespace {
@@ -45,6 +48,13 @@ PseudoTerminal::~PseudoTerminal() {
 }
 
 void PseudoTerminal::Type(const std::string& text) {
+  // On Linux the master side reads the terminal's settings.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kQuietMilliseconds);
+  termios settings{};
+  while (tcgetattr(master_, &settings) == 0 && (settings.c_lflag & ICANON) != 0 &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   std::size_t written = 0;
   while (written < text.size()) {
     const ssize_t n = write(master_, text.data() + written, text.size() - written);

@@ -20,7 +20,10 @@ class PseudoTerminal {
 
   bool started() const { return child_ > 0; }
 
-  /// Types `text` (a line end included where wanted).
+  /// Types `text` (a line end included where wanted) once the program reads
+  /// the terminal key by key, as at its prompt: keys typed before that would
+  /// reach it through the terminal's own line editing (Ctrl-D there is no
+  /// key but an end of input that the program may never see).
   void Type(const std::string& text);
 
   /// Reads until the output since the last call holds `text`; true when it

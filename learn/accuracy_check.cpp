@@ -1,6 +1,6 @@
 // The accuracy test run and its report: one block per example, then the
 // summary line without a line end.
-#include "learn/accuracy_test.h"
+#include "learn/accuracy_check.h"
 
 #include <cmath>
 #include <cstdint>
@@ -39,6 +39,7 @@ Status RunAccuracyTest(Workbench& wb, std::istream& tests, const std::string& te
   ExampleReader reader(tests, testFile, "test file");
   std::uint32_t count = 0;
   if (Status s = reader.ReadCount(count); !s) return s;
+  if (Status s = reader.CheckShape(count, numInputs, numOutputs); !s) return s;
 
   // The example vector and the report block are sized once for the run.
   std::vector<double> example(std::size_t{numInputs} + numOutputs);

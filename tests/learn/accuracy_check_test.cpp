@@ -1,13 +1,14 @@
 // The accuracy test run: the report byte for byte, the three results, the
 // progress bars, and runs that stop with a message instead of inventing
 // examples.
-#include "learn/accuracy_test.h"
+#include "learn/accuracy_check.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <vector>
 
+#include "store/instance_file.h"
 #include "store/settings.h"
 #include "tests/support/test_support.h"
 
@@ -254,7 +255,24 @@ const FailureCase kFailureCases[] = {
      "", 0},
     {"word_inside_example_two", "T 2\n0 1\n0 one\n", "r",
      "The test file \"%s/t.tes\" holds \"one\" in example 2 (line 3), which is not a number.",
+     "Example 1:\nActual-0=1.00000\t(CF=1.00000)\t\tExpected-0=1.00000\nCorrectly Classified.\n\n", 1},    {"infinite_expected_output", "T 2\n0 1\n0 -infinity\n", "r",
+     "The test file \"%s/t.tes\" holds \"-infinity\" in example 2 (line 3), which is not a finite single-precision "
+     "number.",
      "Example 1:\nActual-0=1.00000\t(CF=1.00000)\t\tExpected-0=1.00000\nCorrectly Classified.\n\n", 1},
+    {"input_beyond_single_precision", "T 1\n1e39 1\n", "r",
+     "The test file \"%s/t.tes\" holds \"1e39\" in example 1 (line 2), which is not a finite single-precision number.",
+     "", 0},    // A file of another shape is refused before any example is tested.
+    {"rows_wider_than_an_example", "T 2\n0 1 5\n0 1 5\n", "r",
+     "The test file \"%s/t.tes\" holds rows of 3 values, but an example of the table has 2 (1 input, 1 output).", "",
+     0},
+    {"examples_twice_as_wide_to_the_end", "T 2\n0 1 0 1\n0 1 0 1\n", "r",
+     "The test file \"%s/t.tes\" holds 2 examples of 4 values, but an example of the table has 2 (1 input, 1 "
+     "output).",
+     "", 0},
+    {"more_values_to_the_end_than_its_examples_take", "T 2\n0 1\n0 1\n0\n", "r",
+     "The test file \"%s/t.tes\" holds 5 values after its count, more than its 2 examples of 2 (1 input, 1 output) "
+     "take.",
+     "", 0},
 };
 
 class AccuracyFailure : public ::testing::TestWithParam<FailureCase> {};
@@ -287,6 +305,20 @@ TEST_P(AccuracyFailure, StopsWithAMessageAndNoInventedExamples) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, AccuracyFailure, ::testing::ValuesIn(kFailureCases),
                          [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+// The wine examples (13 inputs, 1 output) against a model of the iris
+// sample (4 inputs, 1 output): refused, naming both shapes.
+TEST(TestInstances, AFileOfAnotherDataSetIsRefused) {
+  TempDir dir;
+  Workbench wb;
+  ASSERT_TRUE(CreateInstances(wb, velk::testing::SamplePath("iris-train")).ok());
+  const Status status = TestInstances(wb, velk::testing::FixturePath("learn/data/roundtrip_wine_norm"), dir.File("r"));
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.message().text, "The test file \"" + velk::testing::FixturePath("learn/data/roundtrip_wine_norm.tes") +
+                                       "\" holds rows of 14 values, but an example of the table has 5 (4 inputs, 1 "
+                                       "output).");
+  EXPECT_EQ(wb.results.NumTested, 0u);
+}
 
 TEST(TestInstances, AReportThatCannotBeWrittenFails) {
   for (std::size_t room : {0, 20, 80}) {

@@ -1,0 +1,38 @@
+// Replacing stored settings the dialogs would not keep.
+#include "shell/parameter_ranges.h"
+
+#include <cmath>
+
+#include "store/text_format.h"
+
+namespace velk {
+namespace {
+
+void KeepReal(std::vector<std::string>& replaced, const char* key, double& field, bool kept, double fallback) {
+  if (kept && std::isfinite(field)) return;
+  replaced.push_back(Format("%s %f (now %f)", key, field, fallback));
+  field = fallback;
+}
+
+void KeepInteger(std::vector<std::string>& replaced, const char* key, int& field, bool kept, int fallback) {
+  if (kept) return;
+  replaced.push_back(Format("%s %d (now %d)", key, field, fallback));
+  field = fallback;
+}
+
+}  // namespace
+
+std::vector<std::string> ApplyParameterFallbacks(Settings& s) {
+  std::vector<std::string> replaced;
+  KeepReal(replaced, "EPSILON", s.EPSILON, EpsilonKept(s.EPSILON), kEpsilonFallback);
+  KeepReal(replaced, "DELTA", s.DELTA, DeltaKept(s.DELTA), kDeltaFallback);
+  KeepReal(replaced, "ALPHA", s.ALPHA, AlphaKept(s.ALPHA), kAlphaFallback);
+  KeepInteger(replaced, "LEARN_MODE", s.LEARN_MODE, LearnModeKept(s.LEARN_MODE), kVelk1);
+  KeepInteger(replaced, "DistanceMeasure", s.DistanceMeasure, DistanceMeasureKept(s.DistanceMeasure), kHamming);
+  // The dialog reads its text as unsigned, so a negative count is very large.
+  KeepInteger(replaced, "MAX_RUNS", s.MAX_RUNS, MaxRunsKept(static_cast<std::uint32_t>(s.MAX_RUNS)),
+              kMaxRunsFallback);
+  return replaced;
+}
+
+}  // namespace velk

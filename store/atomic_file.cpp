@@ -1,0 +1,175 @@
+// The temporary-file-and-rename protocol over POSIX calls.
+#include "store/atomic_file.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "store/file_names.h"
+#include "store/text_format.h"
+
+namespace velk {
+namespace {
+
+// Beyond a file-size limit write(2) raises SIGXFSZ, which ends the process;
+// ignored, the write fails with EFBIG and is reported like a full disk.
+void IgnoreFileSizeSignal() {
+  static std::once_flag once;
+  std::call_once(once, [] { std::signal(SIGXFSZ, SIG_IGN); });
+}
+
+// The process's umask without changing it where the system tells it
+// (/proc/self/status), else by setting it and putting it back.
+mode_t CurrentUmask() {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  while (status >> word) {
+    if (word == "Umask:") {
+      std::string octal;
+      status >> octal;
+      char* end = nullptr;
+      const unsigned long mask = std::strtoul(octal.c_str(), &end, 8);
+      if (end != octal.c_str()) return static_cast<mode_t>(mask & 0777);
+      break;
+    }
+  }
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
+}
+
+// A link is followed, so the file it names is replaced and the link stays.
+std::string ResolvedPath(const std::string& target) {
+  struct stat info {};
+  if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return target;
+  char* real = ::realpath(target.c_str(), nullptr);
+  if (real == nullptr) return target;
+  std::string resolved(real);
+  std::free(real);
+  return resolved;
+}
+
+// Makes the rename itself durable; where the system cannot sync a folder
+// the content is in place all the same.
+void SyncFolderOf(const std::string& path) {
+  const std::string folder = DirectoryOf(path);
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+int MakeTemporary(std::string& pattern) { return ::mkostemp(pattern.data(), O_CLOEXEC); }
+
+}  // namespace
+
+AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {}
+
+AtomicFile::~AtomicFile() { Discard(); }
+
+void AtomicFile::Discard() {
+  stream_.rdbuf(nullptr);
+  buffer_.reset();
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
+}
+
+FileWriteFailure AtomicFile::Fail(FileWriteFailure failure, int error) {
+  error_ = error;
+  Discard();
+  return failure;
+}
+
+FileWriteFailure AtomicFile::Open() {
+  IgnoreFileSizeSignal();
+  Discard();
+  path_ = ResolvedPath(target_);
+  struct stat info {};
+  mode_t mode = 0;
+  bool existed = false;
+  if (::stat(path_.c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode)) return Fail(FileWriteFailure::NotRegular, 0);
+    // A file the user may not write stays as it is, as truncating it would.
+    if (::access(path_.c_str(), W_OK) != 0) return Fail(FileWriteFailure::CannotCreate, errno);
+    mode = info.st_mode & 07777;
+    existed = true;
+  } else if (errno != ENOENT) {
+    return Fail(FileWriteFailure::CannotCreate, errno);
+  } else {
+    mode = 0666 & ~CurrentUmask();
+  }
+
+  std::string pattern = path_ + ".XXXXXX";
+  int fd = MakeTemporary(pattern);
+  if (fd < 0 && errno == ENAMETOOLONG) {
+    // A name at the system's length limit gets a short temporary name.
+    pattern = DirectoryOf(path_) + ".velk-XXXXXX";
+    fd = MakeTemporary(pattern);
+  }
+  if (fd < 0) return Fail(FileWriteFailure::CannotCreate, errno);
+  fd_ = fd;
+  temporary_ = pattern;
+  if (existed && (info.st_uid != ::geteuid() || info.st_gid != ::getegid())) {
+    // Only possible for a privileged user or a group of one's own; the
+    // permissions below still hold when it is refused.
+    [[maybe_unused]] const int ignored = ::fchown(fd_, info.st_uid, info.st_gid);
+  }
+  if (::fchmod(fd_, mode) != 0) return Fail(FileWriteFailure::CannotCreate, errno);
+  buffer_.emplace(fd_);
+  stream_.rdbuf(&*buffer_);
+  stream_.clear();
+  return FileWriteFailure::None;
+}
+
+FileWriteFailure AtomicFile::Commit() {
+  if (fd_ < 0) return Fail(FileWriteFailure::CannotWrite, error_);
+  stream_.flush();
+  if (!stream_ || buffer_->error() != 0) {
+    return Fail(FileWriteFailure::CannotWrite, buffer_->error() != 0 ? buffer_->error() : EIO);
+  }
+  if (::fsync(fd_) != 0) return Fail(FileWriteFailure::CannotWrite, errno);
+  const int fd = std::exchange(fd_, -1);
+  if (::close(fd) != 0) return Fail(FileWriteFailure::CannotWrite, errno);
+  if (::rename(temporary_.c_str(), path_.c_str()) != 0) return Fail(FileWriteFailure::CannotWrite, errno);
+  temporary_.clear();
+  Discard();
+  SyncFolderOf(path_);
+  return FileWriteFailure::None;
+}
+
+std::string FileWriteFailureText(FileWriteFailure failure, std::string_view what, const std::string& target) {
+  const std::string kind(what);
+  switch (failure) {
+    case FileWriteFailure::None: return {};
+    case FileWriteFailure::NotRegular:
+      return Format("Can not write the %s \"%s\": it is not a regular file.", kind.c_str(), target.c_str());
+    case FileWriteFailure::CannotCreate:
+      return Format("Can not create the %s \"%s\".", kind.c_str(), target.c_str());
+    case FileWriteFailure::CannotWrite: break;
+  }
+  return Format("Can not write the %s \"%s\".", kind.c_str(), target.c_str());
+}
+
+Status WriteFileAtomically(const std::string& target, std::string_view what,
+                           const std::function<Status(std::ostream&)>& write) {
+  AtomicFile file(target);
+  if (const FileWriteFailure f = file.Open(); f != FileWriteFailure::None) {
+    return Status::Fail(FileWriteFailureText(f, what, target));
+  }
+  if (Status s = write(file.stream()); !s) return s;
+  if (const FileWriteFailure f = file.Commit(); f != FileWriteFailure::None) {
+    return Status::Fail(FileWriteFailureText(f, what, target));
+  }
+  return Status::Ok();
+}
+
+}  // namespace velk

@@ -1,0 +1,67 @@
+// Replacing a file whole or not at all: the new content goes to a temporary
+// file beside the target, which is renamed over the target only once it is
+// complete and on the disk. Every file the program writes goes through here.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "store/descriptor_buffer.h"
+#include "store/status.h"
+
+namespace velk {
+
+enum class FileWriteFailure { None, NotRegular, CannotCreate, CannotWrite };
+
+/// One replacement of `target`. Open makes TARGET.XXXXXX in the target's
+/// folder; Commit flushes it, syncs it, renames it over the target and syncs
+/// the folder. Until Commit succeeds the target is untouched, and a temporary
+/// that was not committed is removed when the object goes.
+class AtomicFile {
+ public:
+  explicit AtomicFile(std::string target);
+  ~AtomicFile();
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  /// Refuses, without opening it, a target that exists and is not a regular
+  /// file (a FIFO would block, a device or folder cannot be replaced), and
+  /// one that may not be written; otherwise makes the temporary file with
+  /// the target's permissions (a new file: 0666 less the umask).
+  FileWriteFailure Open();
+  /// Where the content goes; failing once a write has failed.
+  std::ostream& stream() { return stream_; }
+  /// Puts the complete content in place of the target.
+  FileWriteFailure Commit();
+
+  /// The errno of the failure, 0 when none was given.
+  int error() const { return error_; }
+
+ private:
+  FileWriteFailure Fail(FileWriteFailure failure, int error);
+  void Discard();
+
+  std::string target_;
+  std::string path_;  // the target with a symbolic link resolved
+  std::string temporary_;
+  int fd_ = -1;
+  int error_ = 0;
+  std::optional<DescriptorBuffer> buffer_;
+  std::ostream stream_{nullptr};
+};
+
+/// "Can not create the WHAT "TARGET".", "Can not write the WHAT "TARGET"."
+/// or, for a target that is no regular file, "Can not write the WHAT
+/// "TARGET": it is not a regular file.".
+std::string FileWriteFailureText(FileWriteFailure failure, std::string_view what, const std::string& target);
+
+/// Writes `target` through `write`, which fills the stream; the target is
+/// replaced only when `write` succeeded and the whole content reached the
+/// disk. `what` names the kind of file in the messages ("model file").
+Status WriteFileAtomically(const std::string& target, std::string_view what,
+                           const std::function<Status(std::ostream&)>& write);
+
+}  // namespace velk
