@@ -63,8 +63,15 @@ void RandomTesting(Session& s) {
   s.PrepareDisplay(kRandomTestTexts);
   const std::string dataBase = s.wb.DataSetName;
   const std::string resultBase = s.wb.ResultName;
+  // Everything the runs write, so that a stopped test leaves none of it changed.
+  std::vector<std::string> outputs = {WithExtension(resultBase, ".out"), WithExtension(resultBase, ".pac"),
+                                      WithExtension(dataBase, ".log"), DirectoryOf(resultBase) + "Dummy.out"};
+  for (int run = 0; run < s.wb.settings.MAX_RUNS; ++run) {
+    outputs.push_back(DirectoryOf(resultBase) + "p" + std::to_string(run) + ".tes");
+  }
   s.randomTestFigures = {};
-  const Status status = s.Timed([&] { return RandomTest(s.wb, dataBase, resultBase, s.randomTestFigures); });
+  const Status status = s.TimedStoppable(
+      std::move(outputs), [&] { return RandomTest(s.wb, dataBase, resultBase, s.randomTestFigures); });
   ReportExperiment(s, busy, status, "Random tested domain %s on data set %s in\n");
 }
 
@@ -79,8 +86,10 @@ void BatchTraining(Session& s) {
   // From here on the data set name carries the list's ".bat": the titles the
   // training draws, the closing box and later commands show it so.
   s.wb.DataSetName = WithExtension(listBase, ".bat");
+  // The data sets trained before a stop keep their complete models.
   s.batchFigures = {};
-  const Status status = s.Timed([&] { return BatchTrain(s.wb, listBase, resultBase, s.batchFigures); });
+  const Status status = s.TimedStoppable(
+      {WithExtension(resultBase, ".out")}, [&] { return BatchTrain(s.wb, listBase, resultBase, s.batchFigures); });
   ReportExperiment(s, busy, status, "Random tested domain %s on data set %s in\n");
 }
 

@@ -37,7 +37,7 @@ void RunLocal(Application& app, ConsoleInterface& ui, const LocalCommand& local)
 // keeping going, the rest of the line is left) or the line is refused.
 // `where` starts the front end's own error messages ("line 3: ").
 bool RunLine(Application& app, ConsoleInterface& ui, const std::string& line, const std::string& where,
-             bool keepGoing) {
+             bool keepGoing, const ExtraCommand& extra) {
   const auto refuse = [&](const std::string& error) {
     ui.ReportError(where + error);
     return false;
@@ -47,6 +47,11 @@ bool RunLine(Application& app, ConsoleInterface& ui, const std::string& line, co
   bool ok = true;
   for (const CommandWords& words : tokens.commands) {
     if (ui.quitRequested()) break;
+    if (const std::optional<bool> extraDone = extra ? extra(words) : std::nullopt) {
+      ok = ok && *extraDone;
+      if (!*extraDone && !keepGoing) break;
+      continue;
+    }
     const ParsedCommand parsed = ParseCommandWords(words);
     bool done = true;
     if (!parsed.error.empty()) {
@@ -64,12 +69,13 @@ bool RunLine(Application& app, ConsoleInterface& ui, const std::string& line, co
 
 }  // namespace
 
-int RunLines(Application& app, ConsoleInterface& ui, const LineSource& nextLine, bool keepGoing) {
+int RunLines(Application& app, ConsoleInterface& ui, const LineSource& nextLine, bool keepGoing,
+             const ExtraCommand& extra) {
   int status = 0;
   for (long number = 1; !ui.quitRequested(); ++number) {
     const std::optional<std::string> line = nextLine();
     if (!line) break;
-    if (!RunLine(app, ui, *line, "line " + std::to_string(number) + ": ", keepGoing)) {
+    if (!RunLine(app, ui, *line, "line " + std::to_string(number) + ": ", keepGoing, extra)) {
       status = 1;
       if (!keepGoing) break;
     }
@@ -77,20 +83,21 @@ int RunLines(Application& app, ConsoleInterface& ui, const LineSource& nextLine,
   return status;
 }
 
-int RunScript(Application& app, ConsoleInterface& ui, std::istream& script, bool keepGoing) {
+int RunScript(Application& app, ConsoleInterface& ui, std::istream& script, bool keepGoing,
+              const ExtraCommand& extra) {
   return RunLines(app, ui, [&script]() -> std::optional<std::string> {
     std::string line;
     if (!std::getline(script, line)) return std::nullopt;
     return line;
-  }, keepGoing);
+  }, keepGoing, extra);
 }
 
-int RunInteractive(Application& app, ConsoleInterface& ui, const LineSource& nextLine) {
+int RunInteractive(Application& app, ConsoleInterface& ui, const LineSource& nextLine, const ExtraCommand& extra) {
   int status = 0;
   while (!ui.quitRequested()) {
     const std::optional<std::string> line = nextLine();
     if (!line) break;
-    status = RunLine(app, ui, *line, "", true) ? 0 : 1;
+    status = RunLine(app, ui, *line, "", true, extra) ? 0 : 1;
   }
   return status;
 }

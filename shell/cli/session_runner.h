@@ -7,6 +7,7 @@
 #include <istream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "shell/application.h"
 #include "shell/cli/console_interface.h"
@@ -16,16 +17,24 @@ namespace velk::cli {
 /// The next input line, or nothing at the end of the input.
 using LineSource = std::function<std::optional<std::string>()>;
 
+/// A command of this front end beside the menu's (such as "plot"): given a
+/// command's words, nothing when they are not its own, else whether it succeeded.
+using ExtraCommand = std::function<std::optional<bool>(const std::vector<std::string>& words)>;
+
 /// Runs every command of every line until the input ends or "exit"; returns
 /// the exit status: 0 when every command succeeded, 1 when one failed (a
 /// box of failure, a refused operation, a command that is not one).
-int RunScript(Application& app, ConsoleInterface& ui, std::istream& script, bool keepGoing);
+/// Commands that `extra` takes are run by it.
+int RunScript(Application& app, ConsoleInterface& ui, std::istream& script, bool keepGoing,
+              const ExtraCommand& extra = nullptr);
 
 /// The same over any source of lines.
-int RunLines(Application& app, ConsoleInterface& ui, const LineSource& nextLine, bool keepGoing);
+int RunLines(Application& app, ConsoleInterface& ui, const LineSource& nextLine, bool keepGoing,
+             const ExtraCommand& extra = nullptr);
 
 /// The session at the prompt: every failure reported, the session going on;
 /// returns the status of the last command.
-int RunInteractive(Application& app, ConsoleInterface& ui, const LineSource& nextLine);
+int RunInteractive(Application& app, ConsoleInterface& ui, const LineSource& nextLine,
+                   const ExtraCommand& extra = nullptr);
 
 }  // namespace velk::cli
