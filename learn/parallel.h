@@ -12,8 +12,17 @@
 namespace velk {
 
 /// The number of threads a sweep under `options` starts (at least 1):
-/// options.threads, or one per hardware thread when that is 0.
+/// options.threads, or when that is 0 the processors this process may use
+/// (AvailableCpus: hardware threads within the affinity mask and the CPU
+/// quota).
 unsigned TrainingThreads(const TrainingOptions& options);
+
+/// Most threads a setting keeps.
+inline constexpr unsigned kMaxTrainingThreads = 1024;
+
+/// Sets options.threads to `threads` (0: every processor the process may
+/// use); false, changing nothing, above kMaxTrainingThreads.
+bool SetTrainingThreads(TrainingOptions& options, unsigned threads);
 
 /// Runs work(block, worker) for every block 0..blocks-1 on up to `workers`
 /// threads (the calling one included; worker < workers picks per-thread

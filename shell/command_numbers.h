@@ -29,5 +29,6 @@ inline constexpr int kSaveSetupCommand = 40023;
 inline constexpr int kEditCommand = 40024;
 inline constexpr int kShowFilesCommand = 40025;
 inline constexpr int kBatchTrainingCommand = 40026;
+inline constexpr int kThreadsCommand = 40030;
 
 }  // namespace velk

@@ -56,6 +56,7 @@ const CommandCase kCommands[] = {
     {"import", "import r.rul", 40021, {"r.rul"}, {}, {}},
     {"learning", "learning 1 0.1 0.01", 40010, {}, {"1", "0.1", "0.01"}, {}},
     {"runs", "runs -3", 40014, {}, {"-3"}, {}},
+    {"threads", "threads 4", 40030, {}, {"4"}, {}},
     {"mode_velk1", "mode velk1", 40009, {}, {}, 0},
     {"mode_velk2", "mode velk2", 40009, {}, {}, 1},
     {"measure_square", "measure square", 40019, {}, {}, 2},

@@ -497,6 +497,25 @@ TEST_P(NumBatchRunsTest, FallsBackToOne) {
 
 INSTANTIATE_TEST_SUITE_P(Table, NumBatchRunsTest, ::testing::ValuesIn(kRuns));
 
+struct ThreadsCase {
+  const char* typed;
+  unsigned threads;
+};
+
+// 0 means every processor; a count above the limit keeps the one set before.
+const ThreadsCase kThreads[] = {{"4", 4}, {"0", 0}, {"1024", 1024}, {"1025", 3}, {"  12x", 12}};
+
+class ThreadsTest : public DispatcherTest, public ::testing::WithParamInterface<ThreadsCase> {};
+
+TEST_P(ThreadsTest, SetsTheTrainingThreads) {
+  wb().training.threads = 3;
+  ui.texts = {{GetParam().typed}};
+  EXPECT_EQ(Run(40030), std::vector<std::string>{"SetThreadsBox [3]"});
+  EXPECT_EQ(wb().training.threads, GetParam().threads);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ThreadsTest, ::testing::ValuesIn(kThreads));
+
 struct PartitionCase {
   const char* name;
   std::vector<std::string> typed;
