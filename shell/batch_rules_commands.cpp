@@ -2,6 +2,7 @@
 // training keep their progress drawing up while their box is open.
 #include "experiments/batch_training.h"
 #include "experiments/random_testing.h"
+#include "rules/named_rule_extraction.h"
 #include "rules/rule_extraction.h"
 #include "rules/rule_import.h"
 #include "shell/command_numbers.h"
@@ -110,7 +111,9 @@ void Extract(Session& s) {
   BusyScope busy(s);
   s.PrepareDisplay(kExtractTexts);
   const std::string ruleBase = s.wb.ResultName;
-  const Status status = ExtractRules(s.wb, ruleBase);
+  Status status = ExtractRules(s.wb, ruleBase);
+  // With names known, the same rules also go beside it in the named form.
+  if (status.ok() && s.wb.named.schema) status = ExtractNamedRules(s.wb, *s.wb.named.schema, ruleBase);
   ClearDisplay(s.wb);
   busy.End();
   if (s.Succeeded(status)) s.ReportOrOpen("Extracted Rules from Instances.", s.wb.ResultName, ".rul");

@@ -31,6 +31,7 @@ struct Session final : NoticeSink {
   Workbench wb;
   ResultHistory history;
   std::string LastDirectory;  ///< folder of the last chosen file, with its '/'
+  std::string ChosenPath;     ///< the last chosen file as chosen, extension included
   SystemClock systemClock;
   Clock* clock = &systemClock;
   std::string startupSetupPath;

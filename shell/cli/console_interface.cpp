@@ -14,17 +14,32 @@ bool IsTroubleCaption(const std::string& caption) {
 }
 
 std::string DialogPath(const std::string& answer, std::string_view filter) {
-  // The pattern of "Instances(*.NET)|*.net|" is "*.net": the extension is ".net".
-  const auto bar = filter.find('|');
-  std::string_view pattern = bar == std::string_view::npos ? std::string_view() : filter.substr(bar + 1);
-  if (const auto end = pattern.find('|'); end != std::string_view::npos) pattern = pattern.substr(0, end);
-  if (pattern.size() < 2 || pattern[0] != '*') return answer;
-  const std::string_view extension = pattern.substr(1);
-  if (answer.size() > extension.size() &&
-      std::string_view(answer).substr(answer.size() - extension.size()) == extension) {
-    return answer;
+  // The pattern of "Instances(*.NET)|*.net|" is "*.net": the extension is
+  // ".net". A filter of several items ("...|*.net|...|*.csv;*.arff|") takes
+  // an answer ending in any of its patterns as it is, and gives the first
+  // pattern's extension to any other.
+  std::string_view first;
+  std::size_t at = 0;
+  for (bool pattern = false;; pattern = !pattern) {
+    const auto bar = filter.find('|', at);
+    if (bar == std::string_view::npos) break;
+    std::string_view item = filter.substr(at, bar - at);
+    at = bar + 1;
+    while (pattern && !item.empty()) {
+      const auto semicolon = item.find(';');
+      const std::string_view one = item.substr(0, semicolon);
+      item = semicolon == std::string_view::npos ? std::string_view() : item.substr(semicolon + 1);
+      if (one.size() < 2 || one[0] != '*') continue;
+      const std::string_view extension = one.substr(1);
+      if (first.empty()) first = extension;
+      if (answer.size() > extension.size() &&
+          std::string_view(answer).substr(answer.size() - extension.size()) == extension) {
+        return answer;
+      }
+    }
   }
-  return answer + std::string(extension);
+  if (first.empty()) return answer;
+  return answer + std::string(first);
 }
 
 void ConsoleDisplay::EndLine() {
