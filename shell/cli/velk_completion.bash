@@ -7,7 +7,8 @@
 
 # Extensions of the file arguments, by "command word:argument number".
 declare -gA _velk_extensions=(
-  [create:1]=net [load:1]=sav [save:1]=sav [test:1]=tes [test:2]=out [classify:1]=cls [classify:2]=out
+  [create:1]="net csv arff" [load:1]=sav [save:1]=sav [test:1]="tes csv arff" [test:2]=out
+  [classify:1]="cls csv arff" [classify:2]=out [export:1]="csv arff"
   [randomtest:1]=net [randomtest:2]=out [batch:1]=bat [batch:2]=out [extract:1]=rul [import:1]=rul
   ["setup load:1"]=stp ["setup save:1"]=stp
 )
@@ -76,10 +77,12 @@ _velk_complete_commands() {
     case $candidate in
       word:*) mapfile -t -O "${#found[@]}" found < <(compgen -W "${candidate#word:}" -S "$blank" -- "$partial") ;;
       file:*)
-        local extension=${candidate#file:}
+        local extensions=${candidate#file:} extension
         mapfile -t -O "${#found[@]}" found < <(compgen -d -S / -- "$partial")
-        if [[ -n $extension ]]; then
-          mapfile -t -O "${#found[@]}" found < <(compgen -f -X "!*.$extension" -S "$blank" -- "$partial")
+        if [[ -n $extensions ]]; then
+          for extension in $extensions; do
+            mapfile -t -O "${#found[@]}" found < <(compgen -f -X "!*.$extension" -S "$blank" -- "$partial")
+          done
         else
           mapfile -t -O "${#found[@]}" found < <(compgen -f -S "$blank" -- "$partial")
         fi

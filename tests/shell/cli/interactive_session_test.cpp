@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "shell/cli/command_tokenizer.h"
+#include "shell/command_numbers.h"
+#include "shell/command_registry.h"
 #include "tests/shell/cli/pseudo_terminal.h"
 #include "tests/support/test_support.h"
 
@@ -43,7 +45,7 @@ TEST_F(InteractiveSessionTest, PromptSuggestionHelpAndQuit) {
   velk->Type("help create\n");
   ASSERT_TRUE(velk->WaitFor("velk> ")) << velk->output();
   EXPECT_NE(velk->output().find("create PATH"), std::string::npos) << velk->output();
-  EXPECT_NE(velk->output().find("read an instance file (.net)"), std::string::npos) << velk->output();
+  EXPECT_NE(velk->output().find(std::string(FindCommand(kCreateCommand)->purpose)), std::string::npos) << velk->output();
   EXPECT_NE(velk->output().find("menu: Instances > Create"), std::string::npos) << velk->output();
 
   // The session went on after the typo: the command works.

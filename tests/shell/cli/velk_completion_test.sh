@@ -8,7 +8,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 mkdir data
-touch data/iris.net data/iris.tes data/notes.txt out.out
+touch data/iris.net data/iris.csv data/iris.tes data/notes.txt data/iris.sav out.out
 # shellcheck source=/dev/null
 source "$completion"
 
@@ -43,9 +43,10 @@ expect $'mode velk1 \nmode velk2 ' -c '"mode v'
 expect $'train; measure euclidian ' -c '"train; measure eu'
 expect $'setup load \nsetup save ' -c '"setup '
 expect $'create data/' -c '"create da'
-expect $'create data/iris.net ' -c '"create data/'
-expect $'test data/iris.tes ' -c '"test data/'
+expect $'create data/iris.csv \ncreate data/iris.net ' -c '"create data/'
+expect $'test data/iris.csv \ntest data/iris.tes ' -c '"test data/'
 expect $'test data/iris.tes out.out ' -c '"test data/iris.tes o'
+expect $'load data/iris.sav ' -c '"load data/'
 expect $'help setup ' -c '"help se'
 expect $'history test \nhistory train ' -c '"history t'
 expect '' -c '"train no'
