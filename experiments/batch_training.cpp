@@ -214,4 +214,46 @@ Status BatchTrain(Workbench& wb, const std::string& listBase, const std::string&
   return BatchTrain(wb, listBase, resultBase, figures);
 }
 
+// The reading half of TrainListed, with the same messages.
+Status ReadBatchEntries(const std::string& listBase, std::vector<BatchEntry>& entries, Status& listStop) {
+  entries.clear();
+  listStop = Status::Ok();
+  const std::string listName = WithExtension(listBase, ".bat");
+  std::ifstream listStream;
+  if (IsReadableFile(listName)) listStream.open(listName);
+  if (!listStream.is_open() || !listStream)
+    return Status::Fail(Format("Can not open the batch list \"%s\".", listName.c_str()));
+  BatchListReader reader(listStream);
+  try {
+    std::uint32_t count = 0;
+    if (const auto result = reader.ReadCount(count); result != BatchListReader::Result::Ok) {
+      listStop = CountFailure(result, reader, listName);
+      return Status::Ok();
+    }
+    std::string name;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      switch (reader.ReadName(name)) {
+        case BatchListReader::Result::Ok:
+          break;
+        case BatchListReader::Result::HoldsNul:
+          listStop = Status::Fail(Format("Line %ld of the batch list \"%s\" holds a NUL character.", reader.line(),
+                                         listName.c_str()));
+          return Status::Ok();
+        case BatchListReader::Result::TooLong:
+          listStop = Status::Fail(Format("Line %ld of the batch list \"%s\" is longer than %zu characters.",
+                                         reader.line(), listName.c_str(), kMaxNameLength));
+          return Status::Ok();
+        default:
+          listStop = Status::Fail(Format("The batch list \"%s\" ends on line %ld after %u of its %u data sets.",
+                                         listName.c_str(), reader.line(), i, count));
+          return Status::Ok();
+      }
+      entries.push_back({name, ListedPath(DirectoryOf(listBase), name)});
+    }
+  } catch (const std::ios_base::failure&) {
+    listStop = Status::Fail(Format("Can not read the batch list \"%s\".", listName.c_str()));
+  }
+  return Status::Ok();
+}
+
 }  // namespace velk

@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "experiments/experiment_figures.h"
 #include "store/status.h"
@@ -19,6 +20,18 @@ Status BatchTrain(Workbench& wb, const std::string& listBase, const std::string&
 
 /// The same, for a caller that reads only the files.
 Status BatchTrain(Workbench& wb, const std::string& listBase, const std::string& resultBase);
+
+/// One data set of a batch list: its name as listed and the base it is
+/// opened under (relative names from the list's folder).
+struct BatchEntry {
+  std::string name;
+  std::string base;
+};
+
+/// The data sets the list names, in order, as far as it reads; `listStop`
+/// gets the failure a batch meets reading on after them (Ok when the list
+/// reads whole). Fails when the list can not be opened.
+Status ReadBatchEntries(const std::string& listBase, std::vector<BatchEntry>& entries, Status& listStop);
 
 /// The batch report: "Batch Results for file NAME:" and a blank line, NAME
 /// the list's file name without folder and extension.

@@ -334,4 +334,10 @@ Status RandomTest(Workbench& wb, const std::string& dataBase, const std::string&
   return RandomTest(wb, dataBase, resultBase, figures);
 }
 
+Status CheckRandomTest(Workbench& wb, const std::string& dataBase, const std::string& resultBase) {
+  RandomTestFigures figures;
+  RandomTestRun run(wb, dataBase, resultBase, figures);
+  return run.CheckBeforeStart();
+}
+
 }  // namespace velk

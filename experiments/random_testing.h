@@ -20,4 +20,9 @@ Status RandomTest(Workbench& wb, const std::string& dataBase, const std::string&
 /// The same, for a caller that reads only the files.
 Status RandomTest(Workbench& wb, const std::string& dataBase, const std::string& resultBase);
 
+/// What a random test checks before it writes any file (the step, the
+/// report's name, the data set and every size's draw): refused here, the
+/// test would be refused with the same message.
+Status CheckRandomTest(Workbench& wb, const std::string& dataBase, const std::string& resultBase);
+
 }  // namespace velk
