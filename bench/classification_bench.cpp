@@ -15,6 +15,7 @@
 #include "learn/classification.h"
 #include "learn/classification_run.h"
 #include "learn/distance.h"
+#include "learn/reference/literal_classification.h"
 #include "store/settings.h"
 #include "store/workbench.h"
 
@@ -49,35 +50,6 @@ std::vector<double> Examples() {
   std::vector<double> x(std::size_t{kExamples} * kInputs);
   for (double& v : x) v = static_cast<float>(unit(random));
   return x;
-}
-
-// Every active row scored in full, as the algorithm is stated.
-std::optional<std::uint32_t> Literal(const Workbench& wb, const double* x) {
-  const velk::InstanceTable& t = wb.table;
-  float best = 1e8f;
-  std::optional<std::uint32_t> chosen;
-  for (std::uint32_t i = 0; i < t.NumInstances; ++i) {
-    if (t.active(i) == 0) continue;
-    float score = 0.0f;
-    if (wb.settings.LEARN_MODE == velk::kVelk1) {
-      const float d = velk::InputDistance(wb, t.inputs(i), x);
-      score = d <= t.radii(i)[0] ? 0.0f : d;
-    } else {
-      bool inside = true;
-      for (std::uint32_t f = 0; f < t.NumInputs && inside; ++f)
-        inside = std::fabs(t.inputs(i)[f] - x[f]) <= t.radii(i)[f];
-      if (!inside) {
-        double sum = 0.0;
-        for (std::uint32_t f = 0; f < t.NumInputs; ++f) sum += std::fabs(t.inputs(i)[f] - x[f]);
-        score = static_cast<float>(sum);
-      }
-    }
-    if (score < best) {
-      best = score;
-      chosen = i;
-    }
-  }
-  return chosen;
 }
 
 // Whether instance a's neighbourhood contains the example.
@@ -135,7 +107,7 @@ void Measure(const char* label, int mode, double maxRadius) {
   double checksum = 0.0, literalChecksum = 0.0;
   const double product = PerSecond(
       wb, x, [](const Workbench& w, const double* e) { return velk::ClassifyExample(w, e); }, contained, checksum);
-  const double literal = PerSecond(wb, x, Literal, literalContained, literalChecksum);
+  const double literal = PerSecond(wb, x, velk::reference::LiteralClassify, literalContained, literalChecksum);
   const double run = RunPerSecond(wb, x);
   std::printf("%-34s contained %5.1f %%  classify %9.0f /s  literal %9.0f /s  ratio %5.2f  run %9.0f /s%s\n", label,
               100.0 * contained / kExamples, product, literal, product / literal, run,

@@ -24,12 +24,11 @@ namespace {
 namespace fs = std::filesystem;
 
 // Best of three runs of `run` with the training threads set to `threads`.
-double Seconds(unsigned threads, const std::function<velk::Status()>& run) {
-  velk::SetTrainingThreads(threads);
+double Seconds(unsigned threads, const std::function<velk::Status(unsigned)>& run) {
   double best = 1e300;
   for (int k = 0; k < 3; ++k) {
     const auto start = std::chrono::steady_clock::now();
-    const velk::Status status = run();
+    const velk::Status status = run(threads);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     if (!status.ok()) {
       std::fprintf(stderr, "%s\n", status.message().text.c_str());
@@ -63,15 +62,17 @@ int main(int argc, char** argv) {
   const std::string data = (folder / name).string();
   const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
 
-  const auto crossValidation = [&] {
+  const auto crossValidation = [&](unsigned threads) {
     velk::Workbench wb;
+    wb.training.threads = threads;
     velk::FoldChoice choice;
     choice.folds = 10;
     velk::CrossValidationFigures figures;
     return velk::CrossValidate(wb, data, (folder / "cv").string(), choice, figures);
   };
-  const auto randomTest = [&] {
+  const auto randomTest = [&](unsigned threads) {
     velk::Workbench wb;
+    wb.training.threads = threads;
     wb.settings.PartitionStart = 10;
     wb.settings.PartitionEnd = 90;
     wb.settings.PartitionStep = 10;

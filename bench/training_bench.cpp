@@ -153,9 +153,8 @@ int main() {
     velk::Workbench one;
     FillClusters(one, 50000, velk::kVelk1);
     const double sweep = BareSweepSeconds(one);
-    velk::SetTrainingThreads(1);
+    one.training.threads = 1;
     const Run single = Product(one, dir);
-    velk::SetTrainingThreads(0);
     velk::Workbench all;
     FillClusters(all, 50000, velk::kVelk1);
     const Run many = Product(all, dir);
@@ -163,8 +162,8 @@ int main() {
     allIdentical = allIdentical && same;
     std::printf("\n50000 x 8 VELK-1: bare sweep %.3f s; 1 thread %.3f s (%.2f x sweep); %u threads %.3f s; speedup %.2f "
                 "(target %.1f); identical %s\n",
-                sweep, single.seconds, single.seconds / sweep, velk::TrainingThreads(), many.seconds,
-                single.seconds / many.seconds, 0.6 * velk::TrainingThreads(), same ? "yes" : "NO");
+                sweep, single.seconds, single.seconds / sweep, velk::TrainingThreads(all.training),
+                many.seconds, single.seconds / many.seconds, 0.6 * velk::TrainingThreads(all.training), same ? "yes" : "NO");
 
     velk::Workbench shown;
     FillClusters(shown, 50000, velk::kVelk1);

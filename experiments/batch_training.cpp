@@ -3,13 +3,18 @@
 // are taken from the folder of the list itself.
 #include "experiments/batch_training.h"
 
+#include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <ios>
 #include <istream>
+#include <vector>
 
+#include "experiments/batch_entry_run.h"
+#include "learn/parallel.h"
 #include "learn/training.h"
 #include "store/file_names.h"
 #include "store/input_file.h"
@@ -137,11 +142,17 @@ bool IsReadableFile(const std::string& file) {
   return OpenInputFile(in, file);
 }
 
-// Trains each data set the list names, in order, stopping at the first that
-// cannot be read, trained or saved.
-Status TrainListed(Workbench& wb, BatchListReader& reader, const std::string& listName,
-                   const std::string& listFolder, BatchFigures& figures) {
-  std::uint32_t count = 0;
+// A listed data set: the name as the list gives it and the path it is read from.
+struct Entry {
+  std::string name;
+  std::string base;
+};
+
+// Reads every name of the list, in order, up to the first that stops the
+// batch: a list error, or a data set that does not exist. `stop` is that
+// failure (Ok when the whole list can be trained); `count` the list's count.
+Status ReadEntries(BatchListReader& reader, const std::string& listName, const std::string& listFolder,
+                   std::uint32_t& count, std::vector<Entry>& entries, Status& stop) {
   if (const auto result = reader.ReadCount(count); result != BatchListReader::Result::Ok) {
     return CountFailure(result, reader, listName);
   }
@@ -151,31 +162,112 @@ Status TrainListed(Workbench& wb, BatchListReader& reader, const std::string& li
       case BatchListReader::Result::Ok:
         break;
       case BatchListReader::Result::HoldsNul:
-        return Status::Fail(Format("Line %ld of the batch list \"%s\" holds a NUL character.", reader.line(),
+        stop = Status::Fail(Format("Line %ld of the batch list \"%s\" holds a NUL character.", reader.line(),
                                    listName.c_str()));
+        return Status::Ok();
       case BatchListReader::Result::TooLong:
-        return Status::Fail(Format("Line %ld of the batch list \"%s\" is longer than %zu characters.",
+        stop = Status::Fail(Format("Line %ld of the batch list \"%s\" is longer than %zu characters.",
                                    reader.line(), listName.c_str(), kMaxNameLength));
+        return Status::Ok();
       default:
-        return Status::Fail(Format("The batch list \"%s\" ends on line %ld after %u of its %u data sets.",
+        stop = Status::Fail(Format("The batch list \"%s\" ends on line %ld after %u of its %u data sets.",
                                    listName.c_str(), reader.line(), i, count));
+        return Status::Ok();
     }
     const std::string base = ListedPath(listFolder, name);
     if (!IsReadableFile(WithExtension(base, ".net"))) {
-      return Status::Fail(Format("Instance File %s does not exist!", name.c_str()), "WARNING",
-                          MessageIcon::None);
+      stop = Status::Fail(Format("Instance File %s does not exist!", name.c_str()), "WARNING", MessageIcon::None);
+      return Status::Ok();
     }
-    if (wb.settings.DisplayInfo) ShowProgress(wb, Bar::One, Colour::Green, i, count);
-    if (Status s = CreateInstances(wb, base); !s) return s;
-    if (Status s = TrainInstances(wb, base); !s) return s;
-    BatchDataSetFigures trained;
-    trained.name = name;
-    trained.instances = wb.table.NumInstances;
-    trained.kept = CountActive(wb.table);
-    if (Status s = SaveAbstractedInstances(wb, base); !s) return s;
-    figures.dataSets.push_back(std::move(trained));
+    entries.push_back({name, base});
   }
   return Status::Ok();
+}
+
+// The session's table becomes a data set's trained table as loading and
+// training it there would leave it: the flags of rows beyond it stay.
+void AdoptTrainedTable(InstanceTable& session, InstanceTable& trained) {
+  std::vector<int> active = std::move(session.activeFlags);
+  std::vector<int> processed = std::move(session.processedFlags);
+  const std::size_t rows = trained.NumInstances;
+  if (active.size() < rows) active.resize(rows, 0);
+  if (processed.size() < rows) processed.resize(rows, 0);
+  std::copy_n(trained.activeFlags.begin(), rows, active.begin());
+  std::copy_n(trained.processedFlags.begin(), rows, processed.begin());
+  session = std::move(trained);
+  session.activeFlags = std::move(active);
+  session.processedFlags = std::move(processed);
+}
+
+Status WriteText(const std::string& file, const std::string& text, const char* what) {
+  std::ofstream out(file, std::ios::out | std::ios::trunc);
+  if (!out) return Status::Fail(Format("Can not create the %s \"%s\".", what, file.c_str()));
+  out << text;
+  out.close();
+  if (!out) return Status::Fail(Format("Can not write the %s \"%s\".", what, file.c_str()));
+  return Status::Ok();
+}
+
+// Writes what entry `i` of `count` left, as loading, training and saving it
+// in the session would have: its bar, its drawing, its log and model.
+Status ReplayEntry(Workbench& wb, std::uint32_t i, std::uint32_t count, const Entry& entry, BatchEntryRun& run,
+                   BatchFigures& figures) {
+  if (wb.settings.DisplayInfo) ShowProgress(wb, Bar::One, Colour::Green, i, count);
+  run.display.ReplayOn(wb.display());
+  if (run.reached == BatchEntryRun::Step::Load) return run.status;
+  const std::string logFile = WithExtension(entry.base, ".log");
+  if (run.reached == BatchEntryRun::Step::Train) {
+    std::ofstream emptyLog(logFile, std::ios::trunc);
+    return run.status;
+  }
+  AdoptTrainedTable(wb.table, run.table);
+  wb.results.NumRemoved = run.numRemoved;
+  if (Status s = WriteText(logFile, run.log, "training log"); !s) return s;
+  if (!run.status) return run.status;
+  if (Status s = WriteText(WithExtension(entry.base, ".sav"), run.model, "model file"); !s) return s;
+  figures.dataSets.push_back(run.figures);
+  run = BatchEntryRun{};
+  return Status::Ok();
+}
+
+// Trains each data set the list names on the training threads, then writes
+// their files in list order, stopping at the first that cannot be read,
+// trained or saved.
+Status TrainListed(Workbench& wb, BatchListReader& reader, const std::string& listName,
+                   const std::string& listFolder, BatchFigures& figures) {
+  std::uint32_t count = 0;
+  std::vector<Entry> entries;
+  Status stop = Status::Ok();
+  try {
+    if (Status s = ReadEntries(reader, listName, listFolder, count, entries, stop); !s) return s;
+  } catch (const std::ios_base::failure&) {
+    // The file buffer throws when the system refuses a read part-way; the
+    // data sets named before it are still trained.
+    stop = Status::Fail(Format("Can not read the batch list \"%s\".", listName.c_str()));
+  }
+
+  std::vector<BatchEntryRun> runs(entries.size());
+  const unsigned threads = TrainingThreads(wb.training);
+  const auto workers = static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(threads, entries.size())));
+  const unsigned inner = std::max(1u, threads / workers);
+  std::atomic<bool> stopped{false};
+  Status failure = Status::Ok();
+  std::size_t replayed = 0;
+  ParallelBlocks(
+      entries.size(), workers,
+      [&](std::size_t k, unsigned) {
+        if (stopped.load(std::memory_order_relaxed)) return;
+        RunBatchEntry(entries[k].name, entries[k].base, wb.settings, wb.DataSetName, inner, runs[k]);
+      },
+      [&](std::size_t finished) {
+        for (; failure && replayed < finished; ++replayed) {
+          failure = ReplayEntry(wb, static_cast<std::uint32_t>(replayed), count, entries[replayed], runs[replayed],
+                                figures);
+          if (!failure) stopped.store(true, std::memory_order_relaxed);
+        }
+      });
+  if (!failure) return failure;
+  return stop;
 }
 
 }  // namespace

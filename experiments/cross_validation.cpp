@@ -12,7 +12,7 @@
 
 #include "experiments/cross_validation_report.h"
 #include "experiments/fold_file.h"
-#include "learn/accuracy_test.h"
+#include "learn/accuracy_check.h"
 #include "learn/example_file.h"
 #include "learn/parallel.h"
 #include "learn/training.h"
@@ -111,12 +111,12 @@ Status PlanCrossValidation(const Workbench& wb, const std::string& dataBase, con
 
 Status RunFold(const CrossValidationPlan& plan, std::uint32_t fold, unsigned trainingThreads, FoldFigures& figures,
                ConfusionTally& tally) {
-  (void)trainingThreads;
   figures = FoldFigures{};
   figures.fold = fold;
   const std::string base = FoldBase(plan.resultBase, fold);
   Workbench wb;
   wb.settings = plan.settings;
+  wb.training.threads = trainingThreads;
   std::istringstream tests;
   try {
     FillTrainingPart(plan.examples, plan.assignment, fold, wb.table);
@@ -150,8 +150,8 @@ Status CrossValidate(Workbench& wb, const std::string& dataBase, const std::stri
   std::vector<ConfusionTally> tallies(folds);
   std::vector<Status> statuses(folds, Status::Ok());
   // The folds share the threads; a fold's own sweeps get what is left over.
-  const unsigned workers = std::min<unsigned>(TrainingThreads(), folds);
-  const unsigned inner = std::max(1u, TrainingThreads() / workers);
+  const unsigned workers = std::min<unsigned>(TrainingThreads(wb.training), folds);
+  const unsigned inner = std::max(1u, TrainingThreads(wb.training) / workers);
   const bool showProgress = wb.settings.DisplayInfo != 0;
   ParallelBlocks(
       folds, workers,

@@ -5,6 +5,7 @@
 #include "experiments/random_testing.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -13,8 +14,11 @@
 
 #include "experiments/random_generator.h"
 #include "experiments/random_test_report.h"
+#include "experiments/random_test_partitions.h"
 #include "experiments/test_part_writer.h"
-#include "learn/accuracy_test.h"
+#include "learn/accuracy_check.h"
+#include "learn/example_file.h"
+#include "learn/parallel.h"
 #include "learn/training.h"
 #include "store/file_names.h"
 #include "store/instance_file.h"
@@ -25,8 +29,6 @@
 
 namespace velk {
 namespace {
-
-constexpr double kDrawScale = 50000.0;
 
 // The copy of the whole data set that the runs of one size draw from; rows
 // are row-major blocks like the table's.
@@ -91,6 +93,17 @@ bool SameNameIgnoringCase(const std::string& a, const char* b) {
   return k == a.size() && b[k] == '\0';
 }
 
+// The steps of a random test in the order a one-thread run takes them: a
+// size's start, each of its runs, its end. Runs are trained and tested
+// beforehand, on any thread; the steps then write every file and draw every
+// bar from the calling thread, in this order, so any number of threads
+// leaves the same files, display and session state.
+struct Step {
+  enum class Kind { SizeStart, Run, SizeEnd } kind;
+  std::uint32_t partitionSize = 0;
+  std::size_t job = 0;  // for Run: the index of its partition
+};
+
 class RandomTestRun {
  public:
   RandomTestRun(Workbench& wb, const std::string& dataBase, const std::string& resultBase,
@@ -110,12 +123,18 @@ class RandomTestRun {
   Status Run(std::ostream& report, std::ostream& table);
 
  private:
-  Status RunPartitionSize(std::ostream& report, PartitionSizeFigures& size);
+  void DrawEveryPartition();
+  void RunJob(std::size_t job, unsigned trainingThreads);
+  // Replays the steps up to the first run not finished before `finished`.
+  void ReplayUpTo(std::size_t finished, std::ostream& report, std::ostream& table);
+  Status ReplayStep(const Step& step, std::ostream& report, std::ostream& table);
+  Status StartSize(std::uint32_t partitionSize, std::ostream& report);
+  Status ReplayRun(std::size_t job, std::ostream& report);
+  Status EndSize(std::ostream& report, std::ostream& table);
   Status FillPool();
   Status AllocatePool();
-  Status MakePartition(std::uint32_t run);
-  void DrawTrainingPart(std::vector<int>& taken);
-  void CopyPoolRow(std::uint32_t poolRow, std::uint32_t tableRow);
+  Status WriteTestPartFile(std::size_t job);
+  PartitionFiles FilesOf(std::uint32_t run) const;
 
   Status ReportFailure() const {
     return Status::Fail(Format("Can not write the random testing report \"%s\".", reportFile_.c_str()));
@@ -130,9 +149,20 @@ class RandomTestRun {
   const std::string tableFile_;
   const std::string runFolder_;
   RandomTestFigures& figures_;
+  InstanceTable drawPool_;           // the data set as loaded before the start
+  Settings runSettings_;             // the runs' settings: DisplayInfo off
+  std::vector<Step> steps_;
+  std::vector<DrawnPartition> partitions_;
+  std::vector<PartitionRun> runs_;
+  std::size_t nextStep_ = 0;
+  Status failure_ = Status::Ok();
+  std::atomic<bool> stopped_{false};
   Pool pool_;
   std::uint32_t PartitionSize = 0;
   double AccuracySum = 0.0;
+  int keptDisplayInfo_ = 0;
+  bool suspended_ = false;
+  PartitionSizeFigures size_;
 };
 
 // Everything that would stop the experiment half way is found before a file
@@ -164,6 +194,7 @@ Status RandomTestRun::CheckBeforeStart() {
     if (Status check = CheckDrawReach(dataFile, s, poolCount); !check) return check;
     if (settings.PartitionEnd - s < settings.PartitionStep) break;
   }
+  drawPool_ = std::move(scratch.table);
   return Status::Ok();
 }
 
@@ -171,6 +202,43 @@ Status RandomTestRun::StartReport(std::ostream& report) {
   WriteReportHeader(report, BareName(dataBase_));
   report.flush();
   return report ? Status::Ok() : ReportFailure();
+}
+
+// Every partition of every size and run, in that order, from the session's
+// generator: the same draws a one-thread run makes between its trainings.
+void RandomTestRun::DrawEveryPartition() {
+  const Settings& settings = wb_.settings;
+  const std::uint32_t runs = RunCount(settings);
+  for (std::uint32_t s = settings.PartitionStart; s <= settings.PartitionEnd; s += settings.PartitionStep) {
+    steps_.push_back({Step::Kind::SizeStart, s, 0});
+    const auto rows = static_cast<std::uint32_t>(TrainingPart(s, drawPool_.NumInstances));
+    if (rows > 0) {
+      for (std::uint32_t i = 0; i < runs; ++i) {
+        steps_.push_back({Step::Kind::Run, s, partitions_.size()});
+        partitions_.push_back(DrawPartition(wb_.RandomState, drawPool_.NumInstances, rows));
+        partitions_.back().partitionSize = s;
+        partitions_.back().run = i;
+      }
+    }
+    steps_.push_back({Step::Kind::SizeEnd, s, 0});
+    if (settings.PartitionEnd - s < settings.PartitionStep) break;
+  }
+}
+
+PartitionFiles RandomTestRun::FilesOf(std::uint32_t run) const {
+  return PartitionFiles{WithExtension(dataBase_, ".log"), runFolder_ + Format("p%u.tes", run),
+                        runFolder_ + "Dummy.out"};
+}
+
+void RandomTestRun::RunJob(std::size_t job, unsigned trainingThreads) {
+  if (stopped_.load(std::memory_order_relaxed)) return;
+  const DrawnPartition& partition = partitions_[job];
+  // A run that keeps radii it does not fix starts from the previous run's,
+  // which the replay has put into the session's table (runs go one by one).
+  const bool carry = RunsCarryRadii(runSettings_) && job > 0 &&
+                     partitions_[job - 1].partitionSize == partition.partitionSize;
+  RunPartition(drawPool_, partition, runSettings_, trainingThreads, FilesOf(partition.run),
+               carry ? &wb_.table.radiusValues : nullptr, runs_[job]);
 }
 
 Status RandomTestRun::Run(std::ostream& report, std::ostream& table) {
@@ -181,58 +249,133 @@ Status RandomTestRun::Run(std::ostream& report, std::ostream& table) {
   WriteSizeCount(table, sizes);
   table.flush();
   if (!table) return TableFailure();
-  for (std::uint32_t s = settings.PartitionStart; s <= settings.PartitionEnd; s += settings.PartitionStep) {
-    if (settings.DisplayInfo) {
-      ShowProgress(wb_, Bar::One, Colour::Green, s, settings.PartitionEnd);
-      ShowProgress(wb_, Bar::Two, Colour::White, 1, 1);
+
+  runSettings_ = settings;
+  runSettings_.DisplayInfo = 0;
+  DrawEveryPartition();
+  runs_.resize(partitions_.size());
+  const unsigned threads = TrainingThreads(wb_.training);
+  // The runs share the threads; a run's own sweeps get what is left over.
+  const auto jobs = static_cast<unsigned>(std::min<std::size_t>(partitions_.size(), threads));
+  const unsigned workers = RunsCarryRadii(settings) ? 1u : std::max(1u, jobs);
+  const unsigned inner = std::max(1u, threads / workers);
+  ParallelBlocks(
+      partitions_.size(), workers, [&](std::size_t job, unsigned) { RunJob(job, inner); },
+      [&](std::size_t finished) { ReplayUpTo(finished, report, table); });
+  return failure_;
+}
+
+void RandomTestRun::ReplayUpTo(std::size_t finished, std::ostream& report, std::ostream& table) {
+  while (failure_ && nextStep_ < steps_.size()) {
+    const Step& step = steps_[nextStep_];
+    if (step.kind == Step::Kind::Run && step.job >= finished) return;
+    failure_ = ReplayStep(step, report, table);
+    if (!failure_) {
+      stopped_.store(true, std::memory_order_relaxed);
+      // The DisplayInfo of a size cut short comes back as well.
+      if (suspended_) wb_.settings.DisplayInfo = keptDisplayInfo_;
     }
-    PartitionSize = s;
-    PartitionSizeFigures size;
-    size.partitionSize = s;
-    if (Status run = RunPartitionSize(report, size); !run) return run;
-    size.averageAccuracy = Average(AccuracySum, RunCount(settings));
-    WriteSizeRow(table, s, size.averageAccuracy);
-    table.flush();
-    if (!table) return TableFailure();
-    figures_.sizes.push_back(std::move(size));
-    // The step is at least 1; stop before s + step could wrap around.
-    if (settings.PartitionEnd - s < settings.PartitionStep) break;
+    ++nextStep_;
+  }
+}
+
+Status RandomTestRun::ReplayStep(const Step& step, std::ostream& report, std::ostream& table) {
+  switch (step.kind) {
+    case Step::Kind::SizeStart: return StartSize(step.partitionSize, report);
+    case Step::Kind::Run: return ReplayRun(step.job, report);
+    case Step::Kind::SizeEnd: return EndSize(report, table);
   }
   return Status::Ok();
 }
 
-Status RandomTestRun::RunPartitionSize(std::ostream& report, PartitionSizeFigures& size) {
+Status RandomTestRun::StartSize(std::uint32_t partitionSize, std::ostream& report) {
+  const Settings& settings = wb_.settings;
+  if (settings.DisplayInfo) {
+    ShowProgress(wb_, Bar::One, Colour::Green, partitionSize, settings.PartitionEnd);
+    ShowProgress(wb_, Bar::Two, Colour::White, 1, 1);
+  }
+  PartitionSize = partitionSize;
+  size_ = PartitionSizeFigures{};
+  size_.partitionSize = partitionSize;
   AccuracySum = 0.0;
   // Loading, training and testing draw no progress of their own here.
-  DisplaySuspension suspension(wb_.settings);
+  keptDisplayInfo_ = wb_.settings.DisplayInfo;
+  wb_.settings.DisplayInfo = 0;
+  suspended_ = true;
   if (Status s = CreateInstances(wb_, dataBase_); !s) return s;
   if (Status s = FillPool(); !s) return s;
   if (wb_.table.NumInstances == 0) return Status::Ok();
+  if (!report) return ReportFailure();
+  return Status::Ok();
+}
 
-  if (!report) return ReportFailure();
+Status RandomTestRun::ReplayRun(std::size_t job, std::ostream& report) {
+  const DrawnPartition& partition = partitions_[job];
+  PartitionRun& run = runs_[job];
   const std::uint32_t runs = RunCount(wb_.settings);
-  for (std::uint32_t i = 0; i < runs; ++i) {
-    if (suspension.kept()) ShowProgress(wb_, Bar::Two, Colour::Blue, i + 1, runs);
-    WriteRunHeading(report, PartitionSize);
-    if (Status s = MakePartition(i); !s) return s;
-    ResetInstanceFlags(wb_.table);
-    if (Status s = TrainIfLoaded(wb_, dataBase_); !s) return s;
-    RunFigures run;
-    run.kept = CountActive(wb_.table);
-    if (Status s = TestInstances(wb_, runFolder_ + Format("p%u", i), runFolder_ + "Dummy"); !s) return s;
-    run.accuracy = wb_.results.TestAccuracy;
-    run.tested = wb_.results.NumTested;
-    run.errors = wb_.results.NumErrors;
-    size.runs.push_back(run);
-    WriteRunAccuracy(report, i + 1, run.accuracy);
-    AccuracySum += run.accuracy;
-    ShowText(wb_, 0, 300, 19, Colour::Blue,
-             Format("Partition Size %u %%: Run %u of %u, Accuracy = %6.3f %%", PartitionSize, i + 1, runs,
-                    run.accuracy));
+  const std::uint32_t i = partition.run;
+  if (keptDisplayInfo_) ShowProgress(wb_, Bar::Two, Colour::Blue, i + 1, runs);
+  WriteRunHeading(report, PartitionSize);
+  if (Status s = WriteTestPartFile(job); !s) {
+    // The test part is written before the draw: the generator stays where
+    // that draw found it.
+    wb_.RandomState = partition.stateBefore;
+    return s;
   }
-  WriteSizeAverage(report, runs, runs == 0 ? 0.0 : AccuracySum / runs);
-  report.flush();
-  if (!report) return ReportFailure();
+  // The session's table becomes the run's training part, trained.
+  InstanceTable& table = wb_.table;
+  if (!run.trainingFailed) {
+    table.inputValues = run.table.inputValues;
+    table.radiusValues = run.table.radiusValues;
+    table.outputValues = run.table.outputValues;
+    table.EnsureFlagRows(table.NumInstances);
+    std::copy_n(run.table.activeFlags.begin(), table.NumInstances, table.activeFlags.begin());
+    std::copy_n(run.table.processedFlags.begin(), table.NumInstances, table.processedFlags.begin());
+    wb_.results.NumRemoved = run.results.NumRemoved;
+  }
+  const PartitionFiles files = FilesOf(i);
+  {
+    std::ofstream log(files.log, std::ios::trunc);
+    if (run.trainingFailed) return run.status;
+    if (!log) return Status::Fail(Format("Can not create the training log \"%s\".", files.log.c_str()));
+    log << run.log;
+    log.close();
+    if (!log) return Status::Fail(Format("Can not write the training log \"%s\".", files.log.c_str()));
+  }
+  wb_.results = run.results;
+  {
+    std::ofstream dummy;
+    if (Status s = CreateReport(dummy, files.report); !s) return s;
+    if (Status s = WriteReport(dummy, files.report, run.report); !s) return s;
+    if (!run.status) return run.status;
+    if (Status s = FinishReport(dummy, files.report); !s) return s;
+    dummy.close();
+    if (!dummy) return Status::Fail(Format("Can not write the report \"%s\".", files.report.c_str()));
+  }
+  size_.runs.push_back(run.figures);
+  WriteRunAccuracy(report, i + 1, run.figures.accuracy);
+  AccuracySum += run.figures.accuracy;
+  ShowText(wb_, 0, 300, 19, Colour::Blue,
+           Format("Partition Size %u %%: Run %u of %u, Accuracy = %6.3f %%", PartitionSize, i + 1, runs,
+                  run.figures.accuracy));
+  run = PartitionRun{};
+  return Status::Ok();
+}
+
+Status RandomTestRun::EndSize(std::ostream& report, std::ostream& table) {
+  wb_.settings.DisplayInfo = keptDisplayInfo_;
+  suspended_ = false;
+  const std::uint32_t runs = RunCount(wb_.settings);
+  if (wb_.table.NumInstances != 0) {
+    WriteSizeAverage(report, runs, runs == 0 ? 0.0 : AccuracySum / runs);
+    report.flush();
+    if (!report) return ReportFailure();
+  }
+  size_.averageAccuracy = Average(AccuracySum, runs);
+  WriteSizeRow(table, PartitionSize, size_.averageAccuracy);
+  table.flush();
+  if (!table) return TableFailure();
+  figures_.sizes.push_back(std::move(size_));
   return Status::Ok();
 }
 
@@ -242,12 +385,12 @@ Status RandomTestRun::AllocatePool() {
   std::vector<double>().swap(pool_.PoolInputs);
   std::vector<double>().swap(pool_.PoolOutputs);
   try {
-    AppendRowValues(pool_.PoolInputs, rows * table.NumInputs);
+    AppendRowValues(wb_.rowAllocation, pool_.PoolInputs, rows * table.NumInputs);
   } catch (const std::bad_alloc&) {
     return Status::OutOfMemory("Out of Memory creating Pool Inputs.");
   }
   try {
-    AppendRowValues(pool_.PoolOutputs, rows * table.NumOutputs);
+    AppendRowValues(wb_.rowAllocation, pool_.PoolOutputs, rows * table.NumOutputs);
   } catch (const std::bad_alloc&) {
     return Status::OutOfMemory("Out of Memory creating Pool Outputs.");
   }
@@ -273,44 +416,17 @@ Status RandomTestRun::FillPool() {
   return Status::Ok();
 }
 
-void RandomTestRun::CopyPoolRow(std::uint32_t poolRow, std::uint32_t tableRow) {
-  InstanceTable& table = wb_.table;
-  const double* inputs = pool_.PoolInputs.data() + std::size_t{poolRow} * pool_.numInputs;
-  const double* outputs = pool_.PoolOutputs.data() + std::size_t{poolRow} * pool_.numOutputs;
-  double* toInputs = table.inputs(tableRow);
-  double* toOutputs = table.outputs(tableRow);
-  for (std::uint32_t j = 0; j < pool_.numInputs; ++j) toInputs[j] = inputs[j];
-  for (std::uint32_t j = 0; j < pool_.numOutputs; ++j) toOutputs[j] = outputs[j];
-}
-
-// Rejection sampling: a row already taken spends its random number. The
-// reach check made sure that every row asked for can be drawn.
-void RandomTestRun::DrawTrainingPart(std::vector<int>& taken) {
-  for (std::uint32_t t = 0; t < wb_.table.NumInstances;) {
-    const auto d = static_cast<std::uint32_t>(std::fabs(RandomOffset(wb_.RandomState, kDrawScale)));
-    const std::uint32_t row = d % pool_.PoolCount;
-    if (taken[row]) continue;
-    CopyPoolRow(row, t);
-    taken[row] = 1;
-    ++t;
-  }
-}
-
-// The run's test part file is created before the draw, so a file that cannot
-// be written leaves the generator where it was.
-Status RandomTestRun::MakePartition(std::uint32_t run) {
+Status RandomTestRun::WriteTestPartFile(std::size_t job) {
   std::vector<int> taken;
   try {
     taken.assign(pool_.PoolCount, 0);
   } catch (const std::bad_alloc&) {
     return Status::OutOfMemory("Out of Memory creating partitions (copied).");
   }
-  const std::string testFile = runFolder_ + Format("p%u.tes", run);
+  const std::string testFile = FilesOf(partitions_[job].run).testPart;
   std::ofstream out(testFile, std::ios::trunc);
   if (!out) return Status::Fail(Format("Can not write the partition test file \"%s\".", testFile.c_str()));
-  DrawTrainingPart(taken);
-  WriteTestPart(out, RowBlocks{pool_.PoolInputs, pool_.PoolOutputs, pool_.PoolCount, pool_.numInputs, pool_.numOutputs},
-                taken);
+  out << runs_[job].testPart;
   out.flush();
   if (!out) return Status::Fail(Format("Can not write the partition test file \"%s\".", testFile.c_str()));
   return Status::Ok();

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "learn/distance.h"
+#include "learn/distance_measures.h"
 #include "store/settings.h"
 
 namespace velk {
@@ -20,44 +21,21 @@ constexpr float kStartScore = 100000000.0f;
 constexpr std::uint32_t kBlock = 4;
 
 // VELK-1 scores of rows first .. first+kCount-1: 0 when the distance under
-// the measure is within the row's one radius (non-strictly), else the
-// distance. Same roundings as InputDistance.
-template <int kMeasure>
+// Measure is within the row's one radius (non-strictly), else the distance.
+template <class Measure>
 struct RadiusScores {
   template <std::uint32_t kCount>
   static void Score(const InstanceTable& table, std::uint32_t first, const double* x, float* score) {
     const std::uint32_t n = table.NumInputs;
     const double* p = table.inputs(first);
-    float d[kCount] = {};
-    if constexpr (kMeasure == kHamming) {
-      double sum[kCount] = {};
-      for (std::uint32_t f = 0; f < n; ++f) {
-        for (std::uint32_t j = 0; j < kCount; ++j) sum[j] += std::fabs(p[j * n + f] - x[f]);
-      }
-      for (std::uint32_t j = 0; j < kCount; ++j) d[j] = static_cast<float>(sum[j]);
-    } else if constexpr (kMeasure == kEuclidian) {
-      double sum[kCount] = {};
-      for (std::uint32_t f = 0; f < n; ++f) {
-        for (std::uint32_t j = 0; j < kCount; ++j) {
-          const double diff = p[j * n + f] - x[f];
-          sum[j] += diff * diff;
-        }
-      }
-      // The sum rounded to single precision, then its root rounded again.
-      for (std::uint32_t j = 0; j < kCount; ++j) {
-        d[j] = static_cast<float>(std::sqrt(static_cast<double>(static_cast<float>(sum[j]))));
-      }
-    } else if constexpr (kMeasure == kSquare) {
-      for (std::uint32_t f = 0; f < n; ++f) {
-        for (std::uint32_t j = 0; j < kCount; ++j) {
-          const double diff = std::fabs(p[j * n + f] - x[f]);
-          d[j] = diff > static_cast<double>(d[j]) ? static_cast<float>(diff) : d[j];
-        }
-      }
+    double sum[kCount];
+    for (std::uint32_t j = 0; j < kCount; ++j) sum[j] = Measure::Start();
+    for (std::uint32_t f = 0; f < n; ++f) {
+      for (std::uint32_t j = 0; j < kCount; ++j) sum[j] = Measure::Accumulate(sum[j], p[j * n + f], x[f]);
     }
-    // Any other measure: every distance is 0.
     for (std::uint32_t j = 0; j < kCount; ++j) {
-      score[j] = static_cast<double>(d[j]) <= table.radii(first + j)[0] ? 0.0f : d[j];
+      const float d = Measure::Finish(sum[j]);
+      score[j] = static_cast<double>(d) <= table.radii(first + j)[0] ? 0.0f : d;
     }
   }
 };
@@ -128,12 +106,8 @@ std::optional<std::uint32_t> ClassifyByRadius(const Workbench& wb, const double*
     }
     return std::nullopt;
   }
-  switch (wb.settings.DistanceMeasure) {
-    case kHamming: return Choose<RadiusScores<kHamming>>(table, x);
-    case kEuclidian: return Choose<RadiusScores<kEuclidian>>(table, x);
-    case kSquare: return Choose<RadiusScores<kSquare>>(table, x);
-    default: return Choose<RadiusScores<-1>>(table, x);
-  }
+  return WithMeasure(wb.settings.DistanceMeasure,
+                     [&](auto measure) { return Choose<RadiusScores<decltype(measure)>>(table, x); });
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "learn/distance.h"
+#include "learn/distance_measures.h"
+#include "learn/learning_parameters.h"
 #include "learn/parallel.h"
 #include "learn/sweep_kernels.h"
 #include "store/progress.h"
@@ -53,7 +55,7 @@ class RowProgress {
 ColumnRows AllRows(const Workbench& wb) {
   std::vector<std::uint32_t> all(wb.table.NumInstances);
   std::iota(all.begin(), all.end(), 0u);
-  return ColumnRows(wb, all, CurrentTrainingTuning().maxOutputClasses);
+  return ColumnRows(wb.table, wb.settings.DELTA, all, wb.training.tuning.maxOutputClasses);
 }
 
 // The end of the run of positions from `begin` (below `end`) whose class is
@@ -65,9 +67,9 @@ std::size_t RunEnd(const ColumnRows& rows, std::size_t begin, std::size_t end) {
 }
 
 // VELK-1 radii of the positions [begin, end).
-template <int kMeasure>
-void ScalarRadiiTile(Workbench& wb, const ColumnRows& rows, std::size_t begin, std::size_t end) {
-  InstanceTable& t = wb.table;
+template <class Measure>
+void ScalarRadiiTile(InstanceTable& t, const LearningParameters& lp, const ColumnRows& rows, std::size_t begin,
+                     std::size_t end) {
   const std::uint32_t numInputs = t.NumInputs;
   constexpr std::size_t kLanes = 8;
   alignas(64) float d[kChunk];
@@ -82,11 +84,11 @@ void ScalarRadiiTile(Workbench& wb, const ColumnRows& rows, std::size_t begin, s
         const std::size_t len = std::min(kChunk, seg.end - c);
         for (std::size_t p = runBegin; p < runEnd; ++p) {
           const std::uint32_t i = rows.row[p];
-          sweep::ChunkDistances<kMeasure>(rows, numInputs, c, t.inputs(i), d);
+          sweep::ChunkDistances<Measure>(rows, numInputs, c, t.inputs(i), d);
           // Lanes that do not count are set to the start value 1e8, which can
           // never lower the minimum.
           if (seg.relation == Relation::Mixed) {
-            sweep::ChunkAgreement(wb, rows, t.outputs(i), c, len, agree);
+            sweep::ChunkAgreement(t, lp.DELTA, rows, t.outputs(i), c, len, agree);
             for (std::size_t j = 0; j < len; ++j) d[j] = agree[j] ? 1e8f : d[j];
           }
           for (std::size_t j = len; j < kChunk; ++j) d[j] = 1e8f;
@@ -103,7 +105,7 @@ void ScalarRadiiTile(Workbench& wb, const ColumnRows& rows, std::size_t begin, s
       float m = 1e8f;
       for (const float v : lanes[p - runBegin]) m = v < m ? v : m;
       // A table without inputs has no element to hold the radius.
-      if (numInputs != 0) t.radii(rows.row[p])[0] = (static_cast<double>(m) - wb.settings.EPSILON) * wb.settings.ALPHA;
+      if (numInputs != 0) t.radii(rows.row[p])[0] = (static_cast<double>(m) - lp.EPSILON) * lp.ALPHA;
     }
     runBegin = runEnd;
   }
@@ -143,20 +145,20 @@ int ChooseFeature(const SeparationScratch& s, std::uint32_t numInputs) {
 
 // VELK-2 radii of the row at position p. The first round, over every
 // conflicting row, runs chunk-wise; the later rounds only see the few rows
-// the first chosen feature did not shut out.
-void FeatureRadiiOf(Workbench& wb, const ColumnRows& rows, std::size_t p, SeparationScratch& s) {
-  InstanceTable& t = wb.table;
-  const Settings& set = wb.settings;
+// the first chosen feature did not shut out. A row that `keepsUnfixed` (one
+// imported from rules) keeps its radii on the features no round fixes.
+void FeatureRadiiOf(InstanceTable& t, const LearningParameters& lp, bool keepsUnfixed, const ColumnRows& rows,
+                    std::size_t p, SeparationScratch& s) {
   const std::uint32_t numInputs = t.NumInputs;
   const std::uint32_t i = rows.row[p];
   const double* xi = t.inputs(i);
   double* ri = t.radii(i);
-  if (set.RulesImported == 0 || i < set.InstancesBeforeImport) {
+  if (!keepsUnfixed) {
     for (std::uint32_t f = 0; f < numInputs; ++f) ri[f] = UnboundedRadius;
   }
   constexpr std::size_t kLanes = SeparationScratch::kLanes;
-  const double delta = set.DELTA;
-  const double alpha = set.ALPHA;
+  const double delta = lp.DELTA;
+  const double alpha = lp.ALPHA;
 
   // Round one: counts and nearest gaps over all conflicting rows.
   std::fill(s.counts.begin(), s.counts.end(), 0u);
@@ -170,7 +172,7 @@ void FeatureRadiiOf(Workbench& wb, const ColumnRows& rows, std::size_t p, Separa
     for (std::size_t c = seg.begin; c < seg.end; c += kChunk) {
       const std::size_t len = std::min(kChunk, seg.end - c);
       if (seg.relation == Relation::Mixed) {
-        sweep::ChunkAgreement(wb, rows, t.outputs(i), c, len, live);
+        sweep::ChunkAgreement(t, delta, rows, t.outputs(i), c, len, live);
         for (std::size_t j = 0; j < len; ++j) live[j] = static_cast<unsigned char>(live[j] ^ 1);
       } else {
         for (std::size_t j = 0; j < kChunk; ++j) live[j] = j < len ? 1 : 0;
@@ -204,7 +206,7 @@ void FeatureRadiiOf(Workbench& wb, const ColumnRows& rows, std::size_t p, Separa
   int chosen = ChooseFeature(s, numInputs);
   if (chosen < 0) return;
   auto fix = [&](std::uint32_t f) {
-    ri[f] = s.gaps[f] - set.EPSILON;
+    ri[f] = s.gaps[f] - lp.EPSILON;
     s.fixed[f] = 1;
   };
   auto fs = static_cast<std::uint32_t>(chosen);
@@ -215,7 +217,7 @@ void FeatureRadiiOf(Workbench& wb, const ColumnRows& rows, std::size_t p, Separa
     for (std::size_t q = seg.begin; q < seg.end; ++q) {
       if (std::fabs(x[q] - xi[fs]) > delta) continue;
       if (seg.relation == Relation::Mixed &&
-          OutputsAgree(t.outputs(i), t.outputs(rows.row[q]), t.NumOutputs, set.DELTA) != 0) {
+          OutputsAgree(t.outputs(i), t.outputs(rows.row[q]), t.NumOutputs, delta) != 0) {
         continue;
       }
       s.unseparated.push_back(static_cast<std::uint32_t>(q));
@@ -266,29 +268,32 @@ void ComputeScalarRadii(Workbench& wb) {
   const std::uint32_t n = wb.table.NumInstances;
   if (n == 0) return;
   const ColumnRows rows = AllRows(wb);
-  auto tile = [&](std::size_t block, unsigned) {
-    const std::size_t begin = block * kTile;
-    const std::size_t end = std::min<std::size_t>(begin + kTile, n);
-    switch (wb.settings.DistanceMeasure) {
-      case kHamming: ScalarRadiiTile<kHamming>(wb, rows, begin, end); break;
-      case kEuclidian: ScalarRadiiTile<kEuclidian>(wb, rows, begin, end); break;
-      case kSquare: ScalarRadiiTile<kSquare>(wb, rows, begin, end); break;
-      default: ScalarRadiiTile<-1>(wb, rows, begin, end); break;
-    }
-  };
-  SweepTiles(wb, TrainingThreads(), tile);
+  const LearningParameters lp = LearningParameters::Of(wb.settings);
+  WithMeasure(lp.measure, [&](auto measure) {
+    auto tile = [&](std::size_t block, unsigned) {
+      const std::size_t begin = block * kTile;
+      const std::size_t end = std::min<std::size_t>(begin + kTile, n);
+      ScalarRadiiTile<decltype(measure)>(wb.table, lp, rows, begin, end);
+    };
+    SweepTiles(wb, TrainingThreads(wb.training), tile);
+  });
 }
 
 void ComputeFeatureRadii(Workbench& wb) {
   const std::uint32_t n = wb.table.NumInstances;
   if (n == 0) return;
   const ColumnRows rows = AllRows(wb);
-  const unsigned workers = TrainingThreads();
+  const unsigned workers = TrainingThreads(wb.training);
+  const LearningParameters lp = LearningParameters::Of(wb.settings);
+  const Settings& set = wb.settings;
   std::vector<SeparationScratch> scratch(workers, SeparationScratch(wb.table.NumInputs));
   auto tile = [&](std::size_t block, unsigned worker) {
     const std::size_t begin = block * kTile;
     const std::size_t end = std::min<std::size_t>(begin + kTile, n);
-    for (std::size_t p = begin; p < end; ++p) FeatureRadiiOf(wb, rows, p, scratch[worker]);
+    for (std::size_t p = begin; p < end; ++p) {
+      const bool imported = set.RulesImported != 0 && rows.row[p] >= set.InstancesBeforeImport;
+      FeatureRadiiOf(wb.table, lp, imported, rows, p, scratch[worker]);
+    }
   };
   SweepTiles(wb, workers, tile);
 }

@@ -10,24 +10,8 @@
 
 namespace velk {
 
-namespace {
-std::atomic<unsigned> requestedThreads{0};
-std::atomic<std::size_t> maxOutputClasses{TrainingTuning{}.maxOutputClasses};
-std::atomic<std::size_t> coverMatrixBytes{TrainingTuning{}.coverMatrixBytes};
-}  // namespace
-
-void SetTrainingTuning(const TrainingTuning& tuning) {
-  maxOutputClasses.store(tuning.maxOutputClasses);
-  coverMatrixBytes.store(tuning.coverMatrixBytes);
-}
-
-TrainingTuning CurrentTrainingTuning() { return TrainingTuning{maxOutputClasses.load(), coverMatrixBytes.load()}; }
-
-void SetTrainingThreads(unsigned threads) { requestedThreads.store(threads); }
-
-unsigned TrainingThreads() {
-  const unsigned requested = requestedThreads.load();
-  if (requested != 0) return requested;
+unsigned TrainingThreads(const TrainingOptions& options) {
+  if (options.threads != 0) return options.threads;
   return std::max(1u, std::thread::hardware_concurrency());
 }
 

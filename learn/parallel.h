@@ -7,27 +7,13 @@
 #include <cstddef>
 #include <functional>
 
+#include "store/training_options.h"
+
 namespace velk {
 
-/// Number of threads the training sweeps use; 0 (the default) means one per
-/// hardware thread. The results never depend on it.
-void SetTrainingThreads(unsigned threads);
-
-/// The number of threads a sweep would start now (at least 1).
-unsigned TrainingThreads();
-
-/// The other knobs of the training sweeps, for tests and benchmarks; like the
-/// thread count they change the speed, never the results.
-struct TrainingTuning {
-  /// Rows are grouped by output class while there are at most this many
-  /// distinct output vectors; beyond it agreement is tested pair by pair.
-  std::size_t maxOutputClasses = 256;
-  /// Largest coverage bit matrix (candidates squared, in bits) the pruning
-  /// passes keep; above it they recompute the coverage of removed rows.
-  std::size_t coverMatrixBytes = std::size_t{2} << 30;
-};
-void SetTrainingTuning(const TrainingTuning& tuning);
-TrainingTuning CurrentTrainingTuning();
+/// The number of threads a sweep under `options` starts (at least 1):
+/// options.threads, or one per hardware thread when that is 0.
+unsigned TrainingThreads(const TrainingOptions& options);
 
 /// Runs work(block, worker) for every block 0..blocks-1 on up to `workers`
 /// threads (the calling one included; worker < workers picks per-thread

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "learn/distance.h"
+#include "learn/distance_measures.h"
+#include "learn/learning_parameters.h"
 #include "learn/parallel.h"
 #include "learn/sweep_kernels.h"
 #include "store/progress.h"
@@ -22,14 +24,13 @@ namespace {
 
 // Whether row i's neighbourhood holds row j with agreeing outputs; the flags
 // of j are the caller's concern.
-bool Holds(const Workbench& wb, std::uint32_t i, std::uint32_t j) {
-  const InstanceTable& t = wb.table;
-  if (OutputsAgree(wb, j, i) != 1) return false;
-  if (wb.settings.LEARN_MODE == kVelk1) {
+bool Holds(const InstanceTable& t, const LearningParameters& lp, std::uint32_t i, std::uint32_t j) {
+  if (OutputsAgree(t.outputs(j), t.outputs(i), t.NumOutputs, lp.DELTA) != 1) return false;
+  if (lp.mode == kVelk1) {
     // Without inputs every distance is 0 and a row has no element to keep a
     // radius in: like classification, the neighbourhood holds every row.
     if (t.NumInputs == 0) return true;
-    return static_cast<double>(InputDistance(wb, t.inputs(j), t.inputs(i))) <= t.radii(i)[0];
+    return static_cast<double>(InputDistance(t.inputs(j), t.inputs(i), t.NumInputs, lp.measure)) <= t.radii(i)[0];
   }
   const double* xi = t.inputs(i);
   const double* xj = t.inputs(j);
@@ -39,32 +40,6 @@ bool Holds(const Workbench& wb, std::uint32_t i, std::uint32_t j) {
   }
   return true;
 }
-
-}  // namespace
-
-int Covers(const Workbench& wb, std::uint32_t i, std::uint32_t j) {
-  const InstanceTable& t = wb.table;
-  if (j == i || t.active(j) != 1 || t.processed(j) != 0) return 0;
-  return Holds(wb, i, j) ? 1 : 0;
-}
-
-std::uint32_t CountCovered(const Workbench& wb, std::uint32_t i) {
-  std::uint32_t count = 0;
-  for (std::uint32_t j = 0; j < wb.table.NumInstances; ++j) count += static_cast<std::uint32_t>(Covers(wb, i, j));
-  return count;
-}
-
-void RemoveCovered(Workbench& wb, std::uint32_t i, std::string& log) {
-  for (std::uint32_t j = 0; j < wb.table.NumInstances; ++j) {
-    if (Covers(wb, i, j)) {
-      wb.table.active(j) = 0;
-      ++wb.results.NumRemoved;
-      AppendFormat(log, " %u ", j);
-    }
-  }
-}
-
-namespace {
 
 using sweep::ColumnRows;
 using sweep::kChunk;
@@ -83,9 +58,12 @@ struct FreeDeleter {
 // of j lowers exactly the counts of the set bits.
 class Coverage {
  public:
-  Coverage(Workbench& wb, const std::vector<std::uint32_t>& candidates)
-      : wb_(wb),
-        rows_(wb, candidates, CurrentTrainingTuning().maxOutputClasses),
+  Coverage(const InstanceTable& table, const LearningParameters& lp, const TrainingOptions& options,
+           const std::vector<std::uint32_t>& candidates)
+      : table_(table),
+        lp_(lp),
+        threads_(TrainingThreads(options)),
+        rows_(table, lp.DELTA, candidates, options.tuning.maxOutputClasses),
         n_(candidates.size()),
         words_((n_ + kTileBits - 1) / kTileBits),
         counts_(n_, 0),
@@ -96,11 +74,11 @@ class Coverage {
     for (std::size_t q = 0; q < n_; ++q) alive_[q / kTileBits] |= std::uint64_t{1} << (q % kTileBits);
     // Without inputs every distance is 0 and no radius is kept: the
     // neighbourhood holds every row.
-    const bool noInputs = wb.table.NumInputs == 0;
+    const bool noInputs = table.NumInputs == 0;
     for (std::size_t q = 0; q < n_; ++q) {
-      radius_[q] = noInputs ? std::numeric_limits<double>::infinity() : wb.table.radii(rows_.row[q])[0];
+      radius_[q] = noInputs ? std::numeric_limits<double>::infinity() : table.radii(rows_.row[q])[0];
     }
-    const std::size_t limit = CurrentTrainingTuning().coverMatrixBytes;
+    const std::size_t limit = options.tuning.coverMatrixBytes;
     if (n_ != 0 && n_ <= limit / sizeof(std::uint64_t) / words_) {
       // Zero pages come from the system untouched; only rows with a covering
       // candidate are ever written.
@@ -210,14 +188,14 @@ class Coverage {
 
   // inside[j] for the kChunk positions from c: candidate `coverer` holds
   // them (agreement of Mixed segments included); lanes past len are 0.
-  template <int kMeasure>
+  template <class Measure>
   void ChunkHeld(std::size_t coverer, const sweep::Segment& seg, std::size_t c, std::size_t len,
                  unsigned char* inside) const {
-    const InstanceTable& t = wb_.table;
+    const InstanceTable& t = table_;
     const std::uint32_t i = rows_.row[coverer];
-    if (wb_.settings.LEARN_MODE == kVelk1) {
+    if (lp_.mode == kVelk1) {
       alignas(64) float d[kChunk];
-      sweep::ChunkDistances<kMeasure>(rows_, t.NumInputs, c, t.inputs(i), d);
+      sweep::ChunkDistances<Measure>(rows_, t.NumInputs, c, t.inputs(i), d);
       const double r = radius_[coverer];
       for (std::size_t j = 0; j < kChunk; ++j) inside[j] = static_cast<unsigned char>(static_cast<double>(d[j]) <= r);
       for (std::size_t j = len; j < kChunk; ++j) inside[j] = 0;
@@ -226,24 +204,19 @@ class Coverage {
     }
     if (seg.relation == Relation::Mixed) {
       unsigned char agree[kChunk];
-      sweep::ChunkAgreement(wb_, rows_, t.outputs(i), c, len, agree);
+      sweep::ChunkAgreement(t, lp_.DELTA, rows_, t.outputs(i), c, len, agree);
       for (std::size_t j = 0; j < kChunk; ++j) inside[j] &= agree[j];
     }
   }
 
   template <class Visit>
   void VisitCovered(std::size_t coverer, const Visit& visit) const {
-    switch (wb_.settings.DistanceMeasure) {
-      case kHamming: return VisitCoveredBy<kHamming>(coverer, visit);
-      case kEuclidian: return VisitCoveredBy<kEuclidian>(coverer, visit);
-      case kSquare: return VisitCoveredBy<kSquare>(coverer, visit);
-      default: return VisitCoveredBy<-1>(coverer, visit);
-    }
+    WithMeasure(lp_.measure, [&](auto measure) { VisitCoveredBy<decltype(measure)>(coverer, visit); });
   }
 
   // visit(j) for every position j whose row the coverer's neighbourhood
   // holds with agreeing outputs (itself included, flags not looked at).
-  template <int kMeasure, class Visit>
+  template <class Measure, class Visit>
   void VisitCoveredBy(std::size_t coverer, const Visit& visit) const {
     unsigned char inside[kChunk];
     for (const sweep::Segment& seg : rows_.SegmentsOf(coverer)) {
@@ -251,7 +224,7 @@ class Coverage {
       for (std::size_t c = seg.begin; c < seg.end; c += kChunk) {
         const std::size_t len = std::min(kChunk, seg.end - c);
         if (!AnyAlive(c, c + len)) continue;  // late passes: most rows are gone
-        ChunkHeld<kMeasure>(coverer, seg, c, len, inside);
+        ChunkHeld<Measure>(coverer, seg, c, len, inside);
         for (std::size_t j = 0; j < len; ++j) {
           if (inside[j]) visit(c + j);
         }
@@ -264,7 +237,7 @@ class Coverage {
     for (const sweep::Segment& seg : rows_.SegmentsOf(j)) {
       if (seg.relation == Relation::Disagree) continue;
       for (std::size_t q = seg.begin; q < seg.end; ++q) {
-        if (IsAlive(q) && Holds(wb_, rows_.row[q], rows_.row[j])) {
+        if (IsAlive(q) && Holds(table_, lp_, rows_.row[q], rows_.row[j])) {
           --counts_[q];
           dirty_[q / kTileBits] = 1;
         }
@@ -275,26 +248,23 @@ class Coverage {
   // The first count of every candidate, in tiles of 64 coverers spread over
   // threads; each tile owns one word column of the matrix and its counts.
   void CountAll() {
-    const unsigned workers = static_cast<unsigned>(std::min<std::size_t>(TrainingThreads(), std::max<std::size_t>(words_, 1)));
+    const unsigned workers = static_cast<unsigned>(std::min<std::size_t>(threads_, std::max<std::size_t>(words_, 1)));
     std::vector<std::vector<std::uint64_t>> tileBits(HasMatrix() ? workers : 0, std::vector<std::uint64_t>(n_, 0));
-    auto tile = [&](std::size_t block, unsigned worker) {
-      switch (wb_.settings.DistanceMeasure) {
-        case kHamming: return CountTile<kHamming>(block, HasMatrix() ? tileBits[worker].data() : nullptr);
-        case kEuclidian: return CountTile<kEuclidian>(block, HasMatrix() ? tileBits[worker].data() : nullptr);
-        case kSquare: return CountTile<kSquare>(block, HasMatrix() ? tileBits[worker].data() : nullptr);
-        default: return CountTile<-1>(block, HasMatrix() ? tileBits[worker].data() : nullptr);
-      }
-    };
     if (HasMatrix()) {
       lists_.resize(words_);
       listsOn_.store(true);
     }
-    ParallelBlocks(words_, workers, tile, [](std::size_t) {});
+    WithMeasure(lp_.measure, [&](auto measure) {
+      auto tile = [&](std::size_t block, unsigned worker) {
+        CountTile<decltype(measure)>(block, HasMatrix() ? tileBits[worker].data() : nullptr);
+      };
+      ParallelBlocks(words_, workers, tile, [](std::size_t) {});
+    });
     listsKept_ = listsOn_.load();
     if (!listsKept_) std::vector<TileList>().swap(lists_);
   }
 
-  template <int kMeasure>
+  template <class Measure>
   void CountTile(std::size_t block, std::uint64_t* bits) {
     const std::size_t begin = block * kTileBits;
     const std::size_t end = std::min(begin + kTileBits, n_);
@@ -307,7 +277,7 @@ class Coverage {
         for (std::size_t c = seg.begin; c < seg.end; c += kChunk) {
           const std::size_t len = std::min(kChunk, seg.end - c);
           for (std::size_t p = runBegin; p < runEnd; ++p) {
-            ChunkHeld<kMeasure>(p, seg, c, len, inside);
+            ChunkHeld<Measure>(p, seg, c, len, inside);
             // A row never covers itself.
             if (p >= c && p < c + len) inside[p - c] = 0;
             std::uint32_t count = 0;
@@ -357,7 +327,9 @@ class Coverage {
     }
   }
 
-  Workbench& wb_;
+  const InstanceTable& table_;
+  LearningParameters lp_;
+  unsigned threads_;
   ColumnRows rows_;
   std::size_t n_;
   std::size_t words_;
@@ -401,7 +373,7 @@ void PruneInstances(Workbench& wb, std::string& log) {
   for (std::uint32_t i = 0; i < t.NumInstances; ++i) {
     if (t.active(i) == 1 && t.processed(i) == 0) candidates.push_back(i);
   }
-  Coverage coverage(wb, candidates);
+  Coverage coverage(t, LearningParameters::Of(wb.settings), wb.training, candidates);
   for (std::uint32_t k = 0;; ++k) {
     ShowPass(wb, k);
     const std::size_t keeper = coverage.Keeper();

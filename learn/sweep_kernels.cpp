@@ -6,8 +6,8 @@
 
 namespace velk::sweep {
 
-ColumnRows::ColumnRows(const Workbench& wb, const std::vector<std::uint32_t>& rows, std::size_t maxClasses) {
-  const InstanceTable& t = wb.table;
+ColumnRows::ColumnRows(const InstanceTable& t, double delta, const std::vector<std::uint32_t>& rows,
+                       std::size_t maxClasses) {
   const std::size_t n = rows.size();
   const std::uint32_t numOutputs = t.NumOutputs;
 
@@ -45,8 +45,7 @@ ColumnRows::ColumnRows(const Workbench& wb, const std::vector<std::uint32_t>& ro
     segments_.resize(numClasses);
     for (std::size_t a = 0; a < numClasses; ++a) {
       for (std::size_t b = 0; b < numClasses; ++b) {
-        const Relation r = OutputsAgree(t.outputs(representative[a]), t.outputs(representative[b]), numOutputs,
-                                        wb.settings.DELTA)
+        const Relation r = OutputsAgree(t.outputs(representative[a]), t.outputs(representative[b]), numOutputs, delta)
                                ? Relation::Agree
                                : Relation::Disagree;
         std::vector<Segment>& list = segments_[a];

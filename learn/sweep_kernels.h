@@ -7,12 +7,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 #include "learn/distance.h"
-#include "store/settings.h"
-#include "store/workbench.h"
+#include "store/instance_table.h"
 
 namespace velk::sweep {
 
@@ -36,9 +34,10 @@ struct Segment {
 class ColumnRows {
  public:
   /// Groups `rows` (ascending table indices). Outputs that are equal bit for
-  /// bit form one class; with more than `maxClasses` classes the rows stay in
-  /// order as one segment whose agreement is decided pair by pair.
-  ColumnRows(const Workbench& wb, const std::vector<std::uint32_t>& rows, std::size_t maxClasses);
+  /// bit form one class, classes agreeing within `delta`; with more than
+  /// `maxClasses` classes the rows stay in order as one segment whose
+  /// agreement is decided pair by pair.
+  ColumnRows(const InstanceTable& table, double delta, const std::vector<std::uint32_t>& rows, std::size_t maxClasses);
 
   std::size_t size() const { return row.size(); }
   const double* column(std::uint32_t f) const { return columns_.data() + f * stride_; }
@@ -60,61 +59,29 @@ class ColumnRows {
 
 /// Agreement of the probe's outputs with each of `len` positions from `begin`
 /// (Mixed segments only); the lanes past `len` get 0.
-inline void ChunkAgreement(const Workbench& wb, const ColumnRows& rows, const double* probeOutputs, std::size_t begin,
-                           std::size_t len, unsigned char* agree) {
-  const std::uint32_t numOutputs = wb.table.NumOutputs;
+inline void ChunkAgreement(const InstanceTable& table, double delta, const ColumnRows& rows, const double* probeOutputs,
+                           std::size_t begin, std::size_t len, unsigned char* agree) {
+  const std::uint32_t numOutputs = table.NumOutputs;
   for (std::size_t j = 0; j < len; ++j) {
     agree[j] = static_cast<unsigned char>(
-        OutputsAgree(probeOutputs, wb.table.outputs(rows.row[begin + j]), numOutputs, wb.settings.DELTA));
+        OutputsAgree(probeOutputs, table.outputs(rows.row[begin + j]), numOutputs, delta));
   }
   for (std::size_t j = len; j < kChunk; ++j) agree[j] = 0;
 }
 
 /// InputDistance from `probe` to the kChunk positions from `begin`, lane by
-/// lane with the roundings of the measure. Lanes past the rows hold padding.
-template <int kMeasure>
+/// lane with the steps of Measure. Lanes past the rows hold padding.
+template <class Measure>
 inline void ChunkDistances(const ColumnRows& rows, std::uint32_t numInputs, std::size_t begin, const double* probe,
                            float* d) {
-  if constexpr (kMeasure == kHamming || kMeasure == kEuclidian) {
-    double acc[kChunk];
-    for (std::size_t j = 0; j < kChunk; ++j) acc[j] = 0.0;
-    for (std::uint32_t f = 0; f < numInputs; ++f) {
-      const double* x = rows.column(f) + begin;
-      const double p = probe[f];
-      if constexpr (kMeasure == kHamming) {
-        for (std::size_t j = 0; j < kChunk; ++j) acc[j] += std::fabs(p - x[j]);
-      } else {
-        for (std::size_t j = 0; j < kChunk; ++j) {
-          const double diff = p - x[j];
-          acc[j] += diff * diff;
-        }
-      }
-    }
-    if constexpr (kMeasure == kHamming) {
-      for (std::size_t j = 0; j < kChunk; ++j) d[j] = static_cast<float>(acc[j]);
-    } else {
-      // The sum rounded to single precision, then its root rounded again.
-      for (std::size_t j = 0; j < kChunk; ++j) {
-        d[j] = static_cast<float>(std::sqrt(static_cast<double>(static_cast<float>(acc[j]))));
-      }
-    }
-  } else if constexpr (kMeasure == kSquare) {
-    // The running maximum in double, rounded once, equals the running
-    // single-precision maximum: rounding is monotonic and NaNs never win.
-    double m[kChunk];
-    for (std::size_t j = 0; j < kChunk; ++j) m[j] = 0.0;
-    for (std::uint32_t f = 0; f < numInputs; ++f) {
-      const double* x = rows.column(f) + begin;
-      const double p = probe[f];
-      for (std::size_t j = 0; j < kChunk; ++j) {
-        const double diff = std::fabs(p - x[j]);
-        m[j] = diff > m[j] ? diff : m[j];
-      }
-    }
-    for (std::size_t j = 0; j < kChunk; ++j) d[j] = static_cast<float>(m[j]);
-  } else {
-    for (std::size_t j = 0; j < kChunk; ++j) d[j] = 0.0f;
+  double acc[kChunk];
+  for (std::size_t j = 0; j < kChunk; ++j) acc[j] = Measure::Start();
+  for (std::uint32_t f = 0; f < numInputs; ++f) {
+    const double* x = rows.column(f) + begin;
+    const double p = probe[f];
+    for (std::size_t j = 0; j < kChunk; ++j) acc[j] = Measure::Accumulate(acc[j], p, x[j]);
   }
+  for (std::size_t j = 0; j < kChunk; ++j) d[j] = Measure::Finish(acc[j]);
 }
 
 /// 1 in each of `len` lanes whose row lies in the box `radius` around

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <new>
+#include <sstream>
 
 #include "learn/neighbourhood_radii.h"
 #include "learn/pruning.h"
@@ -13,13 +14,7 @@
 
 namespace velk {
 
-Status TrainInstances(Workbench& wb, const std::string& base) {
-  const std::string file = WithExtension(base, ".log");
-  // The training needs nothing from its log: when the log can not be
-  // created the table is still trained and the failure is reported after.
-  std::ofstream out(file, std::ios::trunc);
-  const bool created = static_cast<bool>(out);
-
+Status RunTraining(Workbench& wb, std::ostream& out, const std::string& logFile) {
   std::string log;
   wb.results.NumRemoved = 0;
   log += "Calculating Instance Radii ...";
@@ -44,8 +39,24 @@ Status TrainInstances(Workbench& wb, const std::string& base) {
   const double savings = n == 0 ? 0.0 : 100.0 * wb.results.NumRemoved / n;
   AppendFormat(log, "Savings: %f Percent\n", savings);
 
-  if (!created) return Status::Fail(Format("Can not create the training log \"%s\".", file.c_str()));
   out << log;
+  out.flush();
+  if (!out) return Status::Fail(Format("Can not write the training log \"%s\".", logFile.c_str()));
+  return Status::Ok();
+}
+
+Status TrainInstances(Workbench& wb, const std::string& base) {
+  const std::string file = WithExtension(base, ".log");
+  std::ofstream out(file, std::ios::trunc);
+  if (!out) {
+    // The training needs nothing from its log: when the log can not be
+    // created the table is still trained and the failure is reported after.
+    std::ostringstream unwritten;
+    const Status trained = RunTraining(wb, unwritten, file);
+    if (!trained) return trained;
+    return Status::Fail(Format("Can not create the training log \"%s\".", file.c_str()));
+  }
+  if (Status s = RunTraining(wb, out, file); !s) return s;
   out.close();
   if (!out) return Status::Fail(Format("Can not write the training log \"%s\".", file.c_str()));
   return Status::Ok();

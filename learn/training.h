@@ -2,6 +2,7 @@
 // keep the instances covering the most agreeing ones; writes NAME.log.
 #pragma once
 
+#include <ostream>
 #include <string>
 
 #include "store/status.h"
@@ -12,6 +13,10 @@ namespace velk {
 /// Computes the radii of the current LEARN_MODE, runs the pruning passes,
 /// sets results.NumRemoved and writes base + ".log".
 Status TrainInstances(Workbench& wb, const std::string& base);
+
+/// The same training with its log written to `out`; `logFile` names it in
+/// messages. A log that can not be written fails after the training.
+Status RunTraining(Workbench& wb, std::ostream& out, const std::string& logFile);
 
 /// TrainInstances when the table holds at least one instance; otherwise the
 /// failure "At least one instance needs to be loaded!" (caption "Error").

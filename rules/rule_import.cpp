@@ -31,13 +31,13 @@ bool ReadAsText(std::istream& in, std::string& text) {
 }
 
 // Makes `block` hold at least `size` values; existing values stay.
-void GrowTo(std::vector<double>& block, std::size_t size) {
-  if (block.size() < size) AppendRowValues(block, size - block.size());
+void GrowTo(RowAllocation& rows, std::vector<double>& block, std::size_t size) {
+  if (block.size() < size) AppendRowValues(rows, block, size - block.size());
 }
 
 // Appends the parsed rows after row NumInstances-1: active, with the
 // `processed` flag the slot already held. A failure leaves the table as it was.
-Status AppendRows(InstanceTable& table, const ParsedRules& rules) {
+Status AppendRows(RowAllocation& rowAllocation, InstanceTable& table, const ParsedRules& rules) {
   const std::size_t first = table.NumInstances;
   const std::size_t rows = rules.rows;
   const std::size_t inputsBefore = table.inputValues.size();
@@ -46,11 +46,11 @@ Status AppendRows(InstanceTable& table, const ParsedRules& rules) {
   const char* vector = "inputs";
   try {
     table.EnsureFlagRows(first + rows);
-    GrowTo(table.inputValues, (first + rows) * table.NumInputs);
+    GrowTo(rowAllocation, table.inputValues, (first + rows) * table.NumInputs);
     vector = "radii";
-    GrowTo(table.radiusValues, (first + rows) * table.NumInputs);
+    GrowTo(rowAllocation, table.radiusValues, (first + rows) * table.NumInputs);
     vector = "outputs";
-    GrowTo(table.outputValues, (first + rows) * table.NumOutputs);
+    GrowTo(rowAllocation, table.outputValues, (first + rows) * table.NumOutputs);
   } catch (const std::bad_alloc&) {
     // Shrinking never allocates; the rows beyond NumInstances are not part
     // of the table, the flag arrays may keep their new length.
@@ -82,7 +82,7 @@ Status ReadRuleFile(Workbench& wb, std::istream& in, const std::string& fileName
   const std::uint32_t before = wb.table.NumInstances;
   ParsedRules rules;
   if (Status s = ParseRules(wb, text, rules); !s) return s;
-  if (Status s = AppendRows(wb.table, rules); !s) return s;
+  if (Status s = AppendRows(wb.rowAllocation, wb.table, rules); !s) return s;
   wb.settings.InstancesBeforeImport = before;
   return Status::Ok();
 }

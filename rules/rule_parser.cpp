@@ -13,6 +13,7 @@
 #include "rules/rule_scanner.h"
 #include "store/c_number.h"
 #include "store/capacity.h"
+#include "store/data_schema.h"
 #include "store/progress.h"
 #include "store/row_allocation.h"
 #include "store/settings.h"
@@ -107,6 +108,17 @@ std::string OutsideMessage(const char* what, const std::string& index, const std
                 count - 1);
 }
 
+// The schema whose names a rule may use, when the table has one that fits.
+const DataSchema* NamesOf(const Workbench& wb) {
+  const std::optional<DataSchema>& schema = wb.named.schema;
+  if (!schema || schema->InputCount() != wb.table.NumInputs || schema->OutputCount() != wb.table.NumOutputs) {
+    return nullptr;
+  }
+  return &*schema;
+}
+
+bool StartsWith(const std::string& text, std::string_view prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+
 class RuleParser {
  public:
   RuleParser(Workbench& wb, std::string_view text, ParsedRules& rules)
@@ -115,7 +127,12 @@ class RuleParser {
         rules_(rules),
         numInputs_(wb.table.NumInputs),
         numOutputs_(wb.table.NumOutputs),
-        firstRow_(wb.table.NumInstances) {}
+        firstRow_(wb.table.NumInstances),
+        names_(NamesOf(wb)) {
+    if (names_) {
+      for (std::size_t j = 0; j < numInputs_; ++j) inputNames_.push_back(names_->InputName(j));
+    }
+  }
 
   void RuleFile();
 
@@ -125,6 +142,9 @@ class RuleParser {
   void Condition();
   void ConsequentList();
   void AllocateRow();
+  std::size_t ConditionFeature(const SchemaAttribute*& named);
+  bool NamedConsequent(double* outputs);
+  [[noreturn]] void UnknownName() const;
 
   // Token helpers: the only places that move through the text.
   bool Check(int kind) const { return current_ == kind; }
@@ -149,7 +169,53 @@ class RuleParser {
   int current_ = kDone;
   std::string taken_;     // the text of the identifier last taken
   long takenLine_ = 1;    // the line it stood on
+  // With a schema, rules may name inputs and classes; their bounds are then
+  // in original units.
+  const DataSchema* names_;
+  std::vector<std::string> inputNames_;
 };
+
+void RuleParser::UnknownName() const {
+  RuleError(takenLine_, Format("Unknown name: \"%s\".", taken_.c_str()), "Syntax Error");
+}
+
+// The feature the identifier just taken names: an input of the schema by
+// its name (then `named` is its attribute), or Feature_j.
+std::size_t RuleParser::ConditionFeature(const SchemaAttribute*& named) {
+  named = nullptr;
+  if (names_) {
+    for (std::size_t j = 0; j < inputNames_.size(); ++j) {
+      if (inputNames_[j] != taken_) continue;
+      std::size_t value = 0;
+      named = &names_->InputAttribute(j, value);
+      return j;
+    }
+    if (!StartsWith(taken_, "Feature_")) UnknownName();
+  }
+  const LeadingInteger index(From(taken_, kFeatureIndexStart));
+  if (index.value < 0 || index.value >= numInputs_) {
+    RuleError(takenLine_, OutsideMessage("Feature", std::string(index.written), taken_, numInputs_, "input features"),
+              "Failure");
+  }
+  return static_cast<std::size_t>(index.value);
+}
+
+// A consequent naming a class value.
+bool RuleParser::NamedConsequent(double* outputs) {
+  if (!names_ || names_->classAttribute.kind != AttributeKind::Nominal) return false;
+  const std::vector<std::string>& labels = names_->classAttribute.values;
+  for (std::size_t v = 0; v < labels.size(); ++v) {
+    if (labels[v] != taken_) continue;
+    if (numOutputs_ == 1) {
+      outputs[0] = static_cast<double>(v);
+    } else {
+      outputs[v] = 1.0;
+    }
+    return true;
+  }
+  if (!StartsWith(taken_, "Output_")) UnknownName();
+  return false;
+}
 
 void RuleParser::Expect(int kind) {
   if (!Check(kind)) {
@@ -210,26 +276,25 @@ void RuleParser::Condition() {
   Expect(kNumber);
   Expect(kLessThan);
   TakeIdentifier();
-  const LeadingInteger index(From(taken_, kFeatureIndexStart));
-  if (index.value < 0 || index.value >= numInputs_) {
-    RuleError(takenLine_, OutsideMessage("Feature", std::string(index.written), taken_, numInputs_, "input features"),
-              "Failure");
-  }
-  const std::size_t j = static_cast<std::size_t>(index.value);
+  const SchemaAttribute* named = nullptr;
+  const std::size_t j = ConditionFeature(named);
   Expect(kLessThan);
   const double b = scanner_.number();
   Expect(kNumber);
   Expect(')');
+  // A named input's bounds are in original units.
+  const double low = named ? (a - named->offset) / named->factor : a;
+  const double high = named ? (b - named->offset) / named->factor : b;
   // A bound the model file could not carry back through single precision.
-  if (!std::isfinite(RoundToSingle(a)) || !std::isfinite(RoundToSingle(b))) {
+  if (!std::isfinite(RoundToSingle(low)) || !std::isfinite(RoundToSingle(high))) {
     RuleError(takenLine_, Format("A bound of \"%s\" is too large for a single-precision real.", taken_.c_str()),
               "Failure");
   }
   // The centre lies halfway; the half-width is measured from the second
   // bound, so the bounds may come in either order.
   double& input = RowInputs()[j];
-  input = (a + b) * 0.5;
-  RowRadii()[j] = std::fabs(b - input);
+  input = (low + high) * 0.5;
+  RowRadii()[j] = std::fabs(high - input);
 }
 
 void RuleParser::ConsequentList() {
@@ -238,6 +303,10 @@ void RuleParser::ConsequentList() {
   std::fill_n(outputs, numOutputs_, 0.0);
   while (Check(kIdentifier)) {
     TakeIdentifier();
+    if (NamedConsequent(outputs)) {
+      if (Check(kComma)) Expect(kComma);
+      continue;
+    }
     // The value passes through single precision, as the writer's five
     // decimals came from a single-precision value.
     const double v = RoundToSingle(LeadingReal(From(taken_, kOutputValueStart)));
@@ -268,11 +337,11 @@ void RuleParser::AllocateRow() {
   }
   const char* vector = "inputs";
   try {
-    AppendRowValues(rules_.inputs, numInputs_);
+    AppendRowValues(wb_.rowAllocation, rules_.inputs, numInputs_);
     vector = "radii";
-    AppendRowValues(rules_.radii, numInputs_);
+    AppendRowValues(wb_.rowAllocation, rules_.radii, numInputs_);
     vector = "outputs";
-    AppendRowValues(rules_.outputs, numOutputs_);
+    AppendRowValues(wb_.rowAllocation, rules_.outputs, numOutputs_);
   } catch (const std::bad_alloc&) {
     throw RowAllocationFailure{vector};
   }

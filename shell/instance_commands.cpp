@@ -8,7 +8,7 @@
 #include "shell/file_selection.h"
 #include "shell/session.h"
 #include "shell/setup_file.h"
-#include "learn/accuracy_test.h"
+#include "learn/accuracy_check.h"
 #include "learn/classification_run.h"
 #include "learn/training.h"
 #include "store/file_names.h"

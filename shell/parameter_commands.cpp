@@ -1,5 +1,9 @@
 // The commands of the "Parameters" and "Help" menus: dialogs that set the
 // learning parameters, the two switches, setup files and the information boxes.
+#include <array>
+#include <cstddef>
+
+#include "learn/measure_table.h"
 #include "shell/command_numbers.h"
 #include "shell/command_registry.h"
 #include "shell/dialog_text.h"
@@ -21,7 +25,13 @@ constexpr EditBox kBatchRunsBoxes[] = {{1003, "Number of Batch Runs"}};
 constexpr EditDialog kBatchRunsDialog{"SetParamBox", "Batch Parameter", kBatchRunsBoxes};
 constexpr ChoiceButton kLearnModeButtons[] = {{1001, "VELK-1", 0}, {1003, "VELK-2", 1}};
 constexpr ChoiceDialog kLearnModeDialog{"LearnModeBox", "Select Learning Mode", "Mode", kLearnModeButtons};
-constexpr ChoiceButton kMeasureButtons[] = {{1001, "Hamming", 0}, {1002, "Euclidian", 1}, {1003, "Square", 2}};
+constexpr auto kMeasureButtons = [] {
+  std::array<ChoiceButton, kMeasureNames.size()> buttons{};
+  for (std::size_t k = 0; k < buttons.size(); ++k) {
+    buttons[k] = {kMeasureNames[k].dialogControl, kMeasureNames[k].dialogName, kMeasureNames[k].number};
+  }
+  return buttons;
+}();
 constexpr ChoiceDialog kDistanceMeasureDialog{"DMBox", "Select Distance Measure", "Measure", kMeasureButtons};
 
 // Typed values are read leniently; each out-of-range entry falls back on
@@ -124,8 +134,7 @@ constexpr Argument kLearningArguments[] = {{Argument::Kind::Text, "ALPHA", {}},
 constexpr Argument kRunsArguments[] = {{Argument::Kind::Text, "N", {}}};
 constexpr std::string_view kModeWords[] = {"velk1", "velk2"};
 constexpr Argument kModeArguments[] = {{Argument::Kind::Choice, "MODE", kModeWords}};
-constexpr std::string_view kMeasureWords[] = {"hamming", "euclidian", "square"};
-constexpr Argument kMeasureArguments[] = {{Argument::Kind::Choice, "MEASURE", kMeasureWords}};
+constexpr Argument kMeasureArguments[] = {{Argument::Kind::Choice, "MEASURE", kMeasureCommandWords}};
 constexpr Argument kSetupPath[] = {{Argument::Kind::File, "PATH", {}}};
 
 constexpr Command kRows[] = {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "learn/measure_table.h"
 #include "store/settings.h"
 
 namespace velk {
@@ -22,7 +23,7 @@ inline bool DeltaKept(double value) { return value >= 0; }
 inline bool AlphaKept(double value) { return value >= 0 && value <= 1; }
 inline bool MaxRunsKept(std::uint32_t value) { return value >= 1 && value <= kMaxRunsLimit; }
 inline bool LearnModeKept(int value) { return value == kVelk1 || value == kVelk2; }
-inline bool DistanceMeasureKept(int value) { return value >= kHamming && value <= kSquare; }
+inline bool DistanceMeasureKept(int value) { return FindMeasure(value) != nullptr; }
 
 /// Puts the fallback in place of every stored setting the dialogs would
 /// never keep — and of every real that is not finite, which no dialog can

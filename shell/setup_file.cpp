@@ -11,6 +11,7 @@
 #include <sstream>
 #include <utility>
 
+#include "learn/measure_table.h"
 #include "shell/dialog_text.h"
 #include "shell/parameter_ranges.h"
 #include "store/atomic_file.h"
@@ -102,7 +103,7 @@ std::string SetupText(const Settings& s) {
   text += Format("DELTA %f\n", s.DELTA);
   text += Format("ALPHA %f\n", s.ALPHA);
   text += Format("LEARN_MODE %d\n", s.LEARN_MODE);
-  text += Format("DistanceMeasure %d\n", s.DistanceMeasure);
+  text += Format("DistanceMeasure %d\n", MeasureSetupValue(s.DistanceMeasure));
   text += Format("DisplayInfo %d\n", s.DisplayInfo);
   text += Format("ShowFiles %d\n", s.ShowFiles);
   text += Format("MAX_RUNS %d\n", s.MAX_RUNS);

@@ -87,11 +87,11 @@ Status ReadInstanceFile(Workbench& wb, std::istream& in, const std::string& file
     }
     const char* vector = "inputs";
     try {
-      AppendRowValues(fresh.inputValues, numInputs);
+      AppendRowValues(wb.rowAllocation, fresh.inputValues, numInputs);
       vector = "radii";
-      AppendRowValues(fresh.radiusValues, numInputs);
+      AppendRowValues(wb.rowAllocation, fresh.radiusValues, numInputs);
       vector = "outputs";
-      AppendRowValues(fresh.outputValues, numOutputs);
+      AppendRowValues(wb.rowAllocation, fresh.outputValues, numOutputs);
     } catch (const std::bad_alloc&) {
       return Status::OutOfMemory(Format("Out of Memory when loading Instances (%s).", vector));
     }

@@ -123,11 +123,11 @@ Status ReadAbstractedInstances(Workbench& wb, std::istream& in, const std::strin
     ShowProgress(wb, Bar::One, Colour::Green, k + 1, numInstances);
     const char* vector = "inputs";
     try {
-      AppendRowValues(fresh.inputValues, numInputs);
+      AppendRowValues(wb.rowAllocation, fresh.inputValues, numInputs);
       vector = "outputs";
-      AppendRowValues(fresh.outputValues, numOutputs);
+      AppendRowValues(wb.rowAllocation, fresh.outputValues, numOutputs);
       vector = "radii";
-      AppendRowValues(fresh.radiusValues, numInputs);
+      AppendRowValues(wb.rowAllocation, fresh.radiusValues, numInputs);
     } catch (const std::bad_alloc&) {
       return Status::OutOfMemory(Format("Out of Memory loading Instances (%s).", vector));
     }

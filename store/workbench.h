@@ -8,9 +8,12 @@
 #include <string>
 
 #include "store/instance_table.h"
+#include "store/named_data_state.h"
 #include "store/progress_display.h"
+#include "store/row_allocation.h"
 #include "store/settings.h"
 #include "store/status.h"
+#include "store/training_options.h"
 
 namespace velk {
 
@@ -38,6 +41,12 @@ struct Workbench {
   InstanceTable table;
   Settings settings;
   ResultValues results;
+  /// Threads and knobs of the training sweeps.
+  TrainingOptions training;
+  /// Where every row block grows; tests make it fail.
+  RowAllocation rowAllocation;
+  /// Attribute names, class labels and scaling of a table read from CSV or ARFF.
+  NamedDataState named;
 
   // Base names: a path without its extension. Operations append their own
   // extension; titles and messages show only the file part (BareName).

@@ -119,6 +119,16 @@ std::uint32_t LiteralCountCovered(const Workbench& wb, std::uint32_t i) {
   return count;
 }
 
+void LiteralRemoveCovered(Workbench& wb, std::uint32_t i, std::string& log) {
+  for (std::uint32_t j = 0; j < wb.table.NumInstances; ++j) {
+    if (LiteralCovers(wb, i, j)) {
+      wb.table.active(j) = 0;
+      ++wb.results.NumRemoved;
+      AppendFormat(log, " %u ", j);
+    }
+  }
+}
+
 int LiteralPruningPass(Workbench& wb, std::uint32_t k, std::string& log) {
   InstanceTable& t = wb.table;
   const std::uint32_t n = t.NumInstances;
@@ -145,13 +155,7 @@ int LiteralPruningPass(Workbench& wb, std::uint32_t k, std::string& log) {
     }
   }
   if (!found) return 0;
-  for (std::uint32_t j = 0; j < n; ++j) {
-    if (LiteralCovers(wb, chosen, j)) {
-      t.active(j) = 0;
-      ++wb.results.NumRemoved;
-      AppendFormat(log, " %u ", j);
-    }
-  }
+  LiteralRemoveCovered(wb, chosen, log);
   t.processed(chosen) = 1;
   return 1;
 }

@@ -23,6 +23,10 @@ int LiteralCovers(const Workbench& wb, std::uint32_t i, std::uint32_t j);
 /// Number of rows that row i covers.
 std::uint32_t LiteralCountCovered(const Workbench& wb, std::uint32_t i);
 
+/// Deactivates every row that row i covers, in ascending order, adding each to
+/// results.NumRemoved and appending " %u " with its index to `log`.
+void LiteralRemoveCovered(Workbench& wb, std::uint32_t i, std::string& log);
+
 /// One pruning pass: scans every candidate, removes what the best one covers
 /// (appending " %u " per removed row to `log`); 1 when it chose a keeper.
 int LiteralPruningPass(Workbench& wb, std::uint32_t k, std::string& log);

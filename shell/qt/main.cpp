@@ -1,13 +1,16 @@
-// The desktop window's entry: the main window, the Qt services, the session
-// started with its defaults and start-up setup file, then the event loop.
+// The desktop window's entry: the main window with its views of the
+// workbench, the Qt services, the session started with its defaults and
+// start-up setup file, then the event loop.
 // "Exit" saves the setup and closes the window; the close box saves nothing.
 #include <QApplication>
+#include <QIcon>
 
 #include <clocale>
 
 #include "shell/application.h"
 #include "shell/qt/main_window.h"
 #include "shell/qt/qt_user_interface.h"
+#include "shell/qt/recent_data_sets.h"
 
 int main(int argc, char** argv) {
   QApplication qtApp(argc, argv);
@@ -20,8 +23,12 @@ int main(int argc, char** argv) {
   velk::QtUserInterface ui(window);
   velk::Application app(ui);
   window.SetCommandHandler([&app](int number) { app.DispatchCommand(number); });
+  window.AttachWorkbench(app.workbench());
+  window.KeepRecentDataSets(velk::DefaultRecentFile());
+  window.setWindowIcon(QIcon::fromTheme(QStringLiteral("velkarion"), QIcon(QStringLiteral(":/velkarion.svg"))));
 
   window.showMaximized();
   app.Start();
+  window.Refresh(0);
   return QApplication::exec();
 }

@@ -3,8 +3,20 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "shell/qt/menu_shortcuts.h"
+#include "shell/qt/status_text.h"
 
 #include "shell/command_registry.h"
 
@@ -17,6 +29,15 @@ QString MenuText(const std::string& text) {
 }
 
 QString ActionName(int number) { return QStringLiteral("action%1").arg(number); }
+
+/// The one local data file among dropped URLs (.net or .sav), or nothing.
+QString DroppedDataFile(const QMimeData* data) {
+  if (!data || !data->hasUrls() || data->urls().size() != 1) return {};
+  const QUrl url = data->urls().constFirst();
+  if (!url.isLocalFile()) return {};
+  const QString suffix = QFileInfo(url.toLocalFile()).suffix().toLower();
+  return suffix == QLatin1String("net") || suffix == QLatin1String("sav") ? url.toLocalFile() : QString();
+}
 
 }  // namespace
 
@@ -34,6 +55,27 @@ MainWindow::MainWindow() {
 
   view_ = new ProgressView(this);
   setCentralWidget(view_);
+  tabs_ = new WorkbenchTabs(*view_);
+
+  toolBar_ = addToolBar(QStringLiteral("Main"));
+  toolBar_->setObjectName(QStringLiteral("mainToolBar"));
+  toolBar_->setMovable(false);
+  auto* recent = new QToolButton(toolBar_);
+  recent->setObjectName(QStringLiteral("recentDataSets"));
+  recent->setText(QStringLiteral("Recent Data Sets"));
+  recent->setToolTip(QStringLiteral("Open a data set used lately"));
+  recent->setPopupMode(QToolButton::InstantPopup);
+  recentMenu_ = new QMenu(recent);
+  recentMenu_->setObjectName(QStringLiteral("recentMenu"));
+  recent->setMenu(recentMenu_);
+  toolBar_->addWidget(recent);
+  ListRecentDataSets();
+
+  status_ = new QLabel(this);
+  status_->setObjectName(QStringLiteral("statusText"));
+  statusBar()->addWidget(status_, 1);
+  setAcceptDrops(true);
+  AddKeyboardWays();
 
   // The platform has no system menu to put "About" in: the client area's
   // context menu carries it.
@@ -42,6 +84,94 @@ MainWindow::MainWindow() {
   connect(contextAbout_, &QAction::triggered, this, [this] { Dispatch(kAboutCommand); });
 
   setGeometry(0, 0, 640, 490);
+}
+
+void MainWindow::AddKeyboardWays() {
+  for (QAction* a : findChildren<QAction*>()) {
+    if (!a->data().isValid() || a == contextAbout_) continue;
+    const int number = a->data().toInt();
+    if (const QKeySequence keys = CommandShortcut(number); !keys.isEmpty()) a->setShortcut(keys);
+    // The menu texts are fixed; the ellipsis of an item that asks something
+    // first is shown where the item is described.
+    if (OpensDialog(number) && !a->text().endsWith(QStringLiteral("..."))) {
+      a->setStatusTip(a->text() + QStringLiteral("…"));
+    }
+  }
+  for (QAction* popup : menuBar()->actions()) {
+    auto* shortcut = new QShortcut(PopupShortcut(popup->text().toStdString()), this);
+    connect(shortcut, &QShortcut::activated, this, [this, popup] {
+      menuBar()->setActiveAction(popup);
+    });
+  }
+  for (QMenu* menu : findChildren<QMenu*>()) menu->setToolTipsVisible(true);
+  UpdateRuleTips();
+}
+
+void MainWindow::UpdateRuleTips() {
+  const bool velk2 = wb_ && wb_->settings.LEARN_MODE == kVelk2;
+  for (int number : {40008, 40021}) {
+    if (QAction* a = action(number)) {
+      const QString need = velk2 ? QStringLiteral("Needs Learn Mode VELK-2 (set)")
+                                 : QStringLiteral("Needs Learn Mode VELK-2 (now VELK-1)");
+      a->setToolTip(need);
+      a->setStatusTip(a->text() + QStringLiteral("… — ") + need);
+    }
+  }
+}
+
+void MainWindow::AttachWorkbench(const Workbench& wb) {
+  wb_ = &wb;
+  tabs_->Attach(wb);
+  Refresh(0);
+}
+
+void MainWindow::Refresh(int number) {
+  RememberDataSet(number);
+  tabs_->AfterCommand(number);
+  if (wb_) status_->setText(QString::fromStdString(StatusBarText(*wb_, TableIsTrained(wb_->table))));
+  UpdateRuleTips();
+}
+
+QString MainWindow::statusText() const { return status_->text(); }
+
+void MainWindow::KeepRecentDataSets(const QString& file) {
+  recent_ = std::make_unique<RecentDataSets>(file);
+  ListRecentDataSets();
+}
+
+QStringList MainWindow::recentDataSets() const { return recent_ ? recent_->paths() : QStringList(); }
+
+void MainWindow::RememberDataSet(int number) {
+  if (!recent_ || !wb_ || wb_->DataSetName.empty() || wb_->table.NumInstances == 0) return;
+  const char* extension = number == 40012 ? ".net" : number == 40003 ? ".sav" : nullptr;
+  if (!extension) return;
+  const QString path = QString::fromStdString(wb_->DataSetName + extension);
+  if (!QFileInfo::exists(path)) return;
+  recent_->Add(path);
+  ListRecentDataSets();
+}
+
+void MainWindow::ListRecentDataSets() {
+  recentMenu_->clear();
+  const QStringList paths = recentDataSets();
+  for (const QString& path : paths) {
+    QAction* a = recentMenu_->addAction(QFileInfo(path).fileName());
+    a->setToolTip(path);
+    a->setStatusTip(path);
+    connect(a, &QAction::triggered, this, [this, path] { emit openFileRequested(path); });
+  }
+  if (paths.isEmpty()) recentMenu_->addAction(QStringLiteral("(none yet)"))->setEnabled(false);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!dispatching_ && !DroppedDataFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const QString path = DroppedDataFile(event->mimeData());
+  if (path.isEmpty() || dispatching_) return;
+  event->acceptProposedAction();
+  emit openFileRequested(path);
 }
 
 void MainWindow::AddEntries(QMenu* menu, const std::vector<MenuEntry>& entries) {
@@ -85,6 +215,7 @@ void MainWindow::Dispatch(int number) {
   dispatching_ = true;
   handler_(number);
   dispatching_ = false;
+  Refresh(number);
 }
 
 QAction* MainWindow::action(int number) const {

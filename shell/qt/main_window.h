@@ -1,19 +1,27 @@
 // The one main window: titled "Velkarion", grey, with the main menu built
 // from its data (every command an action named "action<number>") and the
-// progress display as its client area. Menu commands go to one handler.
+// progress display as its client area, which carries the tabs of the
+// workbench's views. A status bar shows the data set and the parameters.
+// Menu commands go to one handler.
 #pragma once
 
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 
 #include "shell/command_numbers.h"
 #include "shell/menu.h"
 #include "shell/qt/progress_view.h"
+#include "shell/qt/recent_data_sets.h"
+#include "shell/qt/workbench_tabs.h"
 #include "shell/user_interface.h"
+#include "store/workbench.h"
 
 class QAction;
+class QLabel;
 class QMenu;
+class QToolBar;
 
 namespace velk {
 
@@ -24,6 +32,13 @@ class MainWindow final : public QMainWindow {
   MainWindow();
 
   ProgressView& progressView() { return *view_; }
+  WorkbenchTabs& tabs() { return *tabs_; }
+  /// The tabs and the status bar show this workbench from now on.
+  void AttachWorkbench(const Workbench& wb);
+  /// The status bar's line as shown.
+  QString statusText() const;
+  /// Brings the status bar and the views up to date (after command `number`).
+  void Refresh(int number);
 
   /// Receives the number of every command chosen; one command at a time.
   void SetCommandHandler(std::function<void(int)> handler) { handler_ = std::move(handler); }
@@ -38,14 +53,38 @@ class MainWindow final : public QMainWindow {
   void SetCheck(MenuCheck item, bool checked);
   void AppendHistoryItem(HistoryMenu menu, int number, const QString& text);
 
+  QToolBar& toolBar() { return *toolBar_; }
+  /// Keeps the data sets opened lately in `file` and lists them in the tool
+  /// bar's menu; without a file nothing is kept.
+  void KeepRecentDataSets(const QString& file);
+  QStringList recentDataSets() const;
+
+ signals:
+  /// A data file was dropped on the window, or chosen among the recent ones.
+  void openFileRequested(const QString& path);
+
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void AddEntries(QMenu* menu, const std::vector<MenuEntry>& entries);
   QAction* AddCommand(QMenu* menu, const QString& text, int number);
 
+  void AddKeyboardWays();
+  void ListRecentDataSets();
+  /// After Create or Load: the data set just opened goes first in the list.
+  void RememberDataSet(int number);
+  void UpdateRuleTips();
+
   ProgressView* view_ = nullptr;
+  WorkbenchTabs* tabs_ = nullptr;
+  QLabel* status_ = nullptr;
+  QToolBar* toolBar_ = nullptr;
+  QMenu* recentMenu_ = nullptr;
+  std::unique_ptr<RecentDataSets> recent_;
+  const Workbench* wb_ = nullptr;
   QMenu* instancesMenu_ = nullptr;
   QMenu* testMenu_ = nullptr;
   QAction* contextAbout_ = nullptr;

@@ -6,13 +6,19 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QShortcut>
 #include <QWidget>
 
 #include <cstdlib>
 
 #include "shell/launcher.h"
+#include "shell/qt/box_icon.h"
 #include "shell/qt/dialogs.h"
+#include "shell/qt/text_file_view.h"
 
 namespace velk {
 namespace {
@@ -109,10 +115,65 @@ std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const Message& mess
   return box;
 }
 
-QtUserInterface::QtUserInterface(MainWindow& window) : window_(window) {}
+std::vector<std::string> UserViewerCommand(const std::string& path, const char* visual) {
+  std::vector<std::string> argv = ViewerCommand(path, visual, nullptr);
+  return argv;
+}
+
+QtUserInterface::QtUserInterface(MainWindow& window) : window_(window) {
+  QObject::connect(&window_, &MainWindow::openFileRequested, &window_,
+                   [this](const QString& path) { OpenDataFile(path); });
+}
+
+bool QtUserInterface::OpenDataFile(const QString& path) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  const int number = suffix == QLatin1String("net") ? 40012 : suffix == QLatin1String("sav") ? 40003 : 0;
+  if (number == 0 || busy()) return false;
+  pendingOpen_ = QFile::encodeName(path).toStdString();
+  window_.Dispatch(number);
+  pendingOpen_.reset();
+  return true;
+}
+
+void QtUserInterface::StartOrFallBack(const std::vector<std::string>& argv, std::function<void()> fallback) {
+  if (argv.empty()) {
+    fallback();
+    return;
+  }
+  QStringList arguments;
+  for (std::size_t k = 1; k < argv.size(); ++k) arguments << QFile::decodeName(argv[k].c_str());
+  // The process object lives on while the program runs; an ending in
+  // failure (xdg-open finding no viewer) shows the window's own view.
+  auto* process = new QProcess(&window_);
+  process->setProgram(QFile::decodeName(argv[0].c_str()));
+  process->setArguments(arguments);
+  process->setStandardInputFile(QProcess::nullDevice());
+  auto done = std::make_shared<bool>(false);
+  auto once = [fallback, done] {
+    if (*done) return;
+    *done = true;
+    fallback();
+  };
+  QObject::connect(process, &QProcess::errorOccurred, &window_, [process, once](QProcess::ProcessError error) {
+    if (error == QProcess::FailedToStart) {
+      once();
+      process->deleteLater();
+    }
+  });
+  QObject::connect(process, &QProcess::finished, &window_, [process, once](int code, QProcess::ExitStatus status) {
+    if (code != 0 || status != QProcess::NormalExit) once();
+    process->deleteLater();
+  });
+  process->start();
+}
 
 QtUserInterface::~QtUserInterface() {
   while (busyDepth_ > 0) EndBusy();
+  // A viewer still open stays open when the window goes.
+  for (QProcess* process : window_.findChildren<QProcess*>(Qt::FindDirectChildrenOnly)) {
+    QObject::disconnect(process, nullptr, &window_, nullptr);
+    process->setParent(nullptr);
+  }
 }
 
 std::optional<std::string> QtUserInterface::ChooseFile(FileKind kind, std::string_view filter,
@@ -120,6 +181,11 @@ std::optional<std::string> QtUserInterface::ChooseFile(FileKind kind, std::strin
   const QString qtFilter = QtFileFilter(filter);
   if (qtFilter.isEmpty()) return std::nullopt;
   const QString start = startDirectory.empty() ? QDir::currentPath() : QFile::decodeName(startDirectory.c_str());
+  if (pendingOpen_ && kind == FileKind::Open) {
+    std::optional<std::string> dropped = std::move(pendingOpen_);
+    pendingOpen_.reset();
+    return dropped;
+  }
   if (chooser_) return chooser_(kind, qtFilter, start);
   std::unique_ptr<QFileDialog> dialog = MakeFileDialog(&window_, kind, qtFilter, start);
   if (RunModal(*dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
@@ -130,6 +196,12 @@ int QtUserInterface::RunModal(QDialog& dialog) {
   // The wait cursor belongs to the main window; over a box shown while a
   // command works the arrow is shown.
   if (busy()) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  // In the window, Escape ends a dialog as its OK button does (the values
+  // typed are taken); the dialog itself still ends only through OK.
+  if (auto* ok = qobject_cast<FixedDialog*>(&dialog) ? dialog.findChild<QPushButton*>(QStringLiteral("ok")) : nullptr) {
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), &dialog);
+    QObject::connect(escape, &QShortcut::activated, ok, &QPushButton::click);
+  }
   const int result = dialog.exec();
   if (busy()) QApplication::restoreOverrideCursor();
   return result;
@@ -148,11 +220,12 @@ void QtUserInterface::RunEditDialog(const EditDialog& dialog, std::vector<std::s
 void QtUserInterface::RunTextDialog(const TextDialog& dialog) { RunModal(*MakeTextDialog(&window_, dialog)); }
 
 void QtUserInterface::ShowMessage(const Message& message) {
+  window_.tabs().AddReport(QString::fromStdString(message.caption), QString::fromStdString(message.text));
   if (messages_) {
     messages_(message);
     return;
   }
-  RunModal(*MakeMessageBox(&window_, message));
+  RunModal(*MakeMessageBox(&window_, WithIconByMeaning(message)));
 }
 
 void QtUserInterface::BeginBusy() {
@@ -176,20 +249,35 @@ void QtUserInterface::EndBusy() {
 }
 
 void QtUserInterface::OpenInViewer(const std::optional<std::string>& path) {
+  if (path) {
+    const QString file = QFile::decodeName(path->c_str());
+    if (std::optional<QString> text = ReadTextFile(file)) window_.tabs().AddReport(QFileInfo(file).fileName(), *text);
+  }
   if (viewer_) {
     viewer_(path);
     return;
   }
-  // A desktop's default viewer for the file; with no file, only a visual
-  // editor the user named can be started (a terminal editor has no window).
+  // The user's visual editor or the desktop's viewer for the file, and the
+  // window's own viewer tab when there is neither; with no file, only a
+  // visual editor the user named can be started (a terminal editor has no
+  // window).
   if (path) {
-    LaunchProgram({"xdg-open", *path});
+    const QString file = QFile::decodeName(path->c_str());
+    StartOrFallBack(UserViewerCommand(*path, std::getenv("VISUAL")), [this, file] { window_.tabs().ShowFile(file); });
   } else {
     LaunchProgram(ViewerCommand(std::nullopt, std::getenv("VISUAL"), nullptr));
   }
 }
 
-void QtUserInterface::OpenHelp() { OpenHelpPage(); }
+void QtUserInterface::OpenHelp() {
+  const std::optional<std::string> page = FindHelpPage();
+  if (!page) {
+    window_.tabs().ShowHelp(QString());
+    return;
+  }
+  const QString file = QFile::decodeName(page->c_str());
+  StartOrFallBack({"xdg-open", *page}, [this, file] { window_.tabs().ShowHelp(file); });
+}
 
 void QtUserInterface::SetMenuCheck(MenuCheck item, bool checked) { window_.SetCheck(item, checked); }
 

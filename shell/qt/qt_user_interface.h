@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "shell/qt/main_window.h"
 #include "shell/user_interface.h"
@@ -52,6 +53,10 @@ class QtUserInterface final : public UserInterface {
   void SetViewerSink(ViewerSink sink) { viewer_ = std::move(sink); }
 
   bool busy() const { return busyDepth_ > 0; }
+
+  /// Opens a data file as Create (.net) or Load (.sav) would, with the file
+  /// dialog answered by `path`; false when it is neither kind or a command runs.
+  bool OpenDataFile(const QString& path);
   bool quitRequested() const { return quitRequested_; }
 
   std::optional<std::string> ChooseFile(FileKind kind, std::string_view filter,
@@ -72,6 +77,9 @@ class QtUserInterface final : public UserInterface {
  private:
   /// Runs a modal window; while busy, with the arrow cursor over it.
   int RunModal(QDialog& dialog);
+  /// Starts `argv` with QProcess; when it cannot start or ends in failure,
+  /// `fallback` runs instead (on the user-interface thread).
+  void StartOrFallBack(const std::vector<std::string>& argv, std::function<void()> fallback);
 
   MainWindow& window_;
   FileChooser chooser_;
@@ -80,6 +88,11 @@ class QtUserInterface final : public UserInterface {
   int busyDepth_ = 0;
   std::unique_ptr<QObject> inputHold_;
   bool quitRequested_ = false;
+  std::optional<std::string> pendingOpen_;
 };
+
+/// The program and arguments that show a result file in the user's viewer:
+/// the words of $VISUAL and the path when it is set, else "xdg-open" and the path.
+std::vector<std::string> UserViewerCommand(const std::string& path, const char* visual);
 
 }  // namespace velk

@@ -56,7 +56,7 @@ ResultsTab::ResultsTab(QWidget* parent) : QWidget(parent) {
   auto* splitter = new QSplitter(this);
   splitter->addWidget(list_);
   splitter->addWidget(right);
-  splitter->setStretchFactor(0, 1);
+  splitter->setStretchFactor(0, 2);
   splitter->setStretchFactor(1, 3);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(splitter);

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "learn/measure_table.h"
+
 namespace velk {
 namespace {
 
@@ -17,13 +19,9 @@ std::string BareName(const std::string& base) {
   return slash == std::string::npos ? base : base.substr(slash + 1);
 }
 
-const char* MeasureName(int measure) {
-  switch (measure) {
-    case kHamming: return "Hamming";
-    case kEuclidian: return "Euclidian";
-    case kSquare: return "Square";
-  }
-  return "no measure";
+std::string_view MeasureName(int measure) {
+  const NamedMeasure* named = FindMeasure(measure);
+  return named != nullptr ? named->dialogName : "no measure";
 }
 
 }  // namespace
@@ -42,7 +40,8 @@ std::string StatusBarText(const Workbench& wb, bool trained) {
   }
   text += " │ ";
   text += s.LEARN_MODE == kVelk2 ? "VELK-2" : "VELK-1";
-  text += std::string(" │ ") + MeasureName(s.DistanceMeasure);
+  text += " │ ";
+  text += MeasureName(s.DistanceMeasure);
   text += " │ α " + Shortest(s.ALPHA) + "  δ " + Shortest(s.DELTA) + "  ε " + Shortest(s.EPSILON);
   text += " │ runs " + std::to_string(s.MAX_RUNS);
   return text;

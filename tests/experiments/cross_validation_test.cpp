@@ -8,8 +8,7 @@
 
 #include <filesystem>
 
-#include "learn/accuracy_test.h"
-#include "learn/parallel.h"
+#include "learn/accuracy_check.h"
 #include "learn/training.h"
 #include "store/instance_file.h"
 #include "store/text_format.h"
@@ -142,8 +141,8 @@ TEST(CrossValidation, SeededFoldsGiveTheSameFilesOnOneThreadAndOnAll) {
   const unsigned threads[] = {1, 0};
   TempDir dirs[2];
   for (int run = 0; run < 2; ++run) {
-    SetTrainingThreads(threads[run]);
     Workbench wb;
+    wb.training.threads = threads[run];
     wb.settings.LEARN_MODE = kVelk2;
     FoldChoice choice;
     choice.folds = 10;
@@ -152,7 +151,6 @@ TEST(CrossValidation, SeededFoldsGiveTheSameFilesOnOneThreadAndOnAll) {
     ASSERT_TRUE(CrossValidate(wb, SamplePath("iris"), dirs[run].File("cv"), choice, figures).ok());
     files[run] = FilesOf(dirs[run]);
   }
-  SetTrainingThreads(0);
   EXPECT_EQ(files[0].size(), 23u);  // 10 logs, 10 reports, .cv.out, .cv.csv, .matrix.csv
   EXPECT_EQ(files[0], files[1]);
   EXPECT_NE(files[0]["cv.cv.out"].find("10 folds, stratified, seed 7"), std::string::npos);

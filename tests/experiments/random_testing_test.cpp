@@ -383,9 +383,8 @@ TEST(RandomTest, PoolAllocationFailureNamesTheVector) {
   for (long calls = 0; calls < 200; ++calls) {
     Experiment e(10, 50, 50);
     e.wb.settings.DisplayInfo = 1;
-    FailRowAllocationAfter(calls);
+    e.wb.rowAllocation.FailAfter(calls);
     const Status status = e.Run();
-    FailRowAllocationAfter(-1);
     EXPECT_EQ(e.wb.settings.DisplayInfo, 1);
     if (status.ok()) break;
     EXPECT_EQ(status.message().caption, "Error");

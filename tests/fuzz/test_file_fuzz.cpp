@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "learn/accuracy_test.h"
+#include "learn/accuracy_check.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "learn/accuracy_test.h"
+#include "learn/accuracy_check.h"
 #include "learn/classification.h"
 #include "learn/training.h"
 #include "store/field_reader.h"

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "learn/distance.h"
+#include "learn/measure_table.h"
+#include "learn/reference/literal_classification.h"
 #include "store/settings.h"
 
 namespace velk {
@@ -168,39 +170,6 @@ TEST_P(Classify, ChoosesAndScores) {
 INSTANTIATE_TEST_SUITE_P(Cases, Classify, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ClassifyCase>& info) { return info.param.name; });
 
-// The algorithm as stated, without the shortcuts of the product: every active
-// row scored in full, strict comparison against a single-precision best.
-std::optional<std::uint32_t> LiteralClassify(const Workbench& wb, const double* x) {
-  const InstanceTable& t = wb.table;
-  float best = 1e8f;
-  std::optional<std::uint32_t> chosen;
-  for (std::uint32_t i = 0; i < t.NumInstances; ++i) {
-    if (t.active(i) == 0) continue;
-    float score = 0.0f;
-    if (wb.settings.LEARN_MODE == kVelk1 && t.NumInputs == 0) {
-      score = 0.0f;  // no radius to read: every distance 0 is contained
-    } else if (wb.settings.LEARN_MODE == kVelk1) {
-      const float d = InputDistance(wb, t.inputs(i), x);
-      score = d <= t.radii(i)[0] ? 0.0f : d;
-    } else {
-      bool inside = true;
-      for (std::uint32_t f = 0; f < t.NumInputs && inside; ++f) {
-        inside = std::fabs(t.inputs(i)[f] - x[f]) <= t.radii(i)[f];
-      }
-      if (!inside) {
-        double sum = 0.0;
-        for (std::uint32_t f = 0; f < t.NumInputs; ++f) sum += std::fabs(t.inputs(i)[f] - x[f]);
-        score = static_cast<float>(sum);
-      }
-    }
-    if (score < best) {
-      best = score;
-      chosen = i;
-    }
-  }
-  return chosen;
-}
-
 // Small random tables on a coarse grid, so that ties, borders and the 1e8
 // limit all occur, give the literal choice in both modes and every measure.
 TEST(Classify, AgreesWithTheLiteralAlgorithmOnRandomTables) {
@@ -215,7 +184,8 @@ TEST(Classify, AgreesWithTheLiteralAlgorithmOnRandomTables) {
     const std::uint32_t numInputs = std::uniform_int_distribution<std::uint32_t>(0, 4)(random);
     const std::uint32_t rows = std::uniform_int_distribution<std::uint32_t>(0, 23)(random);
     wb.settings.LEARN_MODE = trial % 2;
-    wb.settings.DistanceMeasure = (trial / 2) % 4;  // 3: every distance 0
+    // Every named measure, then one number outside the table (every distance 0).
+    wb.settings.DistanceMeasure = (trial / 2) % static_cast<int>(kMeasureNames.size() + 1);
     wb.table.Reshape(numInputs, 1, rows);
     for (std::uint32_t k = 0; k < rows; ++k) {
       for (std::uint32_t f = 0; f < numInputs; ++f) {
@@ -228,7 +198,7 @@ TEST(Classify, AgreesWithTheLiteralAlgorithmOnRandomTables) {
     std::vector<double> x(numInputs);
     for (double& v : x) v = pick(grid);
     SCOPED_TRACE(::testing::Message() << "trial " << trial);
-    const std::optional<std::uint32_t> expected = LiteralClassify(wb, x.data());
+    const std::optional<std::uint32_t> expected = reference::LiteralClassify(wb, x.data());
     ASSERT_EQ(ClassifyExample(wb, x.data()), expected) << [&] {
       std::ostringstream text;
       for (std::uint32_t k = 0; k < rows; ++k) {

@@ -7,7 +7,7 @@
 
 #include <sstream>
 
-#include "learn/accuracy_test.h"
+#include "learn/accuracy_check.h"
 #include "learn/confusion_matrix_file.h"
 
 namespace velk {

@@ -7,12 +7,15 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "store/settings.h"
 
 namespace velk {
 namespace {
+
+constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 
 struct DistanceCase {
   const char* name;
@@ -67,6 +70,29 @@ TEST(InputDistance, HammingOfOneTenthIsTheFloatNotTheDouble) {
   EXPECT_NE(d, 0.1);
 }
 
+// Square keeps its maximum in double and rounds once; that must equal the
+// running single-precision maximum the measure is stated with, also where
+// neighbouring differences round to one float or are NaN or infinite.
+TEST(InputDistance, SquareEqualsTheRunningSinglePrecisionMaximum) {
+  std::mt19937_64 random(20261224);
+  const double base[] = {1.0, 1.0 + 0x1p-30, 1.0 - 0x1p-30, 1.0 + 0x1p-24, 3.4e38, 3.5e38, 1e300, kNan, 0.0, -2.5};
+  for (int trial = 0; trial < 20000; ++trial) {
+    const std::uint32_t n = static_cast<std::uint32_t>(random() % 6);
+    std::vector<double> a(n), b(n, 0.0);
+    for (double& v : a) {
+      v = base[random() % std::size(base)];
+      if (random() % 3 == 0) v = std::ldexp(static_cast<double>(random() % 4096), -static_cast<int>(random() % 40));
+    }
+    float running = 0.0f;
+    for (std::uint32_t f = 0; f < n; ++f) {
+      const double d = std::fabs(a[f] - b[f]);
+      if (d > static_cast<double>(running)) running = static_cast<float>(d);
+    }
+    const float measured = InputDistance(a.data(), b.data(), n, kSquare);
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(measured), std::bit_cast<std::uint32_t>(running)) << "trial " << trial;
+  }
+}
+
 struct AgreeCase {
   const char* name;
   double delta;
@@ -74,8 +100,6 @@ struct AgreeCase {
   std::vector<double> b;
   int expected;
 };
-
-constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 
 const AgreeCase kAgreeCases[] = {
     {"no_outputs_agree", 0.05, {}, {}, 1},

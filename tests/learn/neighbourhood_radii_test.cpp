@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "learn/parallel.h"
 #include "store/settings.h"
 #include "tests/support/test_support.h"
 
@@ -153,8 +152,8 @@ TEST_P(RadiiTest, ComputesTheExpectedRadii) {
   const RadiiCase& c = GetParam();
   for (const unsigned threads : {1u, 4u}) {
     SCOPED_TRACE(threads);
-    SetTrainingThreads(threads);
     Workbench wb;
+    wb.training.threads = threads;
     wb.settings.DistanceMeasure = c.measure;
     wb.settings.ALPHA = c.ALPHA;
     wb.settings.EPSILON = c.EPSILON;
@@ -175,7 +174,6 @@ TEST_P(RadiiTest, ComputesTheExpectedRadii) {
     // The flags are neither read nor changed.
     for (std::size_t k = 0; k < c.rows.size(); ++k) EXPECT_EQ(wb.table.active(k), c.rows[k].active);
   }
-  SetTrainingThreads(0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RadiiTest, ::testing::ValuesIn(kCases),

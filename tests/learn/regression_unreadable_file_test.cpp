@@ -9,7 +9,7 @@
 #include <functional>
 #include <sstream>
 
-#include "learn/accuracy_test.h"
+#include "learn/accuracy_check.h"
 #include "learn/classification_run.h"
 #include "store/instance_file.h"
 #include "tests/support/test_support.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "learn/parallel.h"
+#include "learn/measure_table.h"
 #include "learn/reference/literal_training.h"
 #include "learn/training.h"
 #include "store/file_names.h"
@@ -122,15 +122,18 @@ const Configuration kConfigurations[] = {
     {"without_matrix_pairwise", 1, 0, 0},
 };
 
+// Every named measure, then one number outside the table (every distance 0).
+std::vector<int> MeasuresAndOneOutside() {
+  std::vector<int> measures;
+  for (const NamedMeasure& m : kMeasureNames) measures.push_back(m.number);
+  measures.push_back(static_cast<int>(kMeasureNames.size()));
+  return measures;
+}
+
 class TrainingEquivalence : public ::testing::TestWithParam<Configuration> {
  protected:
-  void SetUp() override {
-    SetTrainingThreads(GetParam().threads);
-    SetTrainingTuning(TrainingTuning{GetParam().maxOutputClasses, GetParam().coverMatrixBytes});
-  }
-  void TearDown() override {
-    SetTrainingThreads(0);
-    SetTrainingTuning(TrainingTuning{});
+  static TrainingOptions Options() {
+    return TrainingOptions{GetParam().threads, TrainingTuning{GetParam().maxOutputClasses, GetParam().coverMatrixBytes}};
   }
 };
 
@@ -139,7 +142,7 @@ TEST_P(TrainingEquivalence, RandomTablesMatchTheLiteralTraining) {
   std::mt19937 rng(20261222u);
   for (int round = 0; round < 60; ++round) {
     for (int mode : {kVelk1, kVelk2}) {
-      for (int measure : {kHamming, kEuclidian, kSquare, 3}) {  // 3: every distance 0
+      for (const int measure : MeasuresAndOneOutside()) {
         const Parameters& p = kParameters[static_cast<std::size_t>(round) % std::size(kParameters)];
         Workbench literal;
         literal.settings.LEARN_MODE = mode;
@@ -152,6 +155,7 @@ TEST_P(TrainingEquivalence, RandomTablesMatchTheLiteralTraining) {
         const std::uint32_t rows = static_cast<std::uint32_t>(round % 15 == 14 ? 250 + rng() % 500 : rng() % 90);
         FillRandomTable(literal, rng, rows);
         Workbench fast;
+        fast.training = Options();
         CopyTable(literal, fast);
         SCOPED_TRACE(::testing::Message() << "round " << round << " mode " << mode << " measure " << measure
                                           << " rows " << rows << " inputs " << literal.table.NumInputs);
@@ -179,7 +183,8 @@ TEST_P(TrainingEquivalence, RandomTablesMatchTheLiteralTraining) {
 TEST(TrainingEquivalenceOnSamples, IrisMatchesTheLiteralTrainingInEveryModeAndMeasure) {
   testing::TempDir dir;
   for (int mode : {kVelk1, kVelk2}) {
-    for (int measure : {kHamming, kEuclidian, kSquare}) {
+    for (const NamedMeasure& named : kMeasureNames) {
+      const int measure = named.number;
       SCOPED_TRACE(::testing::Message() << "mode " << mode << " measure " << measure);
       Workbench literal;
       Workbench fast;

@@ -6,12 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "learn/neighbourhood_radii.h"
-#include "learn/parallel.h"
 #include "learn/pruning.h"
+#include "learn/reference/literal_training.h"
 #include "store/settings.h"
 #include "tests/support/test_support.h"
 
@@ -131,9 +132,9 @@ TEST_P(PassTest, KeepsAndRemovesTheExpectedRows) {
   const PassCase& c = GetParam();
   for (const unsigned threads : {1u, 3u}) {
     SCOPED_TRACE(threads);
-    SetTrainingThreads(threads);
     TempDir dir;
     Workbench wb;
+    wb.training.threads = threads;
     wb.settings.EPSILON = c.EPSILON;
     wb.settings.DELTA = c.DELTA;
     Fill(wb, c.mode, c.rows);
@@ -149,7 +150,6 @@ TEST_P(PassTest, KeepsAndRemovesTheExpectedRows) {
     const std::string log = ReadFile(dir.File("case.log"));
     EXPECT_NE(log.find("Removing Instances: " + c.removed + "Instances Removed: "), std::string::npos) << log;
   }
-  SetTrainingThreads(0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PassTest, ::testing::ValuesIn(kPassCases),
@@ -167,23 +167,24 @@ TEST(TrainInstances, ThirtyRowsRemovingThreeWriteTheLog) {
   EXPECT_EQ(wb.table.NumInstances, 30u);  // removed rows keep their place
 }
 
-TEST(CountCovered, CountsAndRemovesWhatARowCovers) {
+// The literal cover helpers the equivalence tests rest on.
+TEST(LiteralCovers, CountsAndRemovesWhatARowCovers) {
   Workbench wb;
   Fill(wb, kVelk1, ThirtyRows());
   ComputeScalarRadii(wb);
-  EXPECT_EQ(CountCovered(wb, 0), 3u);
-  EXPECT_EQ(CountCovered(wb, 3), 3u);
-  EXPECT_EQ(CountCovered(wb, 1), 0u);
-  EXPECT_EQ(Covers(wb, 0, 0), 0);  // never itself
+  EXPECT_EQ(reference::LiteralCountCovered(wb, 0), 3u);
+  EXPECT_EQ(reference::LiteralCountCovered(wb, 3), 3u);
+  EXPECT_EQ(reference::LiteralCountCovered(wb, 1), 0u);
+  EXPECT_EQ(reference::LiteralCovers(wb, 0, 0), 0);  // never itself
   wb.table.processed(7) = 1;
-  EXPECT_EQ(Covers(wb, 0, 7), 0);  // a keeper is not covered
-  EXPECT_EQ(CountCovered(wb, 0), 2u);
+  EXPECT_EQ(reference::LiteralCovers(wb, 0, 7), 0);  // a keeper is not covered
+  EXPECT_EQ(reference::LiteralCountCovered(wb, 0), 2u);
   std::string log;
-  RemoveCovered(wb, 0, log);
+  reference::LiteralRemoveCovered(wb, 0, log);
   EXPECT_EQ(log, " 3  12 ");
   EXPECT_EQ(wb.results.NumRemoved, 2u);
   EXPECT_EQ(wb.table.active(3), 0);
-  EXPECT_EQ(CountCovered(wb, 0), 0u);
+  EXPECT_EQ(reference::LiteralCountCovered(wb, 0), 0u);
 }
 
 TEST(TrainInstances, OneClassKeepsRowZeroAndRemovesTheRest) {
@@ -229,6 +230,23 @@ TEST(TrainInstances, LogThatCanNotBeCreatedIsReportedAfterTraining) {
   // The training itself ran.
   EXPECT_EQ(wb.results.NumRemoved, 3u);
   EXPECT_EQ(wb.table.active(3), 0);
+}
+
+TEST(RunTraining, WritesTheLogToAStreamAndReportsAFullDiskAfterTraining) {
+  Workbench wb;
+  Fill(wb, kVelk1, ThirtyRows());
+  std::ostringstream log;
+  ASSERT_TRUE(RunTraining(wb, log, "thirty.log").ok());
+  EXPECT_TRUE(SameText(ReadFile(FixturePath("learn/data/training_removes_three_of_thirty.log")), log.str()));
+
+  Workbench full;
+  Fill(full, kVelk1, ThirtyRows());
+  testing::FullDisk disk(10);
+  std::ostream out(&disk);
+  const Status status = RunTraining(full, out, "thirty.log");
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.message().text, "Can not write the training log \"thirty.log\".");
+  EXPECT_EQ(full.results.NumRemoved, 3u);
 }
 
 TEST(TrainIfLoaded, EmptyTableIsRefusedWithoutALog) {

@@ -361,9 +361,8 @@ TEST(ImportRules, OutOfMemoryNamesTheVectorAndAppendsNothing) {
     Workbench wb;
     Prepare(wb, 2, 1, 2);
     const InstanceTable before = wb.table;
-    FailRowAllocationAfter(after);
+    wb.rowAllocation.FailAfter(after);
     const Status status = Import(wb, "RULE 1: IF (1 < Feature_0 < 2) THEN Output_1 ; 2: IF THEN Output_0 ;");
-    FailRowAllocationAfter(-1);
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.message().text, std::string("Out of Memory when loading Instances (") + vector + ").");
     EXPECT_EQ(status.message().caption, "Error");

@@ -170,9 +170,9 @@ TEST(CreateInstances, OutOfMemoryNamesTheVectorAndKeepsTheTable) {
                             "Out of Memory when loading Instances (radii).",
                             "Out of Memory when loading Instances (outputs)."};
   for (long call = 0; call < 3; ++call) {
-    FailRowAllocationAfter(call);
+    wb.rowAllocation.FailAfter(call);
     const Status status = CreateInstances(wb, SamplePath("iris"));
-    FailRowAllocationAfter(-1);
+    wb.rowAllocation.FailAfter(-1);
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.message(), (Message{expected[call], "Error", MessageIcon::Information}));
     EXPECT_EQ(wb.table.NumInstances, 3u);

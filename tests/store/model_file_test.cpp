@@ -202,9 +202,8 @@ TEST(LoadAbstractedInstances, OutOfMemoryNamesTheVectorAndKeepsTheTable) {
     Workbench wb;
     FiveRowsTwoRemoved(wb);
     const Snapshot before = Take(wb);
-    FailRowAllocationAfter(calls);
+    wb.rowAllocation.FailAfter(calls);
     const Status status = LoadAbstractedInstances(wb, FixturePath("store/data/model_rows_1_and_3_removed"));
-    FailRowAllocationAfter(-1);
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.message(), (Message{std::string("Out of Memory loading Instances (") + vectors[calls] + ").",
                                          "Error", MessageIcon::Information}));

@@ -2,6 +2,7 @@
 // the marks of misclassified examples, and axes over the data's range.
 #include "shell/qt/plot/feature_plane_chart.h"
 
+#include <QAreaSeries>
 #include <QChart>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -103,6 +104,19 @@ std::unique_ptr<QChart> MakeFeaturePlaneChart(const FeaturePlane& plane) {
       for (const PlanePoint& p : ShapeOutline(*shape, xr.lo, xr.hi, yr.lo, yr.hi)) outline->append(p.x, p.y);
       QColor colour = ClassColour(classes.classOf[k]);
       outline->setPen(QPen(colour, 1.3));
+      // A light fill shows which side of a line the neighbourhood lies on.
+      const ShapeBand area = ShapeArea(*shape, xr.lo, xr.hi, yr.lo, yr.hi);
+      auto* upper = new QLineSeries;
+      auto* lower = new QLineSeries;
+      for (const PlanePoint& p : area.upper) upper->append(p.x, p.y);
+      for (const PlanePoint& p : area.lower) lower->append(p.x, p.y);
+      auto* fill = new QAreaSeries(upper, lower);
+      fill->setObjectName(QStringLiteral("neighbourhoodFill%1").arg(k));
+      QColor light = colour;
+      light.setAlpha(28);
+      fill->setBrush(light);
+      fill->setPen(Qt::NoPen);
+      attach(fill);
       attach(outline);
     }
 

@@ -61,7 +61,11 @@ std::unique_ptr<QChart> MakeLearningCurveChart(const LearningCurve& curve) {
   for (const CurvePoint& p : curve.points) lowest = std::min({lowest, p.min, p.mean - p.sd});
   auto* yAxis = new QValueAxis;
   yAxis->setTitleText(QStringLiteral("Accuracy (%)"));
-  yAxis->setRange(std::max(0.0, std::floor(lowest / 10) * 10), 100);
+  const double bottom = std::max(0.0, std::floor(lowest / 10) * 10);
+  yAxis->setRange(bottom, 100);
+  // Ticks every 5 or 10 percent.
+  const int span = static_cast<int>(100 - bottom);
+  yAxis->setTickCount(span <= 50 ? span / 5 + 1 : span / 10 + 1);
   yAxis->setLabelFormat(QStringLiteral("%d"));
   chart->addAxis(xAxis, Qt::AlignBottom);
   chart->addAxis(yAxis, Qt::AlignLeft);

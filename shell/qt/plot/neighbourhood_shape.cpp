@@ -63,4 +63,26 @@ std::vector<PlanePoint> ShapeOutline(const NeighbourhoodShape& shape, double xMi
   return points;
 }
 
+ShapeBand ShapeArea(const NeighbourhoodShape& shape, double xMin, double xMax, double yMin, double yMax,
+                    int circleSteps) {
+  const double cx = shape.centreX, cy = shape.centreY, w = shape.halfWidth, h = shape.halfHeight;
+  ShapeBand band;
+  if (shape.kind == ShapeKind::Diamond && !shape.unboundedX && !shape.unboundedY) {
+    band.upper = {{cx - w, cy}, {cx, cy + h}, {cx + w, cy}};
+    band.lower = {{cx - w, cy}, {cx, cy - h}, {cx + w, cy}};
+  } else if (shape.kind == ShapeKind::Circle && !shape.unboundedX && !shape.unboundedY) {
+    const int steps = std::max(circleSteps / 2, 4);
+    for (int k = 0; k <= steps; ++k) {
+      const double a = std::numbers::pi * (steps - k) / steps;
+      band.upper.push_back({cx + w * std::cos(a), cy + h * std::sin(a)});
+      band.lower.push_back({cx + w * std::cos(a), cy - h * std::sin(a)});
+    }
+  } else {
+    const std::vector<PlanePoint> box = ShapeOutline(shape, xMin, xMax, yMin, yMax);
+    band.upper = {{box[0].x, box[2].y}, {box[1].x, box[2].y}};
+    band.lower = {{box[0].x, box[0].y}, {box[1].x, box[0].y}};
+  }
+  return band;
+}
+
 }  // namespace velk

@@ -38,4 +38,12 @@ struct PlanePoint {
 std::vector<PlanePoint> ShapeOutline(const NeighbourhoodShape& shape, double xMin, double xMax, double yMin,
                                      double yMax, int circleSteps = 72);
 
+/// The shape as the area between an upper and a lower line over the same
+/// x values, for filling; unbounded sides as in ShapeOutline.
+struct ShapeBand {
+  std::vector<PlanePoint> upper, lower;
+};
+ShapeBand ShapeArea(const NeighbourhoodShape& shape, double xMin, double xMax, double yMin, double yMax,
+                    int circleSteps = 72);
+
 }  // namespace velk

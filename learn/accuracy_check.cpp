@@ -1,6 +1,6 @@
 // The accuracy test run and its report: one block per example, then the
 // summary line without a line end.
-#include "learn/accuracy_test.h"
+#include "learn/accuracy_check.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The accuracy test run: the report byte for byte, the three results, the
 // progress bars, and runs that stop with a message instead of inventing
 // examples.
-#include "learn/accuracy_test.h"
+#include "learn/accuracy_check.h"
 
 #include <gtest/gtest.h>
 

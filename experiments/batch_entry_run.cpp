@@ -1,0 +1,54 @@
+// Load, train, save into memory; the batch writes the texts afterwards.
+#include "experiments/batch_entry_run.h"
+
+#include <new>
+#include <sstream>
+
+#include "learn/training.h"
+#include "store/file_names.h"
+#include "store/instance_file.h"
+#include "store/model_file.h"
+#include "store/workbench.h"
+
+namespace velk {
+
+void RunBatchEntry(const std::string& name, const std::string& base, const Settings& settings,
+                   const std::string& dataSetName, unsigned trainingThreads, BatchEntryRun& out) {
+  out.status = Status::Ok();
+  out.reached = BatchEntryRun::Step::Load;
+  Workbench wb;
+  wb.settings = settings;
+  wb.training.threads = trainingThreads;
+  wb.DataSetName = dataSetName;
+  wb.SetDisplay(&out.display);
+  try {
+    if (Status s = CreateInstances(wb, base); !s) {
+      out.status = s;
+      return;
+    }
+    out.reached = BatchEntryRun::Step::Train;
+    std::ostringstream log;
+    if (Status s = RunTraining(wb, log, WithExtension(base, ".log")); !s) {
+      out.status = s;
+      return;
+    }
+    out.log = std::move(log).str();
+    out.numRemoved = wb.results.NumRemoved;
+    out.figures.name = name;
+    out.figures.instances = wb.table.NumInstances;
+    out.figures.kept = CountActive(wb.table);
+    out.reached = BatchEntryRun::Step::Save;
+    std::ostringstream model;
+    if (Status s = WriteAbstractedInstances(wb, model, WithExtension(base, ".sav")); !s) {
+      out.status = s;
+      return;
+    }
+    out.model = std::move(model).str();
+    out.reached = BatchEntryRun::Step::Done;
+    out.table = std::move(wb.table);
+  } catch (const std::bad_alloc&) {
+    out.status = Status::OutOfMemory("Not enough memory to train the instances.");
+  }
+}
+
+}  // namespace velk

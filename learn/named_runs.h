@@ -1,0 +1,26 @@
+// Test and classification runs on CSV and ARFF files: the examples are
+// matched to the table's schema by attribute name and scaled as the
+// training data was, the report RESULT.out is the one the workbench's own
+// files give, and the predictions go to RESULT.predictions.csv beside it.
+#pragma once
+
+#include <string>
+
+#include "learn/confusion_matrix.h"
+#include "store/status.h"
+#include "store/workbench.h"
+
+namespace velk {
+
+/// Tests the table on the CSV or ARFF file `testPath`. Needs the schema of
+/// a table read from named data (wb.named.schema); refused before any file
+/// is written when the file cannot be read or matched. When `tally` is
+/// given, every example tested is recorded in it.
+Status TestNamedInstances(Workbench& wb, const std::string& testPath, const std::string& resultBase,
+                          ConfusionTally* tally = nullptr);
+
+/// Classifies the examples of the CSV or ARFF file `classifyPath`; the file
+/// may lack the class column.
+Status ClassifyNamedInstances(Workbench& wb, const std::string& classifyPath, const std::string& resultBase);
+
+}  // namespace velk

@@ -1,0 +1,26 @@
+// The predictions CSV a test or classification run of named examples
+// writes beside its report: per example its number, the predicted label and
+// confidence factor, and, when the file holds the class, the expected label
+// and whether the prediction is correct (every output within DELTA).
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "store/data_schema.h"
+#include "store/named_table.h"
+#include "store/status.h"
+#include "store/workbench.h"
+
+namespace velk {
+
+/// The predictions file of the report resultBase + ".out".
+std::string PredictionsFileName(const std::string& resultBase);
+
+/// Classifies every example against wb's table and writes one CSV row each;
+/// an example no instance classifies has an empty prediction and CF.
+/// False when the stream failed.
+bool WritePredictions(const Workbench& wb, const DataSchema& schema, const NamedExamples& examples,
+                      std::ostream& out);
+
+}  // namespace velk

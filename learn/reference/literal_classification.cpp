@@ -1,0 +1,42 @@
+// The literal classification choice.
+#include "learn/reference/literal_classification.h"
+
+#include <cmath>
+
+#include "learn/distance.h"
+#include "store/settings.h"
+
+namespace velk::reference {
+
+std::optional<std::uint32_t> LiteralClassify(const Workbench& wb, const double* x) {
+  const InstanceTable& t = wb.table;
+  float best = 1e8f;
+  std::optional<std::uint32_t> chosen;
+  for (std::uint32_t i = 0; i < t.NumInstances; ++i) {
+    if (t.active(i) == 0) continue;
+    float score = 0.0f;
+    if (wb.settings.LEARN_MODE == kVelk1 && t.NumInputs == 0) {
+      score = 0.0f;  // no radius to read: every distance 0 is contained
+    } else if (wb.settings.LEARN_MODE == kVelk1) {
+      const float d = InputDistance(wb, t.inputs(i), x);
+      score = d <= t.radii(i)[0] ? 0.0f : d;
+    } else {
+      bool inside = true;
+      for (std::uint32_t f = 0; f < t.NumInputs && inside; ++f) {
+        inside = std::fabs(t.inputs(i)[f] - x[f]) <= t.radii(i)[f];
+      }
+      if (!inside) {
+        double sum = 0.0;
+        for (std::uint32_t f = 0; f < t.NumInputs; ++f) sum += std::fabs(t.inputs(i)[f] - x[f]);
+        score = static_cast<float>(sum);
+      }
+    }
+    if (score < best) {
+      best = score;
+      chosen = i;
+    }
+  }
+  return chosen;
+}
+
+}  // namespace velk::reference

@@ -1,0 +1,107 @@
+// Takes the README's pictures of the window's tabs on the bundled iris
+// sample: a random test for the learning curve, then Create, Train (VELK-2,
+// Euclidian) and Check Accuracy, and grabs the data tab, the results tab,
+// the learning curve and the 2-D view with the boxes. Run under a display:
+//   tab_screenshots SOURCE_FOLDER OUTPUT_FOLDER
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QTimer>
+
+#include <clocale>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+
+#include "shell/application.h"
+#include "shell/qt/data_tab.h"
+#include "shell/qt/dialogs.h"
+#include "shell/qt/feature_view.h"
+#include "shell/qt/learning_curve_view.h"
+#include "shell/qt/qt_user_interface.h"
+#include "shell/qt/results_tab.h"
+
+namespace {
+
+/// Presses OK on the next parameter dialog as soon as it is shown.
+void PressOkOnNextDialog() {
+  auto* timer = new QTimer(qApp);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+    auto* dialog = qobject_cast<velk::FixedDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    timer->stop();
+    timer->deleteLater();
+    dialog->findChild<QPushButton*>(QStringLiteral("ok"))->click();
+  });
+  timer->start(10);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication qtApp(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: tab_screenshots SOURCE_FOLDER OUTPUT_FOLDER\n");
+    return 2;
+  }
+  const std::filesystem::path source = argv[1];
+  const QString out = QString::fromLocal8Bit(argv[2]);
+  const std::filesystem::path work = std::filesystem::temp_directory_path() / "velk-tab-shots";
+  std::filesystem::remove_all(work);
+  std::filesystem::create_directories(work);
+  for (const char* name : {"iris.net", "iris-train.net", "iris-test.tes"}) {
+    std::filesystem::copy_file(source / "data" / name, work / name);
+  }
+
+  velk::MainWindow window;
+  velk::QtUserInterface ui(window);
+  velk::Application app(ui);
+  app.SetStartupSetupPath((work / "velk.stp").string());
+  std::deque<std::string> answers;
+  ui.SetFileChooser([&](velk::FileKind, const QString&, const QString&) -> std::optional<std::string> {
+    if (answers.empty()) return std::nullopt;
+    std::string answer = answers.front();
+    answers.pop_front();
+    return answer;
+  });
+  ui.SetMessageSink([](const velk::Message&) {});
+  window.SetCommandHandler([&app](int number) { app.DispatchCommand(number); });
+  window.AttachWorkbench(app.workbench());
+  window.resize(1180, 760);
+  window.show();
+  app.Start();
+
+  velk::Settings& settings = app.workbench().settings;
+  settings.ShowFiles = 0;
+  settings.MAX_RUNS = 10;
+  settings.LEARN_MODE = velk::kVelk2;
+  settings.DistanceMeasure = velk::kEuclidian;
+
+  answers = {(work / "iris.net").string(), (work / "iris-curve").string()};
+  PressOkOnNextDialog();
+  window.Dispatch(40013);  // Batch > Random Testing
+  answers = {(work / "iris-train.net").string()};
+  window.Dispatch(40012);  // Instances > Create
+  window.Dispatch(40005);  // Instances > Train
+  answers = {(work / "iris-test.tes").string(), (work / "iris-test").string()};
+  window.Dispatch(40006);  // Test > Check Accuracy
+
+  auto grab = [&](int tab, const char* file) {
+    window.tabs().setCurrentIndex(tab);
+    for (int k = 0; k < 5; ++k) QApplication::processEvents();
+    const QString path = QDir(out).filePath(QString::fromLatin1(file));
+    if (!window.grab().save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+  };
+  grab(window.tabs().indexOf(window.tabs().data()), "window-data.png");
+  window.tabs().results().SelectEntry(5);  // the accuracy record
+  grab(window.tabs().indexOf(&window.tabs().results()), "window-results.png");
+  grab(window.tabs().indexOf(&window.tabs().curve()), "window-curve.png");
+  window.tabs().setCurrentWidget(&window.tabs().featureView());
+  window.tabs().featureView().featureXList().setCurrentIndex(2);
+  window.tabs().featureView().featureYList().setCurrentIndex(3);
+  grab(window.tabs().indexOf(&window.tabs().featureView()), "window-2d-view.png");
+  std::filesystem::remove_all(work);
+  return 0;
+}

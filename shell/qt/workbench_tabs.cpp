@@ -1,0 +1,249 @@
+// Assembling the tabs and keeping them in step with the workbench.
+#include "shell/qt/workbench_tabs.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFileInfo>
+#include <QPalette>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+
+#include "shell/qt/data_tab.h"
+#include "shell/qt/feature_view.h"
+#include "shell/qt/help_view.h"
+#include "shell/qt/learning_curve_view.h"
+#include "shell/qt/plot/misclassified_examples.h"
+#include "shell/qt/progress_view.h"
+#include "shell/qt/results_tab.h"
+#include "shell/qt/text_file_view.h"
+
+namespace velk {
+namespace {
+
+// The commands after which the views need more than a redraw.
+constexpr int kCheckAccuracy = 40006;
+constexpr int kRandomTesting = 40013;
+constexpr int kFirstCommand = 40001;
+
+}  // namespace
+
+bool TableIsTrained(const InstanceTable& table) {
+  for (std::uint32_t k = 0; k < table.NumInstances; ++k) {
+    if (k < table.activeFlags.size() && !table.active(k)) return true;
+    for (std::uint32_t f = 0; f < table.NumInputs; ++f) {
+      if (table.radii(k)[f] != 0) return true;
+    }
+  }
+  return false;
+}
+
+WorkbenchTabs::WorkbenchTabs(ProgressView& progress) : QWidget(&progress), progress_(&progress) {
+  setObjectName(QStringLiteral("tabs"));
+  // The pages have the desktop's colours, not the drawing's grey.
+  // (Every role set, or the drawing's palette would still be inherited.)
+  QPalette desktop = QApplication::palette();
+  for (int group = 0; group < QPalette::NColorGroups; ++group) {
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+      const auto g = static_cast<QPalette::ColorGroup>(group);
+      const auto r = static_cast<QPalette::ColorRole>(role);
+      desktop.setBrush(g, r, desktop.brush(g, r));
+    }
+  }
+  setPalette(desktop);
+  bar_ = new QTabBar(this);
+  bar_->setObjectName(QStringLiteral("tabBar"));
+  bar_->setShape(QTabBar::RoundedSouth);
+  bar_->setDocumentMode(true);
+  bar_->setDrawBase(false);
+  bar_->setExpanding(false);
+  bar_->setAutoFillBackground(true);
+  pages_ = new QStackedWidget(this);
+  pages_->setAutoFillBackground(true);
+
+  results_ = new ResultsTab(this);
+  curve_ = new LearningCurveView(this);
+  featureView_ = new FeatureView(this);
+  AddPage(new QWidget(this), QStringLiteral("Progress"), false);  // the drawing shows through
+  AddPage(results_, QStringLiteral("Re&sults"), false);
+  AddPage(curve_, QStringLiteral("Learning &Curve"), false);
+  AddPage(featureView_, QStringLiteral("&2-D View"), false);
+
+  connect(bar_, &QTabBar::tabCloseRequested, this, [this](int index) { RemovePage(widget(index)); });
+  connect(bar_, &QTabBar::currentChanged, this, [this](int index) {
+    pages_->setCurrentIndex(index);
+    Place();
+    RefreshShown(index);
+  });
+  progress.installEventFilter(this);
+  Place();
+}
+
+int WorkbenchTabs::AddPage(QWidget* page, const QString& title, bool closable) {
+  pages_->addWidget(page);
+  const int index = bar_->addTab(title);
+  if (closable) {
+    auto* close = new QToolButton(bar_);
+    close->setAutoRaise(true);
+    close->setText(QStringLiteral("×"));
+    close->setToolTip(QStringLiteral("Close this tab"));
+    connect(close, &QToolButton::clicked, this, [this, page] { RemovePage(page); });
+    bar_->setTabButton(index, QTabBar::RightSide, close);
+  }
+  return index;
+}
+
+void WorkbenchTabs::RemovePage(QWidget* page) {
+  if (!page || (page != viewer_ && page != help_)) return;
+  const int index = indexOf(page);
+  if (index < 0) return;
+  if (bar_->currentIndex() == index) bar_->setCurrentIndex(0);
+  bar_->removeTab(index);
+  pages_->removeWidget(page);
+  if (page == viewer_) viewer_ = nullptr;
+  if (page == help_) help_ = nullptr;
+  page->deleteLater();
+}
+
+int WorkbenchTabs::count() const { return bar_->count(); }
+int WorkbenchTabs::currentIndex() const { return bar_->currentIndex(); }
+void WorkbenchTabs::setCurrentIndex(int index) { bar_->setCurrentIndex(index); }
+void WorkbenchTabs::setCurrentWidget(QWidget* page) {
+  if (const int index = indexOf(page); index >= 0) bar_->setCurrentIndex(index);
+}
+QWidget* WorkbenchTabs::widget(int index) const {
+  if (index == 0) return progress_;
+  return index > 0 && index < pages_->count() ? pages_->widget(index) : nullptr;
+}
+int WorkbenchTabs::indexOf(QWidget* page) const { return page == progress_ ? 0 : pages_->indexOf(page); }
+QString WorkbenchTabs::tabText(int index) const { return bar_->tabText(index); }
+
+void WorkbenchTabs::Place() {
+  const QRect area = progress_->rect();
+  const int barHeight = bar_->sizeHint().height();
+  if (bar_->currentIndex() <= 0) {
+    // Only the strip of the tab bar covers the drawing's bottom edge.
+    setGeometry(0, area.height() - barHeight, area.width(), barHeight);
+    pages_->hide();
+    bar_->setGeometry(0, 0, area.width(), barHeight);
+  } else {
+    setGeometry(area);
+    pages_->setGeometry(0, 0, area.width(), area.height() - barHeight);
+    pages_->show();
+    bar_->setGeometry(0, area.height() - barHeight, area.width(), barHeight);
+  }
+  raise();
+}
+
+bool WorkbenchTabs::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == progress_ && event->type() == QEvent::Resize) Place();
+  return QWidget::eventFilter(watched, event);
+}
+
+void WorkbenchTabs::Attach(const Workbench& wb) {
+  wb_ = &wb;
+  if (!data_) {
+    data_ = new DataTab(wb.table, this);
+    data_->SetNames(inputNames_, outputNames_);
+    pages_->insertWidget(1, data_);
+    bar_->insertTab(1, QStringLiteral("&Data"));
+  }
+  dataDirty_ = planeDirty_ = true;
+  RefreshShown(currentIndex());
+}
+
+void WorkbenchTabs::SetNames(std::vector<std::string> inputs, std::vector<std::string> outputs) {
+  inputNames_ = std::move(inputs);
+  outputNames_ = std::move(outputs);
+  if (data_) data_->SetNames(inputNames_, outputNames_);
+  planeDirty_ = true;
+  RefreshShown(currentIndex());
+}
+
+void WorkbenchTabs::Detach() {
+  if (data_) data_->Detach();
+  dataDirty_ = planeDirty_ = true;
+}
+
+void WorkbenchTabs::AfterCommand(int number) {
+  if (!wb_) return;
+  if (number >= kFirstCommand) {
+    // Marks of a test belong to the table they were found on.
+    misclassified_.clear();
+    if (number == kCheckAccuracy && !wb_->TestSetName.empty()) {
+      misclassified_ = MisclassifiedExamples(*wb_, wb_->TestSetName + ".tes").value_or(misclassified_);
+    }
+    if (number == kRandomTesting && !wb_->ResultName.empty()) LoadCurve(wb_->ResultName);
+  }
+  dataDirty_ = planeDirty_ = true;
+  RefreshShown(currentIndex());
+}
+
+void WorkbenchTabs::LoadCurve(const std::string& resultBase) {
+  if (std::optional<LearningCurve> curve = ReadRandomTestReportFile(resultBase + ".out")) {
+    if (!curve->points.empty()) curve_->ShowCurve(*curve);
+  }
+}
+
+void WorkbenchTabs::RefreshShown(int index) {
+  QWidget* page = widget(index);
+  if (page && page == data_ && dataDirty_) RefreshData();
+  if (page && page == featureView_ && planeDirty_) RefreshFeatureView();
+}
+
+void WorkbenchTabs::RefreshData() {
+  if (!wb_ || !data_) return;
+  dataDirty_ = false;
+  data_->Refresh(TableIsTrained(wb_->table));
+}
+
+void WorkbenchTabs::RefreshFeatureView() {
+  if (!wb_) return;
+  planeDirty_ = false;
+  FeaturePlane plane;
+  plane.table = &wb_->table;
+  plane.learnMode = wb_->settings.LEARN_MODE;
+  plane.measure = wb_->settings.DistanceMeasure;
+  plane.featureNames = inputNames_;
+  plane.misclassified = misclassified_;
+  featureView_->ShowPlane(std::move(plane));
+}
+
+void WorkbenchTabs::AddReport(const QString& caption, const QString& text) {
+  // A plain "Success" or "Failure" says more with its first line.
+  QString title = caption;
+  if (caption == QLatin1String("Success") || caption == QLatin1String("Failure")) {
+    title += QStringLiteral(": ") + text.section(QLatin1Char('\n'), 0, 0);
+  }
+  const int newest = results_->count();
+  if (newest > 0 && results_->title(newest) == title && results_->text(newest) == text) {
+    results_->SelectEntry(newest);
+    return;
+  }
+  results_->AddEntry(title, text);
+}
+
+bool WorkbenchTabs::ShowFile(const QString& path) {
+  if (!viewer_) {
+    viewer_ = new TextFileView(this);
+    AddPage(viewer_, QString(), true);
+  }
+  const bool read = viewer_->ShowFile(path);
+  bar_->setTabText(indexOf(viewer_), QStringLiteral("Viewer: %1").arg(QFileInfo(path).fileName()));
+  setCurrentWidget(viewer_);
+  if (read) AddReport(QFileInfo(path).fileName(), viewer_->text());
+  return read;
+}
+
+bool WorkbenchTabs::ShowHelp(const QString& path) {
+  if (!help_) {
+    help_ = new HelpView(this);
+    AddPage(help_, QStringLiteral("Help"), true);
+  }
+  setCurrentWidget(help_);
+  const bool shown = !path.isEmpty() && help_->ShowPage(path);
+  if (!shown) help_->setPlainText(QStringLiteral("The help page is not installed."));
+  return shown;
+}
+
+}  // namespace velk

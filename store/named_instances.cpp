@@ -1,0 +1,82 @@
+// Named data into the workbench, and its schema file beside the model.
+#include "store/named_instances.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <new>
+
+#include "store/atomic_file.h"
+#include "store/data_file_kind.h"
+#include "store/input_file.h"
+#include "store/named_table.h"
+#include "store/schema_file.h"
+#include "store/text_format.h"
+
+namespace velk {
+
+Status InstallTable(Workbench& wb, InstanceTable& table) {
+  try {
+    table.activeFlags = wb.table.activeFlags;
+    table.processedFlags = wb.table.processedFlags;
+    ResetInstanceFlags(table);
+  } catch (const std::bad_alloc&) {
+    return Status::OutOfMemory("Out of Memory when loading Instances (inputs).");
+  }
+  wb.table = std::move(table);
+  return Status::Ok();
+}
+
+Status CreateNamedInstances(Workbench& wb, const std::string& path) {
+  NamedDataSet data;
+  if (Status s = ReadNamedDataPath(path, data); !s) return s;
+  return CreateNamedInstancesFrom(wb, data, path);
+}
+
+Status CreateNamedInstancesFrom(Workbench& wb, const NamedDataSet& data, const std::string& path) {
+  InstanceTable table;
+  DataSchema schema;
+  std::size_t dropped = 0;
+  if (Status s = BuildNamedTable(data, path, wb.named.options, wb.rowAllocation, table, schema, dropped); !s) return s;
+  if (Status s = InstallTable(wb, table); !s) return s;
+  wb.named.schema = std::move(schema);
+  wb.named.dropped = dropped;
+  return Status::Ok();
+}
+
+Status SaveSchemaBeside(const Workbench& wb, const std::string& base) {
+  const std::string fileName = SchemaFileName(base);
+  if (!wb.named.schema) {
+    std::error_code error;
+    std::filesystem::remove(fileName, error);
+    return Status::Ok();
+  }
+  return WriteFileAtomically(fileName, "schema file", [&](std::ostream& out) {
+    if (WriteSchema(out, *wb.named.schema)) return Status::Ok();
+    return Status::Fail(FileWriteFailureText(FileWriteFailure::CannotWrite, "schema file", fileName));
+  });
+}
+
+Status LoadSchemaBeside(Workbench& wb, const std::string& base) {
+  wb.named.schema.reset();
+  const std::string fileName = SchemaFileName(base);
+  std::error_code error;
+  if (!std::filesystem::exists(fileName, error)) return Status::Ok();
+  std::ifstream in;
+  if (!OpenInputFile(in, fileName)) return Status::Fail(Format("Can not open the schema file \"%s\".", fileName.c_str()));
+  DataSchema schema;
+  try {
+    if (Status s = ReadSchema(in, fileName, schema); !s) return s;
+  } catch (const std::ios_base::failure&) {
+    return Status::Fail(Format("Can not read the schema file \"%s\".", fileName.c_str()));
+  }
+  if (schema.InputCount() != wb.table.NumInputs || schema.OutputCount() != wb.table.NumOutputs) {
+    return Status::Fail(Format("The schema file \"%s\" names %zu inputs and %zu outputs; the model has %u and %u.",
+                               fileName.c_str(), schema.InputCount(), schema.OutputCount(), wb.table.NumInputs,
+                               wb.table.NumOutputs));
+  }
+  wb.named.schema = std::move(schema);
+  return Status::Ok();
+}
+
+}  // namespace velk

@@ -1,0 +1,39 @@
+// The measure table and the dispatch agree: every named measure has its own
+// steps, numbered from 0 without gaps; any other number measures 0.
+#include "learn/measure_table.h"
+
+#include <gtest/gtest.h>
+
+#include <type_traits>
+
+#include "learn/distance.h"
+#include "learn/distance_measures.h"
+
+namespace velk {
+namespace {
+
+TEST(MeasureTable, EveryNamedMeasureHasItsOwnStepsAndOthersMeasureZero) {
+  const double a[] = {0.0, 0.0};
+  const double b[] = {3.0, 4.0};
+  const float expected[] = {7.0f, 5.0f, 4.0f};  // Hamming, Euclidian, Square
+  ASSERT_EQ(std::size(expected), kMeasureNames.size());
+  for (std::size_t k = 0; k < kMeasureNames.size(); ++k) {
+    const NamedMeasure& m = kMeasureNames[k];
+    SCOPED_TRACE(m.commandWord);
+    EXPECT_EQ(m.number, static_cast<int>(k));
+    EXPECT_EQ(FindMeasure(m.number), &m);
+    EXPECT_EQ(InputDistance(a, b, 2, m.number), expected[k]);
+    const bool known = WithMeasure(m.number, [](auto s) { return !std::is_same_v<decltype(s), measure::Unknown>; });
+    EXPECT_TRUE(known);
+  }
+  for (const int outside : {-1, 3, 1000}) {
+    SCOPED_TRACE(outside);
+    EXPECT_EQ(FindMeasure(outside), nullptr);
+    EXPECT_EQ(InputDistance(a, b, 2, outside), 0.0f);
+    EXPECT_EQ(MeasureSetupValue(outside), outside);
+  }
+  EXPECT_EQ(kMeasureCommandWords[kSquare], "square");
+}
+
+}  // namespace
+}  // namespace velk

@@ -1,0 +1,258 @@
+// The window around the command layer: the tabs after real commands, the
+// status bar, the keyboard (shortcuts, Alt keys, Escape in a dialog), boxes'
+// icons by meaning, the viewer and help fallbacks, dropped and recent files.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+
+#include "shell/application.h"
+#include "shell/qt/box_icon.h"
+#include "shell/qt/data_tab.h"
+#include "shell/qt/dialogs.h"
+#include "shell/qt/help_view.h"
+#include "shell/qt/qt_user_interface.h"
+#include "shell/qt/results_tab.h"
+#include "shell/qt/text_file_view.h"
+#include "tests/support/test_support.h"
+
+namespace velk {
+namespace {
+
+using velk::testing::TempDir;
+
+/// Sets an environment variable for one test.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const QByteArray& value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
+    qputenv(name, value);
+  }
+  ~ScopedEnv() {
+    if (had_) qputenv(name_, old_); else qunsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  QByteArray old_;
+  bool had_;
+};
+
+bool WaitFor(const std::function<bool()>& condition) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition() && timer.elapsed() < 5000) QTest::qWait(10);
+  return condition();
+}
+
+/// The window with its services; file dialogs answered from a queue, boxes recorded.
+struct Session {
+  explicit Session(const TempDir& dir) : ui(window), app(ui) {
+    app.SetStartupSetupPath(dir.File("velk.stp"));
+    ui.SetFileChooser([this](FileKind kind, const QString&, const QString&) -> std::optional<std::string> {
+      asked.push_back(kind);
+      if (answers.empty()) return std::nullopt;
+      std::string a = answers.front();
+      answers.pop_front();
+      return a;
+    });
+    ui.SetMessageSink([this](const Message& m) { messages.push_back(m); });
+    window.SetCommandHandler([this](int number) { app.DispatchCommand(number); });
+    window.AttachWorkbench(app.workbench());
+    window.resize(900, 600);
+    window.show();
+    app.Start();
+  }
+  MainWindow window;
+  QtUserInterface ui;
+  Application app;
+  std::deque<std::string> answers;
+  std::vector<FileKind> asked;
+  std::vector<Message> messages;
+};
+
+class WorkbenchWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::copy_file(velk::testing::SamplePath("iris.net"), dir.File("iris.net"));
+  }
+  TempDir dir;
+};
+
+TEST_F(WorkbenchWindowTest, TabsAndStatusBarFollowTheCommands) {
+  Session s(dir);
+  WorkbenchTabs& tabs = s.window.tabs();
+  EXPECT_EQ(tabs.widget(0), &s.window.progressView());
+  EXPECT_EQ(tabs.currentIndex(), 0);
+  const QStringList titles = {tabs.tabText(0), tabs.tabText(1), tabs.tabText(2), tabs.tabText(3), tabs.tabText(4)};
+  EXPECT_EQ(titles, (QStringList{"Progress", "&Data", "Re&sults", "Learning &Curve", "&2-D View"}));
+  EXPECT_TRUE(s.window.statusText().startsWith(QStringLiteral("No data set │ VELK-1")));
+
+  s.app.workbench().settings.ShowFiles = 0;
+  s.answers = {dir.File("iris.net")};
+  s.window.Dispatch(40012);
+  s.window.Dispatch(40005);
+  EXPECT_TRUE(s.window.statusText().startsWith(QStringLiteral("iris — 150 instances (")));
+
+  tabs.setCurrentWidget(tabs.data());
+  InstanceTableModel& model = tabs.data()->model();
+  ASSERT_EQ(model.rowCount(), 150);
+  int kept = 0;
+  for (int r = 0; r < 150; ++r) kept += model.data(model.index(r, 0)).toString() == QStringLiteral("kept");
+  EXPECT_EQ(static_cast<std::uint32_t>(kept), 150 - s.app.workbench().results.NumRemoved);
+
+  // Every box is a report too, newest first; a history item selects its
+  // entry again instead of adding a copy.
+  ResultsTab& results = tabs.results();
+  ASSERT_EQ(results.count(), static_cast<int>(s.messages.size()));
+  EXPECT_EQ(results.title(1), QStringLiteral("Success: Created Instances."));
+  EXPECT_TRUE(results.title(2).startsWith(QStringLiteral("Training Results")));
+  ASSERT_EQ(results.count(), 3);
+  s.window.Dispatch(9101);  // "Trained on Instances." came between: a new entry
+  EXPECT_EQ(results.count(), 4);
+  results.list().setCurrentRow(3);
+  s.window.Dispatch(9101);
+  EXPECT_EQ(results.count(), 4);
+  EXPECT_EQ(results.selectedEntry(), 4);
+}
+
+TEST_F(WorkbenchWindowTest, ShortcutsAndAltKeysReachTheirCommands) {
+  MainWindow window;
+  std::vector<int> chosen;
+  window.SetCommandHandler([&](int n) { chosen.push_back(n); });
+  window.show();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+  QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+  QTest::keyClick(&window, Qt::Key_T, Qt::ControlModifier);
+  QTest::keyClick(&window, Qt::Key_F1);
+  QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_EQ(chosen, (std::vector<int>{40012, 40004, 40005, 40015, 40002}));
+  EXPECT_EQ(window.action(40012)->statusTip(), QStringLiteral("Create…"));
+  EXPECT_TRUE(window.action(40008)->toolTip().contains(QStringLiteral("VELK-2")));
+
+  QTest::keyClick(&window, Qt::Key_P, Qt::AltModifier);
+  ASSERT_NE(window.menuBar()->activeAction(), nullptr);
+  EXPECT_EQ(window.menuBar()->activeAction()->text(), QStringLiteral("Parameters"));
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+}
+
+TEST_F(WorkbenchWindowTest, EscapeEndsAParameterDialogAsOkDoes) {
+  Session s(dir);
+  auto* timer = new QTimer(qApp);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+    auto* dialog = qobject_cast<FixedDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    timer->stop();
+    timer->deleteLater();
+    auto* alpha = dialog->findChild<QLineEdit*>(QStringLiteral("edit1003"));
+    alpha->selectAll();
+    QTest::keyClicks(alpha, QStringLiteral("0.5"));
+    QTest::keyClick(alpha, Qt::Key_Escape);
+  });
+  timer->start(5);
+  s.window.Dispatch(40010);  // Parameters > Learning
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(s.app.workbench().settings.ALPHA, 0.5);
+}
+
+TEST(BoxIcon, SuccessAndReportsShowInformationFailuresKeepTheWarning) {
+  struct Case {
+    const char* caption;
+    MessageIcon given, shown;
+  };
+  const Case cases[] = {
+      {"Success", MessageIcon::Warning, MessageIcon::Information},
+      {"Training Results (VELK-2) for iris", MessageIcon::Warning, MessageIcon::Information},
+      {"Accuracy Results (VELK-1) for iris", MessageIcon::Warning, MessageIcon::Information},
+      {"VELK Resources", MessageIcon::Warning, MessageIcon::Information},
+      {"Failure", MessageIcon::Warning, MessageIcon::Warning},
+      {"WARNING", MessageIcon::None, MessageIcon::None},
+      {"Error", MessageIcon::Information, MessageIcon::Information},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    const Message shown = WithIconByMeaning(Message{"text", c.caption, c.given});
+    EXPECT_EQ(shown.icon, c.shown);
+    EXPECT_EQ(shown.text, "text");
+    EXPECT_EQ(shown.caption, c.caption);
+  }
+}
+
+TEST_F(WorkbenchWindowTest, AResultOpensInTheViewerTabWhenNoViewerStarts) {
+  struct Viewer {
+    const char* name;
+    QByteArray visual;
+    bool tab;
+  };
+  const Viewer viewers[] = {{"cannot_start", "/nonexistent/viewer", true},
+                            {"ends_in_failure", "false", true},
+                            {"works", "true", false}};
+  for (const Viewer& v : viewers) {
+    SCOPED_TRACE(v.name);
+    ScopedEnv visual("VISUAL", v.visual);
+    Session s(dir);
+    s.answers = {dir.File("iris.net")};
+    s.window.Dispatch(40012);
+    s.window.Dispatch(40005);  // Show Files is on: the log is opened
+    // The log is among the results whatever happens.
+    EXPECT_EQ(s.window.tabs().results().title(s.window.tabs().results().count()), QStringLiteral("iris.log"));
+    if (v.tab) {
+      ASSERT_TRUE(WaitFor([&] { return s.window.tabs().viewer() != nullptr; }));
+      EXPECT_EQ(s.window.tabs().viewer()->path(), QString::fromStdString(dir.File("iris.log")));
+      EXPECT_TRUE(s.window.tabs().viewer()->text().startsWith(QStringLiteral("Calculating Instance Radii")));
+      EXPECT_EQ(s.window.tabs().currentIndex(), s.window.tabs().indexOf(s.window.tabs().viewer()));
+    } else {
+      QTest::qWait(300);
+      EXPECT_EQ(s.window.tabs().viewer(), nullptr);
+    }
+  }
+}
+
+TEST_F(WorkbenchWindowTest, HelpOpensInTheHelpViewWithoutABrowser) {
+  TempDir emptyPath;
+  ScopedEnv path("PATH", QByteArray::fromStdString(emptyPath.path().string()));
+  Session s(dir);
+  s.window.Dispatch(40015);  // Help > Search for ...
+  ASSERT_TRUE(WaitFor([&] { return s.window.tabs().help() != nullptr; }));
+  EXPECT_FALSE(s.window.tabs().help()->toPlainText().isEmpty());
+  EXPECT_FALSE(s.window.tabs().help()->toPlainText().contains(QStringLiteral("not installed")));
+}
+
+TEST_F(WorkbenchWindowTest, ADroppedOrRecentDataFileOpensWithoutTheDialog) {
+  const QString recentFile = QString::fromStdString(dir.File("config/recent"));
+  {
+    Session s(dir);
+    s.window.KeepRecentDataSets(recentFile);
+    s.app.workbench().settings.ShowFiles = 0;
+    EXPECT_FALSE(s.ui.OpenDataFile(QString::fromStdString(dir.File("notes.txt"))));
+    EXPECT_TRUE(s.ui.OpenDataFile(QString::fromStdString(dir.File("iris.net"))));
+    EXPECT_TRUE(s.asked.empty());
+    EXPECT_EQ(s.app.workbench().table.NumInstances, 150u);
+    ASSERT_EQ(s.messages.size(), 1u);
+    EXPECT_EQ(s.messages[0].text, "Created Instances.");
+    EXPECT_EQ(s.window.recentDataSets(), QStringList{QString::fromStdString(dir.File("iris.net"))});
+  }
+  // The next window lists it, and choosing it opens it.
+  Session again(dir);
+  again.window.KeepRecentDataSets(recentFile);
+  ASSERT_EQ(again.window.recentDataSets().size(), 1);
+  emit again.window.openFileRequested(again.window.recentDataSets().front());
+  EXPECT_EQ(again.app.workbench().table.NumInstances, 150u);
+  EXPECT_TRUE(again.asked.empty());
+}
+
+}  // namespace
+}  // namespace velk
