@@ -16,14 +16,17 @@
 
 namespace velk {
 
-/// Refused, like the batch, when the list can not be opened.
+/// Refused with the batch's message when the list can not be opened or its
+/// count not read (the batch would write its report's header first).
 Status PlanBatchJobs(const Workbench& wb, const std::string& listBase, const std::string& resultBase,
                      JobPlan& plan);
 
-void RunBatchJob(const JobPlan& plan, std::uint32_t job, const std::string& scratchBase, JobResult& result);
+/// Loads, trains and saves entry `job` (1-based), its files kept in the result.
+void RunBatchJob(const JobPlan& plan, std::uint32_t job, JobResult& result);
 
-/// The files of the batch from its jobs' results, and the session's table
-/// as the batch leaves it: the last data set trained.
+/// Runs the batch under the plan's settings with every entry read back from
+/// its job's result: the report, the logs and models and the session's
+/// table end as the batch in one process leaves them.
 Status MergeBatchJobs(Workbench& wb, const JobPlan& plan, const std::vector<JobResult>& results,
                       BatchFigures& figures);
 

@@ -3,6 +3,7 @@
 
 #include "experiments/cross_validation_report.h"
 #include "experiments/job_files.h"
+#include "learn/parallel.h"
 #include "store/file_names.h"
 #include "store/instance_file.h"
 #include "store/text_format.h"
@@ -49,7 +50,7 @@ void RunCrossValidationJob(const JobPlan& plan, std::uint32_t job, JobResult& re
   folds.dataBase = plan.source;
   folds.resultBase = plan.resultBase;
   FoldFigures figures;
-  const Status run = RunFold(folds, job, 1, figures, result.tally);
+  const Status run = RunFold(folds, job, TrainingThreads(TrainingOptions{}), figures, result.tally);
   result.results.NumTested = figures.tested;
   result.results.NumErrors = figures.errors;
   result.results.TestAccuracy = figures.accuracy;

@@ -19,9 +19,6 @@ std::string JobPlanFile(const std::string& jobsBase) { return WithExtension(jobs
 std::string JobResultFile(const std::string& jobsBase, std::uint32_t job) {
   return jobsBase + Format(".job%u.result", job);
 }
-std::string JobScratchBase(const std::string& jobsBase, std::uint32_t job) {
-  return jobsBase + Format(".job%u", job);
-}
 
 std::string ShellQuoted(std::string_view word) {
   std::string quoted = "'";

@@ -14,8 +14,6 @@ namespace velk {
 std::string JobListFile(const std::string& jobsBase);
 std::string JobPlanFile(const std::string& jobsBase);
 std::string JobResultFile(const std::string& jobsBase, std::uint32_t job);
-/// The base of a job's scratch files (its training log while it trains).
-std::string JobScratchBase(const std::string& jobsBase, std::uint32_t job);
 
 /// `word` in single quotes for a POSIX shell, each ' written '\''.
 std::string ShellQuoted(std::string_view word);

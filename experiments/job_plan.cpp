@@ -69,14 +69,6 @@ bool ReadRun(FieldReader& r, std::uint32_t poolCount, PlannedRun& run) {
   return r.End();
 }
 
-bool ReadMessage(FieldReader& r, Message& message) {
-  std::uint32_t icon = 0;
-  r.Key("stop") && r.Text(message.text, kLongestText) && r.Text(message.caption, kLongestText) &&
-      r.Number(icon, static_cast<std::uint32_t>(MessageIcon::None)) && r.End();
-  message.icon = static_cast<MessageIcon>(icon);
-  return r.ok();
-}
-
 bool ReadBody(FieldReader& r, JobPlan& plan) {
   std::uint64_t version = 0;
   std::string kind;
@@ -114,11 +106,6 @@ bool ReadBody(FieldReader& r, JobPlan& plan) {
         std::string name;
         if (!(r.Key("entry") && r.Text(name, 4096) && r.End())) return false;
         plan.entries.push_back(std::move(name));
-      }
-      if (r.PeekKey() == "stop") {
-        Message message;
-        if (!ReadMessage(r, message)) return false;
-        plan.listStop = std::move(message);
       }
       break;
     case JobKind::CrossValidation: {
@@ -174,10 +161,6 @@ void WriteJobPlan(std::ostream& out, const JobPlan& plan) {
     case JobKind::Batch:
       w.Key("entries").Number(plan.entries.size()).End();
       for (const std::string& name : plan.entries) w.Key("entry").Text(name).End();
-      if (plan.listStop) {
-        w.Key("stop").Text(plan.listStop->text).Text(plan.listStop->caption);
-        w.Number(static_cast<std::uint32_t>(plan.listStop->icon)).End();
-      }
       break;
     case JobKind::CrossValidation:
       w.Key("folds").Number(plan.assignment.folds).Number(plan.assignment.foldOf.size()).Text(plan.heading).End();

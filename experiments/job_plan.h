@@ -40,10 +40,8 @@ struct JobPlan {
   std::uint32_t poolCount = 0;
   std::vector<PlannedRun> runs;
 
-  // Batch: the listed names in order, and the failure the list meets after
-  // them (its count unreadable, a line too long, the list ending early).
+  // Batch: the names of the data sets it trains, in list order.
   std::vector<std::string> entries;
-  std::optional<Message> listStop;
 
   // Cross-validation: the folds and the report's heading.
   FoldAssignment assignment;

@@ -73,7 +73,10 @@ bool ReadTable(FieldReader& r, TrainedRows& table) {
 bool ReadBody(FieldReader& r, JobResult& result) {
   std::uint64_t version = 0;
   if (!(r.Key(kHeading) && r.Number(version, kVersion) && r.End() && version == kVersion)) return false;
-  if (!(r.Key("job") && r.Number(result.planFingerprint) && r.Number(result.job) && r.End())) return false;
+  if (!(r.Key("job") && r.Number(result.planFingerprint) && r.Number(result.job) && r.Number(result.stage, 3) &&
+        r.End())) {
+    return false;
+  }
   if (r.PeekKey() == "failure") {
     Message m;
     std::uint32_t icon = 0;
@@ -106,7 +109,7 @@ bool ReadBody(FieldReader& r, JobResult& result) {
 void WriteJobResult(std::ostream& out, const JobResult& result) {
   FieldWriter w;
   w.Key(kHeading).Number(kVersion).End();
-  w.Key("job").Number(result.planFingerprint).Number(result.job).End();
+  w.Key("job").Number(result.planFingerprint).Number(result.job).Number(result.stage).End();
   if (result.failure) {
     w.Key("failure").Text(result.failure->text).Text(result.failure->caption);
     w.Number(static_cast<std::uint32_t>(result.failure->icon)).End();

@@ -29,6 +29,9 @@ struct JobResult {
   std::uint64_t planFingerprint = 0;  ///< of the plan the job ran
   std::uint32_t job = 0;              ///< 1-based
   std::optional<Message> failure;
+  /// How far it got: a random-test run 0 (its training failed) or 1; a
+  /// batch entry its BatchEntryRun::Step.
+  std::uint32_t stage = 0;
 
   ResultValues results;               ///< as the job's training and test left them
   std::uint32_t instances = 0;        ///< rows trained

@@ -74,10 +74,9 @@ Status RunJob(const std::string& jobsBase, std::uint32_t job) {
                                JobListFile(jobsBase).c_str(), job, plan.JobCount()));
   }
   JobResult result;
-  const std::string scratch = JobScratchBase(jobsBase, job);
   switch (plan.kind) {
-    case JobKind::RandomTest: RunRandomTestJob(plan, job, scratch, result); break;
-    case JobKind::Batch: RunBatchJob(plan, job, scratch, result); break;
+    case JobKind::RandomTest: RunRandomTestJob(plan, job, result); break;
+    case JobKind::Batch: RunBatchJob(plan, job, result); break;
     case JobKind::CrossValidation: RunCrossValidationJob(plan, job, result); break;
   }
   result.planFingerprint = fingerprint;

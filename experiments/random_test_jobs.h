@@ -23,12 +23,13 @@ namespace velk {
 Status PlanRandomTestJobs(Workbench& wb, const std::string& dataBase, const std::string& resultBase,
                           JobPlan& plan);
 
-/// Runs job `job` (1-based) of the plan; `scratchBase` names its training
-/// log while it trains.
-void RunRandomTestJob(const JobPlan& plan, std::uint32_t job, const std::string& scratchBase, JobResult& result);
+/// Runs job `job` (1-based) of the plan, its files kept in the result.
+void RunRandomTestJob(const JobPlan& plan, std::uint32_t job, JobResult& result);
 
-/// Writes the files from the jobs' results (one per job, in order) and
-/// leaves the session's table, results and generator as the test would.
+/// Runs the random test under the plan's settings with every run read back
+/// from its job's result (one per job, in order): the files, the session's
+/// table and results and the generator end as the test in one process
+/// leaves them.
 Status MergeRandomTestJobs(Workbench& wb, const JobPlan& plan, const std::vector<JobResult>& results,
                            RandomTestFigures& figures);
 

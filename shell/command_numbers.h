@@ -30,4 +30,10 @@ inline constexpr int kEditCommand = 40024;
 inline constexpr int kShowFilesCommand = 40025;
 inline constexpr int kBatchTrainingCommand = 40026;
 
+inline constexpr int kRandomTestJobsCommand = 40101;
+inline constexpr int kBatchJobsCommand = 40102;
+inline constexpr int kCrossValidationJobsCommand = 40103;
+inline constexpr int kRunJobCommand = 40104;
+inline constexpr int kMergeJobsCommand = 40105;
+
 }  // namespace velk
