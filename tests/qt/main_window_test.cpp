@@ -38,7 +38,8 @@ TEST(MainWindow, MenuHasEveryPopupItemNumberCheckItemAndSeparatorInOrder) {
       "File: Edit=40024, Exit=40002",
       "Instances: Create=40012, Load=40003, Save=40004, Train=40005, -, -",
       "Test: Check Accuracy=40006, Classify=40007, -, -",
-      "Batch: Random Testing=40013, Training=40026",
+      "Batch: Random Testing=40013, Training=40026, [Jobs: Random Testing Jobs=40101, Training Jobs=40102, "
+      "Cross-Validation Jobs=40103, Run a Job=40104, Merge Jobs=40105]",
       "Rules: Extract=40008, Import=40021",
       "Parameters: Learning=40010, Num. Batch Runs=40014, Learn Mode=40009, Distance Measure=40019, "
       "Display Info=40020v, Show Files=40025v, [Setup: Load=40022, Save=40023], Resources=40017",
