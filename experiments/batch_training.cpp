@@ -256,14 +256,16 @@ Status TrainListed(Workbench& wb, BatchListReader& reader, const std::string& li
   ParallelBlocks(
       entries.size(), workers,
       [&](std::size_t k, unsigned) {
-        if (stopped.load(std::memory_order_relaxed)) return;
+        if (stopped.load(std::memory_order_relaxed) || wb.StopRequested()) return;
         if (runner != nullptr) return (*runner)(k, entries[k].name, entries[k].base, runs[k]);
         RunBatchEntry(entries[k].name, entries[k].base, wb.settings, wb.DataSetName, inner, runs[k]);
       },
       [&](std::size_t finished) {
         for (; failure && replayed < finished; ++replayed) {
-          failure = ReplayEntry(wb, static_cast<std::uint32_t>(replayed), count, entries[replayed], runs[replayed],
-                                figures);
+          // A stop asked for ends the batch before its next data set.
+          failure = wb.StopRequested() ? Status::Stopped()
+                                       : ReplayEntry(wb, static_cast<std::uint32_t>(replayed), count,
+                                                     entries[replayed], runs[replayed], figures);
           if (!failure) stopped.store(true, std::memory_order_relaxed);
         }
       });

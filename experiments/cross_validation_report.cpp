@@ -2,11 +2,11 @@
 // opens their files.
 #include "experiments/cross_validation_report.h"
 
-#include <fstream>
 #include <functional>
 
 #include "experiments/accuracy_spread.h"
 #include "learn/confusion_matrix_file.h"
+#include "store/atomic_file.h"
 #include "store/file_names.h"
 #include "store/text_format.h"
 
@@ -14,12 +14,10 @@ namespace velk {
 namespace {
 
 Status WriteFile(const std::string& file, const char* what, const std::function<void(std::ostream&)>& write) {
-  std::ofstream out(file, std::ios::trunc);
-  if (!out) return Status::Fail(Format("Can not create the %s \"%s\".", what, file.c_str()));
-  write(out);
-  out.flush();
-  if (!out) return Status::Fail(Format("Can not write the %s \"%s\".", what, file.c_str()));
-  return Status::Ok();
+  return WriteFileAtomically(file, what, [&](std::ostream& out) {
+    write(out);
+    return Status::Ok();
+  });
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include "experiments/learning_curve_file.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "experiments/accuracy_spread.h"
+#include "store/atomic_file.h"
 #include "store/file_names.h"
 #include "store/text_format.h"
 
@@ -33,13 +33,10 @@ void WriteLearningCurve(std::ostream& out, const std::vector<CurveSize>& sizes) 
 }
 
 Status SaveLearningCurve(const std::vector<CurveSize>& sizes, const std::string& resultBase) {
-  const std::string file = WithExtension(resultBase, ".curve.csv");
-  std::ofstream out(file, std::ios::trunc);
-  if (!out) return Status::Fail(Format("Can not create the learning curve \"%s\".", file.c_str()));
-  WriteLearningCurve(out, sizes);
-  out.flush();
-  if (!out) return Status::Fail(Format("Can not write the learning curve \"%s\".", file.c_str()));
-  return Status::Ok();
+  return WriteFileAtomically(WithExtension(resultBase, ".curve.csv"), "learning curve", [&](std::ostream& out) {
+    WriteLearningCurve(out, sizes);
+    return Status::Ok();
+  });
 }
 
 }  // namespace velk

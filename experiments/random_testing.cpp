@@ -233,7 +233,7 @@ PartitionFiles RandomTestRun::FilesOf(std::uint32_t run) const {
 }
 
 void RandomTestRun::RunJob(std::size_t job, unsigned trainingThreads) {
-  if (stopped_.load(std::memory_order_relaxed)) return;
+  if (stopped_.load(std::memory_order_relaxed) || wb_.StopRequested()) return;
   const DrawnPartition& partition = partitions_[job];
   if (runner_ != nullptr) return (*runner_)(job, partition, runs_[job]);
   // A run that keeps radii it does not fix starts from the previous run's,
@@ -272,7 +272,9 @@ void RandomTestRun::ReplayUpTo(std::size_t finished, std::ostream& report, std::
   while (failure_ && nextStep_ < steps_.size()) {
     const Step& step = steps_[nextStep_];
     if (step.kind == Step::Kind::Run && step.job >= finished) return;
-    failure_ = ReplayStep(step, report, table);
+    // A stop asked for ends the test before its next step; the caller puts
+    // back what the steps before it wrote.
+    failure_ = wb_.StopRequested() ? Status::Stopped() : ReplayStep(step, report, table);
     if (!failure_) {
       stopped_.store(true, std::memory_order_relaxed);
       // The DisplayInfo of a size cut short comes back as well.

@@ -1,10 +1,8 @@
 // The matrix as CSV, readable by any spreadsheet or csv module.
 #include "learn/confusion_matrix_file.h"
 
-#include <fstream>
-
+#include "store/atomic_file.h"
 #include "store/file_names.h"
-#include "store/text_format.h"
 
 namespace velk {
 namespace {
@@ -33,13 +31,10 @@ void WriteConfusionMatrix(std::ostream& out, const ConfusionMatrix& matrix) {
 }
 
 Status SaveConfusionMatrix(const ConfusionMatrix& matrix, const std::string& resultBase) {
-  const std::string file = WithExtension(resultBase, ".matrix.csv");
-  std::ofstream out(file, std::ios::trunc);
-  if (!out) return Status::Fail(Format("Can not create the confusion matrix \"%s\".", file.c_str()));
-  WriteConfusionMatrix(out, matrix);
-  out.flush();
-  if (!out) return Status::Fail(Format("Can not write the confusion matrix \"%s\".", file.c_str()));
-  return Status::Ok();
+  return WriteFileAtomically(WithExtension(resultBase, ".matrix.csv"), "confusion matrix", [&](std::ostream& out) {
+    WriteConfusionMatrix(out, matrix);
+    return Status::Ok();
+  });
 }
 
 }  // namespace velk

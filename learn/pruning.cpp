@@ -375,6 +375,8 @@ void PruneInstances(Workbench& wb, std::string& log) {
   }
   Coverage coverage(t, LearningParameters::Of(wb.settings), wb.training, candidates);
   for (std::uint32_t k = 0;; ++k) {
+    // A stop asked for ends the passes; the training reports it.
+    if (wb.StopRequested()) return;
     ShowPass(wb, k);
     const std::size_t keeper = coverage.Keeper();
     if (keeper == candidates.size()) return;

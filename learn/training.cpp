@@ -26,10 +26,12 @@ Status RunTraining(Workbench& wb, std::ostream& out, const std::string& logFile)
     } else {
       ComputeFeatureRadii(wb);
     }
+    if (wb.StopRequested()) return Status::Stopped();
     log += "End.\n";
     log += "Removing Instances: ";
     if (wb.settings.DisplayInfo) ShowTitle(wb);
     PruneInstances(wb, log);
+    if (wb.StopRequested()) return Status::Stopped();
   } catch (const std::bad_alloc&) {
     return Status::OutOfMemory("Not enough memory to train the instances.");
   }

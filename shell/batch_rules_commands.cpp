@@ -43,7 +43,14 @@ void RandomTesting(Session& s) {
   s.PrepareDisplay(kRandomTestTexts);
   const std::string dataBase = s.wb.DataSetName;
   const std::string resultBase = s.wb.ResultName;
-  const Status status = s.Timed([&] { return RandomTest(s.wb, dataBase, resultBase); });
+  // Everything the runs write, so that a stopped test leaves none of it changed.
+  std::vector<std::string> outputs = {WithExtension(resultBase, ".out"), WithExtension(resultBase, ".pac"),
+                                      WithExtension(dataBase, ".log"), DirectoryOf(resultBase) + "Dummy.out"};
+  for (int run = 0; run < s.wb.settings.MAX_RUNS; ++run) {
+    outputs.push_back(DirectoryOf(resultBase) + "p" + std::to_string(run) + ".tes");
+  }
+  const Status status =
+      s.TimedStoppable(std::move(outputs), [&] { return RandomTest(s.wb, dataBase, resultBase); });
   ReportExperiment(s, busy, status, "Random tested domain %s on data set %s in\n");
 }
 
@@ -58,7 +65,9 @@ void BatchTraining(Session& s) {
   // From here on the data set name carries the list's ".bat": the titles the
   // training draws, the closing box and later commands show it so.
   s.wb.DataSetName = WithExtension(listBase, ".bat");
-  const Status status = s.Timed([&] { return BatchTrain(s.wb, listBase, resultBase); });
+  // The data sets trained before a stop keep their complete models.
+  const Status status =
+      s.TimedStoppable({WithExtension(resultBase, ".out")}, [&] { return BatchTrain(s.wb, listBase, resultBase); });
   ReportExperiment(s, busy, status, "Random tested domain %s on data set %s in\n");
 }
 

@@ -101,7 +101,8 @@ void Train(Session& s) {
   BusyScope busy(s);
   s.PrepareDisplay(kTrainTexts);
   const std::string dataBase = s.wb.DataSetName;
-  const Status status = s.Timed([&] { return TrainIfLoaded(s.wb, dataBase); });
+  const Status status =
+      s.TimedStoppable({WithExtension(dataBase, ".log")}, [&] { return TrainIfLoaded(s.wb, dataBase); });
   ClearDisplay(s.wb);
   if (status.ok() && s.wb.table.NumInstances != 0) RecordTraining(s);
   busy.End();

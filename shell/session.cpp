@@ -1,7 +1,11 @@
 // The steps the command handlers share.
 #include "shell/session.h"
 
+#include <new>
+#include <optional>
+
 #include "shell/file_selection.h"
+#include "shell/stop_guard.h"
 #include "store/file_names.h"
 #include "store/progress.h"
 #include "store/text_format.h"
@@ -31,6 +35,25 @@ Status Session::Timed(const std::function<Status()>& operation) {
   Status status = operation();
   const std::int64_t stopTime = clock->Now();
   elapsed = ComputeElapsedTime(startTime, stopTime);
+  return status;
+}
+
+Status Session::TimedStoppable(std::vector<std::string> outputs, const std::function<Status()>& operation) {
+  std::optional<WorkbenchSnapshot> before;
+  try {
+    before.emplace(wb);
+  } catch (const std::bad_alloc&) {
+    // No room to keep the table: the command runs to its end.
+    return Timed(operation);
+  }
+  OutputGuard files(std::move(outputs));
+  wb.stopRequested = false;
+  Status status = Timed([&] { return ui.RunWork(operation, wb.stopRequested); });
+  wb.stopRequested = false;
+  if (status.stopped()) {
+    before->Restore(wb);
+    files.Restore();
+  }
   return status;
 }
 

@@ -50,6 +50,9 @@ struct Session final : NoticeSink {
   void PrepareDisplay(const ProgressTexts& texts);
   /// Runs `operation` between two readings of the clock; sets `elapsed`.
   Status Timed(const std::function<Status()>& operation);
+  /// Timed, as work the user can stop: when it is stopped, the workbench and
+  /// each of `outputs` (files) are put back as they were.
+  Status TimedStoppable(std::vector<std::string> outputs, const std::function<Status()>& operation);
 
   /// A failure box (one OK button, exclamation icon); marks the command failed.
   void Fail(std::string text, std::string caption = "Failure");

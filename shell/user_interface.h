@@ -3,6 +3,8 @@
 // double that answers from a queue and records every call.
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +42,14 @@ class UserInterface {
   virtual void RunChoiceDialog(const ChoiceDialog& dialog, int& field) = 0;
   virtual void RunEditDialog(const EditDialog& dialog, std::vector<std::string>& texts) = 0;
   virtual void RunTextDialog(const TextDialog& dialog) = 0;
+
+  /// Runs the work of a command that can be stopped: setting `stop` asks it
+  /// to end at its next step. A window runs it on a worker thread and offers
+  /// Stop meanwhile; by default it runs here and now.
+  virtual Status RunWork(const std::function<Status()>& work, std::atomic<bool>& stop) {
+    (void)stop;
+    return work();
+  }
 
   /// A message box with one OK button.
   virtual void ShowMessage(const Message& message) = 0;

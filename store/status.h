@@ -34,13 +34,24 @@ class [[nodiscard]] Status {
     return Fail(std::move(text), "Error", MessageIcon::Information);
   }
 
+  /// The outcome of an operation that ended early because a stop was asked
+  /// for (Workbench::stopRequested): the caller puts back what it changed.
+  static Status Stopped() {
+    Status s = Fail("Stopped. The instances and the result files are as they were before the command.",
+                    "Stopped", MessageIcon::Information);
+    s.stopped_ = true;
+    return s;
+  }
+
   bool ok() const { return !failure_.has_value(); }
+  bool stopped() const { return stopped_; }
   explicit operator bool() const { return ok(); }
   /// The failure's message; only valid when !ok().
   const Message& message() const { return *failure_; }
 
  private:
   std::optional<Message> failure_;
+  bool stopped_ = false;
 };
 
 }  // namespace velk

@@ -4,6 +4,7 @@
 // own, so nothing is hidden in globals.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -58,6 +59,11 @@ struct Workbench {
   /// State of the random partition generator: 1 at start, never reseeded,
   /// so its sequence runs on from one random test to the next.
   std::uint32_t RandomState = 1;
+
+  /// Set (from any thread) to ask the running training, random test or batch
+  /// to end at its next step with Status::Stopped().
+  std::atomic<bool> stopRequested{false};
+  bool StopRequested() const { return stopRequested.load(std::memory_order_relaxed); }
 
   /// The installed display; never null (a NullDisplay until one is set).
   ProgressDisplay& display() { return *display_; }

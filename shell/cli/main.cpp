@@ -13,16 +13,29 @@
 #include "shell/cli/command_line.h"
 #include "shell/cli/console_interface.h"
 #include "shell/cli/session_runner.h"
+#ifdef VELK_HAS_PLOT
+#include "shell/qt/plot/plot_command.h"
+#endif
 
 int main(int argc, char** argv) {
   using namespace velk::cli;
-  const Options options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  std::vector<std::string> args(argv + 1, argv + argc);
+  // "velk plot ..." is the one-command script "plot ...".
+  if (!args.empty() && args[0] == "plot") {
+    std::string command;
+    for (const std::string& word : args) command += (command.empty() ? "\"" : " \"") + word + "\"";
+    args = {"-c", command};
+  }
+  const Options options = ParseOptions(args);
   if (!options.error.empty()) {
     std::cerr << "velk: " << options.error << "\n" << UsageText();
     return 2;
   }
   if (options.help) {
     std::cout << UsageText();
+#ifdef VELK_HAS_PLOT
+    std::cout << "Pictures, drawn without a display:\n" << velk::PlotUsage();
+#endif
     return 0;
   }
   if (options.version) {
@@ -48,5 +61,11 @@ int main(int argc, char** argv) {
   ConsoleInterface ui(std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
   velk::Application app(ui);
   app.Start();
-  return RunScript(app, ui, *script, options.keepGoing, std::cerr);
+  ExtraCommand extra;
+#ifdef VELK_HAS_PLOT
+  extra = [&app](const std::vector<std::string>& words) {
+    return velk::RunPlotCommand(words, app.workbench(), std::cout, std::cerr);
+  };
+#endif
+  return RunScript(app, ui, *script, options.keepGoing, std::cerr, extra);
 }

@@ -21,13 +21,19 @@ bool Run(Application& app, ConsoleInterface& ui, const Request& request, std::os
 
 }  // namespace
 
-int RunScript(Application& app, ConsoleInterface& ui, std::istream& script, bool keepGoing, std::ostream& err) {
+int RunScript(Application& app, ConsoleInterface& ui, std::istream& script, bool keepGoing, std::ostream& err,
+              const ExtraCommand& extra) {
   int status = 0;
   std::string line;
   for (long number = 1; !ui.quitRequested() && std::getline(script, line); ++number) {
-    const ParsedCommand parsed = ParseCommand(line);
-    bool ok = true;
-    if (!parsed.error.empty()) {
+    std::string splitError;
+    const std::vector<std::string> words = extra ? SplitWords(line, splitError) : std::vector<std::string>();
+    const std::optional<bool> extraDone = splitError.empty() && !words.empty() ? extra(words) : std::nullopt;
+    const ParsedCommand parsed = extraDone ? ParsedCommand{} : ParseCommand(line);
+    bool ok = extraDone.value_or(true);
+    if (extraDone) {
+      // run by the extra command
+    } else if (!parsed.error.empty()) {
       err << "velk: line " << number << ": " << parsed.error << "\n";
       ok = false;
     } else if (parsed.request) {

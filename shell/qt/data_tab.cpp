@@ -82,7 +82,7 @@ void DataTab::Detach() {
 
 void DataTab::Refresh(bool trained) {
   model_->Refresh(trained);
-  const TableStatistics s = StatisticsOf(table_);
+  const TableStatistics s = StatisticsOf(table_, classNamer_);
   const std::uint32_t active = CountActive(table_);
   summary_->setText(table_.NumInstances == 0
                         ? QStringLiteral("No instances loaded.")

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ class DataTab final : public QWidget {
   /// Shows nothing of the table while a command may change it.
   void Detach();
   void SetNames(std::vector<std::string> inputs, std::vector<std::string> outputs);
+  /// Names the classes in the class counts (null: by their outputs).
+  void SetClassNamer(std::function<std::string(const double* outputs)> namer) { classNamer_ = std::move(namer); }
 
   InstanceTableModel& model() { return *model_; }
   QTableView& tableView() { return *view_; }
@@ -40,6 +43,7 @@ class DataTab final : public QWidget {
   QTableWidget* statistics_;
   QTableWidget* classes_;
   std::vector<std::string> inputNames_, outputNames_;
+  std::function<std::string(const double* outputs)> classNamer_;
 };
 
 }  // namespace velk

@@ -27,11 +27,11 @@ std::vector<FeatureSummary> Summaries(const double* values, std::uint32_t width,
 
 }  // namespace
 
-TableStatistics StatisticsOf(const InstanceTable& table) {
+TableStatistics StatisticsOf(const InstanceTable& table, const std::function<std::string(const double*)>& className) {
   TableStatistics s;
   s.inputs = Summaries(table.inputValues.data(), table.NumInputs, table.NumInstances);
   s.outputs = Summaries(table.outputValues.data(), table.NumOutputs, table.NumInstances);
-  const ExampleClasses classes = ClassesOf(table);
+  const ExampleClasses classes = ClassesOf(table, className);
   s.classes.resize(classes.labels.size());
   for (std::size_t c = 0; c < classes.labels.size(); ++c) {
     s.classes[c].label = classes.labels[c];

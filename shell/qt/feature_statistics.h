@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct TableStatistics {
 };
 
 /// The statistics of rows 0..NumInstances-1; features of an empty table are 0.
-TableStatistics StatisticsOf(const InstanceTable& table);
+/// `className` (when given) names the classes instead of their outputs.
+TableStatistics StatisticsOf(const InstanceTable& table,
+                             const std::function<std::string(const double* outputs)>& className = nullptr);
 
 }  // namespace velk

@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -70,6 +71,12 @@ MainWindow::MainWindow() {
   recent->setMenu(recentMenu_);
   toolBar_->addWidget(recent);
   ListRecentDataSets();
+  toolBar_->addSeparator();
+  stopAction_ = toolBar_->addAction(style()->standardIcon(QStyle::SP_BrowserStop), QStringLiteral("Stop"));
+  stopAction_->setObjectName(QStringLiteral("actionStop"));
+  stopAction_->setToolTip(QStringLiteral("Stop the training, random test or batch (Escape)"));
+  stopAction_->setEnabled(false);
+  toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 
   status_ = new QLabel(this);
   status_->setObjectName(QStringLiteral("statusText"));
@@ -109,7 +116,7 @@ void MainWindow::AddKeyboardWays() {
 
 void MainWindow::UpdateRuleTips() {
   const bool velk2 = wb_ && wb_->settings.LEARN_MODE == kVelk2;
-  for (int number : {40008, 40021}) {
+  for (int number : {kExtractRulesCommand, kImportRulesCommand}) {
     if (QAction* a = action(number)) {
       const QString need = velk2 ? QStringLiteral("Needs Learn Mode VELK-2 (set)")
                                  : QStringLiteral("Needs Learn Mode VELK-2 (now VELK-1)");
@@ -143,7 +150,7 @@ QStringList MainWindow::recentDataSets() const { return recent_ ? recent_->paths
 
 void MainWindow::RememberDataSet(int number) {
   if (!recent_ || !wb_ || wb_->DataSetName.empty() || wb_->table.NumInstances == 0) return;
-  const char* extension = number == 40012 ? ".net" : number == 40003 ? ".sav" : nullptr;
+  const char* extension = number == kCreateCommand ? ".net" : number == kLoadCommand ? ".sav" : nullptr;
   if (!extension) return;
   const QString path = QString::fromStdString(wb_->DataSetName + extension);
   if (!QFileInfo::exists(path)) return;

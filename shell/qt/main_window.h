@@ -54,6 +54,8 @@ class MainWindow final : public QMainWindow {
   void AppendHistoryItem(HistoryMenu menu, int number, const QString& text);
 
   QToolBar& toolBar() { return *toolBar_; }
+  /// "Stop": enabled while a command's work can be stopped.
+  QAction& stopAction() { return *stopAction_; }
   /// Keeps the data sets opened lately in `file` and lists them in the tool
   /// bar's menu; without a file nothing is kept.
   void KeepRecentDataSets(const QString& file);
@@ -83,6 +85,7 @@ class MainWindow final : public QMainWindow {
   QLabel* status_ = nullptr;
   QToolBar* toolBar_ = nullptr;
   QMenu* recentMenu_ = nullptr;
+  QAction* stopAction_ = nullptr;
   std::unique_ptr<RecentDataSets> recent_;
   const Workbench* wb_ = nullptr;
   QMenu* instancesMenu_ = nullptr;

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QResizeEvent>
+#include <QThread>
 
 #include <algorithm>
 
@@ -116,6 +117,7 @@ void ProgressView::Refresh(bool force) {
 }
 
 void ProgressView::ShowTitle(std::string_view title) {
+  if (!OnOwnThread()) return Queue([this, t = std::string(title)] { ShowTitle(t); });
   FitPicture();
   Erase();
   textColour_ = QColor(0, 0, 0);
@@ -137,6 +139,7 @@ void ProgressView::ShowTitle(std::string_view title) {
 }
 
 void ProgressView::ShowCaption(Bar bar, std::string_view caption) {
+  if (!OnOwnThread()) return Queue([this, bar, c = std::string(caption)] { ShowCaption(bar, c); });
   FitPicture();
   const BarRect& r = RectOf(bar);
   lastFill_[0] = lastFill_[1] = LastFill{};
@@ -149,6 +152,7 @@ void ProgressView::ShowCaption(Bar bar, std::string_view caption) {
 }
 
 void ProgressView::ShowProgress(Bar bar, Colour colour, std::uint32_t i, std::uint32_t n) {
+  if (!OnOwnThread()) return QueueFill(bar, colour, i, n);
   if (n == 0) return;
   FitPicture();
   const BarRect& r = RectOf(bar);
@@ -166,6 +170,7 @@ void ProgressView::ShowProgress(Bar bar, Colour colour, std::uint32_t i, std::ui
 }
 
 void ProgressView::ShowStatus(std::string_view text) {
+  if (!OnOwnThread()) return Queue([this, t = std::string(text)] { ShowStatus(t); });
   FitPicture();
   Erase();
   FillOutlined(kStatusPanel, DisplayColour(Colour::Green));
@@ -175,12 +180,14 @@ void ProgressView::ShowStatus(std::string_view text) {
 }
 
 void ProgressView::ClearDisplay() {
+  if (!OnOwnThread()) return Queue([this] { ClearDisplay(); });
   FitPicture();
   Erase();
   Refresh(true);
 }
 
 void ProgressView::ShowText(int x, int y, int height, Colour colour, std::string_view text) {
+  if (!OnOwnThread()) return Queue([=, this, t = std::string(text)] { ShowText(x, y, height, colour, t); });
   FitPicture();
   lastFill_[0] = lastFill_[1] = LastFill{};
   textColour_ = DisplayColour(colour);
@@ -188,7 +195,55 @@ void ProgressView::ShowText(int x, int y, int height, Colour colour, std::string
   Refresh(false);
 }
 
-void ProgressView::SetDisplayColour(Colour colour) { textColour_ = DisplayColour(colour); }
+void ProgressView::SetDisplayColour(Colour colour) {
+  if (!OnOwnThread()) return Queue([this, colour] { SetDisplayColour(colour); });
+  textColour_ = DisplayColour(colour);
+}
+
+bool ProgressView::OnOwnThread() const { return QThread::currentThread() == thread(); }
+
+void ProgressView::Queue(std::function<void()> call) {
+  std::lock_guard lock(queueMutex_);
+  queue_.push_back(QueuedCall{std::move(call), {}});
+  PostDrain();
+}
+
+void ProgressView::QueueFill(Bar bar, Colour colour, std::uint32_t i, std::uint32_t n) {
+  std::lock_guard lock(queueMutex_);
+  // A fill that reaches at least as far as the one still waiting before it,
+  // on the same bar in the same colour, draws every pixel that one would.
+  if (!queue_.empty() && queue_.back().fill) {
+    QueuedFill& last = *queue_.back().fill;
+    if (last.bar == bar && last.colour == colour && last.n == n && i >= last.i) {
+      last.i = i;
+      return;
+    }
+  }
+  queue_.push_back(QueuedCall{{}, QueuedFill{bar, colour, i, n}});
+  PostDrain();
+}
+
+void ProgressView::PostDrain() {
+  if (drainPosted_) return;
+  drainPosted_ = true;
+  QMetaObject::invokeMethod(this, &ProgressView::DrainQueue, Qt::QueuedConnection);
+}
+
+void ProgressView::DrainQueue() {
+  std::vector<QueuedCall> calls;
+  {
+    std::lock_guard lock(queueMutex_);
+    calls.swap(queue_);
+    drainPosted_ = false;
+  }
+  for (const QueuedCall& c : calls) {
+    if (c.fill) {
+      ShowProgress(c.fill->bar, c.fill->colour, c.fill->i, c.fill->n);
+    } else {
+      c.call();
+    }
+  }
+}
 
 void ProgressView::paintEvent(QPaintEvent*) {
   FitPicture();

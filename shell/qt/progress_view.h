@@ -2,7 +2,8 @@
 // percent labels and captions, a title, a status panel and free text, at
 // fixed pixel positions. What is drawn is kept in an off-screen image, so a
 // long loop draws at full speed and the screen is refreshed only a few dozen
-// times a second.
+// times a second. Calls from a worker thread are queued for the window's
+// thread in their order.
 #pragma once
 
 #include <QElapsedTimer>
@@ -10,8 +11,12 @@
 #include <QImage>
 #include <QWidget>
 
+#include <functional>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <tuple>
+#include <vector>
 
 #include "store/progress_display.h"
 
@@ -64,6 +69,14 @@ class ProgressView final : public QWidget, public ProgressDisplay {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  bool OnOwnThread() const;
+  /// Queues a drawing call made on another thread.
+  void Queue(std::function<void()> call);
+  void QueueFill(Bar bar, Colour colour, std::uint32_t i, std::uint32_t n);
+  void PostDrain();
+  /// Runs the queued calls on the window's thread.
+  void DrainQueue();
+
   /// Gives the picture the widget's size, keeping what is drawn.
   void FitPicture();
   void Erase();
@@ -89,6 +102,19 @@ class ProgressView final : public QWidget, public ProgressDisplay {
     Colour colour = Colour::Black;
   };
   LastFill lastFill_[2];
+
+  struct QueuedFill {
+    Bar bar;
+    Colour colour;
+    std::uint32_t i, n;
+  };
+  struct QueuedCall {
+    std::function<void()> call;
+    std::optional<QueuedFill> fill;
+  };
+  std::mutex queueMutex_;
+  std::vector<QueuedCall> queue_;
+  bool drainPosted_ = false;
 };
 
 }  // namespace velk

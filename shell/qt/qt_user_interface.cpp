@@ -5,16 +5,23 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QShortcut>
+#include <QThread>
+#include <QToolBar>
 #include <QWidget>
 
 #include <cstdlib>
+#include <new>
+#include <thread>
 
+#include "shell/command_numbers.h"
 #include "shell/launcher.h"
 #include "shell/qt/box_icon.h"
 #include "shell/qt/dialogs.h"
@@ -28,9 +35,20 @@ namespace {
 /// command opens take input as usual.
 class InputHold final : public QObject {
  public:
-  InputHold(QWidget& window, const bool& quitting) : window_(window), quitting_(quitting) {}
+  /// While work runs that can be stopped, `stop` is its request: the Stop
+  /// button takes clicks and Escape sets it.
+  InputHold(QWidget& window, const bool& quitting, QWidget* stopButton, std::atomic<bool>* const& stop)
+      : window_(window), quitting_(quitting), stopButton_(stopButton), stop_(stop) {}
 
   bool eventFilter(QObject* target, QEvent* event) override {
+    if (stop_ && stopButton_ && target == stopButton_) return false;
+    if (stop_ && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+      auto* widget = qobject_cast<QWidget*>(target);
+      if (widget && widget->window() == &window_) {
+        *stop_ = true;
+        return true;
+      }
+    }
     switch (event->type()) {
       case QEvent::Close:
         // The close box is inert while a command works, as every click on
@@ -57,6 +75,8 @@ class InputHold final : public QObject {
  private:
   QWidget& window_;
   const bool& quitting_;
+  QWidget* stopButton_;
+  std::atomic<bool>* const& stop_;
 };
 
 QString FromUtf8(std::string_view text) {
@@ -127,7 +147,7 @@ QtUserInterface::QtUserInterface(MainWindow& window) : window_(window) {
 
 bool QtUserInterface::OpenDataFile(const QString& path) {
   const QString suffix = QFileInfo(path).suffix().toLower();
-  const int number = suffix == QLatin1String("net") ? 40012 : suffix == QLatin1String("sav") ? 40003 : 0;
+  const int number = suffix == QLatin1String("net") ? kCreateCommand : suffix == QLatin1String("sav") ? kLoadCommand : 0;
   if (number == 0 || busy()) return false;
   pendingOpen_ = QFile::encodeName(path).toStdString();
   window_.Dispatch(number);
@@ -219,7 +239,45 @@ void QtUserInterface::RunEditDialog(const EditDialog& dialog, std::vector<std::s
 
 void QtUserInterface::RunTextDialog(const TextDialog& dialog) { RunModal(*MakeTextDialog(&window_, dialog)); }
 
+Status QtUserInterface::RunWork(const std::function<Status()>& work, std::atomic<bool>& stop) {
+  // The views that read the table let go of it while the worker changes it.
+  window_.tabs().Detach();
+  stop_ = &stop;
+  QAction& stopAction = window_.stopAction();
+  stopAction.setEnabled(true);
+  const QMetaObject::Connection pressed =
+      QObject::connect(&stopAction, &QAction::triggered, &window_, [&stop] { stop = true; });
+
+  std::optional<Status> result;
+  QEventLoop loop;
+  std::thread worker([&] {
+    Status status = Status::Ok();
+    try {
+      status = work();
+    } catch (const std::bad_alloc&) {
+      status = Status::OutOfMemory("Not enough memory to finish the command.");
+    }
+    // Queued behind the drawing the work posted, so that all of it shows.
+    QMetaObject::invokeMethod(&loop, [&result, &loop, status] {
+      result = status;
+      loop.quit();
+    }, Qt::QueuedConnection);
+  });
+  loop.exec();
+  worker.join();
+
+  QObject::disconnect(pressed);
+  stopAction.setEnabled(false);
+  stop_ = nullptr;
+  return result.value_or(Status::Ok());
+}
+
 void QtUserInterface::ShowMessage(const Message& message) {
+  // A notice from the worker waits for its box on the window's thread.
+  if (QThread::currentThread() != window_.thread()) {
+    QMetaObject::invokeMethod(&window_, [this, &message] { ShowMessage(message); }, Qt::BlockingQueuedConnection);
+    return;
+  }
   window_.tabs().AddReport(QString::fromStdString(message.caption), QString::fromStdString(message.text));
   if (messages_) {
     messages_(message);
@@ -231,7 +289,8 @@ void QtUserInterface::ShowMessage(const Message& message) {
 void QtUserInterface::BeginBusy() {
   if (busyDepth_++ > 0) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  inputHold_ = std::make_unique<InputHold>(window_, quitRequested_);
+  inputHold_ = std::make_unique<InputHold>(window_, quitRequested_,
+                                           window_.toolBar().widgetForAction(&window_.stopAction()), stop_);
   qApp->installEventFilter(inputHold_.get());
 }
 

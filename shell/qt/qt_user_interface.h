@@ -64,6 +64,7 @@ class QtUserInterface final : public UserInterface {
   void RunChoiceDialog(const ChoiceDialog& dialog, int& field) override;
   void RunEditDialog(const EditDialog& dialog, std::vector<std::string>& texts) override;
   void RunTextDialog(const TextDialog& dialog) override;
+  Status RunWork(const std::function<Status()>& work, std::atomic<bool>& stop) override;
   void ShowMessage(const Message& message) override;
   void BeginBusy() override;
   void EndBusy() override;
@@ -89,6 +90,7 @@ class QtUserInterface final : public UserInterface {
   std::unique_ptr<QObject> inputHold_;
   bool quitRequested_ = false;
   std::optional<std::string> pendingOpen_;
+  std::atomic<bool>* stop_ = nullptr;  ///< the running work's stop request
 };
 
 /// The program and arguments that show a result file in the user's viewer:

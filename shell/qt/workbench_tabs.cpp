@@ -9,11 +9,13 @@
 #include <QTabBar>
 #include <QToolButton>
 
+#include "shell/command_numbers.h"
 #include "shell/qt/data_tab.h"
 #include "shell/qt/feature_view.h"
 #include "shell/qt/help_view.h"
 #include "shell/qt/learning_curve_view.h"
 #include "shell/qt/plot/misclassified_examples.h"
+#include "shell/qt/plot/table_names.h"
 #include "shell/qt/progress_view.h"
 #include "shell/qt/results_tab.h"
 #include "shell/qt/text_file_view.h"
@@ -21,10 +23,8 @@
 namespace velk {
 namespace {
 
-// The commands after which the views need more than a redraw.
-constexpr int kCheckAccuracy = 40006;
-constexpr int kRandomTesting = 40013;
-constexpr int kFirstCommand = 40001;
+/// Numbers below it are history items, which change nothing.
+constexpr int kFirstCommand = kAboutCommand;
 
 }  // namespace
 
@@ -170,17 +170,17 @@ void WorkbenchTabs::AfterCommand(int number) {
   if (number >= kFirstCommand) {
     // Marks of a test belong to the table they were found on.
     misclassified_.clear();
-    if (number == kCheckAccuracy && !wb_->TestSetName.empty()) {
+    if (number == kCheckAccuracyCommand && !wb_->TestSetName.empty()) {
       misclassified_ = MisclassifiedExamples(*wb_, wb_->TestSetName + ".tes").value_or(misclassified_);
     }
-    if (number == kRandomTesting && !wb_->ResultName.empty()) LoadCurve(wb_->ResultName);
+    if (number == kRandomTestingCommand && !wb_->ResultName.empty()) LoadCurve(wb_->ResultName);
   }
   dataDirty_ = planeDirty_ = true;
   RefreshShown(currentIndex());
 }
 
 void WorkbenchTabs::LoadCurve(const std::string& resultBase) {
-  if (std::optional<LearningCurve> curve = ReadRandomTestReportFile(resultBase + ".out")) {
+  if (std::optional<LearningCurve> curve = ReadLearningCurveFile(resultBase)) {
     if (!curve->points.empty()) curve_->ShowCurve(*curve);
   }
 }
@@ -194,17 +194,18 @@ void WorkbenchTabs::RefreshShown(int index) {
 void WorkbenchTabs::RefreshData() {
   if (!wb_ || !data_) return;
   dataDirty_ = false;
+  if (inputNames_.empty() && outputNames_.empty()) {
+    data_->SetNames(InputNames(*wb_), OutputNames(*wb_));
+  }
+  data_->SetClassNamer(ClassNamerOf(*wb_));
   data_->Refresh(TableIsTrained(wb_->table));
 }
 
 void WorkbenchTabs::RefreshFeatureView() {
   if (!wb_) return;
   planeDirty_ = false;
-  FeaturePlane plane;
-  plane.table = &wb_->table;
-  plane.learnMode = wb_->settings.LEARN_MODE;
-  plane.measure = wb_->settings.DistanceMeasure;
-  plane.featureNames = inputNames_;
+  FeaturePlane plane = FeaturePlaneOf(*wb_, 0, 1);
+  if (!inputNames_.empty()) plane.featureNames = inputNames_;
   plane.misclassified = misclassified_;
   featureView_->ShowPlane(std::move(plane));
 }

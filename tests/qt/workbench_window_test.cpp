@@ -13,6 +13,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <deque>
 #include <filesystem>
@@ -252,6 +253,73 @@ TEST_F(WorkbenchWindowTest, ADroppedOrRecentDataFileOpensWithoutTheDialog) {
   emit again.window.openFileRequested(again.window.recentDataSets().front());
   EXPECT_EQ(again.app.workbench().table.NumInstances, 150u);
   EXPECT_TRUE(again.asked.empty());
+}
+
+/// Presses OK on the next parameter dialog.
+void PressOkOnNextDialog() {
+  auto* timer = new QTimer(qApp);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+    auto* dialog = qobject_cast<FixedDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    timer->stop();
+    timer->deleteLater();
+    dialog->findChild<QPushButton*>(QStringLiteral("ok"))->click();
+  });
+  timer->start(5);
+}
+
+TEST_F(WorkbenchWindowTest, StopEndsALongRandomTestAndPutsTheTableAndFilesBack) {
+  enum class Way { Button, Escape };
+  for (Way way : {Way::Button, Way::Escape}) {
+    SCOPED_TRACE(way == Way::Button ? "button" : "escape");
+    Session s(dir);
+    s.app.workbench().settings.ShowFiles = 0;
+    s.answers = {dir.File("iris.net")};
+    s.window.Dispatch(40012);
+    s.window.Dispatch(40005);
+    const InstanceTable before = s.app.workbench().table;
+    velk::testing::WriteFile(dir.File("run.out"), "an earlier complete report\n");
+    std::filesystem::remove(dir.File("run.pac"));
+
+    s.app.workbench().settings.MAX_RUNS = 3000;  // far longer than the test waits
+    s.answers = {dir.File("iris.net"), dir.File("run")};
+    PressOkOnNextDialog();
+    int ticks = 0;
+    bool stopWasOffered = false;
+    auto* press = new QTimer(qApp);
+    QObject::connect(press, &QTimer::timeout, press, [&] {
+      QAction& stop = s.window.stopAction();
+      if (!stop.isEnabled()) return;
+      // The window keeps turning its event loop while the work runs.
+      if (++ticks < 3) return;
+      stopWasOffered = true;
+      press->stop();
+      press->deleteLater();
+      if (way == Way::Button) {
+        QTest::mouseClick(s.window.toolBar().widgetForAction(&stop), Qt::LeftButton);
+      } else {
+        QTest::keyClick(&s.window, Qt::Key_Escape);
+      }
+    });
+    press->start(10);
+    s.window.Dispatch(40013);  // Batch > Random Testing
+
+    EXPECT_TRUE(stopWasOffered);
+    EXPECT_FALSE(s.window.stopAction().isEnabled());
+    ASSERT_FALSE(s.messages.empty());
+    EXPECT_EQ(s.messages.back().caption, "Stopped");
+    const InstanceTable& after = s.app.workbench().table;
+    EXPECT_EQ(after.NumInstances, before.NumInstances);
+    EXPECT_EQ(after.inputValues, before.inputValues);
+    EXPECT_EQ(after.radiusValues, before.radiusValues);
+    EXPECT_EQ(after.activeFlags, before.activeFlags);
+    EXPECT_EQ(velk::testing::ReadFile(dir.File("run.out")), "an earlier complete report\n");
+    EXPECT_FALSE(velk::testing::FileExists(dir.File("run.pac")));
+    EXPECT_FALSE(velk::testing::FileExists(dir.File("p0.tes")));
+    // The data tab shows the table again.
+    s.window.tabs().setCurrentWidget(s.window.tabs().data());
+    EXPECT_EQ(s.window.tabs().data()->model().rowCount(), 150);
+  }
 }
 
 }  // namespace

@@ -57,6 +57,14 @@ class ScriptedInterface final : public UserInterface {
   }
   void RunTextDialog(const TextDialog& dialog) override { calls.push_back(std::string(dialog.resource)); }
 
+  /// Work that can be stopped runs with the stop already asked for, as if
+  /// Stop were pressed at once.
+  bool stopWork = false;
+  Status RunWork(const std::function<Status()>& work, std::atomic<bool>& stop) override {
+    if (stopWork) stop = true;
+    return work();
+  }
+
   void ShowMessage(const Message& message) override {
     boxes.push_back(message);
     calls.push_back("Box " + message.caption + ": " + message.text);

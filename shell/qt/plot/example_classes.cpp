@@ -17,7 +17,7 @@ std::string ClassLabel(const double* outputs, std::uint32_t numOutputs) {
   return label;
 }
 
-ExampleClasses ClassesOf(const InstanceTable& table) {
+ExampleClasses ClassesOf(const InstanceTable& table, const std::function<std::string(const double*)>& name) {
   ExampleClasses classes;
   classes.classOf.resize(table.NumInstances);
   std::map<std::vector<double>, std::uint32_t> numbers;
@@ -26,7 +26,8 @@ ExampleClasses ClassesOf(const InstanceTable& table) {
     key.assign(table.outputs(k), table.outputs(k) + table.NumOutputs);
     auto [it, added] = numbers.try_emplace(key, static_cast<std::uint32_t>(classes.labels.size()));
     if (added) {
-      classes.labels.push_back(ClassLabel(table.outputs(k), table.NumOutputs));
+      std::string label = name ? name(table.outputs(k)) : std::string();
+      classes.labels.push_back(label.empty() ? ClassLabel(table.outputs(k), table.NumOutputs) : label);
       classes.counts.push_back(0);
     }
     classes.classOf[k] = it->second;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,10 @@ struct ExampleClasses {
   std::vector<std::uint32_t> counts;   ///< rows per class
 };
 
-/// Groups rows 0..NumInstances-1 by their output vectors.
-ExampleClasses ClassesOf(const InstanceTable& table);
+/// Groups rows 0..NumInstances-1 by their output vectors; `name` (when
+/// given) labels a class instead of its outputs.
+ExampleClasses ClassesOf(const InstanceTable& table,
+                         const std::function<std::string(const double* outputs)>& name = nullptr);
 
 /// The label of an output vector: each value in shortest form, blank-separated.
 std::string ClassLabel(const double* outputs, std::uint32_t numOutputs);

@@ -15,6 +15,7 @@
 
 #include "shell/qt/plot/example_classes.h"
 #include "shell/qt/plot/neighbourhood_shape.h"
+#include "shell/qt/plot/table_names.h"
 
 namespace velk {
 namespace {
@@ -43,6 +44,18 @@ struct Range {
 };
 
 }  // namespace
+
+FeaturePlane FeaturePlaneOf(const Workbench& wb, std::uint32_t fx, std::uint32_t fy) {
+  FeaturePlane plane;
+  plane.table = &wb.table;
+  plane.featureX = fx;
+  plane.featureY = fy;
+  plane.learnMode = wb.settings.LEARN_MODE;
+  plane.measure = wb.settings.DistanceMeasure;
+  plane.featureNames = InputNames(wb);
+  plane.className = ClassNamerOf(wb);
+  return plane;
+}
 
 std::string FeatureName(const FeaturePlane& plane, std::uint32_t f) {
   if (f < plane.featureNames.size() && !plane.featureNames[f].empty()) return plane.featureNames[f];
@@ -84,9 +97,14 @@ std::unique_ptr<QChart> MakeFeaturePlaneChart(const FeaturePlane& plane) {
   yr.Pad();
   xAxis->setRange(xr.lo, xr.hi);
   yAxis->setRange(yr.lo, yr.hi);
+  xAxis->applyNiceNumbers();
+  yAxis->applyNiceNumbers();
+  // The unbounded sides of the boxes reach the axes' ends.
+  xr.lo = xAxis->min(), xr.hi = xAxis->max();
+  yr.lo = yAxis->min(), yr.hi = yAxis->max();
 
   if (usable) {
-    const ExampleClasses classes = ClassesOf(table);
+    const ExampleClasses classes = ClassesOf(table, plane.className);
     const std::size_t stride = std::max<std::size_t>(1, (table.NumInstances + plane.maxPoints - 1) / plane.maxPoints);
 
     // Neighbourhoods first, so that the points stay visible above them.
@@ -124,7 +142,9 @@ std::unique_ptr<QChart> MakeFeaturePlaneChart(const FeaturePlane& plane) {
     for (std::size_t c = 0; c < points.size(); ++c) {
       points[c] = new QScatterSeries;
       points[c]->setObjectName(QStringLiteral("class%1").arg(c));
-      points[c]->setName(QStringLiteral("class %1 (%2)").arg(QString::fromStdString(classes.labels[c])).arg(classes.counts[c]));
+      const QString label = QString::fromStdString(classes.labels[c]);
+      points[c]->setName((plane.className ? label : QStringLiteral("class ") + label) +
+                         QStringLiteral(" (%1)").arg(classes.counts[c]));
       points[c]->setColor(ClassColour(static_cast<std::uint32_t>(c)));
       points[c]->setBorderColor(ClassColour(static_cast<std::uint32_t>(c)).darker(150));
       points[c]->setMarkerSize(7);

@@ -5,12 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "store/instance_table.h"
 #include "store/settings.h"
+#include "store/workbench.h"
 
 class QChart;
 
@@ -23,10 +25,15 @@ struct FeaturePlane {
   int learnMode = kVelk1;
   int measure = kHamming;
   std::vector<std::string> featureNames;               ///< empty: "x1", "x2", ...
+  std::function<std::string(const double* outputs)> className;  ///< null: the outputs
   std::vector<std::vector<double>> misclassified;      ///< inputs of wrong test examples
   std::size_t maxPoints = 50000;  ///< more rows are thinned evenly
   std::size_t maxShapes = 3000;   ///< more neighbourhoods: the first ones
 };
+
+/// The plane of the workbench's table on features fx and fy, with the
+/// current mode and measure and the table's names.
+FeaturePlane FeaturePlaneOf(const Workbench& wb, std::uint32_t fx, std::uint32_t fy);
 
 /// The name shown for feature `f` (0-based).
 std::string FeatureName(const FeaturePlane& plane, std::uint32_t f);

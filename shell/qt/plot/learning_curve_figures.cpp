@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <numeric>
 
 #include "store/c_number.h"
+#include "store/file_names.h"
 
 namespace velk {
 
@@ -67,6 +69,60 @@ std::optional<LearningCurve> ReadRandomTestReportFile(const std::string& path) {
   std::ifstream in(path);
   if (!in) return std::nullopt;
   return ReadRandomTestReport(in);
+}
+
+std::optional<LearningCurve> ReadLearningCurveTable(std::istream& table, std::string dataSet) {
+  std::string line;
+  if (!std::getline(table, line) || line.rfind("size,", 0) != 0) return std::nullopt;
+  LearningCurve curve;
+  curve.dataSet = std::move(dataSet);
+  const std::size_t columns = static_cast<std::size_t>(std::count(line.begin(), line.end(), ',')) + 1;
+  if (columns < 6) return std::nullopt;
+  while (std::getline(table, line)) {
+    if (line.empty()) continue;
+    std::vector<std::optional<double>> fields;
+    std::size_t start = 0;
+    for (;;) {
+      const std::size_t comma = line.find(',', start);
+      const std::string field = line.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+      char* end = nullptr;
+      const double value = StringToDouble(field.c_str(), &end);
+      fields.push_back(field.empty() || *end != '\0' ? std::nullopt : std::optional<double>(value));
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+    if (fields.size() != columns || !fields[0]) return std::nullopt;
+    // size, the runs (a size with fewer runs leaves some empty), then
+    // mean, sd, min, max and the mean kept.
+    std::vector<double> runs;
+    for (std::size_t k = 1; k + 5 < columns; ++k) {
+      if (fields[k]) runs.push_back(*fields[k]);
+    }
+    if (runs.empty()) continue;
+    CurvePoint p = SummariseRuns(*fields[0], runs);
+    if (fields[columns - 5]) p.mean = *fields[columns - 5];
+    if (fields[columns - 4]) p.sd = *fields[columns - 4];
+    curve.points.push_back(p);
+  }
+  return curve;
+}
+
+std::optional<LearningCurve> ReadLearningCurveFile(const std::string& resultPath) {
+  const std::string report = WithExtension(resultPath, ".out");
+  std::optional<LearningCurve> fromReport = ReadRandomTestReportFile(report);
+  // The table is read only when it is not older than the report: a later
+  // test that wrote no table must not show an earlier one's.
+  const std::string tableFile = WithExtension(resultPath, ".curve.csv");
+  std::error_code error;
+  const auto reportTime = std::filesystem::last_write_time(report, error);
+  const bool reportThere = !error;
+  const auto tableTime = std::filesystem::last_write_time(tableFile, error);
+  if (error || (reportThere && tableTime < reportTime)) return fromReport;
+  std::ifstream table(tableFile);
+  if (table) {
+    if (auto curve = ReadLearningCurveTable(table, fromReport ? fromReport->dataSet : std::string())) return curve;
+  }
+  return fromReport;
 }
 
 }  // namespace velk

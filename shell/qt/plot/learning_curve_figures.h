@@ -34,4 +34,13 @@ std::optional<LearningCurve> ReadRandomTestReport(std::istream& report);
 /// ReadRandomTestReport on a file; nothing when it cannot be read.
 std::optional<LearningCurve> ReadRandomTestReportFile(const std::string& path);
 
+/// The curve of a learning-curve table RESULT.curve.csv ("size,run1,..,
+/// mean,sd,min,max,mean_kept"); nothing when the text is not one.
+std::optional<LearningCurve> ReadLearningCurveTable(std::istream& table, std::string dataSet);
+
+/// The curve of the random test whose result base (or report) is
+/// `resultPath`: from RESULT.curve.csv when there is one (all digits),
+/// else from RESULT.out.
+std::optional<LearningCurve> ReadLearningCurveFile(const std::string& resultPath);
+
 }  // namespace velk

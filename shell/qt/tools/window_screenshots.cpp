@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "shell/application.h"
+#include "shell/qt/box_icon.h"
 #include "shell/qt/dialogs.h"
 #include "shell/qt/qt_user_interface.h"
 
@@ -88,7 +89,7 @@ class ShotInterface final : public UserInterface {
   void RunEditDialog(const EditDialog& d, std::vector<std::string>& t) override { ui_.RunEditDialog(d, t); }
   void RunTextDialog(const TextDialog& d) override { ui_.RunTextDialog(d); }
   void ShowMessage(const Message& message) override {
-    auto box = MakeMessageBox(&window_, message);
+    auto box = MakeMessageBox(&window_, WithIconByMeaning(message));  // as the window shows it
     box->show();
     // The training's record box; the others are plain "Success" boxes.
     if (message.caption.rfind("Training Results", 0) == 0) Save(*box, folder_ + QStringLiteral("/box-training.png"));
@@ -135,6 +136,7 @@ int main(int argc, char** argv) {
     return (work / "iris.net").string();
   });
   window.SetCommandHandler([&](int number) { app.DispatchCommand(number); });
+  window.AttachWorkbench(app.workbench());
   window.show();
   app.Start();
 
