@@ -2,6 +2,7 @@
 // summary line without a line end.
 #include "learn/accuracy_check.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -10,6 +11,8 @@
 
 #include "learn/classification.h"
 #include "learn/example_file.h"
+#include "learn/kept_rows.h"
+#include "learn/parallel.h"
 #include "store/file_names.h"
 #include "store/progress.h"
 #include "store/text_format.h"
@@ -41,51 +44,68 @@ Status RunAccuracyTest(Workbench& wb, std::istream& tests, const std::string& te
   if (Status s = reader.ReadCount(count); !s) return s;
   if (Status s = reader.CheckShape(count, numInputs, numOutputs); !s) return s;
 
-  // The example vector and the report block are sized once for the run.
-  std::vector<double> example(std::size_t{numInputs} + numOutputs);
-  const double* expected = example.data() + numInputs;
+  // Examples are read a batch at a time and classified together; the blocks
+  // are then written in order, so the report is that of one at a time.
+  const KeptRows kept(wb, TrainingThreads(wb.training));
+  const std::size_t stride = std::size_t{numInputs} + numOutputs;
+  const std::size_t batch = std::min<std::size_t>(count, kExampleBatch);
+  std::vector<double> examples(batch * stride);
+  std::vector<std::optional<std::uint32_t>> chosenOf(batch);
   std::string block;
   block.reserve(256 + std::size_t{numOutputs} * 96);
   const bool showProgress = wb.settings.DisplayInfo != 0;
   const double delta = wb.settings.DELTA;
 
-  for (std::uint32_t k = 0; k < count; ++k) {
-    if (Status s = reader.ReadExample(k + 1, count, example.data(), numInputs + numOutputs); !s) return s;
-    const std::optional<std::uint32_t> chosen = ClassifyExample(wb, example.data());
-    block.clear();
-    AppendFormat(block, "Example %u:\n", results.NumTested + 1);
-    bool correct = true;
-    if (!chosen) {
-      block += kUnclassifiedLine;
-      correct = false;
-    } else {
-      const double* actual = table.outputs(*chosen);
-      for (std::uint32_t o = 0; o < numOutputs; ++o) {
-        const double e = expected[o];
-        const double v = actual[o];
-        // The first output outside the tolerance ends the example.
-        if (!(std::fabs(e - v) < delta)) {
-          correct = false;
-          break;
+  for (std::uint32_t first = 0; first < count;) {
+    std::uint32_t read = 0;
+    Status readStatus = Status::Ok();
+    while (read < batch && first + read < count) {
+      readStatus = reader.ReadExample(first + read + 1, count, examples.data() + read * stride, numInputs + numOutputs);
+      if (!readStatus) break;
+      ++read;
+    }
+    kept.Classify(examples.data(), stride, read, chosenOf.data());
+    for (std::uint32_t e = 0; e < read; ++e) {
+      const double* example = examples.data() + e * stride;
+      const double* expected = example + numInputs;
+      const std::optional<std::uint32_t>& chosen = chosenOf[e];
+      block.clear();
+      AppendFormat(block, "Example %u:\n", results.NumTested + 1);
+      bool correct = true;
+      if (!chosen) {
+        block += kUnclassifiedLine;
+        correct = false;
+      } else {
+        const double* actual = table.outputs(*chosen);
+        for (std::uint32_t o = 0; o < numOutputs; ++o) {
+          const double ex = expected[o];
+          const double v = actual[o];
+          // The first output outside the tolerance ends the example.
+          if (!(std::fabs(ex - v) < delta)) {
+            correct = false;
+            break;
+          }
+          AppendFormat(block, "Actual-%d=%7.5f\t(CF=%7.5f)\t\tExpected-%d=%7.5f\n", static_cast<int>(o), v,
+                       ConfidenceFactor(wb, *chosen, example), static_cast<int>(o), ex);
         }
-        AppendFormat(block, "Actual-%d=%7.5f\t(CF=%7.5f)\t\tExpected-%d=%7.5f\n", static_cast<int>(o), v,
-                     ConfidenceFactor(wb, *chosen, example.data()), static_cast<int>(o), e);
+      }
+      if (!correct) results.NumErrors += 1;
+      if (tally != nullptr) {
+        tally->Record({expected, numOutputs}, chosen ? table.outputs(*chosen) : nullptr, correct);
+      }
+      block += correct ? "Correctly Classified.\n\n" : "Error occured\n\n";
+      if (Status s = WriteReport(report, reportFile, block); !s) return s;
+      results.NumTested += 1;
+      results.TestAccuracy = Accuracy(results.NumErrors, results.NumTested);
+      if (showProgress) {
+        ShowProgress(wb, Bar::One, Colour::Green, first + e + 1, count);
+        // Bar 2 shows the running error rate in whole percent.
+        const auto t = static_cast<std::uint32_t>(results.TestAccuracy);
+        ShowProgress(wb, Bar::Two, Colour::Red, 100 - t, 100);
       }
     }
-    if (!correct) results.NumErrors += 1;
-    if (tally != nullptr) {
-      tally->Record({expected, numOutputs}, chosen ? table.outputs(*chosen) : nullptr, correct);
-    }
-    block += correct ? "Correctly Classified.\n\n" : "Error occured\n\n";
-    if (Status s = WriteReport(report, reportFile, block); !s) return s;
-    results.NumTested += 1;
-    results.TestAccuracy = Accuracy(results.NumErrors, results.NumTested);
-    if (showProgress) {
-      ShowProgress(wb, Bar::One, Colour::Green, k + 1, count);
-      // Bar 2 shows the running error rate in whole percent.
-      const auto t = static_cast<std::uint32_t>(results.TestAccuracy);
-      ShowProgress(wb, Bar::Two, Colour::Red, 100 - t, 100);
-    }
+    if (!readStatus) return readStatus;
+    first += read;
   }
 
   results.TestAccuracy = Accuracy(results.NumErrors, results.NumTested);

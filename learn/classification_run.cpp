@@ -2,6 +2,7 @@
 // predicted outputs and the confidence factor.
 #include "learn/classification_run.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <ios>
@@ -9,6 +10,8 @@
 
 #include "learn/classification.h"
 #include "learn/example_file.h"
+#include "learn/kept_rows.h"
+#include "learn/parallel.h"
 #include "store/file_names.h"
 #include "store/progress.h"
 #include "store/text_format.h"
@@ -25,25 +28,41 @@ Status RunClassification(Workbench& wb, std::istream& examples, const std::strin
   if (Status s = reader.ReadCount(count); !s) return s;
   if (Status s = reader.CheckShape(count, numInputs, numOutputs); !s) return s;
 
-  // The example vector and the report line are sized once for the run.
-  std::vector<double> example(numInputs);
+  // Examples are read a batch at a time and classified together; the lines
+  // are then written in order, so the report is that of one at a time.
+  const KeptRows kept(wb, TrainingThreads(wb.training));
+  const std::size_t batch = std::min<std::size_t>(count, kExampleBatch);
+  std::vector<double> batchValues(batch * numInputs);
+  std::vector<std::optional<std::uint32_t>> chosen(batch);
   std::string line;
   line.reserve(64 + std::size_t{numOutputs} * 32);
   const bool showProgress = wb.settings.DisplayInfo != 0;
 
-  for (std::uint32_t k = 0; k < count; ++k) {
-    if (Status s = reader.ReadExample(k + 1, count, example.data(), numInputs); !s) return s;
-    line.clear();
-    if (const std::optional<std::uint32_t> chosen = ClassifyExample(wb, example.data())) {
-      const double cf = ConfidenceFactor(wb, *chosen, example.data());
-      const double* outputs = table.outputs(*chosen);
-      for (std::uint32_t o = 0; o < numOutputs; ++o) AppendFormat(line, " %f ", outputs[o]);
-      AppendFormat(line, "(CF=%7.5f)\n", cf);
-    } else {
-      line += kUnclassifiedLine;
+  for (std::uint32_t first = 0; first < count;) {
+    std::uint32_t read = 0;
+    Status readStatus = Status::Ok();
+    while (read < batch && first + read < count) {
+      readStatus = reader.ReadExample(first + read + 1, count, batchValues.data() + std::size_t{read} * numInputs, numInputs);
+      if (!readStatus) break;
+      ++read;
     }
-    if (Status s = WriteReport(report, reportFile, line); !s) return s;
-    if (showProgress) ShowProgress(wb, Bar::One, Colour::Green, k + 1, count);
+    kept.Classify(batchValues.data(), numInputs, read, chosen.data());
+    for (std::uint32_t e = 0; e < read; ++e) {
+      const double* example = batchValues.data() + std::size_t{e} * numInputs;
+      line.clear();
+      if (chosen[e]) {
+        const double cf = ConfidenceFactor(wb, *chosen[e], example);
+        const double* outputs = table.outputs(*chosen[e]);
+        for (std::uint32_t o = 0; o < numOutputs; ++o) AppendFormat(line, " %f ", outputs[o]);
+        AppendFormat(line, "(CF=%7.5f)\n", cf);
+      } else {
+        line += kUnclassifiedLine;
+      }
+      if (Status s = WriteReport(report, reportFile, line); !s) return s;
+      if (showProgress) ShowProgress(wb, Bar::One, Colour::Green, first + e + 1, count);
+    }
+    if (!readStatus) return readStatus;
+    first += read;
   }
   return FinishReport(report, reportFile);
 }

@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <vector>
 
 #include "learn/distance.h"
 #include "learn/distance_measures.h"
+#include "learn/feature_separation.h"
+#include "learn/indexed_radii.h"
 #include "learn/learning_parameters.h"
 #include "learn/parallel.h"
 #include "learn/sweep_kernels.h"
@@ -267,8 +270,16 @@ void SweepTiles(Workbench& wb, unsigned workers, const Tile& tile) {
 void ComputeScalarRadii(Workbench& wb) {
   const std::uint32_t n = wb.table.NumInstances;
   if (n == 0) return;
-  const ColumnRows rows = AllRows(wb);
   const LearningParameters lp = LearningParameters::Of(wb.settings);
+  const TrainingTuning& tuning = wb.training.tuning;
+  if (tuning.indexes && wb.table.NumInputs <= tuning.indexMaxInputs) {
+    RowProgress progress(wb, n);
+    if (ComputeScalarRadiiByIndex(wb.table, lp, TrainingThreads(wb.training), tuning.maxOutputClasses,
+                                  [&](std::size_t rows) { progress.Report(rows); })) {
+      return;
+    }
+  }
+  const ColumnRows rows = AllRows(wb);
   WithMeasure(lp.measure, [&](auto measure) {
     auto tile = [&](std::size_t block, unsigned) {
       const std::size_t begin = block * kTile;
@@ -282,10 +293,18 @@ void ComputeScalarRadii(Workbench& wb) {
 void ComputeFeatureRadii(Workbench& wb) {
   const std::uint32_t n = wb.table.NumInstances;
   if (n == 0) return;
-  const ColumnRows rows = AllRows(wb);
   const unsigned workers = TrainingThreads(wb.training);
   const LearningParameters lp = LearningParameters::Of(wb.settings);
   const Settings& set = wb.settings;
+  if (wb.training.tuning.indexes) {
+    RowProgress progress(wb, n);
+    const std::uint32_t firstImported = set.RulesImported != 0 ? set.InstancesBeforeImport : std::numeric_limits<std::uint32_t>::max();
+    if (ComputeFeatureRadiiBySortedColumns(wb.table, lp, firstImported, workers, wb.training.tuning.maxOutputClasses,
+                                           [&](std::size_t rows) { progress.Report(rows); })) {
+      return;
+    }
+  }
+  const ColumnRows rows = AllRows(wb);
   std::vector<SeparationScratch> scratch(workers, SeparationScratch(wb.table.NumInputs));
   auto tile = [&](std::size_t block, unsigned worker) {
     const std::size_t begin = block * kTile;

@@ -8,11 +8,15 @@
 #include <thread>
 #include <vector>
 
+#include "learn/available_cpus.h"
+
 namespace velk {
 
 unsigned TrainingThreads(const TrainingOptions& options) {
   if (options.threads != 0) return options.threads;
-  return std::max(1u, std::thread::hardware_concurrency());
+  // The affinity mask and the quota are read once per process.
+  static const unsigned available = AvailableCpus();
+  return available;
 }
 
 void ParallelBlocks(std::size_t blocks, unsigned workers, const std::function<void(std::size_t, unsigned)>& work,

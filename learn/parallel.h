@@ -12,7 +12,9 @@
 namespace velk {
 
 /// The number of threads a sweep under `options` starts (at least 1):
-/// options.threads, or one per hardware thread when that is 0.
+/// options.threads, or when that is 0 the processors this process may use
+/// (AvailableCpus: hardware threads within the affinity mask and the CPU
+/// quota).
 unsigned TrainingThreads(const TrainingOptions& options);
 
 /// Runs work(block, worker) for every block 0..blocks-1 on up to `workers`

@@ -14,6 +14,7 @@
 #include "learn/distance_measures.h"
 #include "learn/learning_parameters.h"
 #include "learn/parallel.h"
+#include "learn/sparse_coverage.h"
 #include "learn/sweep_kernels.h"
 #include "store/progress.h"
 #include "store/text_format.h"
@@ -367,19 +368,18 @@ void ShowPass(Workbench& wb, std::uint32_t k) {
 
 }  // namespace
 
-void PruneInstances(Workbench& wb, std::string& log) {
+namespace {
+
+// The passes over either form of the coverage.
+template <class CoverageOf>
+void RunPasses(Workbench& wb, CoverageOf& coverage, std::size_t candidates, std::string& log) {
   InstanceTable& t = wb.table;
-  std::vector<std::uint32_t> candidates;
-  for (std::uint32_t i = 0; i < t.NumInstances; ++i) {
-    if (t.active(i) == 1 && t.processed(i) == 0) candidates.push_back(i);
-  }
-  Coverage coverage(t, LearningParameters::Of(wb.settings), wb.training, candidates);
   for (std::uint32_t k = 0;; ++k) {
     // A stop asked for ends the passes; the training reports it.
     if (wb.StopRequested()) return;
     ShowPass(wb, k);
     const std::size_t keeper = coverage.Keeper();
-    if (keeper == candidates.size()) return;
+    if (keeper == candidates) return;
     for (const std::uint32_t j : coverage.Remove(keeper)) {
       t.active(j) = 0;
       ++wb.results.NumRemoved;
@@ -387,6 +387,28 @@ void PruneInstances(Workbench& wb, std::string& log) {
     }
     t.processed(coverage.row(keeper)) = 1;
   }
+}
+
+}  // namespace
+
+void PruneInstances(Workbench& wb, std::string& log) {
+  InstanceTable& t = wb.table;
+  std::vector<std::uint32_t> candidates;
+  for (std::uint32_t i = 0; i < t.NumInstances; ++i) {
+    if (t.active(i) == 1 && t.processed(i) == 0) candidates.push_back(i);
+  }
+  const LearningParameters lp = LearningParameters::Of(wb.settings);
+  const TrainingTuning& tuning = wb.training.tuning;
+  if (tuning.indexes && t.NumInputs <= tuning.indexMaxInputs) {
+    // 12 bytes per cover pair while the lists are built.
+    if (std::unique_ptr<SparseCoverage> sparse = SparseCoverage::Build(
+            t, lp, candidates, TrainingThreads(wb.training), tuning.maxOutputClasses, tuning.coverListBytes / 12)) {
+      RunPasses(wb, *sparse, candidates.size(), log);
+      return;
+    }
+  }
+  Coverage coverage(t, lp, wb.training, candidates);
+  RunPasses(wb, coverage, candidates.size(), log);
 }
 
 }  // namespace velk

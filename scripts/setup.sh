@@ -3,6 +3,7 @@
 # only when something is missing, so a second run takes seconds.
 #   scripts/setup.sh            build and test tools, Qt 6 with Charts and SVG, Xvfb
 #   scripts/setup.sh --fuzz     also clang with the libFuzzer runtime
+#   scripts/setup.sh --bench    also scikit-learn, for the benchmarks' side-by-side runs
 set -euo pipefail
 
 # One package a line, so that changes to the list merge cleanly.
@@ -23,6 +24,7 @@ for arg in "$@"; do
   case "$arg" in
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
     --screenshots) packages+=(imagemagick) ;;
+    --bench) packages+=(python3-sklearn) ;;
     *) echo "setup.sh: unknown option $arg" >&2; exit 2 ;;
   esac
 done

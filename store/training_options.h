@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace velk {
 
@@ -14,6 +15,16 @@ struct TrainingTuning {
   /// Largest coverage bit matrix (candidates squared, in bits) the pruning
   /// passes keep; above it they recompute the coverage of removed rows.
   std::size_t coverMatrixBytes = std::size_t{2} << 30;
+  /// Most inputs for which the spatial index answers the nearest
+  /// conflicting row and the coverage; with more, the sweeps do (0: never
+  /// the index). VELK-2 boxes come from sorted columns whenever `indexes`.
+  std::uint32_t indexMaxInputs = 12;
+  /// Largest size of the sparse cover lists (12 bytes per cover pair while
+  /// they are built); beyond it the passes use the bit matrix or recount.
+  std::size_t coverListBytes = std::size_t{3} << 30;
+  /// The index, the sorted columns and the sparse lists at all; off, the
+  /// training takes the sweeps and the bit matrix only.
+  bool indexes = true;
 };
 
 struct TrainingOptions {

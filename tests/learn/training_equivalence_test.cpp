@@ -1,6 +1,7 @@
 // The fast training against the literal one on small random tables: radii to
 // the bit, flags, NumRemoved and the log text, over both modes, the three
-// measures, several parameter values and thread counts.
+// measures, several parameter values and thread counts, with the spatial
+// index and sparse cover lists, and with the sweeps and the matrix alone.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -110,6 +111,8 @@ struct Configuration {
   unsigned threads;
   std::size_t maxOutputClasses;  // 0: agreement always tested pair by pair
   std::size_t coverMatrixBytes;  // 0: no coverage matrix
+  bool indexes = true;           // false: the sweeps and the matrix only
+  std::size_t coverListBytes = std::size_t{1} << 30;  // small: the lists give way
 };
 
 const Configuration kConfigurations[] = {
@@ -120,6 +123,10 @@ const Configuration kConfigurations[] = {
     {"two_classes_at_most", 2, 2, std::size_t{1} << 30},
     {"without_matrix", 3, 256, 0},
     {"without_matrix_pairwise", 1, 0, 0},
+    {"sweeps_only", 3, 256, std::size_t{1} << 30, false},
+    {"sweeps_only_without_matrix", 2, 256, 0, false},
+    {"cover_lists_over_budget", 4, 256, std::size_t{1} << 30, true, 12 * 40},
+    {"cover_lists_over_budget_without_matrix", 1, 256, 0, true, 12 * 40},
 };
 
 // Every named measure, then one number outside the table (every distance 0).
@@ -133,7 +140,12 @@ std::vector<int> MeasuresAndOneOutside() {
 class TrainingEquivalence : public ::testing::TestWithParam<Configuration> {
  protected:
   static TrainingOptions Options() {
-    return TrainingOptions{GetParam().threads, TrainingTuning{GetParam().maxOutputClasses, GetParam().coverMatrixBytes}};
+    TrainingTuning tuning;
+    tuning.maxOutputClasses = GetParam().maxOutputClasses;
+    tuning.coverMatrixBytes = GetParam().coverMatrixBytes;
+    tuning.indexes = GetParam().indexes;
+    tuning.coverListBytes = GetParam().coverListBytes;
+    return TrainingOptions{GetParam().threads, tuning};
   }
 };
 

@@ -1,0 +1,27 @@
+// VELK-2 boxes by sorted columns: each output class keeps every feature's
+// values in ascending order, so the first round of a row's separation (the
+// count of conflicting rows each feature shuts out and the nearest gap) is a
+// few binary searches, and the rows the first chosen feature leaves are one
+// run of each sorted column. Later rounds work on those rows copied column by
+// column.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+#include "learn/learning_parameters.h"
+#include "store/instance_table.h"
+
+namespace velk {
+
+/// The radii the VELK-2 separation gives every row, as the sweep does, on up
+/// to `workers` threads; rows from `firstImported` on came from rules and keep
+/// the radii the separation does not fix. progress(rows) is called on the
+/// calling thread. Returns false,
+/// changing nothing, where it does not apply: a non-finite input or more
+/// than `maxClasses` distinct output vectors.
+bool ComputeFeatureRadiiBySortedColumns(InstanceTable& t, const LearningParameters& lp, std::uint32_t firstImported,
+                                        unsigned workers, std::size_t maxClasses,
+                                        const std::function<void(std::size_t rows)>& progress);
+
+}  // namespace velk

@@ -1,0 +1,63 @@
+// Nearest conflicting row per row through one k-d tree per output class.
+#include "learn/indexed_radii.h"
+
+#include <memory>
+#include <numeric>
+#include <vector>
+
+#include "learn/kd_tree.h"
+#include "learn/output_classes.h"
+#include "learn/parallel.h"
+
+namespace velk {
+
+namespace {
+constexpr std::size_t kBlockRows = 256;
+}  // namespace
+
+bool ComputeScalarRadiiByIndex(InstanceTable& t, const LearningParameters& lp, unsigned workers, std::size_t maxClasses,
+                               const std::function<void(std::size_t rows)>& progress) {
+  const std::uint32_t n = t.NumInstances;
+  if (t.NumInputs == 0) return false;
+  std::vector<std::uint32_t> all(n);
+  std::iota(all.begin(), all.end(), 0u);
+  if (t.NumInputs > kKdTreeMaxInputs || !AllInputsFinite(t, all)) return false;
+  const OutputClasses classes(t, all, lp.DELTA, maxClasses);
+  if (!classes.grouped()) return false;
+
+  std::vector<std::unique_ptr<KdTree>> trees;
+  for (std::size_t c = 0; c < classes.count(); ++c) {
+    std::vector<std::uint32_t> rows(classes.members(c).begin(), classes.members(c).end());
+    trees.push_back(std::make_unique<KdTree>(t, rows));
+  }
+  // Rows are visited class by class in each tree's order.
+  std::vector<std::uint32_t> visitOrder;
+  visitOrder.reserve(n);
+  for (std::size_t c = 0; c < classes.count(); ++c) {
+    for (const std::uint32_t q : trees[c]->order()) visitOrder.push_back(classes.members(c)[q]);
+  }
+  const double epsilon = lp.EPSILON;
+  const double alpha = lp.ALPHA;
+  auto block = [&](std::size_t b, unsigned) {
+    const std::size_t end = std::min<std::size_t>(n, (b + 1) * kBlockRows);
+    WithMeasure(lp.measure, [&](auto measure) {
+      using Measure = decltype(measure);
+      for (std::size_t v = b * kBlockRows; v < end; ++v) {
+        const std::uint32_t i = visitOrder[v];
+        const std::uint32_t own = classes.of(i);
+        // The nearest distance starts at 1e8 (exact in single precision) and
+        // only strictly smaller distances replace it.
+        float best = 1e8f;
+        for (std::size_t c = 0; c < classes.count(); ++c) {
+          if (!classes.agree(own, c)) trees[c]->Nearest<Measure>(t.inputs(i), best);
+        }
+        t.radii(i)[0] = (static_cast<double>(best) - epsilon) * alpha;
+      }
+    });
+  };
+  const std::size_t blocks = (static_cast<std::size_t>(n) + kBlockRows - 1) / kBlockRows;
+  ParallelBlocks(blocks, workers, block, [&](std::size_t finished) { progress(finished * kBlockRows); });
+  return true;
+}
+
+}  // namespace velk

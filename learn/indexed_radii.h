@@ -1,0 +1,22 @@
+// VELK-1 radii by the spatial index: each row's nearest conflicting row is
+// looked up in the k-d trees of the output classes that disagree with its own,
+// instead of sweeping every row.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+#include "learn/learning_parameters.h"
+#include "store/instance_table.h"
+
+namespace velk {
+
+/// Sets radii(i)[0] = (nearest conflicting distance - EPSILON) * ALPHA of every
+/// row, as the sweep does, on up to `workers` threads; progress(rows) is
+/// called on the calling thread as rows are done. Returns false, changing
+/// nothing, where the index does not apply: no inputs, a non-finite input, or
+/// more than `maxClasses` distinct output vectors.
+bool ComputeScalarRadiiByIndex(InstanceTable& t, const LearningParameters& lp, unsigned workers, std::size_t maxClasses,
+                               const std::function<void(std::size_t rows)>& progress);
+
+}  // namespace velk

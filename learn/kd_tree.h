@@ -1,0 +1,225 @@
+// An exact spatial index over a set of rows: a k-d tree whose node boxes
+// bound a measure's distance from below and above. A bound applies the
+// measure's steps to the gaps between a point and a box, summed in four
+// running parts instead of feature by feature and then moved away from the
+// true sum by far more than any order of summing can change it; rounding to
+// single precision and the root are monotonic, so no row inside the box can
+// get a smaller (larger) rounded distance than the bound. Rows that survive
+// the bounds are measured with the exact steps, feature by feature.
+// Coordinates must be finite.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+#include "learn/distance_measures.h"
+#include "store/instance_table.h"
+
+namespace velk {
+
+/// Most features the bounds allow for.
+inline constexpr std::uint32_t kKdTreeMaxInputs = 2048;
+
+class KdTree {
+ public:
+  /// Indexes the table rows `rows`; queries report the position k of a row in
+  /// `rows`. At most kKdTreeMaxInputs features.
+  KdTree(const InstanceTable& table, const std::vector<std::uint32_t>& rows);
+
+  bool empty() const { return ids_.empty(); }
+  /// Positions of the rows given, in the tree's order: neighbours in space
+  /// are near each other in it, so queries made in this order share what
+  /// the cache holds.
+  const std::vector<std::uint32_t>& order() const { return ids_; }
+
+  /// Lowers `best` to the smallest distance under Measure from `p` to an
+  /// indexed row, when that is smaller.
+  template <class Measure>
+  void Nearest(const double* p, float& best) const {
+    if (!empty() && Bound<Measure, false>(0, p) < best) NearestIn<Measure>(0, p, best);
+  }
+
+  /// visit(k) for every indexed row whose distance from `p`, widened to
+  /// double, is at most `radius`; in no particular order.
+  template <class Measure, class Visit>
+  void Within(const double* p, double radius, const Visit& visit) const {
+    if (!empty()) WithinIn<Measure>(0, p, radius, visit);
+  }
+
+  /// visit(k) for every indexed row x with |p[f] - x[f]| <= r[f] on every
+  /// feature; in no particular order.
+  template <class Visit>
+  void InBox(const double* p, const double* r, const Visit& visit) const {
+    if (!empty()) InBoxIn(0, p, r, visit);
+  }
+
+ private:
+  struct Node {
+    std::uint32_t begin;
+    std::uint32_t end;
+    std::uint32_t left;  // 0 for a leaf
+    std::uint32_t right;
+  };
+  // A leaf's rows are held column by column: feature f of its q-th row at
+  // coords_[begin * n_ + f * size + q], so its distances are computed for
+  // many rows at once.
+  static constexpr std::uint32_t kLanes = 32;
+
+  std::uint32_t Build(std::uint32_t begin, std::uint32_t end, std::vector<std::uint32_t>& order,
+                      const InstanceTable& table, const std::vector<std::uint32_t>& rows);
+
+  // A node's box: n_ lower corners, then n_ upper ones, in single precision
+  // rounded outwards (a box that holds the rows' box bounds them as well,
+  // and takes half the memory).
+  const float* Lo(std::uint32_t node) const { return boxes_.data() + std::size_t{node} * 2 * n_; }
+  const float* Hi(std::uint32_t node) const { return Lo(node) + n_; }
+
+  // The measure's steps from p to the box's nearest point (kFar: farthest),
+  // summed in four parts. Summing n non-negative terms in any order is off
+  // the exact sum by less than n units in the last place, so a change of
+  // 2^-40 of the sum (n is at most kKdTreeMaxInputs) puts the bound on the
+  // safe side of the sum taken feature by feature; a maximum is exact in any
+  // order.
+  template <class Measure, bool kFar>
+  float Bound(std::uint32_t node, const double* p) const {
+    const float* lo = Lo(node);
+    const float* hi = Hi(node);
+    double part[4] = {Measure::Start(), Measure::Start(), Measure::Start(), Measure::Start()};
+    for (std::uint32_t f = 0; f < n_; ++f) {
+      const double l = lo[f];
+      const double h = hi[f];
+      const double c = kFar ? (p[f] - l > h - p[f] ? l : h) : std::max(l, std::min(p[f], h));
+      part[f & 3] = Measure::Accumulate(part[f & 3], p[f], c);
+    }
+    double sum;
+    if constexpr (std::is_same_v<Measure, measure::Square>) {
+      sum = std::max(std::max(part[0], part[1]), std::max(part[2], part[3]));
+    } else {
+      sum = (part[0] + part[1]) + (part[2] + part[3]);
+      sum *= kFar ? 1.0 + 0x1p-40 : 1.0 - 0x1p-40;
+    }
+    return Measure::Finish(sum);
+  }
+
+  // Distances under Measure from p to the rows [first, first + count) of
+  // leaf nd (count <= kLanes), each with the measure's own steps.
+  template <class Measure>
+  void LeafDistances(const Node& nd, std::uint32_t first, std::uint32_t count, const double* p, float* d) const {
+    const std::uint32_t size = nd.end - nd.begin;
+    const double* x = coords_.data() + std::size_t{nd.begin} * n_ + first;
+    // Whole groups of 8 lanes: the lanes past `count` read the values that
+    // follow (coords_ is padded at its end) and their results are not used.
+    const std::uint32_t lanes = (count + 7) / 8 * 8;
+    double acc[kLanes];
+    for (std::uint32_t q = 0; q < lanes; q += 8) {
+      for (std::uint32_t l = 0; l < 8; ++l) acc[q + l] = Measure::Start();
+    }
+    for (std::uint32_t f = 0; f < n_; ++f) {
+      const double* column = x + std::size_t{f} * size;
+      const double pf = p[f];
+      for (std::uint32_t q = 0; q < lanes; q += 8) {
+        for (std::uint32_t l = 0; l < 8; ++l) acc[q + l] = Measure::Accumulate(acc[q + l], pf, column[q + l]);
+      }
+    }
+    for (std::uint32_t q = 0; q < lanes; q += 8) {
+      for (std::uint32_t l = 0; l < 8; ++l) d[q + l] = Measure::Finish(acc[q + l]);
+    }
+  }
+  double LeafValue(const Node& nd, std::uint32_t q, std::uint32_t f) const {
+    return coords_[std::size_t{nd.begin} * n_ + std::size_t{f} * (nd.end - nd.begin) + q];
+  }
+
+  // Called when the node's lower bound is below best.
+  template <class Measure>
+  void NearestIn(std::uint32_t node, const double* p, float& best) const {
+    const Node& nd = nodes_[node];
+    if (nd.left == 0) {
+      float d[kLanes];
+      for (std::uint32_t first = 0; first < nd.end - nd.begin; first += kLanes) {
+        const std::uint32_t count = std::min(kLanes, nd.end - nd.begin - first);
+        LeafDistances<Measure>(nd, first, count, p, d);
+        for (std::uint32_t k = 0; k < count; ++k) best = d[k] < best ? d[k] : best;
+      }
+      return;
+    }
+    const float dl = Bound<Measure, false>(nd.left, p);
+    const float dr = Bound<Measure, false>(nd.right, p);
+    // Only a strictly smaller distance can lower `best`.
+    if (dl <= dr) {
+      if (dl < best) NearestIn<Measure>(nd.left, p, best);
+      if (dr < best) NearestIn<Measure>(nd.right, p, best);
+    } else {
+      if (dr < best) NearestIn<Measure>(nd.right, p, best);
+      if (dl < best) NearestIn<Measure>(nd.left, p, best);
+    }
+  }
+
+  template <class Measure, class Visit>
+  void WithinIn(std::uint32_t node, const double* p, double radius, const Visit& visit) const {
+    if (!(static_cast<double>(Bound<Measure, false>(node, p)) <= radius)) return;
+    const Node& nd = nodes_[node];
+    if (nd.left != 0) {
+      WithinIn<Measure>(nd.left, p, radius, visit);
+      WithinIn<Measure>(nd.right, p, radius, visit);
+      return;
+    }
+    if (static_cast<double>(Bound<Measure, true>(node, p)) <= radius) {
+      for (std::uint32_t k = nd.begin; k < nd.end; ++k) visit(ids_[k]);
+      return;
+    }
+    float d[kLanes];
+    for (std::uint32_t first = 0; first < nd.end - nd.begin; first += kLanes) {
+      const std::uint32_t count = std::min(kLanes, nd.end - nd.begin - first);
+      LeafDistances<Measure>(nd, first, count, p, d);
+      for (std::uint32_t k = 0; k < count; ++k) {
+        if (static_cast<double>(d[k]) <= radius) visit(ids_[nd.begin + first + k]);
+      }
+    }
+  }
+
+  // Differences are compared feature by feature, exactly: a difference to the
+  // box's nearest (farthest) point is no larger (smaller) than to any point
+  // inside, rounding being monotonic.
+  template <class Visit>
+  void InBoxIn(std::uint32_t node, const double* p, const double* r, const Visit& visit) const {
+    const float* lo = Lo(node);
+    const float* hi = Hi(node);
+    bool whole = true;
+    for (std::uint32_t f = 0; f < n_; ++f) {
+      const double l = lo[f];
+      const double h = hi[f];
+      if (!(std::fabs(p[f] - std::max(l, std::min(p[f], h))) <= r[f])) return;
+      whole = whole && std::fabs(p[f] - (p[f] - l > h - p[f] ? l : h)) <= r[f];
+    }
+    const Node& nd = nodes_[node];
+    if (whole) {
+      for (std::uint32_t k = nd.begin; k < nd.end; ++k) visit(ids_[k]);
+      return;
+    }
+    if (nd.left != 0) {
+      InBoxIn(nd.left, p, r, visit);
+      InBoxIn(nd.right, p, r, visit);
+      return;
+    }
+    for (std::uint32_t k = 0; k < nd.end - nd.begin; ++k) {
+      bool inside = true;
+      for (std::uint32_t f = 0; f < n_ && inside; ++f) inside = std::fabs(p[f] - LeafValue(nd, k, f)) <= r[f];
+      if (inside) visit(ids_[nd.begin + k]);
+    }
+  }
+
+  std::uint32_t n_ = 0;
+  std::vector<Node> nodes_;
+  std::vector<float> boxes_;
+  std::vector<double> coords_;      // leaf by leaf, column by column
+  std::vector<std::uint32_t> ids_;  // position in the rows given, in tree order
+};
+
+/// Whether every input of every one of `rows` is finite: the index's bounds
+/// hold only then.
+bool AllInputsFinite(const InstanceTable& table, const std::vector<std::uint32_t>& rows);
+
+}  // namespace velk

@@ -1,0 +1,37 @@
+// Classification over the kept rows only, on several threads: the active rows
+// are copied, in their order, into a table of their own, so removed rows cost
+// nothing; examples are independent and are classified a batch at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "store/workbench.h"
+
+namespace velk {
+
+class KeptRows {
+ public:
+  /// Copies the active rows of wb's table with the settings that choose;
+  /// when the copy does not fit in memory, classifies against wb's table.
+  KeptRows(const Workbench& wb, unsigned workers);
+
+  /// chosen[e] = ClassifyExample(wb, x_e) for the `count` examples x_e at
+  /// examples + e * stride.
+  void Classify(const double* examples, std::size_t stride, std::size_t count,
+                std::optional<std::uint32_t>* chosen) const;
+
+ private:
+  const Workbench& full_;
+  unsigned workers_;
+  bool copied_ = false;
+  Workbench kept_;
+  std::vector<std::uint32_t> rows_;  // table row of each kept row
+};
+
+/// Examples read ahead and classified together by the runs.
+inline constexpr std::size_t kExampleBatch = 2048;
+
+}  // namespace velk

@@ -1,0 +1,147 @@
+// Cover lists by range queries on one k-d tree per output class of the
+// candidates, then turned around into coverers' lists.
+#include "learn/sparse_coverage.h"
+
+#include <algorithm>
+#include <atomic>
+#include <limits>
+
+#include "learn/kd_tree.h"
+#include "learn/output_classes.h"
+#include "learn/parallel.h"
+
+namespace velk {
+
+namespace {
+
+constexpr std::size_t kBlockRows = 256;
+
+// What one block of candidates covers: lists one after the other.
+struct BlockLists {
+  std::vector<std::uint32_t> lengths;
+  std::vector<std::uint32_t> covered;
+};
+
+}  // namespace
+
+std::unique_ptr<SparseCoverage> SparseCoverage::Build(const InstanceTable& t, const LearningParameters& lp,
+                                                      const std::vector<std::uint32_t>& candidates, unsigned workers,
+                                                      std::size_t maxClasses, std::size_t maxPairs) {
+  if (t.NumInputs > kKdTreeMaxInputs || !AllInputsFinite(t, candidates)) return nullptr;
+  const OutputClasses classes(t, candidates, lp.DELTA, maxClasses);
+  if (!classes.grouped()) return nullptr;
+  std::vector<std::unique_ptr<KdTree>> trees;
+  for (std::size_t c = 0; c < classes.count(); ++c) {
+    std::vector<std::uint32_t> rows;
+    rows.reserve(classes.members(c).size());
+    for (const std::uint32_t k : classes.members(c)) rows.push_back(candidates[k]);
+    trees.push_back(std::make_unique<KdTree>(t, rows));
+  }
+
+  const std::size_t n = candidates.size();
+  // Candidates are visited class by class in each tree's order.
+  std::vector<std::uint32_t> visitOrder;
+  visitOrder.reserve(n);
+  for (std::size_t c = 0; c < classes.count(); ++c) {
+    for (const std::uint32_t q : trees[c]->order()) visitOrder.push_back(classes.members(c)[q]);
+  }
+  const std::size_t blocks = (n + kBlockRows - 1) / kBlockRows;
+  std::vector<BlockLists> lists(blocks);
+  const bool box = lp.mode != kVelk1;
+  // The lists stop growing once they pass maxPairs: the caller then counts
+  // coverage without them.
+  std::atomic<std::size_t> pairsFound{0};
+  auto block = [&](std::size_t b, unsigned) {
+    if (pairsFound.load(std::memory_order_relaxed) > maxPairs) return;
+    BlockLists& out = lists[b];
+    const std::size_t end = std::min(n, (b + 1) * kBlockRows);
+    WithMeasure(lp.measure, [&](auto measure) {
+      using Measure = decltype(measure);
+      for (std::size_t v = b * kBlockRows; v < end; ++v) {
+        if (pairsFound.load(std::memory_order_relaxed) + out.covered.size() > maxPairs) break;
+        const std::uint32_t i = visitOrder[v];
+        const std::uint32_t row = candidates[i];
+        const std::size_t before = out.covered.size();
+        const std::uint32_t own = classes.of(i);
+        for (std::size_t c = 0; c < classes.count(); ++c) {
+          if (!classes.agree(own, c)) continue;
+          const std::vector<std::uint32_t>& members = classes.members(c);
+          // A row never covers itself.
+          auto visit = [&](std::uint32_t q) {
+            if (members[q] != i) out.covered.push_back(members[q]);
+          };
+          if (box) {
+            trees[c]->InBox(t.inputs(row), t.radii(row), visit);
+          } else {
+            // Without inputs every distance is 0 and no radius is kept: the
+            // neighbourhood holds every row.
+            const double radius = t.NumInputs == 0 ? std::numeric_limits<double>::infinity() : t.radii(row)[0];
+            trees[c]->Within<Measure>(t.inputs(row), radius, visit);
+          }
+        }
+        out.lengths.push_back(static_cast<std::uint32_t>(out.covered.size() - before));
+      }
+    });
+    pairsFound.fetch_add(out.covered.size(), std::memory_order_relaxed);
+  };
+  ParallelBlocks(blocks, workers, block, [](std::size_t) {});
+  if (pairsFound.load() > maxPairs) return nullptr;
+
+  std::vector<std::uint32_t> counts(n);
+  std::size_t pairs = 0;
+  for (std::size_t b = 0; b < blocks; ++b) {
+    for (std::size_t k = 0; k < lists[b].lengths.size(); ++k) counts[visitOrder[b * kBlockRows + k]] = lists[b].lengths[k];
+    pairs += lists[b].covered.size();
+  }
+  std::unique_ptr<SparseCoverage> coverage(new SparseCoverage(candidates, counts));
+  SparseCoverage& s = *coverage;
+  s.coveredBegin_.resize(n + 1);
+  s.coveredBegin_[0] = 0;
+  for (std::size_t k = 0; k < n; ++k) s.coveredBegin_[k + 1] = s.coveredBegin_[k] + counts[k];
+  s.covered_.resize(pairs);
+  s.coverersBegin_.assign(n + 1, 0);
+  for (std::size_t b = 0; b < blocks; ++b) {
+    std::size_t from = 0;
+    for (std::size_t k = 0; k < lists[b].lengths.size(); ++k) {
+      const std::uint32_t len = lists[b].lengths[k];
+      std::copy_n(lists[b].covered.begin() + static_cast<std::ptrdiff_t>(from), len,
+                  s.covered_.begin() + static_cast<std::ptrdiff_t>(s.coveredBegin_[visitOrder[b * kBlockRows + k]]));
+      from += len;
+    }
+    for (const std::uint32_t j : lists[b].covered) ++s.coverersBegin_[j + 1];
+    std::vector<std::uint32_t>().swap(lists[b].covered);
+  }
+  for (std::size_t k = 0; k < n; ++k) s.coverersBegin_[k + 1] += s.coverersBegin_[k];
+  s.coverers_.resize(pairs);
+  std::vector<std::size_t> next(s.coverersBegin_.begin(), s.coverersBegin_.end() - 1);
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t e = s.coveredBegin_[i]; e < s.coveredBegin_[i + 1]; ++e) {
+      s.coverers_[next[s.covered_[e]]++] = static_cast<std::uint32_t>(i);
+    }
+  }
+  return coverage;
+}
+
+const std::vector<std::uint32_t>& SparseCoverage::Remove(std::size_t keeper) {
+  gone_.clear();
+  for (std::size_t e = coveredBegin_[keeper]; e < coveredBegin_[keeper + 1]; ++e) {
+    if (alive_[covered_[e]]) gone_.push_back(covered_[e]);
+  }
+  // Candidates are in ascending row order, so positions sort like rows.
+  std::sort(gone_.begin(), gone_.end());
+  removedRows_.clear();
+  for (const std::uint32_t j : gone_) removedRows_.push_back(rows_[j]);
+  gone_.push_back(static_cast<std::uint32_t>(keeper));
+  for (const std::uint32_t j : gone_) {
+    alive_[j] = 0;
+    queue_.Clear(j);
+  }
+  for (const std::uint32_t j : gone_) {
+    for (std::size_t e = coverersBegin_[j]; e < coverersBegin_[j + 1]; ++e) {
+      if (alive_[coverers_[e]]) queue_.Lower(coverers_[e]);
+    }
+  }
+  return removedRows_;
+}
+
+}  // namespace velk

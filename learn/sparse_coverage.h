@@ -1,0 +1,58 @@
+// Coverage of the pruning candidates as sparse lists, found through the
+// spatial index: for each candidate the candidates it covers and those that
+// cover it, so their total size is the number of cover pairs and no N x N
+// structure is needed at any size.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "learn/keeper_queue.h"
+#include "learn/learning_parameters.h"
+#include "store/instance_table.h"
+
+namespace velk {
+
+class SparseCoverage {
+ public:
+  /// The coverage among `candidates` (ascending table rows), counted on up to
+  /// `workers` threads. nullptr where the index does not apply: a non-finite
+  /// input, more than `maxClasses` distinct output vectors, or more than
+  /// `maxPairs` cover pairs.
+  static std::unique_ptr<SparseCoverage> Build(const InstanceTable& t, const LearningParameters& lp,
+                                               const std::vector<std::uint32_t>& candidates, unsigned workers,
+                                               std::size_t maxClasses, std::size_t maxPairs);
+
+  /// The next keeper's position: the most coverage, the lowest row on ties;
+  /// the number of candidates when no candidate covers any.
+  std::size_t Keeper() { return queue_.Top(); }
+
+  /// Takes what the keeper covers and the keeper itself out of the
+  /// candidates, lowers the counts of the candidates that covered them, and
+  /// returns the removed table rows in ascending order.
+  const std::vector<std::uint32_t>& Remove(std::size_t keeper);
+
+  std::uint32_t row(std::size_t k) const { return rows_[k]; }
+  /// Number of cover pairs among the candidates.
+  std::size_t pairs() const { return covered_.size(); }
+
+ private:
+  SparseCoverage(std::vector<std::uint32_t> rows, std::vector<std::uint32_t> counts)
+      : rows_(std::move(rows)), queue_(std::move(counts)), alive_(rows_.size(), 1) {}
+
+  std::vector<std::uint32_t> rows_;
+  KeeperQueue queue_;
+  std::vector<unsigned char> alive_;
+  // Candidate k covers covered_[coveredBegin_[k] .. coveredBegin_[k+1]) and is
+  // covered by coverers_[coverersBegin_[k] .. coverersBegin_[k+1]).
+  std::vector<std::size_t> coveredBegin_;
+  std::vector<std::uint32_t> covered_;
+  std::vector<std::size_t> coverersBegin_;
+  std::vector<std::uint32_t> coverers_;
+  std::vector<std::uint32_t> gone_;
+  std::vector<std::uint32_t> removedRows_;
+};
+
+}  // namespace velk

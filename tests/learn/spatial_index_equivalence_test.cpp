@@ -1,0 +1,233 @@
+// The spatial index's paths against the literal training on random tables:
+// VELK-1 radii by nearest-row search, VELK-2 boxes by sorted columns, the
+// sparse coverage lists and the keeper queue driving the passes, over both modes, every measure, several
+// parameter sets, with ties, duplicate rows and a few hundred rows (trees
+// several levels deep).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "learn/feature_separation.h"
+#include "learn/indexed_radii.h"
+#include "learn/keeper_queue.h"
+#include "learn/learning_parameters.h"
+#include "learn/reference/literal_training.h"
+#include "learn/sparse_coverage.h"
+#include "store/text_format.h"
+
+namespace velk {
+namespace {
+
+struct Parameters {
+  double ALPHA;
+  double DELTA;
+  double EPSILON;
+};
+
+const Parameters kParameters[] = {
+    {1.0, 0.05, 0.001},
+    {0.5, 0.3, 0.0},
+    {0.8, 0.0, 0.25},
+    {1.5, 1.0, -0.5},
+    {0.0, -0.1, 0.01},
+};
+
+// Inputs on a coarse grid (ties, equal distances, points on borders) or
+// arbitrary single-precision values; some rows duplicated; outputs from a few
+// classes or spread so that DELTA decides agreement; some rows removed or
+// kept by an earlier training.
+void FillRandomTable(Workbench& wb, std::mt19937& rng, std::uint32_t rows, std::uint32_t numInputs) {
+  const std::uint32_t numOutputs = static_cast<std::uint32_t>(rng() % 3);
+  wb.table.Reshape(numInputs, numOutputs, rows);
+  ResetInstanceFlags(wb.table);
+  const bool grid = rng() % 4 != 0;
+  const bool classes = rng() % 3 != 0;
+  std::uniform_int_distribution<int> cell(0, 6);
+  std::uniform_real_distribution<double> real(-2.0, 2.0);
+  for (std::uint32_t k = 0; k < rows; ++k) {
+    if (k > 0 && rng() % 6 == 0) {
+      const std::uint32_t from = static_cast<std::uint32_t>(rng() % k);
+      std::copy_n(wb.table.inputs(from), numInputs, wb.table.inputs(k));
+    } else {
+      for (std::uint32_t f = 0; f < numInputs; ++f) {
+        wb.table.inputs(k)[f] = grid ? cell(rng) * 0.25 : static_cast<double>(static_cast<float>(real(rng)));
+      }
+    }
+    for (std::uint32_t o = 0; o < numOutputs; ++o) {
+      wb.table.outputs(k)[o] = classes ? static_cast<double>(rng() % 3) : static_cast<double>(static_cast<float>(real(rng)));
+    }
+    for (std::uint32_t f = 0; f < numInputs; ++f) wb.table.radii(k)[f] = static_cast<double>(rng() % 5) * 0.5;
+  }
+  if (rng() % 3 == 0) {
+    for (std::uint32_t k = 0; k < rows; ++k) {
+      const std::uint32_t r = rng() % 8;
+      if (r == 0) wb.table.active(k) = 0;
+      if (r == 1) wb.table.processed(k) = 1;
+    }
+  }
+  // Rows imported from rules keep the radii the separation does not fix.
+  if (rng() % 3 == 0) {
+    wb.settings.RulesImported = 1;
+    wb.settings.InstancesBeforeImport = rows == 0 ? 0 : static_cast<std::uint32_t>(rng() % (rows + 1));
+  }
+}
+
+bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+}
+
+// The passes driven by the sparse coverage, logged as the training logs them.
+std::string PrunedBySparseCoverage(Workbench& wb, unsigned workers) {
+  std::vector<std::uint32_t> candidates;
+  for (std::uint32_t i = 0; i < wb.table.NumInstances; ++i) {
+    if (wb.table.active(i) == 1 && wb.table.processed(i) == 0) candidates.push_back(i);
+  }
+  auto coverage = SparseCoverage::Build(wb.table, LearningParameters::Of(wb.settings), candidates, workers, 1000,
+                                        std::numeric_limits<std::size_t>::max());
+  EXPECT_NE(coverage, nullptr);
+  if (coverage == nullptr) return {};
+  std::string log;
+  for (;;) {
+    const std::size_t keeper = coverage->Keeper();
+    if (keeper == candidates.size()) return log;
+    for (const std::uint32_t j : coverage->Remove(keeper)) {
+      wb.table.active(j) = 0;
+      ++wb.results.NumRemoved;
+      AppendFormat(log, " %u ", j);
+    }
+    wb.table.processed(coverage->row(keeper)) = 1;
+  }
+}
+
+std::string LiteralPasses(Workbench& wb) {
+  std::string log;
+  for (std::uint32_t k = 0; reference::LiteralPruningPass(wb, k, log) != 0; ++k) {
+  }
+  return log;
+}
+
+TEST(SpatialIndexEquivalence, RadiiAndPassesMatchTheLiteralTraining) {
+  std::mt19937 rng(20261224u);
+  for (int round = 0; round < 60; ++round) {
+    for (int mode : {kVelk1, kVelk2}) {
+      for (int measure : {kHamming, kEuclidian, kSquare, 3}) {  // 3: every distance 0
+        const Parameters& p = kParameters[static_cast<std::size_t>(round) % std::size(kParameters)];
+        Workbench literal;
+        literal.settings.LEARN_MODE = mode;
+        literal.settings.DistanceMeasure = measure;
+        literal.settings.ALPHA = p.ALPHA;
+        literal.settings.DELTA = p.DELTA;
+        literal.settings.EPSILON = p.EPSILON;
+        const auto rows = static_cast<std::uint32_t>(round % 8 == 7 ? 300 + rng() % 400 : rng() % 120);
+        FillRandomTable(literal, rng, rows, static_cast<std::uint32_t>(rng() % 6));
+        Workbench fast;
+        fast.table = literal.table;
+        fast.settings = literal.settings;
+        const unsigned workers = 1 + static_cast<unsigned>(round % 4);
+        SCOPED_TRACE(::testing::Message() << "round " << round << " mode " << mode << " measure " << measure
+                                          << " rows " << rows << " inputs " << literal.table.NumInputs << " workers "
+                                          << workers);
+        if (mode == kVelk1) {
+          reference::LiteralComputeScalarRadii(literal);
+          std::size_t shown = 0;
+          const bool indexed =
+              ComputeScalarRadiiByIndex(fast.table, LearningParameters::Of(fast.settings), workers, 1000, [&](std::size_t r) { shown = std::max(shown, r); });
+          ASSERT_EQ(indexed, literal.table.NumInputs != 0);
+          if (indexed) {
+            ASSERT_TRUE(SameBits(literal.table.radiusValues, fast.table.radiusValues));
+            ASSERT_GE(shown, rows);
+          } else {
+            fast.table.radiusValues = literal.table.radiusValues;
+          }
+        } else {
+          reference::LiteralComputeFeatureRadii(literal);
+          std::size_t shown = 0;
+          const std::uint32_t firstImported = fast.settings.RulesImported != 0
+                                                  ? fast.settings.InstancesBeforeImport
+                                                  : std::numeric_limits<std::uint32_t>::max();
+          ASSERT_TRUE(ComputeFeatureRadiiBySortedColumns(fast.table, LearningParameters::Of(fast.settings),
+                                                         firstImported, workers, 1000,
+                                                         [&](std::size_t r) { shown = std::max(shown, r); }));
+          ASSERT_TRUE(SameBits(literal.table.radiusValues, fast.table.radiusValues));
+          ASSERT_GE(shown, rows);
+        }
+        const std::string expected = LiteralPasses(literal);
+        ASSERT_EQ(expected, PrunedBySparseCoverage(fast, workers));
+        ASSERT_EQ(literal.table.activeFlags, fast.table.activeFlags);
+        ASSERT_EQ(literal.table.processedFlags, fast.table.processedFlags);
+        ASSERT_EQ(literal.results.NumRemoved, fast.results.NumRemoved);
+      }
+    }
+  }
+}
+
+TEST(SpatialIndexEquivalence, DeclinesWhereItsBoundsOrBudgetDoNotHold) {
+  Workbench wb;
+  wb.table.Reshape(2, 1, 3);
+  ResetInstanceFlags(wb.table);
+  wb.table.inputs(1)[0] = std::numeric_limits<double>::infinity();
+  wb.table.outputs(2)[0] = 1.0;
+  const LearningParameters lp = LearningParameters::Of(wb.settings);
+  const std::vector<std::uint32_t> all = {0, 1, 2};
+  const std::size_t unlimited = std::numeric_limits<std::size_t>::max();
+  const std::vector<double> before = wb.table.radiusValues;
+  auto none = [](std::size_t) {};
+  EXPECT_FALSE(ComputeScalarRadiiByIndex(wb.table, lp, 2, 256, none));
+  EXPECT_FALSE(ComputeFeatureRadiiBySortedColumns(wb.table, lp, 3, 2, 256, none));
+  EXPECT_TRUE(SameBits(before, wb.table.radiusValues));
+  EXPECT_EQ(SparseCoverage::Build(wb.table, lp, all, 2, 256, unlimited), nullptr);
+  wb.table.inputs(1)[0] = 0.0;
+  // More output vectors than classes allowed: agreement must go pair by pair.
+  EXPECT_FALSE(ComputeScalarRadiiByIndex(wb.table, lp, 2, 1, none));
+  EXPECT_FALSE(ComputeFeatureRadiiBySortedColumns(wb.table, lp, 3, 2, 1, none));
+  EXPECT_EQ(SparseCoverage::Build(wb.table, lp, all, 2, 1, unlimited), nullptr);
+  // Rows 0 and 1 cover each other: two pairs, more than a budget of one.
+  for (std::uint32_t k = 0; k < 3; ++k) wb.table.radii(k)[0] = 1.0;
+  EXPECT_NE(SparseCoverage::Build(wb.table, lp, all, 2, 256, 2), nullptr);
+  EXPECT_EQ(SparseCoverage::Build(wb.table, lp, all, 2, 256, 1), nullptr);
+}
+
+// Random lowering and clearing against a scan for the largest count.
+TEST(KeeperQueue, AlwaysGivesTheLargestCountAndTheLowestIndexOnTies) {
+  std::mt19937 rng(7);
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{63}, std::size_t{64}, std::size_t{65},
+                                 std::size_t{1000}}) {
+    SCOPED_TRACE(size);
+    std::vector<std::uint32_t> counts(size);
+    for (auto& c : counts) c = static_cast<std::uint32_t>(rng() % 6);
+    KeeperQueue queue(counts);
+    for (int step = 0; step < 400; ++step) {
+      std::size_t expected = size;
+      std::uint32_t most = 0;
+      for (std::size_t k = 0; k < size; ++k) {
+        if (counts[k] > most) {
+          most = counts[k];
+          expected = k;
+        }
+      }
+      ASSERT_EQ(queue.Top(), expected);
+      if (expected == size) break;
+      for (int change = 0; change < 3; ++change) {
+        const std::size_t k = rng() % size;
+        if (counts[k] == 0) continue;
+        if (rng() % 4 == 0) {
+          counts[k] = 0;
+          queue.Clear(k);
+        } else {
+          --counts[k];
+          queue.Lower(k);
+        }
+      }
+      counts[expected] = 0;
+      queue.Clear(expected);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velk
