@@ -45,6 +45,12 @@ int InstanceTableModel::columnCount(const QModelIndex& parent) const {
 
 QVariant InstanceTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || !attached_ || static_cast<std::uint32_t>(index.row()) >= rows_) return {};
+  // A command may have changed the table since the last Refresh (a box it
+  // shows lets the view repaint): cells it no longer has show nothing.
+  if (static_cast<std::uint32_t>(index.row()) >= table_.NumInstances || inputs_ != table_.NumInputs ||
+      outputs_ != table_.NumOutputs) {
+    return {};
+  }
   const auto row = static_cast<std::size_t>(index.row());
   const auto column = static_cast<std::uint32_t>(index.column());
   const bool active = row < table_.activeFlags.size() && table_.active(row) != 0;

@@ -220,6 +220,7 @@ void MainWindow::Dispatch(int number) {
   // from inside it (a modal loop) is dropped.
   if (dispatching_ || !handler_) return;
   dispatching_ = true;
+  tabs_->Detach();  // the views let go of the table the command may change
   handler_(number);
   dispatching_ = false;
   Refresh(number);

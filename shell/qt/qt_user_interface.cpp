@@ -127,6 +127,18 @@ std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, FileKind kind, cons
   return dialog;
 }
 
+QString SuggestedSaveName(const QString& qtFilter, const QString& lastOpened) {
+  const qsizetype star = qtFilter.indexOf(QStringLiteral("*."));
+  if (star < 0) return {};
+  qsizetype end = star + 2;
+  while (end < qtFilter.size() && qtFilter[end].isLetterOrNumber()) ++end;
+  const QString extension = qtFilter.mid(star + 1, end - star - 1).toLower();
+  if (extension.size() < 2) return {};
+  if (extension == QLatin1String(".stp")) return QStringLiteral("velk.stp");
+  const QString base = QFileInfo(lastOpened).completeBaseName();
+  return base.isEmpty() ? QString() : base + extension;
+}
+
 std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const Message& message) {
   auto box = std::make_unique<QMessageBox>(BoxIcon(message.icon), QString::fromStdString(message.caption),
                                            QString::fromStdString(message.text), QMessageBox::Ok, parent);
@@ -204,12 +216,23 @@ std::optional<std::string> QtUserInterface::ChooseFile(FileKind kind, std::strin
   if (pendingOpen_ && kind == FileKind::Open) {
     std::optional<std::string> dropped = std::move(pendingOpen_);
     pendingOpen_.reset();
+    lastOpened_ = QFile::decodeName(dropped->c_str());
     return dropped;
   }
-  if (chooser_) return chooser_(kind, qtFilter, start);
-  std::unique_ptr<QFileDialog> dialog = MakeFileDialog(&window_, kind, qtFilter, start);
-  if (RunModal(*dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
-  return QFile::encodeName(dialog->selectedFiles().constFirst()).toStdString();
+  std::optional<std::string> chosen;
+  if (chooser_) {
+    chosen = chooser_(kind, qtFilter, start);
+  } else {
+    std::unique_ptr<QFileDialog> dialog = MakeFileDialog(&window_, kind, qtFilter, start);
+    if (kind == FileKind::Save) {
+      if (const QString name = SuggestedSaveName(qtFilter, lastOpened_); !name.isEmpty()) dialog->selectFile(name);
+    }
+    if (RunModal(*dialog) == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
+      chosen = QFile::encodeName(dialog->selectedFiles().constFirst()).toStdString();
+    }
+  }
+  if (chosen && kind == FileKind::Open) lastOpened_ = QFile::decodeName(chosen->c_str());
+  return chosen;
 }
 
 int QtUserInterface::RunModal(QDialog& dialog) {

@@ -30,6 +30,11 @@ QString QtFileFilter(std::string_view filterText);
 std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, FileKind kind, const QString& filter,
                                             const QString& startDirectory);
 
+/// The name a save dialog suggests: the last opened file's name with the
+/// extension of the filter's first pattern ("velk.stp" for a setup file);
+/// empty when nothing was opened yet or the filter has no extension.
+QString SuggestedSaveName(const QString& qtFilter, const QString& lastOpened);
+
 /// A message box with one OK button, the message's caption and its icon.
 std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const Message& message);
 
@@ -90,6 +95,7 @@ class QtUserInterface final : public UserInterface {
   std::unique_ptr<QObject> inputHold_;
   bool quitRequested_ = false;
   std::optional<std::string> pendingOpen_;
+  QString lastOpened_;  ///< the last file chosen in an open dialog
   std::atomic<bool>* stop_ = nullptr;  ///< the running work's stop request
 };
 

@@ -9,6 +9,8 @@
 #include <QTabBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 #include "shell/command_numbers.h"
 #include "shell/qt/data_tab.h"
 #include "shell/qt/feature_view.h"
@@ -31,6 +33,9 @@ constexpr int kFirstCommand = kAboutCommand;
 bool TableIsTrained(const InstanceTable& table) {
   for (std::uint32_t k = 0; k < table.NumInstances; ++k) {
     if (k < table.activeFlags.size() && !table.active(k)) return true;
+  }
+  // With every row kept, a training shows in the radii; a few rows tell.
+  for (std::uint32_t k = 0; k < std::min<std::uint32_t>(table.NumInstances, 256); ++k) {
     for (std::uint32_t f = 0; f < table.NumInputs; ++f) {
       if (table.radii(k)[f] != 0) return true;
     }

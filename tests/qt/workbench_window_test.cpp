@@ -169,6 +169,27 @@ TEST_F(WorkbenchWindowTest, EscapeEndsAParameterDialogAsOkDoes) {
   EXPECT_EQ(s.app.workbench().settings.ALPHA, 0.5);
 }
 
+TEST(SuggestedSaveName, TakesTheLastOpenedNameWithTheFiltersExtension) {
+  struct Case {
+    const char* filter;
+    const char* opened;
+    const char* suggested;
+  };
+  const Case cases[] = {
+      {"Save Instances(*.SAV) (*.sav)", "/data/iris.net", "iris.sav"},
+      {"Output(*.OUT) (*.out)", "/data/iris-test.tes", "iris-test.out"},
+      {"Rules(*.RUL) (*.rul)", "/d.x/iris.train.net", "iris.train.rul"},
+      {"Setup(*.STP) (*.stp)", "", "velk.stp"},
+      {"Output(*.OUT) (*.out)", "", ""},
+      {"Everything (*)", "/data/iris.net", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.filter);
+    EXPECT_EQ(SuggestedSaveName(QString::fromLatin1(c.filter), QString::fromLatin1(c.opened)),
+              QString::fromLatin1(c.suggested));
+  }
+}
+
 TEST(BoxIcon, SuccessAndReportsShowInformationFailuresKeepTheWarning) {
   struct Case {
     const char* caption;
