@@ -32,6 +32,7 @@ bool ReadClass(FieldReader& r, ClassOutputs& outputs) {
 
 bool ReadCells(FieldReader& r, ConfusionTally& tally) {
   std::uint32_t cells = 0;
+  std::uint64_t examples = 0;
   if (!(r.Key("cells") && r.Number(cells) && r.End())) return false;
   for (std::uint32_t c = 0; c < cells; ++c) {
     ClassOutputs actual, predicted;
@@ -39,7 +40,9 @@ bool ReadCells(FieldReader& r, ConfusionTally& tally) {
     if (!(r.Key("cell") && ReadClass(r, actual) && r.Number(classified, 1))) return false;
     if (classified && !ReadClass(r, predicted)) return false;
     if (!(r.Number(count, kInstanceCapacity) && r.End())) return false;
-    if (classified && predicted.size() != actual.size()) return r.Refuse();
+    // No test holds more examples than a table holds rows.
+    examples += count;
+    if ((classified && predicted.size() != actual.size()) || examples > kInstanceCapacity) return r.Refuse();
     // A correct example counts on its own class's diagonal, so a cell is
     // rebuilt by recording its pair that many times.
     for (std::uint32_t k = 0; k < count; ++k) {

@@ -3,8 +3,8 @@
 # machine, in a folder whose path holds blanks, quotes, ';' and '$': the
 # merged files must equal byte for byte those of the same runs in one velk.
 set -euo pipefail
-velk=$1
-source=$2
+velk=$(realpath "$1")
+source=$(realpath "$2")
 command -v parallel > /dev/null || { echo "velk_jobs: GNU parallel is not installed (scripts/setup.sh)" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
