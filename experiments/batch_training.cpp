@@ -16,6 +16,7 @@
 #include "experiments/batch_entry_run.h"
 #include "learn/parallel.h"
 #include "learn/training.h"
+#include "store/atomic_file.h"
 #include "store/file_names.h"
 #include "store/input_file.h"
 #include "store/instance_file.h"
@@ -294,10 +295,16 @@ Status BatchTrain(Workbench& wb, const std::string& listBase, const std::string&
     return Status::Fail(Format("Can not open the batch list \"%s\".", listName.c_str()));
   {
     const std::string reportFile = WithExtension(resultBase, ".out");
-    std::ofstream report(reportFile, std::ios::trunc);
-    WriteBatchReport(report, listBase);
-    report.flush();
-    if (!report) return Status::Fail(Format("Can not write the batch report \"%s\".", reportFile.c_str()));
+    AtomicFile report(reportFile);
+    const FileWriteFailure failure = report.Open();
+    if (failure == FileWriteFailure::NotRegular) {
+      return Status::Fail(FileWriteFailureText(failure, "batch report", reportFile));
+    }
+    if (failure != FileWriteFailure::None) {
+      return Status::Fail(Format("Can not write the batch report \"%s\".", reportFile.c_str()));
+    }
+    WriteBatchReport(report.stream(), listBase);
+    if (Status s = report.Finish(Status::Ok(), "batch report"); !s) return s;
   }
 
   BatchListReader reader(listStream);

@@ -20,6 +20,7 @@
 #include "learn/example_file.h"
 #include "learn/parallel.h"
 #include "learn/training.h"
+#include "store/atomic_file.h"
 #include "store/file_names.h"
 #include "store/instance_file.h"
 #include "store/instance_table.h"
@@ -29,6 +30,15 @@
 
 namespace velk {
 namespace {
+
+// A file the test cannot make is one it cannot write, as these messages have
+// always said; one that is no regular file is named as such.
+Status BeginExperimentFile(AtomicFile& file, const char* what, const std::string& name) {
+  const FileWriteFailure failure = file.Open();
+  if (failure == FileWriteFailure::None) return Status::Ok();
+  if (failure == FileWriteFailure::NotRegular) return Status::Fail(FileWriteFailureText(failure, what, name));
+  return Status::Fail(Format("Can not write the %s \"%s\".", what, name.c_str()));
+}
 
 // The copy of the whole data set that the runs of one size draw from; rows
 // are row-major blocks like the table's.
@@ -339,23 +349,19 @@ Status RandomTestRun::ReplayRun(std::size_t job, std::ostream& report) {
     wb_.results.NumRemoved = run.results.NumRemoved;
   }
   const PartitionFiles files = FilesOf(i);
-  {
-    std::ofstream log(files.log, std::ios::trunc);
-    if (run.trainingFailed) return run.status;
-    if (!log) return Status::Fail(Format("Can not create the training log \"%s\".", files.log.c_str()));
+  if (run.trainingFailed) return run.status;
+  const Status logged = WriteFileAtomically(files.log, "training log", [&](std::ostream& log) {
     log << run.log;
-    log.close();
-    if (!log) return Status::Fail(Format("Can not write the training log \"%s\".", files.log.c_str()));
-  }
+    return Status::Ok();
+  });
+  if (!logged) return logged;
   wb_.results = run.results;
   {
-    std::ofstream dummy;
-    if (Status s = CreateReport(dummy, files.report); !s) return s;
-    if (Status s = WriteReport(dummy, files.report, run.report); !s) return s;
-    if (!run.status) return run.status;
-    if (Status s = FinishReport(dummy, files.report); !s) return s;
-    dummy.close();
-    if (!dummy) return Status::Fail(Format("Can not write the report \"%s\".", files.report.c_str()));
+    // The run's report holds what the test wrote, also when it stopped.
+    AtomicFile dummy(files.report);
+    if (Status s = dummy.Begin("report"); !s) return s;
+    dummy.stream() << run.report;
+    if (Status s = dummy.Finish(run.status, "report"); !s) return s;
   }
   size_.runs.push_back(run.figures);
   WriteRunAccuracy(report, i + 1, run.figures.accuracy);
@@ -429,12 +435,10 @@ Status RandomTestRun::WriteTestPartFile(std::size_t job) {
     return Status::OutOfMemory("Out of Memory creating partitions (copied).");
   }
   const std::string testFile = FilesOf(partitions_[job].run).testPart;
-  std::ofstream out(testFile, std::ios::trunc);
-  if (!out) return Status::Fail(Format("Can not write the partition test file \"%s\".", testFile.c_str()));
-  out << runs_[job].testPart;
-  out.flush();
-  if (!out) return Status::Fail(Format("Can not write the partition test file \"%s\".", testFile.c_str()));
-  return Status::Ok();
+  AtomicFile out(testFile);
+  if (Status s = BeginExperimentFile(out, "partition test file", testFile); !s) return s;
+  out.stream() << runs_[job].testPart;
+  return out.Finish(Status::Ok(), "partition test file");
 }
 
 }  // namespace
@@ -444,10 +448,17 @@ Status RandomTest(Workbench& wb, const std::string& dataBase, const std::string&
   figures = RandomTestFigures{};
   RandomTestRun run(wb, dataBase, resultBase, figures);
   if (Status s = run.CheckBeforeStart(); !s) return s;
-  std::ofstream report(run.reportFile(), std::ios::trunc);
-  if (Status s = run.StartReport(report); !s) return s;
-  std::ofstream table(run.tableFile(), std::ios::trunc);
-  return run.Run(report, table);
+  // The report and the size table replace their earlier forms only when the
+  // whole test succeeded: a part of a table that declares all its sizes would
+  // mislead, and a failure or a kill leaves the earlier files as they were.
+  AtomicFile report(run.reportFile());
+  AtomicFile table(run.tableFile());
+  if (Status s = BeginExperimentFile(report, "random testing report", run.reportFile()); !s) return s;
+  if (Status s = BeginExperimentFile(table, "size table", run.tableFile()); !s) return s;
+  if (Status s = run.StartReport(report.stream()); !s) return s;
+  if (Status s = run.Run(report.stream(), table.stream()); !s) return s;
+  if (Status s = report.Finish(Status::Ok(), "random testing report"); !s) return s;
+  return table.Finish(Status::Ok(), "size table");
 }
 
 Status RandomTest(Workbench& wb, const std::string& dataBase, const std::string& resultBase) {
