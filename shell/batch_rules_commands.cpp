@@ -73,8 +73,9 @@ void RandomTesting(Session& s) {
   for (int run = 0; run < s.wb.settings.MAX_RUNS; ++run) {
     outputs.push_back(DirectoryOf(resultBase) + "p" + std::to_string(run) + ".tes");
   }
-  const Status status =
-      s.TimedStoppable(std::move(outputs), [&] { return RandomTest(s.wb, dataBase, resultBase); });
+  s.randomTestFigures = {};
+  const Status status = s.TimedStoppable(
+      std::move(outputs), [&] { return RandomTest(s.wb, dataBase, resultBase, s.randomTestFigures); });
   ReportExperiment(s, busy, status, "Random tested domain %s on data set %s in\n");
 }
 
@@ -90,8 +91,9 @@ void BatchTraining(Session& s) {
   // training draws, the closing box and later commands show it so.
   s.wb.DataSetName = WithExtension(listBase, ".bat");
   // The data sets trained before a stop keep their complete models.
-  const Status status =
-      s.TimedStoppable({WithExtension(resultBase, ".out")}, [&] { return BatchTrain(s.wb, listBase, resultBase); });
+  s.batchFigures = {};
+  const Status status = s.TimedStoppable(
+      {WithExtension(resultBase, ".out")}, [&] { return BatchTrain(s.wb, listBase, resultBase, s.batchFigures); });
   ReportExperiment(s, busy, status, "Random tested domain %s on data set %s in\n");
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "experiments/experiment_figures.h"
 #include "shell/clock.h"
 #include "shell/result_history.h"
 #include "shell/user_interface.h"
@@ -39,6 +40,8 @@ struct Session final : NoticeSink {
   bool startupSetupUnread = false;
   Settings startupSettings;
   ElapsedTime elapsed;        ///< of the last timed operation
+  RandomTestFigures randomTestFigures;  ///< of the last random test
+  BatchFigures batchFigures;            ///< of the last batch training
   bool failed = false;        ///< the running command failed
 
   /// Operations' non-fatal messages become boxes at once.

@@ -1,6 +1,8 @@
 // Console forms of the dialogs, boxes, viewer and progress display.
 #include "shell/cli/console_interface.h"
 
+#include <utility>
+
 #include "shell/launcher.h"
 
 namespace velk::cli {
@@ -76,7 +78,37 @@ void ConsoleDisplay::ShowStatus(std::string_view) { ShowTitle({}); }
 
 void ConsoleDisplay::ClearDisplay() { EndLine(); }
 
+void ConsoleInterface::UseJson(ResultFields fields) {
+  json_ = true;
+  resultFields_ = std::move(fields);
+}
+
+void ConsoleInterface::WriteJson(const JsonLine& line) {
+  display_.EndLine();
+  out_ << line.str() << "\n" << std::flush;
+}
+
+void ConsoleInterface::ReportError(const std::string& text) {
+  display_.EndLine();
+  if (json_) return WriteJson(JsonLine().Add("caption", "velk").Add("text", text).Add("ok", false));
+  err_ << "velk: " << text << "\n" << std::flush;
+}
+
+void ConsoleInterface::PrintReport(std::string_view caption, const std::string& text,
+                                   const std::function<void(JsonLine&)>& fields) {
+  display_.EndLine();
+  if (!json_) {
+    out_ << text << std::flush;
+    return;
+  }
+  JsonLine line;
+  line.Add("caption", caption).Add("text", text).Add("ok", true);
+  if (fields) fields(line);
+  WriteJson(line);
+}
+
 void ConsoleInterface::Answer(const Request& request) {
+  command_ = request.command;
   files_.assign(request.files.begin(), request.files.end());
   texts_ = request.texts;
   choice_ = request.choice;
@@ -104,6 +136,14 @@ void ConsoleInterface::RunEditDialog(const EditDialog& dialog, std::vector<std::
 
 void ConsoleInterface::RunTextDialog(const TextDialog& dialog) {
   display_.EndLine();
+  if (json_) {
+    std::string text;
+    for (std::string_view line : dialog.lines) {
+      if (!text.empty()) text += '\n';
+      text += line;
+    }
+    return WriteJson(JsonLine().Add("caption", dialog.caption).Add("text", text).Add("ok", true));
+  }
   out_ << dialog.caption << ":";
   for (std::string_view line : dialog.lines) {
     out_ << "\n";
@@ -114,18 +154,33 @@ void ConsoleInterface::RunTextDialog(const TextDialog& dialog) {
 
 void ConsoleInterface::ShowMessage(const Message& message) {
   display_.EndLine();
+  if (json_) {
+    JsonLine line;
+    line.Add("caption", message.caption).Add("text", message.text).Add("ok", !IsTroubleCaption(message.caption));
+    if (resultFields_) resultFields_(command_, message, line);
+    return WriteJson(line);
+  }
   std::ostream& to = IsTroubleCaption(message.caption) ? err_ : out_;
   to << message.caption << ": " << message.text << "\n" << std::flush;
 }
 
 void ConsoleInterface::OpenInViewer(const std::optional<std::string>& path) {
   display_.EndLine();
+  if (json_) {
+    if (path) WriteJson(JsonLine().Add("caption", "Result File").Add("text", *path).Add("ok", true).Add("path", *path));
+    return;
+  }
   if (path) out_ << *path << "\n" << std::flush;
 }
 
 void ConsoleInterface::OpenHelp() {
   display_.EndLine();
-  if (const std::optional<std::string> page = FindHelpPage()) {
+  const std::optional<std::string> page = FindHelpPage();
+  if (json_) {
+    return WriteJson(page ? JsonLine().Add("caption", "Help").Add("text", *page).Add("ok", true).Add("path", *page)
+                          : JsonLine().Add("caption", "velk").Add("text", "the help page was not found").Add("ok", false));
+  }
+  if (page) {
     out_ << *page << "\n";
   } else {
     err_ << "velk: the help page was not found\n";

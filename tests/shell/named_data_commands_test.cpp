@@ -24,8 +24,8 @@ class NamedSession {
     app.Start();
   }
   int Run(const std::string& commands) {
-    std::istringstream script(CommandTextToScript(commands));
-    return RunScript(app, ui, script, false, err);
+    std::istringstream script(commands);
+    return RunScript(app, ui, script, false);
   }
   std::ostringstream out, err;
   ConsoleInterface ui;
