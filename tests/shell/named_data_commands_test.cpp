@@ -94,6 +94,21 @@ TEST_F(NamedDataCommands, DataMenuChoicesApplyToTheNextRead) {
   EXPECT_EQ(s.app.workbench().table.NumInstances, 2u);
 }
 
+TEST_F(NamedDataCommands, RandomTestingOfACsvFileRunsAsOnTheInstanceFile) {
+  WriteFile(dir.File("iris.csv"), ReadFile(SamplePath("iris.csv")));
+  WriteFile(dir.File("iris.net"), ReadFile(SamplePath("iris.net")));
+  NamedSession s(dir);
+  ASSERT_EQ(s.Run("mode velk2; scale none; randomtest " + In("iris.csv") + " " + In("csv") + " 30 70 20"), 0)
+      << s.err.str();
+  NamedSession net(dir);
+  ASSERT_EQ(net.Run("mode velk2; randomtest " + In("iris") + " " + In("net") + " 30 70 20"), 0) << net.err.str();
+  const std::string fromCsv = ReadFile(dir.File("csv.out"));
+  const std::string fromNet = ReadFile(dir.File("net.out"));
+  EXPECT_EQ(fromCsv.rfind("Batch Results for data set iris.csv:", 0), 0u) << fromCsv;
+  EXPECT_EQ(fromCsv.substr(fromCsv.find('\n')), fromNet.substr(fromNet.find('\n')));
+  EXPECT_NE(fromCsv.find("Average Accuracy"), std::string::npos);
+}
+
 TEST_F(NamedDataCommands, NamedTestFileNeedsNamedData) {
   NamedSession s(dir);
   ASSERT_EQ(s.Run("create " + velk::testing::SamplePath("iris") + "; test " + In("iris-test.csv") + " " + In("r")), 1);
