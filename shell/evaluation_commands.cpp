@@ -82,18 +82,4 @@ Status ShowClassFigures(Session& s, const ConfusionTally& tally, const std::stri
   return SaveConfusionMatrix(matrix, resultBase);
 }
 
-Status SaveCurveOf(const RandomTestFigures& figures, const std::string& resultBase) {
-  std::vector<CurveSize> sizes;
-  for (const PartitionSizeFigures& size : figures.sizes) {
-    CurveSize point;
-    point.partitionSize = size.partitionSize;
-    for (const RunFigures& run : size.runs) {
-      point.accuracies.push_back(run.accuracy);
-      point.kept.push_back(run.kept);
-    }
-    sizes.push_back(std::move(point));
-  }
-  return SaveLearningCurve(sizes, resultBase);
-}
-
 }  // namespace velk

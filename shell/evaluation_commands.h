@@ -1,11 +1,10 @@
 // The evaluation commands beside the fixed ones: Test > Cross-Validate...,
-// Parameters > Fold Seed, and the class figures Check Accuracy and Random
-// Testing add to their results.
+// Parameters > Fold Seed, and the class figures Check Accuracy adds to its
+// result.
 #pragma once
 
 #include <string>
 
-#include "experiments/experiment_figures.h"
 #include "learn/confusion_matrix.h"
 #include "shell/dialog_description.h"
 #include "store/status.h"
@@ -28,8 +27,5 @@ void FoldSeed(Session& s);
 /// by the session's schema when it has one, and shows the matrix and the
 /// per-class figures ("Class Figures").
 Status ShowClassFigures(Session& s, const ConfusionTally& tally, const std::string& resultBase);
-
-/// Writes resultBase + ".curve.csv" from a random test's figures.
-Status SaveCurveOf(const RandomTestFigures& figures, const std::string& resultBase);
 
 }  // namespace velk

@@ -13,6 +13,7 @@
 #include "learn/accuracy_check.h"
 #include "learn/classification_run.h"
 #include "learn/named_runs.h"
+#include "learn/predictions_file.h"
 #include "learn/training.h"
 #include "store/file_names.h"
 #include "store/instance_file.h"
@@ -155,8 +156,14 @@ void CheckAccuracy(Session& s) {
     RecordAccuracy(s);
     figures = ShowClassFigures(s, tally, resultBase);
   }
+  // A named run wrote its predictions already.
+  const Status predictions = status.ok() && !named
+                                 ? WriteFilePredictions(s.wb, WithExtension(testBase, ".tes"), true, resultBase)
+                                 : Status::Ok();
   busy.End();
-  if (s.Succeeded(status) && s.Succeeded(figures)) s.ReportOrOpen("Tested Instances.", s.wb.ResultName, ".out");
+  if (s.Succeeded(status) && s.Succeeded(figures) && s.Succeeded(predictions)) {
+    s.ReportOrOpen("Tested Instances.", s.wb.ResultName, ".out");
+  }
 }
 
 void Classify(Session& s) {
@@ -174,8 +181,11 @@ void Classify(Session& s) {
   });
   ClearDisplay(s.wb);
   const std::string message = s.ElapsedMessage("Classified domain %s on data set %s in\n");
+  const Status predictions = status.ok() && !named
+                                 ? WriteFilePredictions(s.wb, WithExtension(classifyBase, ".cls"), false, resultBase)
+                                 : Status::Ok();
   busy.End();
-  if (s.Succeeded(status)) s.ReportOrOpen(message, s.wb.ResultName, ".out");
+  if (s.Succeeded(status) && s.Succeeded(predictions)) s.ReportOrOpen(message, s.wb.ResultName, ".out");
 }
 
 void Edit(Session& s) {
