@@ -125,18 +125,16 @@ Status TestInstances(Workbench& wb, const std::string& testBase, const std::stri
   const std::string reportFile = WithExtension(resultBase, ".out");
   std::ifstream tests;
   if (Status s = OpenExampleFile(tests, testFile, "test file"); !s) return s;
-  std::ofstream report;
-  if (Status s = CreateReport(report, reportFile); !s) return s;
+  AtomicFile report(reportFile);
+  if (Status s = CreateReport(report); !s) return s;
   Status status = Status::Ok();
   try {
-    status = RunAccuracyTest(wb, tests, testFile, report, reportFile, tally);
+    status = RunAccuracyTest(wb, tests, testFile, report.stream(), reportFile, tally);
   } catch (const std::ios_base::failure&) {
     // The file buffer throws when the system refuses a read part-way.
     status = Status::Fail(Format("Can not read the test file \"%s\".", testFile.c_str()));
   }
-  report.close();
-  if (status && !report) return Status::Fail(Format("Can not write the report \"%s\".", reportFile.c_str()));
-  return status;
+  return CloseReport(report, std::move(status));
 }
 
 }  // namespace velk

@@ -41,12 +41,9 @@ Status RunNamed(Workbench& wb, const std::string& path, const std::string& resul
   std::istringstream text(ExampleFileText(examples, test, wb.table.NumInputs, wb.table.NumOutputs));
 
   const std::string reportFile = WithExtension(resultBase, ".out");
-  std::ofstream report;
-  if (Status s = CreateReport(report, reportFile); !s) return s;
-  Status status = run(wb, text, path, report, reportFile);
-  report.close();
-  if (status && !report) return Status::Fail(Format("Can not write the report \"%s\".", reportFile.c_str()));
-  if (!status) return status;
+  AtomicFile report(reportFile);
+  if (Status s = CreateReport(report); !s) return s;
+  if (Status s = CloseReport(report, run(wb, text, path, report.stream(), reportFile)); !s) return s;
 
   const std::string predictionsFile = PredictionsFileName(resultBase);
   return WriteFileAtomically(predictionsFile, "predictions file", [&](std::ostream& out) {

@@ -48,6 +48,8 @@ class AtomicFile {
   /// success.
   Status Finish(Status status, std::string_view what);
 
+  /// The file this replaces, as given.
+  const std::string& target() const { return target_; }
   /// The errno of the failure, 0 when none was given.
   int error() const { return error_; }
 
