@@ -13,6 +13,7 @@
 #include "learn/example_file.h"
 #include "learn/kept_rows.h"
 #include "learn/parallel.h"
+#include "learn/training.h"
 #include "store/file_names.h"
 #include "store/progress.h"
 #include "store/text_format.h"
@@ -121,6 +122,9 @@ Status TestInstances(Workbench& wb, const std::string& testBase, const std::stri
   wb.results.NumErrors = 0;
   wb.results.TestAccuracy = 0.0;
   wb.results.NumTested = 0;
+  // Nothing to test against: refused as training is, before any file is
+  // read or written.
+  if (Status s = NeedsLoadedInstances(wb); !s) return s;
   const std::string testFile = WithExtension(testBase, ".tes");
   const std::string reportFile = WithExtension(resultBase, ".out");
   std::ifstream tests;

@@ -12,6 +12,7 @@
 #include "learn/example_file.h"
 #include "learn/kept_rows.h"
 #include "learn/parallel.h"
+#include "learn/training.h"
 #include "store/file_names.h"
 #include "store/progress.h"
 #include "store/text_format.h"
@@ -68,6 +69,7 @@ Status RunClassification(Workbench& wb, std::istream& examples, const std::strin
 }
 
 Status ClassifyInstances(Workbench& wb, const std::string& classifyBase, const std::string& resultBase) {
+  if (Status s = NeedsLoadedInstances(wb); !s) return s;
   const std::string classifyFile = WithExtension(classifyBase, ".cls");
   const std::string reportFile = WithExtension(resultBase, ".out");
   std::ifstream examples;

@@ -11,6 +11,7 @@
 #include "learn/classification_run.h"
 #include "learn/example_file.h"
 #include "learn/predictions_file.h"
+#include "learn/training.h"
 #include "store/atomic_file.h"
 #include "store/data_file_kind.h"
 #include "store/file_names.h"
@@ -29,6 +30,7 @@ Status RunNamed(Workbench& wb, const std::string& path, const std::string& resul
                                "ARFF file, or load a model saved with its schema, first.",
                                kind, path.c_str()));
   }
+  if (Status s = NeedsLoadedInstances(wb); !s) return s;
   const DataSchema& schema = *wb.named.schema;
   NamedDataSet data;
   if (Status s = ReadNamedDataPath(path, data); !s) return s;

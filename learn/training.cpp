@@ -64,10 +64,13 @@ Status TrainInstances(Workbench& wb, const std::string& base) {
   return log.Finish(Status::Ok(), "training log");
 }
 
+Status NeedsLoadedInstances(const Workbench& wb) {
+  if (wb.table.NumInstances != 0) return Status::Ok();
+  return Status::Fail("At least one instance needs to be loaded!", "Error", MessageIcon::Information);
+}
+
 Status TrainIfLoaded(Workbench& wb, const std::string& base) {
-  if (wb.table.NumInstances == 0) {
-    return Status::Fail("At least one instance needs to be loaded!", "Error", MessageIcon::Information);
-  }
+  if (Status s = NeedsLoadedInstances(wb); !s) return s;
   return TrainInstances(wb, base);
 }
 

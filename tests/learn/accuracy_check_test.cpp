@@ -83,6 +83,19 @@ TEST(TestInstances, AReportThatCannotBeReplacedKeepsTheEarlierOne) {
   EXPECT_EQ(refused.message().text, "Can not write the report \"" + dir.File("pipe.out") + "\": it is not a regular file.");
 }
 
+// Nothing loaded: refused as "Train" is, and no report is written.
+TEST(TestInstances, AnEmptyTableIsRefusedAsTrainingIs) {
+  TempDir dir;
+  WriteFile(dir.File("t.tes"), "T 1\n0 1\n");
+  Workbench wb;
+  const Status status = TestInstances(wb, dir.File("t"), dir.File("r"));
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.message(),
+            (Message{"At least one instance needs to be loaded!", "Error", MessageIcon::Information}));
+  EXPECT_FALSE(FileExists(dir.File("r.out")));
+  EXPECT_EQ(wb.results.NumTested, 0u);
+}
+
 TEST(TestInstances, OneOutputReportMatchesTheGoldenFile) {
   TempDir dir;
   Workbench wb;
