@@ -1,7 +1,10 @@
 // velk: the workbench without a window. Runs menu commands given with -c, in
 // a script (-f) or on standard input, through the same dispatcher and setup
 // file as the window.
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <fstream>
 #include <iostream>
@@ -16,6 +19,17 @@
 #ifdef VELK_HAS_PLOT
 #include "shell/qt/plot/plot_command.h"
 #endif
+
+namespace {
+
+// `path`, or standard input when null, names a folder: reading it fails.
+bool IsFolder(const char* path) {
+  struct stat info {};
+  const int got = path ? ::stat(path, &info) : ::fstat(STDIN_FILENO, &info);
+  return got == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace velk::cli;
@@ -46,16 +60,26 @@ int main(int argc, char** argv) {
   std::istringstream text;
   std::ifstream file;
   std::istream* script = &std::cin;
+  std::string scriptName = "standard input";
   if (options.source == Options::Source::Text) {
     text.str(CommandTextToScript(options.text));
     script = &text;
+    scriptName = "the commands of -c";
   } else if (options.source == Options::Source::File) {
+    scriptName = "the script " + options.text;
+    if (IsFolder(options.text.c_str())) {
+      std::cerr << "velk: can not read " << scriptName << ": it is a folder\n";
+      return 2;
+    }
     file.open(options.text);
     if (!file) {
       std::cerr << "velk: can not open the script " << options.text << "\n";
       return 2;
     }
     script = &file;
+  } else if (IsFolder(nullptr)) {
+    std::cerr << "velk: can not read standard input: it is a folder\n";
+    return 2;
   }
 
   ConsoleInterface ui(std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
@@ -67,5 +91,11 @@ int main(int argc, char** argv) {
     return velk::RunPlotCommand(words, app.workbench(), std::cout, std::cerr);
   };
 #endif
-  return RunScript(app, ui, *script, options.keepGoing, std::cerr, extra);
+  const int status = RunScript(app, ui, *script, options.keepGoing, std::cerr, extra, scriptName);
+  // Standard input goes through stdio, which keeps a read error to itself.
+  if (status != 2 && script == &std::cin && std::ferror(stdin)) {
+    std::cerr << "velk: can not read standard input\n";
+    return 2;
+  }
+  return status;
 }

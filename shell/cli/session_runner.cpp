@@ -1,6 +1,8 @@
 // The loop of the headless front end.
 #include "shell/cli/session_runner.h"
 
+#include <ios>
+#include <new>
 #include <string>
 
 namespace velk::cli {
@@ -19,13 +21,49 @@ bool Run(Application& app, ConsoleInterface& ui, const Request& request, std::os
   return !app.lastCommandFailed();
 }
 
+enum class LineRead { Line, End, TooLong, Failed };
+
+// One line without its '\n'; a last line without one counts. A read the
+// system refuses is a failure, not the end of the script.
+LineRead ReadScriptLine(std::istream& script, std::string& line) {
+  line.clear();
+  std::streambuf* buffer = script.rdbuf();
+  try {
+    for (;;) {
+      const int c = buffer->sbumpc();
+      if (c == std::char_traits<char>::eof()) {
+        if (script.bad()) return LineRead::Failed;
+        return line.empty() ? LineRead::End : LineRead::Line;
+      }
+      if (c == '\n') return LineRead::Line;
+      if (line.size() == kMaxScriptLine) return LineRead::TooLong;
+      line += static_cast<char>(c);
+    }
+  } catch (const std::ios_base::failure&) {
+    return LineRead::Failed;
+  } catch (const std::bad_alloc&) {
+    return LineRead::TooLong;
+  }
+}
+
 }  // namespace
 
 int RunScript(Application& app, ConsoleInterface& ui, std::istream& script, bool keepGoing, std::ostream& err,
-              const ExtraCommand& extra) {
+              const ExtraCommand& extra, std::string_view scriptName) {
   int status = 0;
   std::string line;
-  for (long number = 1; !ui.quitRequested() && std::getline(script, line); ++number) {
+  for (long number = 1; !ui.quitRequested(); ++number) {
+    const LineRead read = ReadScriptLine(script, line);
+    if (read == LineRead::End) break;
+    if (read == LineRead::TooLong) {
+      err << "velk: line " << number << " of " << scriptName << " is longer than " << kMaxScriptLine
+          << " characters\n";
+      return 2;
+    }
+    if (read == LineRead::Failed) {
+      err << "velk: can not read " << scriptName << " (line " << number << ")\n";
+      return 2;
+    }
     std::string splitError;
     const std::vector<std::string> words = extra ? SplitWords(line, splitError) : std::vector<std::string>();
     const std::optional<bool> extraDone = splitError.empty() && !words.empty() ? extra(words) : std::nullopt;

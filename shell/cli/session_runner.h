@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/application.h"
@@ -18,11 +19,17 @@ namespace velk::cli {
 /// line's words, nothing when they are not its own, else whether it succeeded.
 using ExtraCommand = std::function<std::optional<bool>(const std::vector<std::string>& words)>;
 
+/// The longest script line read; a longer one (a file of no lines, such as
+/// /dev/zero) ends the script as unreadable.
+inline constexpr std::size_t kMaxScriptLine = 1 << 20;
+
 /// Runs every command line of `script` until its end or "exit"; returns the
 /// exit status: 0 when every command succeeded, 1 when one failed (a box of
-/// failure, a refused operation, a command that is not one). Lines that
-/// `extra` takes are run by it.
+/// failure, a refused operation, a command that is not one), 2 when the
+/// script could not be read (a read error, a line longer than
+/// kMaxScriptLine), with a message naming `scriptName`. Lines that `extra`
+/// takes are run by it.
 int RunScript(Application& app, ConsoleInterface& ui, std::istream& script, bool keepGoing, std::ostream& err,
-              const ExtraCommand& extra = nullptr);
+              const ExtraCommand& extra = nullptr, std::string_view scriptName = "the script");
 
 }  // namespace velk::cli

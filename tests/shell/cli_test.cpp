@@ -269,6 +269,42 @@ TEST(ParseCommandTest, RefusesTypedValuesTheDialogsWouldNotKeep) {
   }
 }
 
+// A script that cannot be read is an error of its own (status 2), not an
+// empty script: a read the system refuses part-way, and a "line" without
+// end such as /dev/zero gives.
+class RefusingRead final : public std::streambuf {
+ public:
+  explicit RefusingRead(std::string before) : before_(std::move(before)) {}
+
+ protected:
+  int_type underflow() override {
+    if (at_ < before_.size()) return traits_type::to_int_type(before_[at_]);
+    throw std::ios_base::failure("read error");
+  }
+  int_type uflow() override {
+    const int_type c = underflow();
+    ++at_;
+    return c;
+  }
+
+ private:
+  std::string before_;
+  std::size_t at_ = 0;
+};
+
+TEST_F(SessionTest, AScriptThatCannotBeReadEndsWithStatusTwo) {
+  RefusingRead refusing("resources\n");
+  std::istream failing(&refusing);
+  EXPECT_EQ(RunScript(app, ui, failing, false, err, nullptr, "the script s.txt"), 2);
+  EXPECT_NE(out.str().find("VELK Resources:"), std::string::npos);  // the line read before ran
+  EXPECT_EQ(err.str(), "velk: can not read the script s.txt (line 2)\n");
+
+  err.str("");
+  std::istringstream endless(std::string(kMaxScriptLine + 1, '\0'));
+  EXPECT_EQ(RunScript(app, ui, endless, true, err, nullptr, "the script z"), 2);
+  EXPECT_EQ(err.str(), "velk: line 1 of the script z is longer than 1048576 characters\n");
+}
+
 TEST_F(SessionTest, ARefusedValueEndsTheScriptWithStatusOneAndChangesNothing) {
   const Settings before = app.workbench().settings;
   EXPECT_EQ(RunText("learning 1 0,05 0.001; train"), 1);
