@@ -16,6 +16,7 @@
 #include "shell/cli/command_line.h"
 #include "shell/cli/console_interface.h"
 #include "shell/cli/session_runner.h"
+#include "store/atomic_file.h"
 #ifdef VELK_HAS_PLOT
 #include "shell/qt/plot/plot_command.h"
 #endif
@@ -33,6 +34,7 @@ bool IsFolder(const char* path) {
 
 int main(int argc, char** argv) {
   using namespace velk::cli;
+  velk::IgnoreFileSizeSignal();
   std::vector<std::string> args(argv + 1, argv + argc);
   // "velk plot ..." is the one-command script "plot ...".
   if (!args.empty() && args[0] == "plot") {
