@@ -44,6 +44,7 @@ inline constexpr ValueRange kEpsilonRange{false, 0, 1, "a number from 0 to 1"};
 inline constexpr ValueRange kMaxRunsRange{true, 1, kMaxRunsLimit, "a whole number from 1 to 9999"};
 inline constexpr ValueRange kPartitionBoundRange{true, 0, 100, "a whole number from 0 to 100"};
 inline constexpr ValueRange kPartitionStepRange{true, 1, 99, "a whole number from 1 to 99"};
+inline constexpr ValueRange kThreadsRange{true, 0, 1024, "a whole number from 0 (every processor) to 1024"};
 
 /// Empty when `word` is, in full, a number within `range` (a real in the
 /// decimal notation the dialogs read, a whole number in decimal digits);

@@ -1,6 +1,6 @@
 // velk: the workbench without a window. Runs menu commands given with -c, in
-// a script (-f) or on standard input, through the same dispatcher and setup
-// file as the window.
+// a script (-f), on standard input or at the prompt when that is a terminal,
+// through the same dispatcher and setup file as the window.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +15,9 @@
 #include "shell/application.h"
 #include "shell/cli/command_line.h"
 #include "shell/cli/console_interface.h"
+#include "shell/cli/help_text.h"
+#include "shell/cli/line_editor.h"
+#include "shell/cli/result_fields.h"
 #include "shell/cli/session_runner.h"
 #include "store/atomic_file.h"
 #ifdef VELK_HAS_PLOT
@@ -54,6 +57,10 @@ int main(int argc, char** argv) {
 #endif
     return 0;
   }
+  if (options.commands) {
+    std::cout << CommandUsagesText();
+    return 0;
+  }
   if (options.version) {
     std::cout << "velk 1.1\n";
     return 0;
@@ -64,7 +71,7 @@ int main(int argc, char** argv) {
   std::istream* script = &std::cin;
   std::string scriptName = "standard input";
   if (options.source == Options::Source::Text) {
-    text.str(CommandTextToScript(options.text));
+    text.str(options.text);
     script = &text;
     scriptName = "the commands of -c";
   } else if (options.source == Options::Source::File) {
@@ -86,6 +93,11 @@ int main(int argc, char** argv) {
 
   ConsoleInterface ui(std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
   velk::Application app(ui);
+  if (options.json) {
+    ui.UseJson([&app](int command, const velk::Message& box, JsonLine& line) {
+      AddResultFields(app, command, box, line);
+    });
+  }
   app.Start();
   ExtraCommand extra;
 #ifdef VELK_HAS_PLOT
@@ -93,7 +105,11 @@ int main(int argc, char** argv) {
     return velk::RunPlotCommand(words, app.workbench(), std::cout, std::cerr);
   };
 #endif
-  const int status = RunScript(app, ui, *script, options.keepGoing, std::cerr, extra, scriptName);
+  if (options.source == Options::Source::Stdin && isatty(STDIN_FILENO) == 1) {
+    LineEditor editor("velk> ", HistoryPath());
+    return RunInteractive(app, ui, [&editor] { return editor.ReadLine(); }, extra);
+  }
+  const int status = RunScript(app, ui, *script, options.keepGoing, extra, scriptName);
   // Standard input goes through stdio, which keeps a read error to itself.
   if (status != 2 && script == &std::cin && std::ferror(stdin)) {
     std::cerr << "velk: can not read standard input\n";

@@ -58,6 +58,7 @@ const CommandCase kCommands[] = {
     {"runs", "runs 9999", 40014, {}, {"9999"}, {}},
     {"learning_edges", "learning 0 1e3 1.0", 40010, {}, {"0", "1e3", "1.0"}, {}},
     {"randomtest_one_size", "randomtest d r 50 50 1", 40013, {"d", "r"}, {"50", "50", "1"}, {}},
+    {"threads", "threads 4", 40030, {}, {"4"}, {}},
     {"mode_velk1", "mode velk1", 40009, {}, {}, 0},
     {"mode_velk2", "mode velk2", 40009, {}, {}, 1},
     {"measure_square", "measure square", 40019, {}, {}, 2},
@@ -107,11 +108,6 @@ TEST(ParseCommandTest, EmptyAndCommentLinesAreNothing) {
     EXPECT_TRUE(parsed.error.empty());
     EXPECT_FALSE(parsed.request.has_value());
   }
-}
-
-TEST(CommandTextTest, SplitsAtSemicolonsOutsideQuotes) {
-  EXPECT_EQ(CommandTextToScript("create a; train;exit"), "create a\n train\nexit");
-  EXPECT_EQ(CommandTextToScript("create \"a;b\"; train"), "create \"a;b\"\n train");
 }
 
 struct DialogPathCase {
@@ -179,8 +175,8 @@ class SessionTest : public ::testing::Test {
   }
 
   int RunText(const std::string& commands, bool keepGoing = false) {
-    std::istringstream script(CommandTextToScript(commands));
-    return RunScript(app, ui, script, keepGoing, err);
+    std::istringstream script(commands);
+    return RunScript(app, ui, script, keepGoing);
   }
 
   std::string In(const std::string& name) {
@@ -222,7 +218,7 @@ TEST_F(SessionTest, StopsAtTheFirstFailureUnlessToldToKeepGoing) {
   EXPECT_EQ(RunText("train; resources"), 1);
   EXPECT_EQ(err.str(), "Error: At least one instance needs to be loaded!\n");
   EXPECT_EQ(out.str().find("VELK Resources"), std::string::npos);
-  EXPECT_EQ(RunText("extract x; bogus; resources", true), 1);
+  EXPECT_EQ(RunText("extract x\nbogus; resources", true), 1);
   EXPECT_NE(err.str().find("Failure: Can not extract rules in Learn Mode VELK_1.\n"), std::string::npos);
   EXPECT_NE(err.str().find("velk: line 2: unknown command 'bogus'\n"), std::string::npos);
   EXPECT_NE(out.str().find("VELK Resources: Max. Number Outputs:"), std::string::npos);
@@ -258,6 +254,7 @@ const TypedValueCase kTypedValues[] = {
     {"randomtest d r 101 90 10", "randomtest: START must be a whole number from 0 to 100, not '101'"},
     {"randomtest d r 10 9x 10", "randomtest: END must be a whole number from 0 to 100, not '9x'"},
     {"randomtest d r 90 10 10", "randomtest: START (90) lies above END (10): no size would run"},
+    {"threads 2000", "threads: N must be a whole number from 0 (every processor) to 1024, not '2000'"},
 };
 
 TEST(ParseCommandTest, RefusesTypedValuesTheDialogsWouldNotKeep) {
@@ -267,6 +264,13 @@ TEST(ParseCommandTest, RefusesTypedValuesTheDialogsWouldNotKeep) {
     EXPECT_EQ(parsed.error, c.message);
     EXPECT_FALSE(parsed.request.has_value());
   }
+}
+
+TEST_F(SessionTest, ARefusedValueEndsTheScriptWithStatusOneAndChangesNothing) {
+  const Settings before = app.workbench().settings;
+  EXPECT_EQ(RunText("learning 1 0,05 0.001; train"), 1);
+  EXPECT_EQ(err.str(), "velk: line 1: learning: DELTA must be a finite number from 0 up, not '0,05'\n");
+  EXPECT_EQ(app.workbench().settings.DELTA, before.DELTA);
 }
 
 // A script that cannot be read is an error of its own (status 2), not an
@@ -295,21 +299,14 @@ class RefusingRead final : public std::streambuf {
 TEST_F(SessionTest, AScriptThatCannotBeReadEndsWithStatusTwo) {
   RefusingRead refusing("resources\n");
   std::istream failing(&refusing);
-  EXPECT_EQ(RunScript(app, ui, failing, false, err, nullptr, "the script s.txt"), 2);
+  EXPECT_EQ(RunScript(app, ui, failing, false, nullptr, "the script s.txt"), 2);
   EXPECT_NE(out.str().find("VELK Resources:"), std::string::npos);  // the line read before ran
   EXPECT_EQ(err.str(), "velk: can not read the script s.txt (line 2)\n");
 
   err.str("");
   std::istringstream endless(std::string(kMaxScriptLine + 1, '\0'));
-  EXPECT_EQ(RunScript(app, ui, endless, true, err, nullptr, "the script z"), 2);
+  EXPECT_EQ(RunScript(app, ui, endless, true, nullptr, "the script z"), 2);
   EXPECT_EQ(err.str(), "velk: line 1 of the script z is longer than 1048576 characters\n");
-}
-
-TEST_F(SessionTest, ARefusedValueEndsTheScriptWithStatusOneAndChangesNothing) {
-  const Settings before = app.workbench().settings;
-  EXPECT_EQ(RunText("learning 1 0,05 0.001; train"), 1);
-  EXPECT_EQ(err.str(), "velk: line 1: learning: DELTA must be a finite number from 0 up, not '0,05'\n");
-  EXPECT_EQ(app.workbench().settings.DELTA, before.DELTA);
 }
 
 }  // namespace
