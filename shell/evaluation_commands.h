@@ -7,11 +7,15 @@
 
 #include "learn/confusion_matrix.h"
 #include "shell/dialog_description.h"
+#include "shell/parameter_ranges.h"
 #include "store/status.h"
 
 namespace velk {
 
 struct Session;
+
+/// What `seed` accepts: the folds' generator takes any 32-bit seed.
+inline constexpr ValueRange kFoldSeedRange{true, 0, 4294967295.0, "a whole number from 0 to 4294967295"};
 
 extern const EditDialog kCrossValidationDialog;
 extern const EditDialog kFoldSeedDialog;
