@@ -24,6 +24,7 @@
 #include "store/file_names.h"
 #include "store/instance_file.h"
 #include "store/instance_table.h"
+#include "store/named_instances.h"
 #include "store/progress.h"
 #include "store/row_allocation.h"
 #include "store/text_format.h"
@@ -190,7 +191,7 @@ Status RandomTestRun::CheckBeforeStart() {
   }
   // Only a regular file is read: a folder fails while it is read and a pipe
   // could wait for input forever.
-  const std::string dataFile = WithExtension(dataBase_, ".net");
+  const std::string dataFile = DataSetFileName(dataBase_);
   std::error_code error;
   if (!std::filesystem::is_regular_file(dataFile, error)) {
     return Status::Fail(Format("Can not open the instance file \"%s\".", dataFile.c_str()));
@@ -198,7 +199,8 @@ Status RandomTestRun::CheckBeforeStart() {
   Workbench scratch;
   scratch.settings = settings;
   scratch.settings.DisplayInfo = 0;
-  if (Status s = CreateInstances(scratch, dataBase_); !s) return s;
+  scratch.named.options = wb_.named.options;
+  if (Status s = CreateDataSet(scratch, dataBase_); !s) return s;
   const std::uint32_t poolCount = scratch.table.NumInstances;
   for (std::uint32_t s = settings.PartitionStart; s <= settings.PartitionEnd; s += settings.PartitionStep) {
     if (Status check = CheckDrawReach(dataFile, s, poolCount); !check) return check;
@@ -314,7 +316,7 @@ Status RandomTestRun::StartSize(std::uint32_t partitionSize, std::ostream& repor
   keptDisplayInfo_ = wb_.settings.DisplayInfo;
   wb_.settings.DisplayInfo = 0;
   suspended_ = true;
-  if (Status s = CreateInstances(wb_, dataBase_); !s) return s;
+  if (Status s = CreateDataSet(wb_, dataBase_); !s) return s;
   if (Status s = FillPool(); !s) return s;
   if (wb_.table.NumInstances == 0) return Status::Ok();
   if (!report) return ReportFailure();
@@ -413,7 +415,7 @@ Status RandomTestRun::FillPool() {
   pool_.PoolCount = table.NumInstances;
   pool_.numInputs = table.NumInputs;
   pool_.numOutputs = table.NumOutputs;
-  if (Status s = CheckDrawReach(WithExtension(dataBase_, ".net"), PartitionSize, pool_.PoolCount); !s)
+  if (Status s = CheckDrawReach(DataSetFileName(dataBase_), PartitionSize, pool_.PoolCount); !s)
     return s;
   // Within the reach, so within the pool: the table's blocks hold that many rows.
   table.NumInstances = static_cast<std::uint32_t>(TrainingPart(PartitionSize, pool_.PoolCount));

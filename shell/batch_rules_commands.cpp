@@ -10,6 +10,7 @@
 #include "shell/dialog_text.h"
 #include "shell/file_selection.h"
 #include "shell/session.h"
+#include "store/data_file_kind.h"
 #include "store/file_names.h"
 #include "store/progress.h"
 #include "store/text_format.h"
@@ -55,14 +56,16 @@ void ReportExperiment(Session& s, BusyScope& busy, const Status& status, const c
   ClearDisplay(s.wb);
 }
 
+// A CSV or ARFF data set is named with its extension, which the runs keep.
 void RandomTesting(Session& s) {
-  if (!s.ChooseOpen(s.wb.DataSetName, kFilterInstances) || !s.ChooseSave(s.wb.ResultName, kFilterOutput)) {
-    return s.Fail("Can not random test instances.");
-  }
+  if (!s.ChooseOpen(s.wb.DataSetName, kFilterInstancesOrNamed)) return s.Fail("Can not random test instances.");
+  const bool named = DataFileKindOf(s.ChosenPath) != DataFileKind::Native;
+  const std::string dataPath = s.ChosenPath;
+  if (!s.ChooseSave(s.wb.ResultName, kFilterOutput)) return s.Fail("Can not random test instances.");
   AskPartitionParameters(s);
   BusyScope busy(s);
   s.PrepareDisplay(kRandomTestTexts);
-  const std::string dataBase = s.wb.DataSetName;
+  const std::string dataBase = named ? dataPath : s.wb.DataSetName;
   const std::string resultBase = s.wb.ResultName;
   // Everything the runs write, so that a stopped test leaves none of it changed.
   std::vector<std::string> outputs = {WithExtension(resultBase, ".out"), WithExtension(resultBase, ".pac"),
