@@ -130,6 +130,7 @@ class RandomTestRun {
   const std::string& tableFile() const { return tableFile_; }
 
   Status CheckBeforeStart();
+  void SetRunner(const PartitionRunner* runner) { runner_ = runner; }
   Status StartReport(std::ostream& report);
   Status Run(std::ostream& report, std::ostream& table);
 
@@ -160,6 +161,7 @@ class RandomTestRun {
   const std::string tableFile_;
   const std::string runFolder_;
   RandomTestFigures& figures_;
+  const PartitionRunner* runner_ = nullptr;  // null: the runs train here
   InstanceTable drawPool_;           // the data set as loaded before the start
   Settings runSettings_;             // the runs' settings: DisplayInfo off
   std::vector<Step> steps_;
@@ -245,6 +247,7 @@ PartitionFiles RandomTestRun::FilesOf(std::uint32_t run) const {
 void RandomTestRun::RunJob(std::size_t job, unsigned trainingThreads) {
   if (stopped_.load(std::memory_order_relaxed) || wb_.StopRequested()) return;
   const DrawnPartition& partition = partitions_[job];
+  if (runner_ != nullptr) return (*runner_)(job, partition, runs_[job]);
   // A run that keeps radii it does not fix starts from the previous run's,
   // which the replay has put into the session's table (runs go one by one).
   const bool carry = RunsCarryRadii(runSettings_) && job > 0 &&
@@ -463,6 +466,24 @@ Status RandomTest(Workbench& wb, const std::string& dataBase, const std::string&
 Status RandomTest(Workbench& wb, const std::string& dataBase, const std::string& resultBase) {
   RandomTestFigures figures;
   return RandomTest(wb, dataBase, resultBase, figures);
+}
+
+Status RandomTest(Workbench& wb, const std::string& dataBase, const std::string& resultBase,
+                  RandomTestFigures& figures, const PartitionRunner& runner) {
+  figures = RandomTestFigures{};
+  RandomTestRun run(wb, dataBase, resultBase, figures);
+  run.SetRunner(&runner);
+  if (Status s = run.CheckBeforeStart(); !s) return s;
+  std::ofstream report(run.reportFile(), std::ios::trunc);
+  if (Status s = run.StartReport(report); !s) return s;
+  std::ofstream table(run.tableFile(), std::ios::trunc);
+  return run.Run(report, table);
+}
+
+Status CheckRandomTest(Workbench& wb, const std::string& dataBase, const std::string& resultBase) {
+  RandomTestFigures figures;
+  RandomTestRun run(wb, dataBase, resultBase, figures);
+  return run.CheckBeforeStart();
 }
 
 }  // namespace velk

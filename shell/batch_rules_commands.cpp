@@ -9,6 +9,7 @@
 #include "shell/command_registry.h"
 #include "shell/dialog_text.h"
 #include "shell/file_selection.h"
+#include "shell/partition_parameters.h"
 #include "shell/session.h"
 #include "store/data_file_kind.h"
 #include "store/file_names.h"
@@ -22,27 +23,6 @@ constexpr ProgressTexts kRandomTestTexts{"Random Testing Instances", "Number of 
 constexpr ProgressTexts kBatchTexts{"Training Current File", "Number of Training Files", "Batch Training!"};
 constexpr ProgressTexts kExtractTexts{"Extracting Rules", "", "Extracting Rules!"};
 constexpr ProgressTexts kImportTexts{"Importing Rules", "", "Importing Rules!"};
-
-constexpr EditBox kRandomTestBoxes[] = {{1003, "Partition Start"}, {1004, "Partition End"}, {1005, "Delta Stepsize"}};
-constexpr EditDialog kRandomTestDialog{"RandomTestBox", "Random Test Parameters", kRandomTestBoxes};
-
-// The texts of RandomTestBox, read back leniently; out-of-range entries fall
-// back without a message (a negative entry reads as very large).
-void AskPartitionParameters(Session& s) {
-  Settings& settings = s.wb.settings;
-  std::vector<std::string> texts = {Format("%u", settings.PartitionStart), Format("%u", settings.PartitionEnd),
-                                    Format("%u", settings.PartitionStep)};
-  s.ui.RunEditDialog(kRandomTestDialog, texts);
-  const std::string& start = texts[0];
-  const std::string& end = texts[1];
-  const std::string& step = texts[2];
-  settings.PartitionStart = ParseDialogInteger(start);
-  if (settings.PartitionStart > 100) settings.PartitionStart = 10;
-  settings.PartitionEnd = ParseDialogInteger(end);
-  if (settings.PartitionEnd > 100) settings.PartitionEnd = 90;
-  settings.PartitionStep = ParseDialogInteger(step);
-  if (settings.PartitionStep == 0 || settings.PartitionStep > 99) settings.PartitionStep = 10;
-}
 
 // The end of random testing and batch training: the box while the drawing
 // stays, then the result file, then the display cleared.
