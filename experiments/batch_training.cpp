@@ -16,6 +16,7 @@
 #include "experiments/batch_entry_run.h"
 #include "learn/parallel.h"
 #include "learn/training.h"
+#include "store/atomic_file.h"
 #include "store/file_names.h"
 #include "store/input_file.h"
 #include "store/instance_file.h"
@@ -234,7 +235,7 @@ Status ReplayEntry(Workbench& wb, std::uint32_t i, std::uint32_t count, const En
 // their files in list order, stopping at the first that cannot be read,
 // trained or saved.
 Status TrainListed(Workbench& wb, BatchListReader& reader, const std::string& listName,
-                   const std::string& listFolder, BatchFigures& figures) {
+                   const std::string& listFolder, BatchFigures& figures, const BatchEntryRunner* runner) {
   std::uint32_t count = 0;
   std::vector<Entry> entries;
   Status stop = Status::Ok();
@@ -257,6 +258,7 @@ Status TrainListed(Workbench& wb, BatchListReader& reader, const std::string& li
       entries.size(), workers,
       [&](std::size_t k, unsigned) {
         if (stopped.load(std::memory_order_relaxed) || wb.StopRequested()) return;
+        if (runner != nullptr) return (*runner)(k, entries[k].name, entries[k].base, runs[k]);
         RunBatchEntry(entries[k].name, entries[k].base, wb.settings, wb.DataSetName, inner, runs[k]);
       },
       [&](std::size_t finished) {
@@ -280,6 +282,11 @@ void WriteBatchReport(std::ostream& report, const std::string& listBase) {
 
 Status BatchTrain(Workbench& wb, const std::string& listBase, const std::string& resultBase,
                   BatchFigures& figures) {
+  return BatchTrain(wb, listBase, resultBase, figures, BatchEntryRunner{});
+}
+
+Status BatchTrain(Workbench& wb, const std::string& listBase, const std::string& resultBase, BatchFigures& figures,
+                  const BatchEntryRunner& runner) {
   figures = BatchFigures{};
   const std::string listName = WithExtension(listBase, ".bat");
   std::ifstream listStream;
@@ -288,15 +295,21 @@ Status BatchTrain(Workbench& wb, const std::string& listBase, const std::string&
     return Status::Fail(Format("Can not open the batch list \"%s\".", listName.c_str()));
   {
     const std::string reportFile = WithExtension(resultBase, ".out");
-    std::ofstream report(reportFile, std::ios::trunc);
-    WriteBatchReport(report, listBase);
-    report.flush();
-    if (!report) return Status::Fail(Format("Can not write the batch report \"%s\".", reportFile.c_str()));
+    AtomicFile report(reportFile);
+    const FileWriteFailure failure = report.Open();
+    if (failure == FileWriteFailure::NotRegular) {
+      return Status::Fail(FileWriteFailureText(failure, "batch report", reportFile));
+    }
+    if (failure != FileWriteFailure::None) {
+      return Status::Fail(Format("Can not write the batch report \"%s\".", reportFile.c_str()));
+    }
+    WriteBatchReport(report.stream(), listBase);
+    if (Status s = report.Finish(Status::Ok(), "batch report"); !s) return s;
   }
 
   BatchListReader reader(listStream);
   try {
-    return TrainListed(wb, reader, listName, DirectoryOf(listBase), figures);
+    return TrainListed(wb, reader, listName, DirectoryOf(listBase), figures, runner ? &runner : nullptr);
   } catch (const std::ios_base::failure&) {
     // The file buffer throws when the system refuses a read part-way.
     return Status::Fail(Format("Can not read the batch list \"%s\".", listName.c_str()));
@@ -306,6 +319,27 @@ Status BatchTrain(Workbench& wb, const std::string& listBase, const std::string&
 Status BatchTrain(Workbench& wb, const std::string& listBase, const std::string& resultBase) {
   BatchFigures figures;
   return BatchTrain(wb, listBase, resultBase, figures);
+}
+
+// The reading half of TrainListed.
+Status ReadBatchEntries(const std::string& listBase, std::vector<BatchEntry>& entries, Status& listStop) {
+  entries.clear();
+  listStop = Status::Ok();
+  const std::string listName = WithExtension(listBase, ".bat");
+  std::ifstream listStream;
+  if (IsReadableFile(listName)) listStream.open(listName);
+  if (!listStream.is_open() || !listStream)
+    return Status::Fail(Format("Can not open the batch list \"%s\".", listName.c_str()));
+  BatchListReader reader(listStream);
+  std::uint32_t count = 0;
+  std::vector<Entry> read;
+  try {
+    if (Status s = ReadEntries(reader, listName, DirectoryOf(listBase), count, read, listStop); !s) return s;
+  } catch (const std::ios_base::failure&) {
+    listStop = Status::Fail(Format("Can not read the batch list \"%s\".", listName.c_str()));
+  }
+  for (Entry& entry : read) entries.push_back({std::move(entry.name), std::move(entry.base)});
+  return Status::Ok();
 }
 
 }  // namespace velk

@@ -20,15 +20,26 @@
 #include "learn/example_file.h"
 #include "learn/parallel.h"
 #include "learn/training.h"
+#include "store/atomic_file.h"
 #include "store/file_names.h"
 #include "store/instance_file.h"
 #include "store/instance_table.h"
+#include "store/named_instances.h"
 #include "store/progress.h"
 #include "store/row_allocation.h"
 #include "store/text_format.h"
 
 namespace velk {
 namespace {
+
+// A file the test cannot make is one it cannot write, as these messages have
+// always said; one that is no regular file is named as such.
+Status BeginExperimentFile(AtomicFile& file, const char* what, const std::string& name) {
+  const FileWriteFailure failure = file.Open();
+  if (failure == FileWriteFailure::None) return Status::Ok();
+  if (failure == FileWriteFailure::NotRegular) return Status::Fail(FileWriteFailureText(failure, what, name));
+  return Status::Fail(Format("Can not write the %s \"%s\".", what, name.c_str()));
+}
 
 // The copy of the whole data set that the runs of one size draw from; rows
 // are row-major blocks like the table's.
@@ -119,6 +130,7 @@ class RandomTestRun {
   const std::string& tableFile() const { return tableFile_; }
 
   Status CheckBeforeStart();
+  void SetRunner(const PartitionRunner* runner) { runner_ = runner; }
   Status StartReport(std::ostream& report);
   Status Run(std::ostream& report, std::ostream& table);
 
@@ -149,6 +161,7 @@ class RandomTestRun {
   const std::string tableFile_;
   const std::string runFolder_;
   RandomTestFigures& figures_;
+  const PartitionRunner* runner_ = nullptr;  // null: the runs train here
   InstanceTable drawPool_;           // the data set as loaded before the start
   Settings runSettings_;             // the runs' settings: DisplayInfo off
   std::vector<Step> steps_;
@@ -180,7 +193,7 @@ Status RandomTestRun::CheckBeforeStart() {
   }
   // Only a regular file is read: a folder fails while it is read and a pipe
   // could wait for input forever.
-  const std::string dataFile = WithExtension(dataBase_, ".net");
+  const std::string dataFile = DataSetFileName(dataBase_);
   std::error_code error;
   if (!std::filesystem::is_regular_file(dataFile, error)) {
     return Status::Fail(Format("Can not open the instance file \"%s\".", dataFile.c_str()));
@@ -188,7 +201,8 @@ Status RandomTestRun::CheckBeforeStart() {
   Workbench scratch;
   scratch.settings = settings;
   scratch.settings.DisplayInfo = 0;
-  if (Status s = CreateInstances(scratch, dataBase_); !s) return s;
+  scratch.named.options = wb_.named.options;
+  if (Status s = CreateDataSet(scratch, dataBase_); !s) return s;
   const std::uint32_t poolCount = scratch.table.NumInstances;
   for (std::uint32_t s = settings.PartitionStart; s <= settings.PartitionEnd; s += settings.PartitionStep) {
     if (Status check = CheckDrawReach(dataFile, s, poolCount); !check) return check;
@@ -233,6 +247,7 @@ PartitionFiles RandomTestRun::FilesOf(std::uint32_t run) const {
 void RandomTestRun::RunJob(std::size_t job, unsigned trainingThreads) {
   if (stopped_.load(std::memory_order_relaxed) || wb_.StopRequested()) return;
   const DrawnPartition& partition = partitions_[job];
+  if (runner_ != nullptr) return (*runner_)(job, partition, runs_[job]);
   // A run that keeps radii it does not fix starts from the previous run's,
   // which the replay has put into the session's table (runs go one by one).
   const bool carry = RunsCarryRadii(runSettings_) && job > 0 &&
@@ -304,7 +319,7 @@ Status RandomTestRun::StartSize(std::uint32_t partitionSize, std::ostream& repor
   keptDisplayInfo_ = wb_.settings.DisplayInfo;
   wb_.settings.DisplayInfo = 0;
   suspended_ = true;
-  if (Status s = CreateInstances(wb_, dataBase_); !s) return s;
+  if (Status s = CreateDataSet(wb_, dataBase_); !s) return s;
   if (Status s = FillPool(); !s) return s;
   if (wb_.table.NumInstances == 0) return Status::Ok();
   if (!report) return ReportFailure();
@@ -336,23 +351,19 @@ Status RandomTestRun::ReplayRun(std::size_t job, std::ostream& report) {
     wb_.results.NumRemoved = run.results.NumRemoved;
   }
   const PartitionFiles files = FilesOf(i);
-  {
-    std::ofstream log(files.log, std::ios::trunc);
-    if (run.trainingFailed) return run.status;
-    if (!log) return Status::Fail(Format("Can not create the training log \"%s\".", files.log.c_str()));
+  if (run.trainingFailed) return run.status;
+  const Status logged = WriteFileAtomically(files.log, "training log", [&](std::ostream& log) {
     log << run.log;
-    log.close();
-    if (!log) return Status::Fail(Format("Can not write the training log \"%s\".", files.log.c_str()));
-  }
+    return Status::Ok();
+  });
+  if (!logged) return logged;
   wb_.results = run.results;
   {
-    std::ofstream dummy;
-    if (Status s = CreateReport(dummy, files.report); !s) return s;
-    if (Status s = WriteReport(dummy, files.report, run.report); !s) return s;
-    if (!run.status) return run.status;
-    if (Status s = FinishReport(dummy, files.report); !s) return s;
-    dummy.close();
-    if (!dummy) return Status::Fail(Format("Can not write the report \"%s\".", files.report.c_str()));
+    // The run's report holds what the test wrote, also when it stopped.
+    AtomicFile dummy(files.report);
+    if (Status s = dummy.Begin("report"); !s) return s;
+    dummy.stream() << run.report;
+    if (Status s = dummy.Finish(run.status, "report"); !s) return s;
   }
   size_.runs.push_back(run.figures);
   WriteRunAccuracy(report, i + 1, run.figures.accuracy);
@@ -407,7 +418,7 @@ Status RandomTestRun::FillPool() {
   pool_.PoolCount = table.NumInstances;
   pool_.numInputs = table.NumInputs;
   pool_.numOutputs = table.NumOutputs;
-  if (Status s = CheckDrawReach(WithExtension(dataBase_, ".net"), PartitionSize, pool_.PoolCount); !s)
+  if (Status s = CheckDrawReach(DataSetFileName(dataBase_), PartitionSize, pool_.PoolCount); !s)
     return s;
   // Within the reach, so within the pool: the table's blocks hold that many rows.
   table.NumInstances = static_cast<std::uint32_t>(TrainingPart(PartitionSize, pool_.PoolCount));
@@ -426,12 +437,10 @@ Status RandomTestRun::WriteTestPartFile(std::size_t job) {
     return Status::OutOfMemory("Out of Memory creating partitions (copied).");
   }
   const std::string testFile = FilesOf(partitions_[job].run).testPart;
-  std::ofstream out(testFile, std::ios::trunc);
-  if (!out) return Status::Fail(Format("Can not write the partition test file \"%s\".", testFile.c_str()));
-  out << runs_[job].testPart;
-  out.flush();
-  if (!out) return Status::Fail(Format("Can not write the partition test file \"%s\".", testFile.c_str()));
-  return Status::Ok();
+  AtomicFile out(testFile);
+  if (Status s = BeginExperimentFile(out, "partition test file", testFile); !s) return s;
+  out.stream() << runs_[job].testPart;
+  return out.Finish(Status::Ok(), "partition test file");
 }
 
 }  // namespace
@@ -441,15 +450,40 @@ Status RandomTest(Workbench& wb, const std::string& dataBase, const std::string&
   figures = RandomTestFigures{};
   RandomTestRun run(wb, dataBase, resultBase, figures);
   if (Status s = run.CheckBeforeStart(); !s) return s;
+  // The report and the size table replace their earlier forms only when the
+  // whole test succeeded: a part of a table that declares all its sizes would
+  // mislead, and a failure or a kill leaves the earlier files as they were.
+  AtomicFile report(run.reportFile());
+  AtomicFile table(run.tableFile());
+  if (Status s = BeginExperimentFile(report, "random testing report", run.reportFile()); !s) return s;
+  if (Status s = BeginExperimentFile(table, "size table", run.tableFile()); !s) return s;
+  if (Status s = run.StartReport(report.stream()); !s) return s;
+  if (Status s = run.Run(report.stream(), table.stream()); !s) return s;
+  if (Status s = report.Finish(Status::Ok(), "random testing report"); !s) return s;
+  return table.Finish(Status::Ok(), "size table");
+}
+
+Status RandomTest(Workbench& wb, const std::string& dataBase, const std::string& resultBase) {
+  RandomTestFigures figures;
+  return RandomTest(wb, dataBase, resultBase, figures);
+}
+
+Status RandomTest(Workbench& wb, const std::string& dataBase, const std::string& resultBase,
+                  RandomTestFigures& figures, const PartitionRunner& runner) {
+  figures = RandomTestFigures{};
+  RandomTestRun run(wb, dataBase, resultBase, figures);
+  run.SetRunner(&runner);
+  if (Status s = run.CheckBeforeStart(); !s) return s;
   std::ofstream report(run.reportFile(), std::ios::trunc);
   if (Status s = run.StartReport(report); !s) return s;
   std::ofstream table(run.tableFile(), std::ios::trunc);
   return run.Run(report, table);
 }
 
-Status RandomTest(Workbench& wb, const std::string& dataBase, const std::string& resultBase) {
+Status CheckRandomTest(Workbench& wb, const std::string& dataBase, const std::string& resultBase) {
   RandomTestFigures figures;
-  return RandomTest(wb, dataBase, resultBase, figures);
+  RandomTestRun run(wb, dataBase, resultBase, figures);
+  return run.CheckBeforeStart();
 }
 
 }  // namespace velk

@@ -50,7 +50,7 @@ Status RunNamed(Workbench& wb, const std::string& path, const std::string& resul
 
   const std::string predictionsFile = PredictionsFileName(resultBase);
   return WriteFileAtomically(predictionsFile, "predictions file", [&](std::ostream& out) {
-    if (WritePredictions(wb, schema, examples, out)) return Status::Ok();
+    if (WritePredictions(wb, &schema, examples, out)) return Status::Ok();
     return Status::Fail(FileWriteFailureText(FileWriteFailure::CannotWrite, "predictions file", predictionsFile));
   });
 }

@@ -19,6 +19,12 @@ unsigned TrainingThreads(const TrainingOptions& options) {
   return available;
 }
 
+bool SetTrainingThreads(TrainingOptions& options, unsigned threads) {
+  if (threads > kMaxTrainingThreads) return false;
+  options.threads = threads;
+  return true;
+}
+
 void ParallelBlocks(std::size_t blocks, unsigned workers, const std::function<void(std::size_t, unsigned)>& work,
                     const std::function<void(std::size_t)>& done) {
   if (blocks == 0) {

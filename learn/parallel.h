@@ -17,6 +17,13 @@ namespace velk {
 /// quota).
 unsigned TrainingThreads(const TrainingOptions& options);
 
+/// Most threads a setting keeps.
+inline constexpr unsigned kMaxTrainingThreads = 1024;
+
+/// Sets options.threads to `threads` (0: every processor the process may
+/// use); false, changing nothing, above kMaxTrainingThreads.
+bool SetTrainingThreads(TrainingOptions& options, unsigned threads);
+
 /// Runs work(block, worker) for every block 0..blocks-1 on up to `workers`
 /// threads (the calling one included; worker < workers picks per-thread
 /// scratch space). After blocks 0..p-1 are all done, done(p) may be called on

@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "store/atomic_file.h"
 #include "store/file_names.h"
 #include "store/progress.h"
 #include "store/settings.h"
@@ -61,13 +62,10 @@ bool WriteRules(Workbench& wb, std::ostream& out) {
 
 Status ExtractRules(Workbench& wb, const std::string& base) {
   const std::string fileName = WithExtension(base, ".rul");
-  std::ofstream out(fileName, std::ios::trunc);
-  if (!out) return Status::Fail(Format("Can not create the rule file \"%s\".", fileName.c_str()));
-  bool written = WriteRules(wb, out);
-  out.close();
-  written = written && !out.fail();
-  if (!written) return Status::Fail(Format("Can not write the rule file \"%s\".", fileName.c_str()));
-  return Status::Ok();
+  return WriteFileAtomically(fileName, "rule file", [&](std::ostream& out) {
+    if (!WriteRules(wb, out)) return Status::Fail(Format("Can not write the rule file \"%s\".", fileName.c_str()));
+    return Status::Ok();
+  });
 }
 
 }  // namespace velk

@@ -12,12 +12,17 @@ packages=(
   cmake
   pkg-config
   libgtest-dev
+  libedit-dev
+  nlohmann-json3-dev
+  man-db
+  bash-completion
   qt6-base-dev
   qt6-charts-dev
   libqt6opengl6-dev
   libqt6svg6-dev
   xvfb
   xauth
+  parallel
 )
 for arg in "$@"; do
   case "$arg" in

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "learn/measure_table.h"
+#include "learn/parallel.h"
 #include "shell/command_numbers.h"
 #include "shell/command_registry.h"
 #include "shell/dialog_text.h"
@@ -23,6 +24,8 @@ constexpr EditBox kLearningBoxes[] = {{1003, "Alpha"}, {1004, "Delta"}, {1005, "
 constexpr EditDialog kLearningDialog{"SetLearnParamBox", "Learning Parameters", kLearningBoxes};
 constexpr EditBox kBatchRunsBoxes[] = {{1003, "Number of Batch Runs"}};
 constexpr EditDialog kBatchRunsDialog{"SetParamBox", "Batch Parameter", kBatchRunsBoxes};
+constexpr EditBox kThreadsBoxes[] = {{1003, "Threads (0: every processor)"}};
+constexpr EditDialog kThreadsDialog{"SetThreadsBox", "Threads", kThreadsBoxes};
 constexpr ChoiceButton kLearnModeButtons[] = {{1001, "VELK-1", 0}, {1003, "VELK-2", 1}};
 constexpr ChoiceDialog kLearnModeDialog{"LearnModeBox", "Select Learning Mode", "Mode", kLearnModeButtons};
 constexpr auto kMeasureButtons = [] {
@@ -57,6 +60,15 @@ void NumBatchRuns(Session& s) {
   s.ui.RunEditDialog(kBatchRunsDialog, texts);
   const std::uint32_t value = ParseDialogInteger(texts[0]);
   s.wb.settings.MAX_RUNS = (value == 0 || value > 9999) ? 1 : static_cast<int>(value);
+}
+
+// The threads that training, tests and classification use; 0, the start
+// value, means every processor the process may use. A count above
+// kMaxTrainingThreads keeps the one set before.
+void Threads(Session& s) {
+  std::vector<std::string> texts = {Format("%u", s.wb.training.threads)};
+  s.ui.RunEditDialog(kThreadsDialog, texts);
+  SetTrainingThreads(s.wb.training, ParseDialogInteger(texts[0]));
 }
 
 void LearnMode(Session& s) { s.ui.RunChoiceDialog(kLearnModeDialog, s.wb.settings.LEARN_MODE); }
@@ -132,6 +144,7 @@ constexpr Argument kLearningArguments[] = {{Argument::Kind::Text, "ALPHA", {}},
                                            {Argument::Kind::Text, "DELTA", {}},
                                            {Argument::Kind::Text, "EPSILON", {}}};
 constexpr Argument kRunsArguments[] = {{Argument::Kind::Text, "N", {}}};
+constexpr Argument kThreadsArguments[] = {{Argument::Kind::Text, "N", {}}};
 constexpr std::string_view kModeWords[] = {"velk1", "velk2"};
 constexpr Argument kModeArguments[] = {{Argument::Kind::Choice, "MODE", kModeWords}};
 constexpr Argument kMeasureArguments[] = {{Argument::Kind::Choice, "MEASURE", kMeasureCommandWords}};
@@ -156,6 +169,8 @@ constexpr Command kRows[] = {
      nullptr, SaveSetupFile, {}},
     {kResourcesCommand, {"Parameters", "", "Resources"}, "resources", {}, "show the capacities left", nullptr,
      Resources, {}},
+    {kThreadsCommand, {"Parameters", "", "Threads"}, "threads", kThreadsArguments,
+     "set the number of threads (0: every processor)", nullptr, Threads, &kThreadsDialog},
     {kSearchHelpCommand, {"Help", "", "Search for ..."}, "", {}, "open the help page", nullptr, SearchHelp, {}},
     {kMemoryResourcesCommand, {"Help", "", "Memory Resources"}, "memory", {}, "show the memory available",
      nullptr, MemoryResources, {}},

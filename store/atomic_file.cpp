@@ -146,6 +146,23 @@ FileWriteFailure AtomicFile::Commit() {
   return FileWriteFailure::None;
 }
 
+Status AtomicFile::Begin(std::string_view what) {
+  const FileWriteFailure failure = Open();
+  if (failure == FileWriteFailure::None) return Status::Ok();
+  return Status::Fail(FileWriteFailureText(failure, what, target_));
+}
+
+Status AtomicFile::Finish(Status status, std::string_view what) {
+  stream_.flush();
+  if (fd_ < 0 || !stream_ || buffer_->error() != 0) {
+    Discard();
+    return status ? Status::Fail(FileWriteFailureText(FileWriteFailure::CannotWrite, what, target_)) : status;
+  }
+  const FileWriteFailure failure = Commit();
+  if (failure == FileWriteFailure::None || !status) return status;
+  return Status::Fail(FileWriteFailureText(failure, what, target_));
+}
+
 std::string FileWriteFailureText(FileWriteFailure failure, std::string_view what, const std::string& target) {
   const std::string kind(what);
   switch (failure) {
@@ -162,14 +179,9 @@ std::string FileWriteFailureText(FileWriteFailure failure, std::string_view what
 Status WriteFileAtomically(const std::string& target, std::string_view what,
                            const std::function<Status(std::ostream&)>& write) {
   AtomicFile file(target);
-  if (const FileWriteFailure f = file.Open(); f != FileWriteFailure::None) {
-    return Status::Fail(FileWriteFailureText(f, what, target));
-  }
+  if (Status s = file.Begin(what); !s) return s;
   if (Status s = write(file.stream()); !s) return s;
-  if (const FileWriteFailure f = file.Commit(); f != FileWriteFailure::None) {
-    return Status::Fail(FileWriteFailureText(f, what, target));
-  }
-  return Status::Ok();
+  return file.Finish(Status::Ok(), what);
 }
 
 }  // namespace velk

@@ -37,6 +37,17 @@ class AtomicFile {
   /// Puts the complete content in place of the target.
   FileWriteFailure Commit();
 
+  /// Open, with a failure as its message: "Can not create the WHAT ..." or
+  /// "... it is not a regular file.".
+  Status Begin(std::string_view what);
+  /// Ends the replacement after a writer ran with `status`. When every write
+  /// reached the file, its content replaces the target, also that of a run
+  /// that stopped part-way for another reason (a report keeps the examples
+  /// it holds); when a write failed, the target stays as it was. Returns
+  /// `status`, or the failure to put the file in place when `status` was a
+  /// success.
+  Status Finish(Status status, std::string_view what);
+
   /// The errno of the failure, 0 when none was given.
   int error() const { return error_; }
 

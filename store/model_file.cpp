@@ -9,6 +9,7 @@
 #include <new>
 #include <utility>
 
+#include "store/atomic_file.h"
 #include "store/capacity.h"
 #include "store/field_reader.h"
 #include "store/file_names.h"
@@ -88,12 +89,8 @@ Status WriteAbstractedInstances(Workbench& wb, std::ostream& out, const std::str
 
 Status SaveAbstractedInstances(Workbench& wb, const std::string& base) {
   const std::string fileName = WithExtension(base, ".sav");
-  std::ofstream out(fileName, std::ios::out | std::ios::trunc);
-  if (!out) return Status::Fail(Format("Can not create the model file \"%s\".", fileName.c_str()));
-  if (Status s = WriteAbstractedInstances(wb, out, fileName); !s) return s;
-  out.close();
-  if (!out) return Status::Fail(Format("Can not write the model file \"%s\".", fileName.c_str()));
-  return Status::Ok();
+  return WriteFileAtomically(fileName, "model file",
+                             [&](std::ostream& out) { return WriteAbstractedInstances(wb, out, fileName); });
 }
 
 Status ReadAbstractedInstances(Workbench& wb, std::istream& in, const std::string& fileName) {

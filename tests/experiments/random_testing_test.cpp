@@ -10,6 +10,10 @@
 #include <set>
 #include <vector>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "experiments/random_generator.h"
 #include "store/instance_file.h"
 #include "store/row_allocation.h"
@@ -395,6 +399,32 @@ TEST(RandomTest, PoolAllocationFailureNamesTheVector) {
                                             "Out of Memory creating Pool Outputs."}));
 }
 
+// A test whose files cannot be written whole (here: beyond a file-size
+// limit, as on a full disk) leaves the earlier report and size table byte
+// for byte, and says what failed.
+TEST(RandomTest, AWriteFailureKeepsTheEarlierReportAndSizeTable) {
+  Experiment e(20, 10, 10, 10, 60);
+  ASSERT_TRUE(e.Run().ok());
+  const std::string report = e.File("result.out");
+  const std::string table = e.File("result.pac");
+  ASSERT_GT(report.size(), 1200u);  // sixty runs' lines; a test part holds under 400 bytes
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit limit{1000, RLIM_INFINITY};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(10);
+    e.wb.settings.MAX_RUNS = 59;
+    const Status status = e.Run();
+    ::_exit(!status.ok() && status.message().text.rfind("Can not write the ", 0) == 0 ? 0 : 11);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(e.File("result.out"), report);
+  EXPECT_EQ(e.File("result.pac"), table);
+}
+
 struct RefusalCase {
   const char* name;
   void (*arrange)(Experiment&);
@@ -445,19 +475,29 @@ const RefusalCase kRefusalCases[] = {
        return "Can not write the random testing report \"" + e.dir.File("missing/result.out") + "\".";
      },
      true},
+    // A device or folder in a result file's place is refused before anything
+    // is written (the device would be written to, a FIFO would block).
     {"ReportOnAFullDisk",
      [](Experiment& e) { std::filesystem::create_symlink("/dev/full", e.result + ".out"); },
-     [](const Experiment& e) { return "Can not write the random testing report \"" + e.result + ".out\"."; },
+     [](const Experiment& e) {
+       return "Can not write the random testing report \"" + e.result + ".out\": it is not a regular file.";
+     },
      true},
     {"SizeTableOnAFullDisk",
      [](Experiment& e) { std::filesystem::create_symlink("/dev/full", e.result + ".pac"); },
-     [](const Experiment& e) { return "Can not write the size table \"" + e.result + ".pac\"."; }, true},
+     [](const Experiment& e) {
+       return "Can not write the size table \"" + e.result + ".pac\": it is not a regular file.";
+     },
+     true},
     {"SizeTableCannotBeCreated", [](Experiment& e) { std::filesystem::create_directory(e.result + ".pac"); },
-     [](const Experiment& e) { return "Can not write the size table \"" + e.result + ".pac\"."; }, true},
+     [](const Experiment& e) {
+       return "Can not write the size table \"" + e.result + ".pac\": it is not a regular file.";
+     },
+     true},
     {"TestFileCannotBeCreated",
      [](Experiment& e) { std::filesystem::create_directory(e.dir.File("p0.tes")); },
      [](const Experiment& e) {
-       return "Can not write the partition test file \"" + e.dir.File("p0.tes") + "\".";
+       return "Can not write the partition test file \"" + e.dir.File("p0.tes") + "\": it is not a regular file.";
      },
      false},
     {"SizeBeyondThePool",

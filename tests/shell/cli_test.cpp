@@ -56,6 +56,7 @@ const CommandCase kCommands[] = {
     {"import", "import r.rul", 40021, {"r.rul"}, {}, {}},
     {"learning", "learning 1 0.1 0.01", 40010, {}, {"1", "0.1", "0.01"}, {}},
     {"runs", "runs -3", 40014, {}, {"-3"}, {}},
+    {"threads", "threads 4", 40030, {}, {"4"}, {}},
     {"mode_velk1", "mode velk1", 40009, {}, {}, 0},
     {"mode_velk2", "mode velk2", 40009, {}, {}, 1},
     {"measure_square", "measure square", 40019, {}, {}, 2},
@@ -105,11 +106,6 @@ TEST(ParseCommandTest, EmptyAndCommentLinesAreNothing) {
     EXPECT_TRUE(parsed.error.empty());
     EXPECT_FALSE(parsed.request.has_value());
   }
-}
-
-TEST(CommandTextTest, SplitsAtSemicolonsOutsideQuotes) {
-  EXPECT_EQ(CommandTextToScript("create a; train;exit"), "create a\n train\nexit");
-  EXPECT_EQ(CommandTextToScript("create \"a;b\"; train"), "create \"a;b\"\n train");
 }
 
 struct DialogPathCase {
@@ -177,8 +173,8 @@ class SessionTest : public ::testing::Test {
   }
 
   int RunText(const std::string& commands, bool keepGoing = false) {
-    std::istringstream script(CommandTextToScript(commands));
-    return RunScript(app, ui, script, keepGoing, err);
+    std::istringstream script(commands);
+    return RunScript(app, ui, script, keepGoing);
   }
 
   std::string In(const std::string& name) {
@@ -220,7 +216,7 @@ TEST_F(SessionTest, StopsAtTheFirstFailureUnlessToldToKeepGoing) {
   EXPECT_EQ(RunText("train; resources"), 1);
   EXPECT_EQ(err.str(), "Error: At least one instance needs to be loaded!\n");
   EXPECT_EQ(out.str().find("VELK Resources"), std::string::npos);
-  EXPECT_EQ(RunText("extract x; bogus; resources", true), 1);
+  EXPECT_EQ(RunText("extract x\nbogus; resources", true), 1);
   EXPECT_NE(err.str().find("Failure: Can not extract rules in Learn Mode VELK_1.\n"), std::string::npos);
   EXPECT_NE(err.str().find("velk: line 2: unknown command 'bogus'\n"), std::string::npos);
   EXPECT_NE(out.str().find("VELK Resources: Max. Number Outputs:"), std::string::npos);

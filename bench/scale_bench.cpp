@@ -1,0 +1,281 @@
+// Scaling of training and classification: at 100,000 rows the spatial index,
+// sorted columns and sparse cover lists against the sweeps and the bit matrix
+// (the files compared byte for byte); 1,000,000 rows generated on the fly;
+// the growth exponent; classification on one thread and on all; and
+// scikit-learn's brute-force 1-NN side by side. Every measurement runs in a
+// child process of its own, so each peak memory figure is that run's alone.
+//   scale_bench [--without-million]
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "learn/accuracy_check.h"
+#include "learn/available_cpus.h"
+#include "learn/neighbourhood_radii.h"
+#include "learn/parallel.h"
+#include "learn/training.h"
+#include "store/instance_table.h"
+#include "store/model_file.h"
+#include "store/workbench.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::uint32_t kInputs = 8;
+constexpr std::uint32_t kExamples = 2000;
+
+double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+// Three classes around centres one unit apart on every axis, unit spread,
+// values through single precision as from a data file.
+void FillClusters(velk::Workbench& wb, std::uint32_t rows, int mode, std::uint64_t seed = 42) {
+  wb.table.Reshape(kInputs, 1, rows);
+  velk::ResetInstanceFlags(wb.table);
+  std::mt19937_64 rng(seed);
+  std::normal_distribution<double> spread(0.0, 1.0);
+  for (std::uint32_t k = 0; k < rows; ++k) {
+    const auto cls = static_cast<std::uint32_t>(rng() % 3);
+    for (std::uint32_t f = 0; f < kInputs; ++f) {
+      wb.table.inputs(k)[f] = static_cast<double>(static_cast<float>(cls * 1.0 + spread(rng)));
+    }
+    wb.table.outputs(k)[0] = cls;
+  }
+  wb.settings.LEARN_MODE = mode;
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string load;
+  std::getline(in, load);
+  return load;
+}
+
+// What a child measured: seconds and its peak resident memory.
+struct Measured {
+  bool ok = false;
+  double seconds = 0.0;
+  double peakMiB = 0.0;
+};
+
+// Runs job() in a child process; job returns seconds (negative: failed).
+template <class Job>
+Measured InChild(const Job& job) {
+  int channel[2];
+  if (pipe(channel) != 0) return {};
+  std::fflush(stdout);
+  const pid_t pid = fork();
+  if (pid < 0) return {};
+  if (pid == 0) {
+    close(channel[0]);
+    const double seconds = job();
+    [[maybe_unused]] const ssize_t written = write(channel[1], &seconds, sizeof seconds);
+    _exit(0);
+  }
+  close(channel[1]);
+  Measured m;
+  double seconds = -1.0;
+  const bool got = read(channel[0], &seconds, sizeof seconds) == static_cast<ssize_t>(sizeof seconds);
+  close(channel[0]);
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  m.ok = got && seconds >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  m.seconds = seconds;
+  m.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  return m;
+}
+
+// Trains `rows` rows in `mode` (indexes on or off) and saves the log and the
+// model as dir/tag.log and dir/tag.sav.
+Measured Train(std::uint32_t rows, int mode, bool indexes, const std::string& dir, const std::string& tag) {
+  return InChild([&] {
+    velk::Workbench wb;
+    FillClusters(wb, rows, mode);
+    wb.training.tuning.indexes = indexes;
+    const auto start = Clock::now();
+    const velk::Status status = velk::TrainInstances(wb, dir + "/" + tag);
+    const double seconds = Seconds(start);
+    if (!status.ok() || !velk::SaveAbstractedInstances(wb, dir + "/" + tag).ok()) return -1.0;
+    return seconds;
+  });
+}
+
+// Train, then test `kExamples` examples from dir/test.tes on `threads`.
+Measured TrainAndTest(std::uint32_t rows, const std::string& dir, unsigned threads) {
+  return InChild([&] {
+    velk::Workbench wb;
+    FillClusters(wb, rows, velk::kVelk1);
+    wb.training.threads = threads;
+    const auto start = Clock::now();
+    if (!velk::TrainInstances(wb, dir + "/tt").ok()) return -1.0;
+    if (!velk::TestInstances(wb, dir + "/test", dir + "/tt").ok()) return -1.0;
+    return Seconds(start);
+  });
+}
+
+// The test alone over `rows` kept rows (VELK-1 radii, nothing removed).
+Measured TestKept(std::uint32_t rows, const std::string& dir, unsigned threads) {
+  return InChild([&] {
+    velk::Workbench wb;
+    FillClusters(wb, rows, velk::kVelk1);
+    velk::ComputeScalarRadii(wb);
+    wb.training.threads = threads;
+    const auto start = Clock::now();
+    if (!velk::TestInstances(wb, dir + "/test", dir + "/kept" + std::to_string(threads)).ok()) return -1.0;
+    return Seconds(start);
+  });
+}
+
+void WriteTestFiles(const std::string& dir, std::uint32_t trainRows) {
+  velk::Workbench test;
+  FillClusters(test, kExamples, velk::kVelk1, 4242);
+  std::ofstream tes(dir + "/test.tes");
+  std::ofstream csv(dir + "/test.csv");
+  tes << "TestPatterns " << kExamples << "\n";
+  for (std::uint32_t k = 0; k < kExamples; ++k) {
+    for (std::uint32_t f = 0; f < kInputs; ++f) {
+      tes << test.table.inputs(k)[f] << ' ';
+      csv << test.table.inputs(k)[f] << ',';
+    }
+    tes << test.table.outputs(k)[0] << "\n";
+    csv << test.table.outputs(k)[0] << "\n";
+  }
+  for (const std::uint32_t rows : {trainRows, trainRows / 2}) {
+    velk::Workbench train;
+    FillClusters(train, rows, velk::kVelk1);
+    std::ofstream out(dir + "/train" + std::to_string(rows) + ".csv");
+    for (std::uint32_t k = 0; k < rows; ++k) {
+      for (std::uint32_t f = 0; f < kInputs; ++f) out << train.table.inputs(k)[f] << ',';
+      out << train.table.outputs(k)[0] << "\n";
+    }
+  }
+}
+
+// scikit-learn's figures: fit+predict and predict seconds; negative when it
+// could not run (python3-sklearn missing: scripts/setup.sh --bench).
+std::pair<double, double> ScikitLearn(const std::string& trainCsv, const std::string& testCsv) {
+  int channel[2];
+  if (pipe(channel) != 0) return {-1, -1};
+  std::fflush(stdout);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(channel[1], 1);
+    close(channel[0]);
+    close(channel[1]);
+    const std::string script = std::string(VELK_SOURCE_DIR) + "/bench/sklearn_brute_knn.py";
+    std::vector<std::string> args = {"python3", script, trainCsv, testCsv};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    // Debian's python3-sklearn belongs to the system's interpreter.
+    execv("/usr/bin/python3", argv.data());
+    execvp("python3", argv.data());
+    _exit(127);
+  }
+  close(channel[1]);
+  std::string out;
+  char buffer[256];
+  for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(got));
+  close(channel[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  double all = -1;
+  double predict = -1;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || std::sscanf(out.c_str(), "%lf %lf", &all, &predict) != 2) {
+    return {-1, -1};
+  }
+  return {all, predict};
+}
+
+const char* Mode(int mode) { return mode == velk::kVelk1 ? "VELK-1" : "VELK-2"; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool million = !(argc > 1 && std::strcmp(argv[1], "--without-million") == 0);
+  const std::string dir = (std::filesystem::temp_directory_path() / ("velk_scale_bench_" + std::to_string(getpid()))).string();
+  std::filesystem::create_directories(dir);
+  const unsigned threads = velk::TrainingThreads(velk::TrainingOptions{});
+  std::printf("scale bench: Gaussian clusters, %u inputs, 3 classes, seed 42; %u threads (available processors: %u)\n",
+              kInputs, threads, velk::AvailableCpus());
+  std::printf("load average at the start: %s\n\n", LoadAverage().c_str());
+  bool allIdentical = true;
+
+  std::printf("100000 rows: the sweeps and bit matrix (today's path) against the index, sorted columns and lists\n");
+  std::printf("%-7s %12s %12s %8s %8s %10s %s\n", "mode", "sweeps s", "index s", "ratio", "target", "peak MiB",
+              "files identical");
+  double at100k[2] = {0, 0};
+  for (const int mode : {velk::kVelk1, velk::kVelk2}) {
+    const Measured sweeps = Train(100000, mode, false, dir, "sweeps");
+    const Measured index = Train(100000, mode, true, dir, "index");
+    const bool same = sweeps.ok && index.ok && ReadText(dir + "/sweeps.log") == ReadText(dir + "/index.log") &&
+                      ReadText(dir + "/sweeps.sav") == ReadText(dir + "/index.sav");
+    allIdentical = allIdentical && same;
+    at100k[mode] = index.seconds;
+    std::printf("%-7s %12.3f %12.3f %8.1f %8s %10.0f %s\n", Mode(mode), sweeps.seconds, index.seconds,
+                sweeps.seconds / index.seconds, ">= 5", index.peakMiB, same ? "yes" : "NO");
+  }
+
+  if (million) {
+    std::printf("\n1000000 rows (generated on the fly)\n");
+    std::printf("%-7s %12s %10s %12s %10s %12s\n", "mode", "train s", "target s", "peak MiB", "target", "exponent");
+    for (const int mode : {velk::kVelk1, velk::kVelk2}) {
+      const Measured m = Train(1000000, mode, true, dir, "million");
+      // The exponent k of t ~ N^k between 100,000 and 1,000,000 rows.
+      const double exponent = std::log10(m.seconds / at100k[mode]);
+      std::printf("%-7s %12.2f %10s %12.0f %10s %7.2f%s\n", Mode(mode), m.seconds, mode == velk::kVelk1 ? "60" : "600",
+                  m.peakMiB, mode == velk::kVelk1 ? "2048" : "-", exponent,
+                  mode == velk::kVelk1 ? " (target <= 1.3)" : "");
+      if (!m.ok) std::printf("  the 1000000-row %s training failed\n", Mode(mode));
+    }
+  }
+
+  std::printf("\nclassification of %u examples (VELK-1), the test run over the kept rows\n", kExamples);
+  WriteTestFiles(dir, 100000);
+  const Measured one = TestKept(50000, dir, 1);
+  const Measured all = TestKept(50000, dir, threads);
+  const bool sameReports = ReadText(dir + "/kept1.out") == ReadText(dir + "/kept" + std::to_string(threads) + ".out");
+  allIdentical = allIdentical && sameReports;
+  const auto [sklearn50kAll, sklearn50kPredict] = ScikitLearn(dir + "/train50000.csv", dir + "/test.csv");
+  std::printf("50000 kept rows: 1 thread %.3f s, %u threads %.3f s: speed-up %.1f (target %.1f); reports identical %s\n",
+              one.seconds, threads, all.seconds, one.seconds / all.seconds, 0.6 * threads, sameReports ? "yes" : "NO");
+  if (sklearn50kPredict >= 0) {
+    std::printf("scikit-learn brute 1-NN predict, all cores: %.3f s; ours / theirs %.2f (target <= 1)\n",
+                sklearn50kPredict, all.seconds / sklearn50kPredict);
+  } else {
+    std::printf("scikit-learn not found (scripts/setup.sh --bench installs it)\n");
+  }
+
+  std::printf("\nend to end at 100000 rows: train VELK-1, then test %u examples\n", kExamples);
+  const Measured ours = TrainAndTest(100000, dir, threads);
+  const auto [sklearnAll, sklearnPredict] = ScikitLearn(dir + "/train100000.csv", dir + "/test.csv");
+  if (sklearnAll >= 0) {
+    std::printf("ours %.3f s; scikit-learn brute 1-NN fit + predict %.3f s; ratio %.2f (target <= 2)\n", ours.seconds,
+                sklearnAll, ours.seconds / sklearnAll);
+  } else {
+    std::printf("ours %.3f s; scikit-learn not found (scripts/setup.sh --bench installs it)\n", ours.seconds);
+  }
+
+  std::printf("\nload average at the end: %s\n", LoadAverage().c_str());
+  std::printf("all compared files identical: %s\n", allIdentical ? "yes" : "NO");
+  std::filesystem::remove_all(dir);
+  return allIdentical ? 0 : 1;
+}
