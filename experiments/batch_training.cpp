@@ -18,6 +18,7 @@
 #include "learn/training.h"
 #include "store/atomic_file.h"
 #include "store/file_names.h"
+#include "store/named_instances.h"
 #include "store/input_file.h"
 #include "store/instance_file.h"
 #include "store/instance_table.h"
@@ -176,7 +177,7 @@ Status ReadEntries(BatchListReader& reader, const std::string& listName, const s
         return Status::Ok();
     }
     const std::string base = ListedPath(listFolder, name);
-    if (!IsReadableFile(WithExtension(base, ".net"))) {
+    if (!IsReadableFile(DataSetFileName(base))) {
       stop = Status::Fail(Format("Instance File %s does not exist!", name.c_str()), "WARNING", MessageIcon::None);
       return Status::Ok();
     }
@@ -226,6 +227,9 @@ Status ReplayEntry(Workbench& wb, std::uint32_t i, std::uint32_t count, const En
   if (Status s = WriteText(logFile, run.log, "training log"); !s) return s;
   if (!run.status) return run.status;
   if (Status s = WriteText(WithExtension(entry.base, ".sav"), run.model, "model file"); !s) return s;
+  // The schema of a CSV or ARFF entry goes beside its model, as Save writes it.
+  wb.named.schema = std::move(run.schema);
+  if (Status s = SaveSchemaBeside(wb, entry.base); !s) return s;
   figures.dataSets.push_back(run.figures);
   run = BatchEntryRun{};
   return Status::Ok();
