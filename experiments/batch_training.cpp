@@ -202,12 +202,10 @@ void AdoptTrainedTable(InstanceTable& session, InstanceTable& trained) {
 }
 
 Status WriteText(const std::string& file, const std::string& text, const char* what) {
-  std::ofstream out(file, std::ios::out | std::ios::trunc);
-  if (!out) return Status::Fail(Format("Can not create the %s \"%s\".", what, file.c_str()));
-  out << text;
-  out.close();
-  if (!out) return Status::Fail(Format("Can not write the %s \"%s\".", what, file.c_str()));
-  return Status::Ok();
+  return WriteFileAtomically(file, what, [&](std::ostream& out) {
+    out << text;
+    return Status::Ok();
+  });
 }
 
 // Writes what entry `i` of `count` left, as loading, training and saving it
@@ -218,10 +216,8 @@ Status ReplayEntry(Workbench& wb, std::uint32_t i, std::uint32_t count, const En
   run.display.ReplayOn(wb.display());
   if (run.reached == BatchEntryRun::Step::Load) return run.status;
   const std::string logFile = WithExtension(entry.base, ".log");
-  if (run.reached == BatchEntryRun::Step::Train) {
-    std::ofstream emptyLog(logFile, std::ios::trunc);
-    return run.status;
-  }
+  // A training that failed leaves the earlier log as it was.
+  if (run.reached == BatchEntryRun::Step::Train) return run.status;
   AdoptTrainedTable(wb.table, run.table);
   wb.results.NumRemoved = run.numRemoved;
   if (Status s = WriteText(logFile, run.log, "training log"); !s) return s;
