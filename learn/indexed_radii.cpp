@@ -16,7 +16,7 @@ constexpr std::size_t kBlockRows = 256;
 }  // namespace
 
 bool ComputeScalarRadiiByIndex(InstanceTable& t, const LearningParameters& lp, unsigned workers, std::size_t maxClasses,
-                               const std::function<void(std::size_t rows)>& progress) {
+                               bool wide, const std::function<void(std::size_t rows)>& progress) {
   const std::uint32_t n = t.NumInstances;
   if (t.NumInputs == 0) return false;
   std::vector<std::uint32_t> all(n);
@@ -29,6 +29,7 @@ bool ComputeScalarRadiiByIndex(InstanceTable& t, const LearningParameters& lp, u
   for (std::size_t c = 0; c < classes.count(); ++c) {
     std::vector<std::uint32_t> rows(classes.members(c).begin(), classes.members(c).end());
     trees.push_back(std::make_unique<KdTree>(t, rows));
+    trees.back()->AllowWide(wide);
   }
   // Rows are visited class by class in each tree's order.
   std::vector<std::uint32_t> visitOrder;

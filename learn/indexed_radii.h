@@ -12,11 +12,12 @@
 namespace velk {
 
 /// Sets radii(i)[0] = (nearest conflicting distance - EPSILON) * ALPHA of every
-/// row, as the sweep does, on up to `workers` threads; progress(rows) is
+/// row, as the sweep does, on up to `workers` threads (with the vector unit's
+/// code when `wide` and the processor has it); progress(rows) is
 /// called on the calling thread as rows are done. Returns false, changing
 /// nothing, where the index does not apply: no inputs, a non-finite input, or
 /// more than `maxClasses` distinct output vectors.
 bool ComputeScalarRadiiByIndex(InstanceTable& t, const LearningParameters& lp, unsigned workers, std::size_t maxClasses,
-                               const std::function<void(std::size_t rows)>& progress);
+                               bool wide, const std::function<void(std::size_t rows)>& progress);
 
 }  // namespace velk

@@ -274,7 +274,7 @@ void ComputeScalarRadii(Workbench& wb) {
   const TrainingTuning& tuning = wb.training.tuning;
   if (tuning.indexes && wb.table.NumInputs <= tuning.indexMaxInputs) {
     RowProgress progress(wb, n);
-    if (ComputeScalarRadiiByIndex(wb.table, lp, TrainingThreads(wb.training), tuning.maxOutputClasses,
+    if (ComputeScalarRadiiByIndex(wb.table, lp, TrainingThreads(wb.training), tuning.maxOutputClasses, tuning.vectorUnit,
                                   [&](std::size_t rows) { progress.Report(rows); })) {
       return;
     }

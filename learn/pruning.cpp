@@ -402,7 +402,7 @@ void PruneInstances(Workbench& wb, std::string& log) {
   if (tuning.indexes && t.NumInputs <= tuning.indexMaxInputs) {
     // 12 bytes per cover pair while the lists are built.
     if (std::unique_ptr<SparseCoverage> sparse = SparseCoverage::Build(
-            t, lp, candidates, TrainingThreads(wb.training), tuning.maxOutputClasses, tuning.coverListBytes / 12)) {
+            t, lp, candidates, TrainingThreads(wb.training), tuning.maxOutputClasses, tuning.coverListBytes / 12, tuning.vectorUnit)) {
       RunPasses(wb, *sparse, candidates.size(), log);
       return;
     }

@@ -25,6 +25,9 @@ struct TrainingTuning {
   /// The index, the sorted columns and the sparse lists at all; off, the
   /// training takes the sweeps and the bit matrix only.
   bool indexes = true;
+  /// The index's queries as code for the processor's 256-bit vector unit
+  /// when it has one (same results; off: the portable code).
+  bool vectorUnit = true;
 };
 
 struct TrainingOptions {
