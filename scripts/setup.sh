@@ -12,6 +12,10 @@ packages=(
   cmake
   pkg-config
   libgtest-dev
+  libedit-dev
+  nlohmann-json3-dev
+  man-db
+  bash-completion
   qt6-base-dev
   qt6-charts-dev
   libqt6opengl6-dev

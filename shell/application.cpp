@@ -126,6 +126,10 @@ bool Application::lastCommandFailed() const { return state_->session.failed; }
 
 Workbench& Application::workbench() { return state_->session.wb; }
 
+const RandomTestFigures& Application::lastRandomTestFigures() const { return state_->session.randomTestFigures; }
+
+const BatchFigures& Application::lastBatchFigures() const { return state_->session.batchFigures; }
+
 void Application::SetClock(Clock& clock) { state_->session.clock = &clock; }
 
 void Application::SetStartupSetupPath(std::string path) { state_->session.startupSetupPath = std::move(path); }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "experiments/experiment_figures.h"
 #include "shell/clock.h"
 #include "shell/user_interface.h"
 #include "store/workbench.h"
@@ -32,6 +33,11 @@ class Application {
   bool lastCommandFailed() const;
 
   Workbench& workbench();
+
+  /// The figures the last random test and the last batch training returned
+  /// (what finished, when they stopped with a failure).
+  const RandomTestFigures& lastRandomTestFigures() const;
+  const BatchFigures& lastBatchFigures() const;
 
   /// Replaces the clock the timed commands read (tests); the system clock by default.
   void SetClock(Clock& clock);

@@ -2,6 +2,7 @@
 // training keep their progress drawing up while their box is open.
 #include "experiments/batch_training.h"
 #include "experiments/random_testing.h"
+#include "rules/named_rule_extraction.h"
 #include "rules/rule_extraction.h"
 #include "rules/rule_import.h"
 #include "shell/command_numbers.h"
@@ -69,8 +70,9 @@ void RandomTesting(Session& s) {
   for (int run = 0; run < s.wb.settings.MAX_RUNS; ++run) {
     outputs.push_back(DirectoryOf(resultBase) + "p" + std::to_string(run) + ".tes");
   }
-  const Status status =
-      s.TimedStoppable(std::move(outputs), [&] { return RandomTest(s.wb, dataBase, resultBase); });
+  s.randomTestFigures = {};
+  const Status status = s.TimedStoppable(
+      std::move(outputs), [&] { return RandomTest(s.wb, dataBase, resultBase, s.randomTestFigures); });
   ReportExperiment(s, busy, status, "Random tested domain %s on data set %s in\n");
 }
 
@@ -86,8 +88,9 @@ void BatchTraining(Session& s) {
   // training draws, the closing box and later commands show it so.
   s.wb.DataSetName = WithExtension(listBase, ".bat");
   // The data sets trained before a stop keep their complete models.
-  const Status status =
-      s.TimedStoppable({WithExtension(resultBase, ".out")}, [&] { return BatchTrain(s.wb, listBase, resultBase); });
+  s.batchFigures = {};
+  const Status status = s.TimedStoppable(
+      {WithExtension(resultBase, ".out")}, [&] { return BatchTrain(s.wb, listBase, resultBase, s.batchFigures); });
   ReportExperiment(s, busy, status, "Random tested domain %s on data set %s in\n");
 }
 
@@ -108,7 +111,9 @@ void Extract(Session& s) {
   BusyScope busy(s);
   s.PrepareDisplay(kExtractTexts);
   const std::string ruleBase = s.wb.ResultName;
-  const Status status = ExtractRules(s.wb, ruleBase);
+  Status status = ExtractRules(s.wb, ruleBase);
+  // With names known, the same rules also go beside it in the named form.
+  if (status.ok() && s.wb.named.schema) status = ExtractNamedRules(s.wb, *s.wb.named.schema, ruleBase);
   ClearDisplay(s.wb);
   busy.End();
   if (s.Succeeded(status)) s.ReportOrOpen("Extracted Rules from Instances.", s.wb.ResultName, ".rul");

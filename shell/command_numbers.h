@@ -29,6 +29,12 @@ inline constexpr int kSaveSetupCommand = 40023;
 inline constexpr int kEditCommand = 40024;
 inline constexpr int kShowFilesCommand = 40025;
 inline constexpr int kBatchTrainingCommand = 40026;
+// Data with names.
+inline constexpr int kExportCommand = 40101;
+inline constexpr int kClassAttributeCommand = 40102;
+inline constexpr int kClassOutputsCommand = 40103;
+inline constexpr int kMissingValuesCommand = 40104;
+inline constexpr int kInputScalingCommand = 40105;
 inline constexpr int kThreadsCommand = 40030;
 
 }  // namespace velk

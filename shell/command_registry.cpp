@@ -8,7 +8,7 @@ namespace velk {
 std::span<const Command> Commands() {
   static const std::vector<Command> rows = [] {
     std::vector<Command> all;
-    for (std::span<const Command> table : {InstanceCommands(), BatchAndRulesCommands(), ParameterAndHelpCommands()}) {
+    for (std::span<const Command> table : {InstanceCommands(), BatchAndRulesCommands(), ParameterAndHelpCommands(), NamedDataCommands()}) {
       all.insert(all.end(), table.begin(), table.end());
     }
     return all;

@@ -16,6 +16,8 @@ std::span<const Command> InstanceCommands();
 std::span<const Command> BatchAndRulesCommands();
 /// "Parameters" and "Help".
 std::span<const Command> ParameterAndHelpCommands();
+/// "Data".
+std::span<const Command> NamedDataCommands();
 
 /// The rows of the three tables, in menu order.
 std::span<const Command> Commands();

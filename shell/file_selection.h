@@ -20,9 +20,16 @@ enum FilterId : int {
   kFilterOutput = 6,
   kFilterSetup = 7,
   kFilterBatch = 8,
+  // The files that may also be CSV or ARFF: the program's own kind first.
+  kFilterInstancesOrNamed = 101,
+  kFilterTestOrNamed = 102,
+  kFilterClassificationOrNamed = 103,
+  kFilterNamed = 104,  ///< CSV or ARFF only
 };
 
-/// The text of filter `id`, or empty when there is none.
+/// The text of filter `id`, or empty when there is none. Ids 101 to 103 add
+/// "Data with names(*.CSV;*.ARFF)|*.csv;*.arff|" to the filters of ids 2, 4
+/// and 3; 104 is that filter alone.
 std::string_view FilterText(int id);
 
 /// A chosen path taken apart: the folder with its trailing '/', and the base
@@ -39,8 +46,11 @@ ChosenPath SplitChosenPath(std::string_view path);
 /// Runs the open or save dialog with filter `id`, starting in
 /// `lastDirectory`. On a choice sets `name` to the base path and
 /// `lastDirectory` to its folder and returns true; on cancel (or a missing
-/// filter) changes nothing and returns false.
-bool ChooseFileToOpen(UserInterface& ui, std::string& name, int id, std::string& lastDirectory);
-bool ChooseFileToSave(UserInterface& ui, std::string& name, int id, std::string& lastDirectory);
+/// filter) changes nothing and returns false. `path`, when given, gets the
+/// path as chosen, extension included.
+bool ChooseFileToOpen(UserInterface& ui, std::string& name, int id, std::string& lastDirectory,
+                      std::string* path = nullptr);
+bool ChooseFileToSave(UserInterface& ui, std::string& name, int id, std::string& lastDirectory,
+                      std::string* path = nullptr);
 
 }  // namespace velk

@@ -6,14 +6,18 @@
 #include "shell/command_numbers.h"
 #include "shell/command_registry.h"
 #include "shell/file_selection.h"
+#include "shell/named_data_commands.h"
 #include "shell/session.h"
 #include "shell/setup_file.h"
 #include "learn/accuracy_check.h"
 #include "learn/classification_run.h"
+#include "learn/named_runs.h"
 #include "learn/training.h"
 #include "store/file_names.h"
 #include "store/instance_file.h"
+#include "store/data_file_kind.h"
 #include "store/model_file.h"
+#include "store/named_instances.h"
 #include "store/progress.h"
 
 namespace velk {
@@ -40,24 +44,45 @@ void RunFileCommand(Session& s, bool save, int filterId, const char* cancelled, 
   if (s.Succeeded(status)) s.Report(done);
 }
 
+// A chosen CSV or ARFF file is read by its names; its path is kept with its
+// extension, while the base name goes on naming the log and the model.
 void Create(Session& s) {
-  RunFileCommand(s, false, kFilterInstances, "Can not Create Instances.", kCreateTexts,
-                 [](Workbench& wb, const std::string& base) {
-                   Status status = CreateInstances(wb, base);
-                   if (status.ok()) wb.settings.RulesImported = 0;
-                   return status;
-                 },
-                 "Created Instances.");
+  if (!s.ChooseOpen(s.wb.DataSetName, kFilterInstancesOrNamed)) return s.Fail("Can not Create Instances.");
+  BusyScope busy(s);
+  s.PrepareDisplay(kCreateTexts);
+  const bool named = DataFileKindOf(s.ChosenPath) != DataFileKind::Native;
+  const Status status = named ? CreateNamedInstances(s.wb, s.ChosenPath) : CreateInstances(s.wb, s.wb.DataSetName);
+  if (status.ok()) {
+    s.wb.settings.RulesImported = 0;
+    if (!named) s.wb.named.schema.reset();
+  }
+  ClearDisplay(s.wb);
+  busy.End();
+  if (!s.Succeeded(status)) return;
+  if (named && s.wb.named.dropped > 0) s.ui.ShowMessage(DroppedRowsMessage(s.wb.named.dropped, s.ChosenPath));
+  s.Report("Created Instances.");
 }
 
+// The model's schema file travels with it: read when there, written beside.
 void Load(Session& s) {
   RunFileCommand(s, false, kFilterSave, "Can not Load Abstracted Instances.", kLoadTexts,
-                 LoadAbstractedInstances, "Loaded Abstracted Instances.");
+                 [](Workbench& wb, const std::string& base) {
+                   Status status = LoadAbstractedInstances(wb, base);
+                   if (!status.ok()) return status;
+                   if (Status schema = LoadSchemaBeside(wb, base); !schema.ok()) wb.Notice(schema.message());
+                   return status;
+                 },
+                 "Loaded Abstracted Instances.");
 }
 
 void Save(Session& s) {
   RunFileCommand(s, true, kFilterSave, "Can not Save Abstracted Instances.", kSaveTexts,
-                 SaveAbstractedInstances, "Saved Abstracted Instances.");
+                 [](Workbench& wb, const std::string& base) {
+                   Status status = SaveAbstractedInstances(wb, base);
+                   if (!status.ok()) return status;
+                   return SaveSchemaBeside(wb, base);
+                 },
+                 "Saved Abstracted Instances.");
 }
 
 // The training result goes into slot TrainingRecordCount (the overflow slot
@@ -110,14 +135,17 @@ void Train(Session& s) {
 }
 
 void CheckAccuracy(Session& s) {
-  if (!s.ChooseOpen(s.wb.TestSetName, kFilterTest) || !s.ChooseSave(s.wb.ResultName, kFilterOutput)) {
-    return s.Fail("Can not test instances.");
-  }
+  if (!s.ChooseOpen(s.wb.TestSetName, kFilterTestOrNamed)) return s.Fail("Can not test instances.");
+  const std::string testPath = s.ChosenPath;
+  if (!s.ChooseSave(s.wb.ResultName, kFilterOutput)) return s.Fail("Can not test instances.");
   BusyScope busy(s);
   s.PrepareDisplay(kTestTexts);
   const std::string testBase = s.wb.TestSetName;
   const std::string resultBase = s.wb.ResultName;
-  const Status status = s.Timed([&] { return TestInstances(s.wb, testBase, resultBase); });
+  const bool named = DataFileKindOf(testPath) != DataFileKind::Native;
+  const Status status = s.Timed([&] {
+    return named ? TestNamedInstances(s.wb, testPath, resultBase) : TestInstances(s.wb, testBase, resultBase);
+  });
   ClearDisplay(s.wb);
   if (status.ok()) RecordAccuracy(s);
   busy.End();
@@ -125,14 +153,18 @@ void CheckAccuracy(Session& s) {
 }
 
 void Classify(Session& s) {
-  if (!s.ChooseOpen(s.wb.TestSetName, kFilterClassification) || !s.ChooseSave(s.wb.ResultName, kFilterOutput)) {
-    return s.Fail("Can not classify instances.");
-  }
+  if (!s.ChooseOpen(s.wb.TestSetName, kFilterClassificationOrNamed)) return s.Fail("Can not classify instances.");
+  const std::string classifyPath = s.ChosenPath;
+  if (!s.ChooseSave(s.wb.ResultName, kFilterOutput)) return s.Fail("Can not classify instances.");
   BusyScope busy(s);
   s.PrepareDisplay(kClassifyTexts);
   const std::string classifyBase = s.wb.TestSetName;
   const std::string resultBase = s.wb.ResultName;
-  const Status status = s.Timed([&] { return ClassifyInstances(s.wb, classifyBase, resultBase); });
+  const bool named = DataFileKindOf(classifyPath) != DataFileKind::Native;
+  const Status status = s.Timed([&] {
+    return named ? ClassifyNamedInstances(s.wb, classifyPath, resultBase)
+                 : ClassifyInstances(s.wb, classifyBase, resultBase);
+  });
   ClearDisplay(s.wb);
   const std::string message = s.ElapsedMessage("Classified domain %s on data set %s in\n");
   busy.End();
@@ -173,13 +205,13 @@ constexpr Argument kClassifyPaths[] = {{Argument::Kind::File, "CLSPATH", {}},
 constexpr Command kRows[] = {
     {kEditCommand, {"File", "", "Edit"}, "", {}, "open the editor", nullptr, Edit, {}},
     {kExitCommand, {"File", "", "Exit"}, "exit", {}, "keep the settings for the next start and end", nullptr, Exit, {}},
-    {kCreateCommand, {"Instances", "", "Create"}, "create", kPath, "read an instance file (.net)", nullptr, Create, {}},
+    {kCreateCommand, {"Instances", "", "Create"}, "create", kPath, "read a data set (.net, .csv, .arff)", nullptr, Create, {}},
     {kLoadCommand, {"Instances", "", "Load"}, "load", kPath, "load abstracted instances (.sav)", nullptr, Load, {}},
     {kSaveCommand, {"Instances", "", "Save"}, "save", kPath, "save abstracted instances (.sav)", nullptr, Save, {}},
     {kTrainCommand, {"Instances", "", "Train"}, "train", {}, "train on the loaded instances", nullptr, Train, {}},
     {kCheckAccuracyCommand, {"Test", "", "Check Accuracy"}, "test", kTestPaths,
-     "test the accuracy on a labelled file (.tes)", nullptr, CheckAccuracy, {}},
-    {kClassifyCommand, {"Test", "", "Classify"}, "classify", kClassifyPaths, "classify examples (.cls)", nullptr,
+     "test the accuracy on a labelled file (.tes, .csv, .arff)", nullptr, CheckAccuracy, {}},
+    {kClassifyCommand, {"Test", "", "Classify"}, "classify", kClassifyPaths, "classify examples (.cls, .csv, .arff)", nullptr,
      Classify, {}},
 };
 

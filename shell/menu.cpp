@@ -14,7 +14,7 @@ struct PopupPlace {
 };
 
 constexpr PopupPlace kPopups[] = {{"File", false},  {"Instances", true},  {"Test", true}, {"Batch", false},
-                                  {"Rules", false}, {"Parameters", false}, {"Help", false}};
+                                  {"Rules", false}, {"Data", false}, {"Parameters", false}, {"Help", false}};
 
 MenuEntry Item(const Command& c) {
   MenuEntry e;

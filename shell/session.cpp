@@ -13,11 +13,11 @@
 namespace velk {
 
 bool Session::ChooseOpen(std::string& name, int filterId) {
-  return ChooseFileToOpen(ui, name, filterId, LastDirectory);
+  return ChooseFileToOpen(ui, name, filterId, LastDirectory, &ChosenPath);
 }
 
 bool Session::ChooseSave(std::string& name, int filterId) {
-  return ChooseFileToSave(ui, name, filterId, LastDirectory);
+  return ChooseFileToSave(ui, name, filterId, LastDirectory, &ChosenPath);
 }
 
 void Session::PrepareDisplay(const ProgressTexts& texts) {

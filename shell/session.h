@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "experiments/experiment_figures.h"
 #include "shell/clock.h"
 #include "shell/result_history.h"
 #include "shell/user_interface.h"
@@ -30,6 +31,7 @@ struct Session final : NoticeSink {
   Workbench wb;
   ResultHistory history;
   std::string LastDirectory;  ///< folder of the last chosen file, with its '/'
+  std::string ChosenPath;     ///< the last chosen file as chosen, extension included
   SystemClock systemClock;
   Clock* clock = &systemClock;
   std::string startupSetupPath;
@@ -38,6 +40,8 @@ struct Session final : NoticeSink {
   bool startupSetupUnread = false;
   Settings startupSettings;
   ElapsedTime elapsed;        ///< of the last timed operation
+  RandomTestFigures randomTestFigures;  ///< of the last random test
+  BatchFigures batchFigures;            ///< of the last batch training
   bool failed = false;        ///< the running command failed
 
   /// Operations' non-fatal messages become boxes at once.

@@ -4,39 +4,100 @@
 #include <algorithm>
 #include <utility>
 
+#include "shell/cli/command_tokenizer.h"
+#include "shell/cli/front_end_commands.h"
+#include "shell/cli/suggestion.h"
 #include "shell/command_registry.h"
 #include "shell/result_history.h"
 
 namespace velk::cli {
 namespace {
 
-ParsedCommand Error(std::string text) { return ParsedCommand{std::nullopt, std::move(text)}; }
-
-ParsedCommand Done(Request request) { return ParsedCommand{std::move(request), {}}; }
-
 constexpr std::string_view kHistoryUsage = "history train|test K";
 
-ParsedCommand UsageError(const Command& command) { return Error("usage: " + CommandUsage(command)); }
+ParsedCommand Error(std::string text) { return ParsedCommand{std::nullopt, std::move(text), {}}; }
 
-// A word that only starts two-word commands ("setup"): their usages.
-ParsedCommand PartialWordError(const std::string& word) {
+ParsedCommand Done(Request request) { return ParsedCommand{std::move(request), {}, {}}; }
+
+ParsedCommand Local(LocalCommand::Kind kind, std::string topic = {}) {
+  return ParsedCommand{std::nullopt, {}, LocalCommand{kind, std::move(topic)}};
+}
+
+std::string_view FirstWord(std::string_view word) { return word.substr(0, word.find(' ')); }
+
+// Appends `item` to a list of words separated by `separator`.
+void AddTo(std::string& list, std::string_view item, char separator) {
+  if (!list.empty()) list += separator;
+  list += item;
+}
+
+std::string Joined(const std::vector<std::string>& w, std::size_t from, std::size_t to) {
+  std::string text;
+  for (std::size_t i = from; i < to; ++i) AddTo(text, w[i], ' ');
+  return text;
+}
+
+std::string DidYouMean(std::string_view word, const std::vector<std::string_view>& candidates) {
+  const std::optional<std::string> suggestion = Suggest(word, candidates);
+  return suggestion ? "; did you mean '" + *suggestion + "'?" : "";
+}
+
+std::string UnknownCommand(const std::string& word) {
+  return "unknown command '" + word + "'" + DidYouMean(word, CommandNames());
+}
+
+// A two-word command's first word ("setup"): its second words.
+std::vector<std::string_view> SecondWords(std::string_view first) {
+  std::vector<std::string_view> words;
+  for (const Command& c : Commands()) {
+    if (WordCount(c.word) == 2 && FirstWord(c.word) == first) words.push_back(c.word.substr(first.size() + 1));
+  }
+  return words;
+}
+
+ParsedCommand PartialWordError(const std::vector<std::string>& w) {
+  if (w.size() > 1) {
+    std::vector<std::string> full;
+    for (const Command& c : Commands()) {
+      if (FirstWord(c.word) == w[0]) full.emplace_back(c.word);
+    }
+    const std::string given = w[0] + " " + w[1];
+    return Error("unknown command '" + given + "'" +
+                 DidYouMean(given, std::vector<std::string_view>(full.begin(), full.end())));
+  }
   std::string usages;
   for (const Command& c : Commands()) {
-    if (WordCount(c.word) > 1 && c.word.substr(0, c.word.find(' ')) == word) {
-      usages += (usages.empty() ? "usage: " : " | ") + CommandUsage(c);
-    }
+    if (FirstWord(c.word) == w[0]) usages += (usages.empty() ? "usage: " : " | ") + CommandUsage(c);
   }
-  return Error(usages.empty() ? "unknown command '" + word + "'" : usages);
+  return Error(usages);
+}
+
+std::string ChoiceError(const std::string& word, std::string_view command,
+                        const std::vector<std::string_view>& choices) {
+  const std::string hint = DidYouMean(word, choices);
+  if (!hint.empty()) return "unknown choice '" + word + "' for " + std::string(command) + hint;
+  std::string all;
+  for (std::string_view c : choices) AddTo(all, c, '|');
+  return "unknown choice '" + word + "' for " + std::string(command) + " (one of " + all + ")";
 }
 
 // The words after the command word answer its dialogs: paths for the file
-// dialogs, texts for the edit dialog, a choice for the choice dialog.
+// dialogs, texts for the edit dialog, a choice for the choice dialog. A
+// wrong count names what is missing or the first word too many.
 ParsedCommand ParseArguments(const Command& command, const std::vector<std::string>& w) {
   const std::size_t first = WordCount(command.word);
   const std::size_t given = w.size() - first;
+  const std::size_t all = command.arguments.size();
   std::size_t required = 0;
   for (const Argument& a : command.arguments) required += a.optional ? 0 : 1;
-  if (given != required && given != command.arguments.size()) return UsageError(command);
+  if (given > all) return Error(CommandUsage(command) + ": unexpected argument '" + w[first + all] + "'");
+  if (given != required && given != all) {
+    std::string missing;
+    for (std::size_t i = given; i < (given < required ? required : all); ++i) {
+      AddTo(missing, command.arguments[i].name, ' ');
+    }
+    return Error(CommandUsage(command) + ": missing " + missing);
+  }
   Request r;
   r.command = command.number;
   for (std::size_t i = 0; i < given; ++i) {
@@ -50,10 +111,13 @@ ParsedCommand ParseArguments(const Command& command, const std::vector<std::stri
         r.texts.push_back(word);
         break;
       case Argument::Kind::Choice: {
+        const std::string_view spelt = ChoiceSpelling(word);
         for (std::size_t k = 0; k < a.choices.size(); ++k) {
-          if (word == a.choices[k]) r.choice = static_cast<int>(k);
+          if (spelt == a.choices[k]) r.choice = static_cast<int>(k);
         }
-        if (!r.choice) return Error("unknown choice '" + word + "' for " + std::string(command.word));
+        if (!r.choice) {
+          return Error(ChoiceError(word, command.word, std::vector<std::string_view>(a.choices.begin(), a.choices.end())));
+        }
         break;
       }
     }
@@ -62,7 +126,11 @@ ParsedCommand ParseArguments(const Command& command, const std::vector<std::stri
 }
 
 ParsedCommand ParseHistory(const std::vector<std::string>& w) {
-  if (w.size() != 3 || (w[1] != "train" && w[1] != "test")) return Error("usage: " + std::string(kHistoryUsage));
+  const std::string usage(kHistoryUsage);
+  if (w.size() == 1) return Error(usage + ": missing train|test K");
+  if (w[1] != "train" && w[1] != "test") return Error(ChoiceError(w[1], "history", {"train", "test"}));
+  if (w.size() == 2) return Error(usage + ": missing K");
+  if (w.size() > 3) return Error(usage + ": unexpected argument '" + w[3] + "'");
   int k = 0;
   for (char c : w[2]) {
     if (c < '0' || c > '9' || k > 1000) return Error("history: K must be a record number from 1");
@@ -74,6 +142,21 @@ ParsedCommand ParseHistory(const std::vector<std::string>& w) {
   r.historyItem = k;
   r.command = (w[1] == "train" ? kFirstTrainingItem : kFirstAccuracyItem) - 1 + k;
   return Done(std::move(r));
+}
+
+// "help" alone, or "help COMMAND" for one the front end knows.
+ParsedCommand ParseHelp(const std::vector<std::string>& w) {
+  if (w.size() == 1) return Local(LocalCommand::Kind::Help);
+  std::vector<std::string> topic(w.begin() + 1, w.end());
+  topic[0] = std::string(CommandSpelling(topic[0]));
+  if (const Command* command = FindCommandByWords(topic)) {
+    return Local(LocalCommand::Kind::Help, std::string(command->word));
+  }
+  for (const FrontEndCommand& c : FrontEndCommands()) {
+    if (c.word == topic[0]) return Local(LocalCommand::Kind::Help, std::string(c.word));
+  }
+  if (!SecondWords(topic[0]).empty()) return Local(LocalCommand::Kind::Help, topic[0]);
+  return Error("help: " + UnknownCommand(Joined(w, 1, w.size())));
 }
 
 }  // namespace
@@ -89,6 +172,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
       o.version = true;
     } else if (a == "--keep-going") {
       o.keepGoing = true;
+    } else if (a == "--commands") {
+      o.commands = true;
+    } else if (a == "--json") {
+      o.json = true;
     } else if (a == "-c" || a == "-f") {
       if (sourceGiven || i + 1 >= args.size()) {
         o.error = sourceGiven ? "give one of -c and -f, once" : a + " needs an argument";
@@ -105,75 +192,37 @@ Options ParseOptions(const std::vector<std::string>& args) {
   return o;
 }
 
-std::string UsageText() {
-  std::string text =
-      "usage: velk [--keep-going] [-c \"CMD; CMD; ...\" | -f SCRIPT]\n"
-      "       velk --help | --version\n"
-      "Runs workbench commands; without -c or -f they are read from standard input,\n"
-      "one a line ('#' starts a comment). Commands:\n";
-  const auto line = [&text](std::string usage, std::string_view purpose) {
-    constexpr std::size_t kColumn = 44;
-    usage.resize(std::max(usage.size() + 1, kColumn), ' ');
-    text += "  " + usage + std::string(purpose) + "\n";
-  };
-  for (const Command& c : Commands()) {
-    if (!c.word.empty()) line(CommandUsage(c), c.purpose);
-  }
-  line(std::string(kHistoryUsage), "show training or test record K again");
-  text +=
-      "A PATH may be given with or without its extension. The exit status is 1\n"
-      "when a command failed; velk stops there unless --keep-going is given.\n";
-  return text;
-}
-
-std::vector<std::string> SplitWords(std::string_view line, std::string& error) {
-  std::vector<std::string> words;
-  std::string word;
-  bool inWord = false;
-  bool quoted = false;
-  for (char c : line) {
-    if (quoted) {
-      if (c == '"') {
-        quoted = false;
-      } else {
-        word += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-      inWord = true;
-    } else if (c == '#') {
-      break;
-    } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-      if (inWord) words.push_back(std::exchange(word, std::string()));
-      inWord = false;
-    } else {
-      word += c;
-      inWord = true;
-    }
-  }
-  if (quoted) error = "unclosed quote";
-  if (inWord) words.push_back(word);
-  return words;
-}
-
 ParsedCommand ParseCommand(std::string_view line) {
-  std::string error;
-  const std::vector<std::string> w = SplitWords(line, error);
-  if (!error.empty()) return Error(error);
+  const TokenizedLine tokens = TokenizeLine(line);
+  if (!tokens.error.empty()) return Error(tokens.error);
+  if (tokens.commands.empty()) return {};
+  if (tokens.commands.size() > 1) return Error("one command at a time");
+  return ParseCommandWords(tokens.commands.front());
+}
+
+ParsedCommand ParseCommandWords(std::vector<std::string> w) {
   if (w.empty()) return {};
+  w[0] = std::string(CommandSpelling(w[0]));
   if (const Command* command = FindCommandByWords(w)) return ParseArguments(*command, w);
   if (w[0] == "history") return ParseHistory(w);
-  return PartialWordError(w[0]);
+  if (w[0] == "help") return ParseHelp(w);
+  if (w[0] == "show") {
+    return w.size() == 1 ? Local(LocalCommand::Kind::Show) : Error("show: unexpected argument '" + w[1] + "'");
+  }
+  if (!SecondWords(w[0]).empty()) return PartialWordError(w);
+  return Error(UnknownCommand(w[0]));
 }
 
-std::string CommandTextToScript(std::string_view text) {
-  std::string script;
-  bool quoted = false;
-  for (char c : text) {
-    if (c == '"') quoted = !quoted;
-    script += (c == ';' && !quoted) ? '\n' : c;
+std::vector<std::string_view> CommandNames() {
+  std::vector<std::string_view> names;
+  const auto add = [&names](std::string_view name) {
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  };
+  for (const Command& c : Commands()) {
+    if (!c.word.empty()) add(FirstWord(c.word));
   }
-  return script;
+  for (const FrontEndCommand& c : FrontEndCommands()) add(c.word);
+  return names;
 }
 
 }  // namespace velk::cli

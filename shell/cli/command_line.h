@@ -16,13 +16,14 @@ struct Options {
   Source source = Source::Stdin;
   std::string text;  ///< the commands of -c, or the script path of -f
   bool keepGoing = false;
+  bool json = false;  ///< --json: one JSON object a line for every report
   bool help = false;
   bool version = false;
+  bool commands = false;  ///< --commands: every command's words and arguments, for completion
   std::string error;  ///< non-empty: the arguments are not usable
 };
 
 Options ParseOptions(const std::vector<std::string>& args);
-std::string UsageText();
 
 /// A menu command with the answers of its dialogs, in the order asked.
 struct Request {
@@ -34,19 +35,27 @@ struct Request {
   int historyItem = 0;
 };
 
+/// A word the front end answers itself: "help [COMMAND]" or "show".
+struct LocalCommand {
+  enum class Kind { Help, Show };
+  Kind kind = Kind::Help;
+  std::string topic;  ///< "help COMMAND": the command's words
+};
+
 struct ParsedCommand {
   std::optional<Request> request;  ///< nothing for an empty or comment line
   std::string error;               ///< non-empty: not a command
+  std::optional<LocalCommand> local;
 };
 
-/// Blank-separated words; "double quotes" keep blanks in a word; '#' outside
-/// quotes starts a comment. Sets `error` on an unclosed quote.
-std::vector<std::string> SplitWords(std::string_view line, std::string& error);
+/// The first word of every command, the registry's and the front end's own.
+std::vector<std::string_view> CommandNames();
 
 /// One command: "create PATH", "test TESTPATH RESULTPATH", "mode velk2", ...
+/// A line of several commands is refused.
 ParsedCommand ParseCommand(std::string_view line);
 
-/// The commands of -c: split at ';' outside quotes, one command a line.
-std::string CommandTextToScript(std::string_view text);
+/// One command from its words (see TokenizeLine).
+ParsedCommand ParseCommandWords(std::vector<std::string> words);
 
 }  // namespace velk::cli

@@ -1,6 +1,8 @@
 // Console forms of the dialogs, boxes, viewer and progress display.
 #include "shell/cli/console_interface.h"
 
+#include <utility>
+
 #include "shell/launcher.h"
 
 namespace velk::cli {
@@ -12,17 +14,32 @@ bool IsTroubleCaption(const std::string& caption) {
 }
 
 std::string DialogPath(const std::string& answer, std::string_view filter) {
-  // The pattern of "Instances(*.NET)|*.net|" is "*.net": the extension is ".net".
-  const auto bar = filter.find('|');
-  std::string_view pattern = bar == std::string_view::npos ? std::string_view() : filter.substr(bar + 1);
-  if (const auto end = pattern.find('|'); end != std::string_view::npos) pattern = pattern.substr(0, end);
-  if (pattern.size() < 2 || pattern[0] != '*') return answer;
-  const std::string_view extension = pattern.substr(1);
-  if (answer.size() > extension.size() &&
-      std::string_view(answer).substr(answer.size() - extension.size()) == extension) {
-    return answer;
+  // The pattern of "Instances(*.NET)|*.net|" is "*.net": the extension is
+  // ".net". A filter of several items ("...|*.net|...|*.csv;*.arff|") takes
+  // an answer ending in any of its patterns as it is, and gives the first
+  // pattern's extension to any other.
+  std::string_view first;
+  std::size_t at = 0;
+  for (bool pattern = false;; pattern = !pattern) {
+    const auto bar = filter.find('|', at);
+    if (bar == std::string_view::npos) break;
+    std::string_view item = filter.substr(at, bar - at);
+    at = bar + 1;
+    while (pattern && !item.empty()) {
+      const auto semicolon = item.find(';');
+      const std::string_view one = item.substr(0, semicolon);
+      item = semicolon == std::string_view::npos ? std::string_view() : item.substr(semicolon + 1);
+      if (one.size() < 2 || one[0] != '*') continue;
+      const std::string_view extension = one.substr(1);
+      if (first.empty()) first = extension;
+      if (answer.size() > extension.size() &&
+          std::string_view(answer).substr(answer.size() - extension.size()) == extension) {
+        return answer;
+      }
+    }
   }
-  return answer + std::string(extension);
+  if (first.empty()) return answer;
+  return answer + std::string(first);
 }
 
 void ConsoleDisplay::EndLine() {
@@ -61,7 +78,37 @@ void ConsoleDisplay::ShowStatus(std::string_view) { ShowTitle({}); }
 
 void ConsoleDisplay::ClearDisplay() { EndLine(); }
 
+void ConsoleInterface::UseJson(ResultFields fields) {
+  json_ = true;
+  resultFields_ = std::move(fields);
+}
+
+void ConsoleInterface::WriteJson(const JsonLine& line) {
+  display_.EndLine();
+  out_ << line.str() << "\n" << std::flush;
+}
+
+void ConsoleInterface::ReportError(const std::string& text) {
+  display_.EndLine();
+  if (json_) return WriteJson(JsonLine().Add("caption", "velk").Add("text", text).Add("ok", false));
+  err_ << "velk: " << text << "\n" << std::flush;
+}
+
+void ConsoleInterface::PrintReport(std::string_view caption, const std::string& text,
+                                   const std::function<void(JsonLine&)>& fields) {
+  display_.EndLine();
+  if (!json_) {
+    out_ << text << std::flush;
+    return;
+  }
+  JsonLine line;
+  line.Add("caption", caption).Add("text", text).Add("ok", true);
+  if (fields) fields(line);
+  WriteJson(line);
+}
+
 void ConsoleInterface::Answer(const Request& request) {
+  command_ = request.command;
   files_.assign(request.files.begin(), request.files.end());
   texts_ = request.texts;
   choice_ = request.choice;
@@ -89,6 +136,14 @@ void ConsoleInterface::RunEditDialog(const EditDialog& dialog, std::vector<std::
 
 void ConsoleInterface::RunTextDialog(const TextDialog& dialog) {
   display_.EndLine();
+  if (json_) {
+    std::string text;
+    for (std::string_view line : dialog.lines) {
+      if (!text.empty()) text += '\n';
+      text += line;
+    }
+    return WriteJson(JsonLine().Add("caption", dialog.caption).Add("text", text).Add("ok", true));
+  }
   out_ << dialog.caption << ":";
   for (std::string_view line : dialog.lines) {
     out_ << "\n";
@@ -99,18 +154,33 @@ void ConsoleInterface::RunTextDialog(const TextDialog& dialog) {
 
 void ConsoleInterface::ShowMessage(const Message& message) {
   display_.EndLine();
+  if (json_) {
+    JsonLine line;
+    line.Add("caption", message.caption).Add("text", message.text).Add("ok", !IsTroubleCaption(message.caption));
+    if (resultFields_) resultFields_(command_, message, line);
+    return WriteJson(line);
+  }
   std::ostream& to = IsTroubleCaption(message.caption) ? err_ : out_;
   to << message.caption << ": " << message.text << "\n" << std::flush;
 }
 
 void ConsoleInterface::OpenInViewer(const std::optional<std::string>& path) {
   display_.EndLine();
+  if (json_) {
+    if (path) WriteJson(JsonLine().Add("caption", "Result File").Add("text", *path).Add("ok", true).Add("path", *path));
+    return;
+  }
   if (path) out_ << *path << "\n" << std::flush;
 }
 
 void ConsoleInterface::OpenHelp() {
   display_.EndLine();
-  if (const std::optional<std::string> page = FindHelpPage()) {
+  const std::optional<std::string> page = FindHelpPage();
+  if (json_) {
+    return WriteJson(page ? JsonLine().Add("caption", "Help").Add("text", *page).Add("ok", true).Add("path", *page)
+                          : JsonLine().Add("caption", "velk").Add("text", "the help page was not found").Add("ok", false));
+  }
+  if (page) {
     out_ << *page << "\n";
   } else {
     err_ << "velk: the help page was not found\n";

@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <ostream>
 #include <string>
 
 #include "shell/cli/command_line.h"
+#include "shell/cli/json_line.h"
 #include "shell/user_interface.h"
 
 namespace velk::cli {
@@ -49,6 +51,24 @@ class ConsoleInterface final : public UserInterface {
   ConsoleInterface(std::ostream& out, std::ostream& err, bool progressBars)
       : out_(out), err_(err), display_(err, progressBars) {}
 
+  /// Adds the figures of a result to its box's JSON line: the command that
+  /// shows the box and the box.
+  using ResultFields = std::function<void(int command, const Message& box, JsonLine& line)>;
+
+  /// From now on every box, result path, dialog text and failure is one
+  /// JSON object on a line of standard output.
+  void UseJson(ResultFields fields);
+  bool json() const { return json_; }
+
+  /// A failure of the front end itself (a word that is no command, ...):
+  /// "velk: TEXT" on standard error, or its JSON line.
+  void ReportError(const std::string& text);
+
+  /// A report of the front end itself ("help", "show"): `text` as it is, or
+  /// its JSON line with `fields` added.
+  void PrintReport(std::string_view caption, const std::string& text,
+                   const std::function<void(JsonLine&)>& fields = {});
+
   /// The answers for the dialogs of the next command; earlier ones are dropped.
   void Answer(const Request& request);
   int historyCount(HistoryMenu menu) const { return menu == HistoryMenu::Instances ? trainingItems_ : testItems_; }
@@ -70,9 +90,14 @@ class ConsoleInterface final : public UserInterface {
   void Quit() override { quit_ = true; }
 
  private:
+  void WriteJson(const JsonLine& line);
+
   std::ostream& out_;
   std::ostream& err_;
   ConsoleDisplay display_;
+  bool json_ = false;
+  ResultFields resultFields_;
+  int command_ = 0;  ///< the command being answered
   std::deque<std::string> files_;
   std::vector<std::string> texts_;
   std::optional<int> choice_;

@@ -1,6 +1,6 @@
 // velk: the workbench without a window. Runs menu commands given with -c, in
-// a script (-f) or on standard input, through the same dispatcher and setup
-// file as the window.
+// a script (-f), on standard input or at the prompt when that is a terminal,
+// through the same dispatcher and setup file as the window.
 #include <unistd.h>
 
 #include <fstream>
@@ -12,6 +12,9 @@
 #include "shell/application.h"
 #include "shell/cli/command_line.h"
 #include "shell/cli/console_interface.h"
+#include "shell/cli/help_text.h"
+#include "shell/cli/line_editor.h"
+#include "shell/cli/result_fields.h"
 #include "shell/cli/session_runner.h"
 #ifdef VELK_HAS_PLOT
 #include "shell/qt/plot/plot_command.h"
@@ -38,6 +41,10 @@ int main(int argc, char** argv) {
 #endif
     return 0;
   }
+  if (options.commands) {
+    std::cout << CommandUsagesText();
+    return 0;
+  }
   if (options.version) {
     std::cout << "velk 1.1\n";
     return 0;
@@ -47,7 +54,7 @@ int main(int argc, char** argv) {
   std::ifstream file;
   std::istream* script = &std::cin;
   if (options.source == Options::Source::Text) {
-    text.str(CommandTextToScript(options.text));
+    text.str(options.text);
     script = &text;
   } else if (options.source == Options::Source::File) {
     file.open(options.text);
@@ -60,6 +67,11 @@ int main(int argc, char** argv) {
 
   ConsoleInterface ui(std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
   velk::Application app(ui);
+  if (options.json) {
+    ui.UseJson([&app](int command, const velk::Message& box, JsonLine& line) {
+      AddResultFields(app, command, box, line);
+    });
+  }
   app.Start();
   ExtraCommand extra;
 #ifdef VELK_HAS_PLOT
@@ -67,5 +79,9 @@ int main(int argc, char** argv) {
     return velk::RunPlotCommand(words, app.workbench(), std::cout, std::cerr);
   };
 #endif
-  return RunScript(app, ui, *script, options.keepGoing, std::cerr, extra);
+  if (options.source == Options::Source::Stdin && isatty(STDIN_FILENO) == 1) {
+    LineEditor editor("velk> ", HistoryPath());
+    return RunInteractive(app, ui, [&editor] { return editor.ReadLine(); }, extra);
+  }
+  return RunScript(app, ui, *script, options.keepGoing, extra);
 }

@@ -1,16 +1,19 @@
 // The loop of the headless front end.
 #include "shell/cli/session_runner.h"
 
-#include <string>
+#include "shell/cli/command_tokenizer.h"
+#include "shell/cli/help_text.h"
+#include "shell/cli/settings_report.h"
 
 namespace velk::cli {
 namespace {
 
 // Runs one request; false when it failed.
-bool Run(Application& app, ConsoleInterface& ui, const Request& request, std::ostream& err) {
+bool Run(Application& app, ConsoleInterface& ui, const Request& request) {
   if (request.historyMenu && request.historyItem > ui.historyCount(*request.historyMenu)) {
-    err << "velk: there is no " << (*request.historyMenu == HistoryMenu::Instances ? "training" : "test")
-        << " record " << request.historyItem << "\n";
+    ui.ReportError(std::string("there is no ") +
+                   (*request.historyMenu == HistoryMenu::Instances ? "training" : "test") + " record " +
+                   std::to_string(request.historyItem));
     return false;
   }
   ui.Answer(request);
@@ -19,30 +22,82 @@ bool Run(Application& app, ConsoleInterface& ui, const Request& request, std::os
   return !app.lastCommandFailed();
 }
 
+void RunLocal(Application& app, ConsoleInterface& ui, const LocalCommand& local) {
+  if (local.kind == LocalCommand::Kind::Show) {
+    const Workbench& wb = app.workbench();
+    ui.PrintReport("Settings", SettingsText(wb), [&wb](JsonLine& line) { AddSettingsFields(wb, line); });
+  } else if (local.topic.empty()) {
+    ui.PrintReport("Help", CommandListText());
+  } else {
+    ui.PrintReport("Help", CommandHelpText(local.topic).value_or(""));
+  }
+}
+
+// Runs the commands of one line in turn; false when one failed (unless
+// keeping going, the rest of the line is left) or the line is refused.
+// `where` starts the front end's own error messages ("line 3: ").
+bool RunLine(Application& app, ConsoleInterface& ui, const std::string& line, const std::string& where,
+             bool keepGoing, const ExtraCommand& extra) {
+  const auto refuse = [&](const std::string& error) {
+    ui.ReportError(where + error);
+    return false;
+  };
+  const TokenizedLine tokens = TokenizeLine(line);
+  if (!tokens.error.empty()) return refuse(tokens.error);
+  bool ok = true;
+  for (const CommandWords& words : tokens.commands) {
+    if (ui.quitRequested()) break;
+    if (const std::optional<bool> extraDone = extra ? extra(words) : std::nullopt) {
+      ok = ok && *extraDone;
+      if (!*extraDone && !keepGoing) break;
+      continue;
+    }
+    const ParsedCommand parsed = ParseCommandWords(words);
+    bool done = true;
+    if (!parsed.error.empty()) {
+      done = refuse(parsed.error);
+    } else if (parsed.local) {
+      RunLocal(app, ui, *parsed.local);
+    } else {
+      done = Run(app, ui, *parsed.request);
+    }
+    ok = ok && done;
+    if (!done && !keepGoing) break;
+  }
+  return ok;
+}
+
 }  // namespace
 
-int RunScript(Application& app, ConsoleInterface& ui, std::istream& script, bool keepGoing, std::ostream& err,
-              const ExtraCommand& extra) {
+int RunLines(Application& app, ConsoleInterface& ui, const LineSource& nextLine, bool keepGoing,
+             const ExtraCommand& extra) {
   int status = 0;
-  std::string line;
-  for (long number = 1; !ui.quitRequested() && std::getline(script, line); ++number) {
-    std::string splitError;
-    const std::vector<std::string> words = extra ? SplitWords(line, splitError) : std::vector<std::string>();
-    const std::optional<bool> extraDone = splitError.empty() && !words.empty() ? extra(words) : std::nullopt;
-    const ParsedCommand parsed = extraDone ? ParsedCommand{} : ParseCommand(line);
-    bool ok = extraDone.value_or(true);
-    if (extraDone) {
-      // run by the extra command
-    } else if (!parsed.error.empty()) {
-      err << "velk: line " << number << ": " << parsed.error << "\n";
-      ok = false;
-    } else if (parsed.request) {
-      ok = Run(app, ui, *parsed.request, err);
-    }
-    if (!ok) {
+  for (long number = 1; !ui.quitRequested(); ++number) {
+    const std::optional<std::string> line = nextLine();
+    if (!line) break;
+    if (!RunLine(app, ui, *line, "line " + std::to_string(number) + ": ", keepGoing, extra)) {
       status = 1;
       if (!keepGoing) break;
     }
+  }
+  return status;
+}
+
+int RunScript(Application& app, ConsoleInterface& ui, std::istream& script, bool keepGoing,
+              const ExtraCommand& extra) {
+  return RunLines(app, ui, [&script]() -> std::optional<std::string> {
+    std::string line;
+    if (!std::getline(script, line)) return std::nullopt;
+    return line;
+  }, keepGoing, extra);
+}
+
+int RunInteractive(Application& app, ConsoleInterface& ui, const LineSource& nextLine, const ExtraCommand& extra) {
+  int status = 0;
+  while (!ui.quitRequested()) {
+    const std::optional<std::string> line = nextLine();
+    if (!line) break;
+    status = RunLine(app, ui, *line, "", true, extra) ? 0 : 1;
   }
   return status;
 }

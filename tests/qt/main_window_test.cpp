@@ -40,6 +40,7 @@ TEST(MainWindow, MenuHasEveryPopupItemNumberCheckItemAndSeparatorInOrder) {
       "Test: Check Accuracy=40006, Classify=40007, -, -",
       "Batch: Random Testing=40013, Training=40026",
       "Rules: Extract=40008, Import=40021",
+      "Data: Export=40101, Class ...=40102, Class Outputs=40103, Missing Values=40104, Input Scaling=40105",
       "Parameters: Learning=40010, Num. Batch Runs=40014, Learn Mode=40009, Distance Measure=40019, "
       "Display Info=40020v, Show Files=40025v, [Setup: Load=40022, Save=40023], Resources=40017, "
       "Threads=40030",

@@ -129,7 +129,8 @@ TEST_F(WindowSessionTest, CreateTrainCheckAccuracyThroughTheMenu) {
   s.Choose(40012);
   ASSERT_EQ(s.messages.size(), 1u);
   EXPECT_EQ(s.messages[0], (Message{"Created Instances.", "Success", MessageIcon::Warning}));
-  EXPECT_EQ(s.asked, (std::vector<std::string>{"open Instances(*.NET) (*.net)"}));
+  EXPECT_EQ(s.asked, (std::vector<std::string>{
+                         "open Instances(*.NET) (*.net);;Data with names(*.CSV;*.ARFF) (*.csv *.arff)"}));
   EXPECT_EQ(s.app.workbench().table.NumInstances, 150u);
 
   // Show Files is on by default: the log opens in the viewer after the box.

@@ -108,11 +108,6 @@ TEST(ParseCommandTest, EmptyAndCommentLinesAreNothing) {
   }
 }
 
-TEST(CommandTextTest, SplitsAtSemicolonsOutsideQuotes) {
-  EXPECT_EQ(CommandTextToScript("create a; train;exit"), "create a\n train\nexit");
-  EXPECT_EQ(CommandTextToScript("create \"a;b\"; train"), "create \"a;b\"\n train");
-}
-
 struct DialogPathCase {
   const char* answer;
   const char* filter;
@@ -178,8 +173,8 @@ class SessionTest : public ::testing::Test {
   }
 
   int RunText(const std::string& commands, bool keepGoing = false) {
-    std::istringstream script(CommandTextToScript(commands));
-    return RunScript(app, ui, script, keepGoing, err);
+    std::istringstream script(commands);
+    return RunScript(app, ui, script, keepGoing);
   }
 
   std::string In(const std::string& name) {
@@ -221,7 +216,7 @@ TEST_F(SessionTest, StopsAtTheFirstFailureUnlessToldToKeepGoing) {
   EXPECT_EQ(RunText("train; resources"), 1);
   EXPECT_EQ(err.str(), "Error: At least one instance needs to be loaded!\n");
   EXPECT_EQ(out.str().find("VELK Resources"), std::string::npos);
-  EXPECT_EQ(RunText("extract x; bogus; resources", true), 1);
+  EXPECT_EQ(RunText("extract x\nbogus; resources", true), 1);
   EXPECT_NE(err.str().find("Failure: Can not extract rules in Learn Mode VELK_1.\n"), std::string::npos);
   EXPECT_NE(err.str().find("velk: line 2: unknown command 'bogus'\n"), std::string::npos);
   EXPECT_NE(out.str().find("VELK Resources: Max. Number Outputs:"), std::string::npos);

@@ -10,6 +10,7 @@
 #include "dispatcher_fixture.h"
 #include "shell/cli/command_line.h"
 #include "shell/cli/console_interface.h"
+#include "shell/cli/help_text.h"
 #include "shell/command_numbers.h"
 #include "shell/information_texts.h"
 #include "shell/menu.h"
@@ -105,9 +106,15 @@ TEST(CommandRegistry, EveryRowsWordParsesToItsNumberWithItsArguments) {
     }
     EXPECT_NE(usage.find("  " + CommandUsage(c) + " "), std::string::npos) << CommandUsage(c);
     if (!c.arguments.empty()) {
-      // One word short: refused with the row's usage.
+      // The word alone: refused with the row's usage and what is missing.
+      std::string missing;
+      for (const Argument& a : c.arguments) {
+        if (a.optional) continue;
+        if (!missing.empty()) missing += ' ';
+        missing += a.name;
+      }
       const cli::ParsedCommand shortOne = cli::ParseCommand(std::string(c.word));
-      EXPECT_EQ(shortOne.error, "usage: " + CommandUsage(c));
+      EXPECT_EQ(shortOne.error, CommandUsage(c) + ": missing " + missing);
     }
   }
   EXPECT_GT(words, 0);
@@ -145,7 +152,7 @@ TEST_F(RegistryDispatchTest, EveryRowsDialogIsTheOneItsHandlerOpens) {
     const std::vector<std::string> calls = Run(c.number, {dir.File("missing.net"), dir.File("result.out")});
     EXPECT_TRUE(testing::Contains(calls, std::string(resource)));
   }
-  EXPECT_EQ(dialogs, 8);
+  EXPECT_EQ(dialogs, 12);
 }
 
 TEST(CommandRegistry, TheConsoleShowsTheInformationDialogsLineByLine) {

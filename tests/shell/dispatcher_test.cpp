@@ -23,6 +23,10 @@ const char* const kSavOpen = "Open Save Instances(*.SAV)|*.sav|";
 const char* const kSavSave = "Save Save Instances(*.SAV)|*.sav|";
 const char* const kTes = "Open Test(*.TES)|*.tes|";
 const char* const kCls = "Open Classification(*.CLS)|*.cls|";
+// Create, Check Accuracy and Classify also offer CSV and ARFF files.
+const char* const kNetOrNamed = "Open Instances(*.NET)|*.net|Data with names(*.CSV;*.ARFF)|*.csv;*.arff|";
+const char* const kTesOrNamed = "Open Test(*.TES)|*.tes|Data with names(*.CSV;*.ARFF)|*.csv;*.arff|";
+const char* const kClsOrNamed = "Open Classification(*.CLS)|*.cls|Data with names(*.CSV;*.ARFF)|*.csv;*.arff|";
 const char* const kOut = "Save Output(*.OUT)|*.out|";
 const char* const kRulSave = "Save Rules(*.RUL)|*.rul|";
 const char* const kRulOpen = "Open Rules(*.RUL)|*.rul|";
@@ -42,13 +46,13 @@ struct CancelCase {
 };
 
 const CancelCase kCancels[] = {
-    {"create", 40012, 0, 0, {kNet, "Box Failure: Can not Create Instances."}},
+    {"create", 40012, 0, 0, {kNetOrNamed, "Box Failure: Can not Create Instances."}},
     {"load", 40003, 0, 0, {kSavOpen, "Box Failure: Can not Load Abstracted Instances."}},
     {"save", 40004, 0, 0, {kSavSave, "Box Failure: Can not Save Abstracted Instances."}},
-    {"test_first", 40006, 0, 0, {kTes, "Box Failure: Can not test instances."}},
-    {"test_second", 40006, 0, 1, {kTes, kOut, "Box Failure: Can not test instances."}},
-    {"classify_first", 40007, 0, 0, {kCls, "Box Failure: Can not classify instances."}},
-    {"classify_second", 40007, 0, 1, {kCls, kOut, "Box Failure: Can not classify instances."}},
+    {"test_first", 40006, 0, 0, {kTesOrNamed, "Box Failure: Can not test instances."}},
+    {"test_second", 40006, 0, 1, {kTesOrNamed, kOut, "Box Failure: Can not test instances."}},
+    {"classify_first", 40007, 0, 0, {kClsOrNamed, "Box Failure: Can not classify instances."}},
+    {"classify_second", 40007, 0, 1, {kClsOrNamed, kOut, "Box Failure: Can not classify instances."}},
     {"random_first", 40013, 0, 0, {kNet, "Box Failure: Can not random test instances."}},
     {"random_second", 40013, 0, 1, {kNet, kOut, "Box Failure: Can not random test instances."}},
     {"batch_first", 40026, 0, 0, {kBat, "Box Failure: Can not random test instances."}},

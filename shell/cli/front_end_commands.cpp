@@ -1,0 +1,36 @@
+// The front end's own words and spellings, as tables.
+#include "shell/cli/front_end_commands.h"
+
+#include <utility>
+
+namespace velk::cli {
+namespace {
+
+constexpr FrontEndCommand kCommands[] = {
+    {"help", "help [COMMAND]", "list the commands, or tell about one"},
+    {"show", "show", "print the settings and the loaded data set"},
+    {"history", "history train|test K", "show training or test record K again"},
+    {"quit", "quit", "the same as exit"},
+};
+
+using Spelling = std::pair<std::string_view, std::string_view>;
+constexpr Spelling kCommandSpellings[] = {{"quit", "exit"}};
+constexpr Spelling kChoiceSpellings[] = {{"euclidean", "euclidian"}};
+
+template <std::size_t N>
+std::string_view Respell(const Spelling (&table)[N], std::string_view word) {
+  for (const Spelling& s : table) {
+    if (s.first == word) return s.second;
+  }
+  return word;
+}
+
+}  // namespace
+
+std::span<const FrontEndCommand> FrontEndCommands() { return kCommands; }
+
+std::string_view CommandSpelling(std::string_view word) { return Respell(kCommandSpellings, word); }
+
+std::string_view ChoiceSpelling(std::string_view word) { return Respell(kChoiceSpellings, word); }
+
+}  // namespace velk::cli

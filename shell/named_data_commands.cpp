@@ -1,0 +1,86 @@
+// The choices for reading CSV and ARFF files — the class, its outputs,
+// missing values, scaling — and the export of the table with its names.
+#include "shell/named_data_commands.h"
+
+#include "shell/command_numbers.h"
+#include "shell/command_registry.h"
+#include "shell/file_selection.h"
+#include "shell/session.h"
+#include "store/file_names.h"
+#include "store/table_export.h"
+#include "store/text_format.h"
+
+namespace velk {
+namespace {
+
+constexpr EditBox kClassBoxes[] = {{1003, "Class attribute (empty: the last)"}};
+constexpr EditDialog kClassDialog{"ClassBox", "Class Attribute", kClassBoxes};
+constexpr ChoiceButton kOutputsButtons[] = {{1001, "Class Index", 0}, {1002, "One Output per Class", 1}};
+constexpr ChoiceDialog kOutputsDialog{"OutputsBox", "Select Class Outputs", "Outputs", kOutputsButtons};
+constexpr ChoiceButton kMissingButtons[] = {{1001, "Refuse the File", 0}, {1002, "Drop the Row", 1}};
+constexpr ChoiceDialog kMissingDialog{"MissingBox", "Select Missing Values", "Missing Values", kMissingButtons};
+constexpr ChoiceButton kScaleButtons[] = {{1001, "None", 0}, {1002, "Minimum-Maximum", 1}, {1003, "Z-Score", 2}};
+constexpr ChoiceDialog kScaleDialog{"ScaleBox", "Select Input Scaling", "Scaling", kScaleButtons};
+
+// The choices apply to the next data set, test or classification file read.
+void ClassAttribute(Session& s) {
+  std::vector<std::string> texts = {s.wb.named.options.className};
+  s.ui.RunEditDialog(kClassDialog, texts);
+  s.wb.named.options.className = texts[0];
+}
+
+template <typename Enum>
+void Choose(Session& s, const ChoiceDialog& dialog, Enum& value) {
+  int field = static_cast<int>(value);
+  s.ui.RunChoiceDialog(dialog, field);
+  value = static_cast<Enum>(field);
+}
+
+void Outputs(Session& s) { Choose(s, kOutputsDialog, s.wb.named.options.outputs); }
+void Missing(Session& s) { Choose(s, kMissingDialog, s.wb.named.options.missing); }
+void Scale(Session& s) { Choose(s, kScaleDialog, s.wb.named.options.scale); }
+
+void Export(Session& s) {
+  std::string base;
+  if (!s.ChooseSave(base, kFilterNamed)) return s.Fail("Can not export instances.");
+  const std::string path = s.ChosenPath;
+  BusyScope busy(s);
+  const DataSchema* schema = s.wb.named.schema ? &*s.wb.named.schema : nullptr;
+  const Status status = ExportTable(s.wb.table, schema, path);
+  busy.End();
+  if (s.Succeeded(status)) s.Report("Exported Instances.");
+}
+
+constexpr Argument kClassArguments[] = {{Argument::Kind::Text, "NAME", {}}};
+constexpr std::string_view kOutputsWords[] = {"index", "onehot"};
+constexpr Argument kOutputsArguments[] = {{Argument::Kind::Choice, "OUTPUTS", kOutputsWords}};
+constexpr std::string_view kMissingWords[] = {"refuse", "drop"};
+constexpr Argument kMissingArguments[] = {{Argument::Kind::Choice, "MISSING", kMissingWords}};
+constexpr std::string_view kScaleWords[] = {"none", "minmax", "zscore"};
+constexpr Argument kScaleArguments[] = {{Argument::Kind::Choice, "SCALE", kScaleWords}};
+constexpr Argument kExportPath[] = {{Argument::Kind::File, "PATH", {}}};
+
+constexpr Command kRows[] = {
+    {kExportCommand, {"Data", "", "Export"}, "export", kExportPath,
+     "write the table with its names (.csv, .arff)", nullptr, Export, {}},
+    {kClassAttributeCommand, {"Data", "", "Class ..."}, "class", kClassArguments,
+     "name the class attribute of CSV and ARFF files", nullptr, ClassAttribute, &kClassDialog},
+    {kClassOutputsCommand, {"Data", "", "Class Outputs"}, "outputs", kOutputsArguments,
+     "one output holding the class index, or one per class", nullptr, Outputs, &kOutputsDialog},
+    {kMissingValuesCommand, {"Data", "", "Missing Values"}, "missing", kMissingArguments,
+     "refuse a file with a missing value, or drop its rows", nullptr, Missing, &kMissingDialog},
+    {kInputScalingCommand, {"Data", "", "Input Scaling"}, "scale", kScaleArguments,
+     "scale the inputs of CSV and ARFF data", nullptr, Scale, &kScaleDialog},
+};
+
+}  // namespace
+
+Message DroppedRowsMessage(std::size_t dropped, const std::string& path) {
+  return Message{Format("Left out %zu %s of \"%s\" with a missing value.", dropped, dropped == 1 ? "row" : "rows",
+                        BareName(path).c_str()),
+                 "Missing Values", MessageIcon::Information};
+}
+
+std::span<const Command> NamedDataCommands() { return kRows; }
+
+}  // namespace velk

@@ -1,0 +1,95 @@
+// `velk` at a terminal: the prompt, a typo answered with a suggestion while
+// the session goes on, help per command, quit, and the history kept for the
+// next session.
+#include <gtest/gtest.h>
+
+#include "shell/cli/command_tokenizer.h"
+#include "shell/command_numbers.h"
+#include "shell/command_registry.h"
+#include "tests/shell/cli/pseudo_terminal.h"
+#include "tests/support/test_support.h"
+
+namespace velk::cli {
+namespace {
+
+using velk::cli::testing::PseudoTerminal;
+
+class InteractiveSessionTest : public ::testing::Test {
+ protected:
+  InteractiveSessionTest() {
+    velk::testing::WriteFile(dir.File("two_clusters.net"),
+                             velk::testing::ReadFile(velk::testing::FixturePath("shell/data/two_clusters.net")));
+  }
+
+  std::unique_ptr<PseudoTerminal> Start() {
+    auto terminal = std::make_unique<PseudoTerminal>(
+        std::vector<std::string>{VELK_BINARY},
+        std::vector<std::string>{"HOME=" + dir.File("home"), "XDG_CONFIG_HOME=" + dir.File("config"),
+                                 "XDG_STATE_HOME=" + dir.File("state"), "TERM=dumb", "PATH=/usr/bin:/bin"});
+    EXPECT_TRUE(terminal->started());
+    return terminal;
+  }
+
+  velk::testing::TempDir dir;
+};
+
+TEST_F(InteractiveSessionTest, PromptSuggestionHelpAndQuit) {
+  auto velk = Start();
+  ASSERT_TRUE(velk->WaitFor("velk> ")) << velk->output();
+
+  velk->Type("craete two_clusters\n");
+  ASSERT_TRUE(velk->WaitFor("velk> ")) << velk->output();
+  EXPECT_NE(velk->output().find("velk: unknown command 'craete'; did you mean 'create'?"), std::string::npos)
+      << velk->output();
+
+  velk->Type("help create\n");
+  ASSERT_TRUE(velk->WaitFor("velk> ")) << velk->output();
+  EXPECT_NE(velk->output().find("create PATH"), std::string::npos) << velk->output();
+  EXPECT_NE(velk->output().find(std::string(FindCommand(kCreateCommand)->purpose)), std::string::npos) << velk->output();
+  EXPECT_NE(velk->output().find("menu: Instances > Create"), std::string::npos) << velk->output();
+
+  // The session went on after the typo: the command works.
+  velk->Type("create " + QuoteWord(dir.File("two_clusters")) + "; mode velk2\n");
+  ASSERT_TRUE(velk->WaitFor("velk> ")) << velk->output();
+  EXPECT_NE(velk->output().find("Success: Created Instances."), std::string::npos) << velk->output();
+
+  velk->Type("quit\n");
+  EXPECT_EQ(velk->Wait(), 0);
+  // "quit" is "exit": the settings are kept for the next start.
+  EXPECT_NE(velk::testing::ReadFile(dir.File("config/velkarion/velk.stp")).find("LEARN_MODE 1"), std::string::npos);
+  const std::string history = velk::testing::ReadFile(dir.File("state/velkarion/history"));
+  EXPECT_NE(history.find("help"), std::string::npos) << history;
+}
+
+TEST_F(InteractiveSessionTest, HistoryComesBackInTheNextSession) {
+  {
+    auto first = Start();
+    ASSERT_TRUE(first->WaitFor("velk> "));
+    first->Type("about\n");
+    ASSERT_TRUE(first->WaitFor("velk> "));
+    first->Type("\x04");  // Ctrl-D at the prompt ends the session
+    EXPECT_EQ(first->Wait(), 0);
+  }
+  EXPECT_FALSE(velk::testing::FileExists(dir.File("config/velkarion/velk.stp")));  // only exit saves
+
+  auto second = Start();
+  ASSERT_TRUE(second->WaitFor("velk> "));
+  second->Type("\x10\n");  // Ctrl-P: the previous line of the history
+  ASSERT_TRUE(second->WaitFor("Version 1.1")) << second->output();
+  ASSERT_TRUE(second->WaitFor("velk> ")) << second->output();
+  second->Type("exit\n");
+  EXPECT_EQ(second->Wait(), 0);
+}
+
+TEST_F(InteractiveSessionTest, AFailedLastCommandGivesStatusOne) {
+  auto velk = Start();
+  ASSERT_TRUE(velk->WaitFor("velk> "));
+  velk->Type("train\n");
+  ASSERT_TRUE(velk->WaitFor("velk> ")) << velk->output();
+  EXPECT_NE(velk->output().find("Error: At least one instance needs to be loaded!"), std::string::npos);
+  velk->Type("\x04");
+  EXPECT_EQ(velk->Wait(), 1);
+}
+
+}  // namespace
+}  // namespace velk::cli

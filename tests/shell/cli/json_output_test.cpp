@@ -1,0 +1,186 @@
+// --json: every command that reports gives JSON lines that parse back, with
+// caption, text and ok, and the results carry their figures as fields.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "shell/application.h"
+#include "shell/cli/command_tokenizer.h"
+#include "shell/cli/console_interface.h"
+#include "shell/cli/result_fields.h"
+#include "shell/cli/session_runner.h"
+#include "tests/support/test_support.h"
+
+namespace velk::cli {
+namespace {
+
+using nlohmann::json;
+
+class JsonOutputTest : public ::testing::Test {
+ protected:
+  JsonOutputTest() : ui(out, err, false), app(ui) {
+    ui.UseJson([this](int command, const Message& box, JsonLine& line) { AddResultFields(app, command, box, line); });
+    app.SetStartupSetupPath(dir.File("config/velk.stp"));
+    app.Start();
+    for (const char* name : {"two_clusters.net", "two_clusters.tes", "two_clusters.cls"}) {
+      velk::testing::WriteFile(dir.File(name), velk::testing::ReadFile(velk::testing::FixturePath(std::string("shell/data/") + name)));
+    }
+    velk::testing::WriteFile(dir.File("list.bat"), "1\ntwo_clusters\n");
+  }
+
+  // Runs `commands` and returns the lines they printed, each parsed.
+  std::vector<json> Run(const std::string& commands, int expectedStatus = 0) {
+    out.str("");
+    std::istringstream script(commands);
+    EXPECT_EQ(RunScript(app, ui, script, true), expectedStatus) << out.str();
+    std::vector<json> lines;
+    std::istringstream printed(out.str());
+    for (std::string line; std::getline(printed, line);) {
+      SCOPED_TRACE(line);
+      json parsed;
+      EXPECT_NO_THROW(parsed = json::parse(line));
+      EXPECT_TRUE(parsed.at("caption").is_string());
+      EXPECT_TRUE(parsed.at("text").is_string());
+      EXPECT_TRUE(parsed.at("ok").is_boolean());
+      lines.push_back(parsed);
+    }
+    return lines;
+  }
+
+  // The one line of `lines` whose caption starts with `caption`.
+  static json Box(const std::vector<json>& lines, const std::string& caption) {
+    std::vector<json> found;
+    for (const json& line : lines) {
+      if (line.at("caption").get<std::string>().rfind(caption, 0) == 0) found.push_back(line);
+    }
+    EXPECT_EQ(found.size(), 1u) << caption;
+    return found.empty() ? json::object() : found.front();
+  }
+
+  std::string In(const std::string& name) { return QuoteWord(dir.File(name)); }
+
+  velk::testing::TempDir dir;
+  std::ostringstream out, err;
+  ConsoleInterface ui;
+  Application app;
+};
+
+TEST_F(JsonOutputTest, EveryCommandThatReportsGivesParsableLines) {
+  struct Case {
+    std::string commands;
+    std::string caption;  ///< of a line the command must print
+    bool ok;
+  };
+  const Case cases[] = {
+      {"create " + In("two_clusters"), "Success", true},
+      {"mode velk2", "", true},  // a choice prints nothing
+      {"showfiles", "", true},
+      {"train", "Training Results (VELK-2)", true},
+      {"test " + In("two_clusters.tes") + " " + In("r"), "Accuracy Results (VELK-2)", true},
+      {"classify " + In("two_clusters.cls") + " " + In("c"), "Success", true},
+      {"randomtest " + In("two_clusters") + " " + In("rt") + " 50 90 40", "Success", true},
+      {"create " + In("two_clusters") + "; train; extract " + In("rules"), "Success", true},
+      {"import " + In("rules.rul"), "Success", true},
+      {"batch " + In("list") + " " + In("b"), "Success", true},
+      {"save " + In("kept"), "Success", true},
+      {"load " + In("kept"), "Success", true},
+      {"setup save " + In("s"), "Success", true},
+      {"setup load " + In("s"), "Success", true},
+      {"resources", "VELK Resources", true},
+      {"memory", "System Memory Resources", true},
+      {"about", "About VELK", true},
+      {"history train 1", "Training Results", true},
+      {"history test 1", "Accuracy Results", true},
+      {"show", "Settings", true},
+      {"help", "Help", true},
+      {"help create", "Help", true},
+      {"showfiles; train", "Result File", true},
+      {"mode velk1; extract " + In("x"), "Failure", false},
+      {"craete", "velk", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.commands);
+    const std::vector<json> lines = Run(c.commands, c.ok ? 0 : 1);
+    if (c.caption.empty()) continue;
+    const bool found = std::any_of(lines.begin(), lines.end(), [&c](const json& line) {
+      return line.at("caption").get<std::string>().rfind(c.caption, 0) == 0 && line.at("ok") == c.ok;
+    });
+    EXPECT_TRUE(found) << out.str();
+  }
+  EXPECT_EQ(err.str(), "");  // everything went to standard output
+}
+
+TEST_F(JsonOutputTest, TrainingAndTestCarryTheirFigures) {
+  const std::vector<json> lines =
+      Run("create " + In("two_clusters") + "; mode velk2; train; test " + In("two_clusters.tes") + " " + In("r"));
+  const Workbench& wb = app.workbench();
+  const json training = Box(lines, "Training Results");
+  EXPECT_EQ(training.at("mode"), "VELK-2");
+  EXPECT_EQ(training.at("instances"), wb.table.NumInstances);
+  EXPECT_EQ(training.at("inputs"), wb.table.NumInputs);
+  EXPECT_EQ(training.at("outputs"), wb.table.NumOutputs);
+  EXPECT_EQ(training.at("removed"), wb.results.NumRemoved);
+  EXPECT_EQ(training.at("kept").get<std::uint32_t>() + training.at("removed").get<std::uint32_t>(),
+            wb.table.NumInstances);
+  EXPECT_NE(training.at("text").get<std::string>().find("Removed Instances = " + std::to_string(wb.results.NumRemoved)),
+            std::string::npos);
+  const json accuracy = Box(lines, "Accuracy Results");
+  EXPECT_EQ(accuracy.at("tested"), wb.results.NumTested);
+  EXPECT_EQ(accuracy.at("errors"), wb.results.NumErrors);
+  EXPECT_EQ(accuracy.at("accuracy").get<double>(), wb.results.TestAccuracy);
+  EXPECT_GT(accuracy.at("tested").get<std::uint32_t>(), 0u);
+}
+
+TEST_F(JsonOutputTest, ExperimentsCarryEveryRun) {
+  std::vector<json> lines = Run("runs 2; randomtest " + In("two_clusters") + " " + In("rt") + " 50 90 40");
+  const RandomTestFigures& figures = app.lastRandomTestFigures();
+  ASSERT_EQ(figures.sizes.size(), 2u);
+  const json sizes = Box(lines, "Success").at("sizes");
+  ASSERT_EQ(sizes.size(), figures.sizes.size());
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    EXPECT_EQ(sizes[i].at("partitionSize"), figures.sizes[i].partitionSize);
+    EXPECT_EQ(sizes[i].at("averageAccuracy").get<double>(), figures.sizes[i].averageAccuracy);
+    ASSERT_EQ(sizes[i].at("runs").size(), 2u);
+    for (std::size_t r = 0; r < 2; ++r) {
+      const RunFigures& run = figures.sizes[i].runs[r];
+      EXPECT_EQ(sizes[i].at("runs")[r].at("accuracy").get<double>(), run.accuracy);
+      EXPECT_EQ(sizes[i].at("runs")[r].at("kept"), run.kept);
+      EXPECT_EQ(sizes[i].at("runs")[r].at("tested"), run.tested);
+      EXPECT_EQ(sizes[i].at("runs")[r].at("errors"), run.errors);
+    }
+  }
+  lines = Run("batch " + In("list") + " " + In("b"));
+  const json sets = Box(lines, "Success").at("dataSets");
+  ASSERT_EQ(sets.size(), 1u);
+  EXPECT_EQ(sets[0].at("name"), app.lastBatchFigures().dataSets.at(0).name);
+  EXPECT_EQ(sets[0].at("instances"), app.lastBatchFigures().dataSets.at(0).instances);
+  EXPECT_EQ(sets[0].at("kept"), app.lastBatchFigures().dataSets.at(0).kept);
+}
+
+TEST_F(JsonOutputTest, ShowCarriesTheSettingsAndTheDataSet) {
+  const json shown = Box(Run("mode velk2; measure euclidean; learning 0.5 0.1 0.01; create " + In("two_clusters") + "; show"),
+                         "Settings");
+  const Workbench& wb = app.workbench();
+  EXPECT_EQ(shown.at("mode"), "velk2");
+  EXPECT_EQ(shown.at("measure"), "euclidian");
+  EXPECT_EQ(shown.at("alpha").get<double>(), wb.settings.ALPHA);
+  EXPECT_EQ(shown.at("delta").get<double>(), wb.settings.DELTA);
+  EXPECT_EQ(shown.at("epsilon").get<double>(), wb.settings.EPSILON);
+  EXPECT_EQ(shown.at("dataSet"), "two_clusters");
+  EXPECT_EQ(shown.at("instances"), wb.table.NumInstances);
+  EXPECT_EQ(shown.at("showFiles"), true);
+}
+
+TEST_F(JsonOutputTest, FailuresOfTheFrontEndSayWhere) {
+  const std::vector<json> lines = Run("train\nmode velk3", 1);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].at("text"), "At least one instance needs to be loaded!");
+  EXPECT_EQ(lines[0].at("ok"), false);
+  EXPECT_EQ(lines[1].at("caption"), "velk");
+  EXPECT_EQ(lines[1].at("text"), "line 2: unknown choice 'velk3' for mode; did you mean 'velk1'?");
+}
+
+}  // namespace
+}  // namespace velk::cli
