@@ -18,6 +18,7 @@
 #include "learn/training.h"
 #include "store/atomic_file.h"
 #include "store/file_names.h"
+#include "store/named_instances.h"
 #include "store/input_file.h"
 #include "store/instance_file.h"
 #include "store/instance_table.h"
@@ -176,7 +177,7 @@ Status ReadEntries(BatchListReader& reader, const std::string& listName, const s
         return Status::Ok();
     }
     const std::string base = ListedPath(listFolder, name);
-    if (!IsReadableFile(WithExtension(base, ".net"))) {
+    if (!IsReadableFile(DataSetFileName(base))) {
       stop = Status::Fail(Format("Instance File %s does not exist!", name.c_str()), "WARNING", MessageIcon::None);
       return Status::Ok();
     }
@@ -201,12 +202,10 @@ void AdoptTrainedTable(InstanceTable& session, InstanceTable& trained) {
 }
 
 Status WriteText(const std::string& file, const std::string& text, const char* what) {
-  std::ofstream out(file, std::ios::out | std::ios::trunc);
-  if (!out) return Status::Fail(Format("Can not create the %s \"%s\".", what, file.c_str()));
-  out << text;
-  out.close();
-  if (!out) return Status::Fail(Format("Can not write the %s \"%s\".", what, file.c_str()));
-  return Status::Ok();
+  return WriteFileAtomically(file, what, [&](std::ostream& out) {
+    out << text;
+    return Status::Ok();
+  });
 }
 
 // Writes what entry `i` of `count` left, as loading, training and saving it
@@ -217,15 +216,16 @@ Status ReplayEntry(Workbench& wb, std::uint32_t i, std::uint32_t count, const En
   run.display.ReplayOn(wb.display());
   if (run.reached == BatchEntryRun::Step::Load) return run.status;
   const std::string logFile = WithExtension(entry.base, ".log");
-  if (run.reached == BatchEntryRun::Step::Train) {
-    std::ofstream emptyLog(logFile, std::ios::trunc);
-    return run.status;
-  }
+  // A training that failed leaves the earlier log as it was.
+  if (run.reached == BatchEntryRun::Step::Train) return run.status;
   AdoptTrainedTable(wb.table, run.table);
   wb.results.NumRemoved = run.numRemoved;
   if (Status s = WriteText(logFile, run.log, "training log"); !s) return s;
   if (!run.status) return run.status;
   if (Status s = WriteText(WithExtension(entry.base, ".sav"), run.model, "model file"); !s) return s;
+  // The schema of a CSV or ARFF entry goes beside its model, as Save writes it.
+  wb.named.schema = std::move(run.schema);
+  if (Status s = SaveSchemaBeside(wb, entry.base); !s) return s;
   figures.dataSets.push_back(run.figures);
   run = BatchEntryRun{};
   return Status::Ok();
@@ -235,7 +235,7 @@ Status ReplayEntry(Workbench& wb, std::uint32_t i, std::uint32_t count, const En
 // their files in list order, stopping at the first that cannot be read,
 // trained or saved.
 Status TrainListed(Workbench& wb, BatchListReader& reader, const std::string& listName,
-                   const std::string& listFolder, BatchFigures& figures) {
+                   const std::string& listFolder, BatchFigures& figures, const BatchEntryRunner* runner) {
   std::uint32_t count = 0;
   std::vector<Entry> entries;
   Status stop = Status::Ok();
@@ -258,6 +258,7 @@ Status TrainListed(Workbench& wb, BatchListReader& reader, const std::string& li
       entries.size(), workers,
       [&](std::size_t k, unsigned) {
         if (stopped.load(std::memory_order_relaxed) || wb.StopRequested()) return;
+        if (runner != nullptr) return (*runner)(k, entries[k].name, entries[k].base, runs[k]);
         RunBatchEntry(entries[k].name, entries[k].base, wb.settings, wb.DataSetName, inner, runs[k]);
       },
       [&](std::size_t finished) {
@@ -281,6 +282,11 @@ void WriteBatchReport(std::ostream& report, const std::string& listBase) {
 
 Status BatchTrain(Workbench& wb, const std::string& listBase, const std::string& resultBase,
                   BatchFigures& figures) {
+  return BatchTrain(wb, listBase, resultBase, figures, BatchEntryRunner{});
+}
+
+Status BatchTrain(Workbench& wb, const std::string& listBase, const std::string& resultBase, BatchFigures& figures,
+                  const BatchEntryRunner& runner) {
   figures = BatchFigures{};
   const std::string listName = WithExtension(listBase, ".bat");
   std::ifstream listStream;
@@ -303,7 +309,7 @@ Status BatchTrain(Workbench& wb, const std::string& listBase, const std::string&
 
   BatchListReader reader(listStream);
   try {
-    return TrainListed(wb, reader, listName, DirectoryOf(listBase), figures);
+    return TrainListed(wb, reader, listName, DirectoryOf(listBase), figures, runner ? &runner : nullptr);
   } catch (const std::ios_base::failure&) {
     // The file buffer throws when the system refuses a read part-way.
     return Status::Fail(Format("Can not read the batch list \"%s\".", listName.c_str()));
@@ -313,6 +319,27 @@ Status BatchTrain(Workbench& wb, const std::string& listBase, const std::string&
 Status BatchTrain(Workbench& wb, const std::string& listBase, const std::string& resultBase) {
   BatchFigures figures;
   return BatchTrain(wb, listBase, resultBase, figures);
+}
+
+// The reading half of TrainListed.
+Status ReadBatchEntries(const std::string& listBase, std::vector<BatchEntry>& entries, Status& listStop) {
+  entries.clear();
+  listStop = Status::Ok();
+  const std::string listName = WithExtension(listBase, ".bat");
+  std::ifstream listStream;
+  if (IsReadableFile(listName)) listStream.open(listName);
+  if (!listStream.is_open() || !listStream)
+    return Status::Fail(Format("Can not open the batch list \"%s\".", listName.c_str()));
+  BatchListReader reader(listStream);
+  std::uint32_t count = 0;
+  std::vector<Entry> read;
+  try {
+    if (Status s = ReadEntries(reader, listName, DirectoryOf(listBase), count, read, listStop); !s) return s;
+  } catch (const std::ios_base::failure&) {
+    listStop = Status::Fail(Format("Can not read the batch list \"%s\".", listName.c_str()));
+  }
+  for (Entry& entry : read) entries.push_back({std::move(entry.name), std::move(entry.base)});
+  return Status::Ok();
 }
 
 }  // namespace velk

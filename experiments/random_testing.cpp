@@ -24,6 +24,7 @@
 #include "store/file_names.h"
 #include "store/instance_file.h"
 #include "store/instance_table.h"
+#include "store/named_instances.h"
 #include "store/progress.h"
 #include "store/row_allocation.h"
 #include "store/text_format.h"
@@ -129,6 +130,7 @@ class RandomTestRun {
   const std::string& tableFile() const { return tableFile_; }
 
   Status CheckBeforeStart();
+  void SetRunner(const PartitionRunner* runner) { runner_ = runner; }
   Status StartReport(std::ostream& report);
   Status Run(std::ostream& report, std::ostream& table);
 
@@ -159,6 +161,7 @@ class RandomTestRun {
   const std::string tableFile_;
   const std::string runFolder_;
   RandomTestFigures& figures_;
+  const PartitionRunner* runner_ = nullptr;  // null: the runs train here
   InstanceTable drawPool_;           // the data set as loaded before the start
   Settings runSettings_;             // the runs' settings: DisplayInfo off
   std::vector<Step> steps_;
@@ -190,7 +193,7 @@ Status RandomTestRun::CheckBeforeStart() {
   }
   // Only a regular file is read: a folder fails while it is read and a pipe
   // could wait for input forever.
-  const std::string dataFile = WithExtension(dataBase_, ".net");
+  const std::string dataFile = DataSetFileName(dataBase_);
   std::error_code error;
   if (!std::filesystem::is_regular_file(dataFile, error)) {
     return Status::Fail(Format("Can not open the instance file \"%s\".", dataFile.c_str()));
@@ -198,7 +201,8 @@ Status RandomTestRun::CheckBeforeStart() {
   Workbench scratch;
   scratch.settings = settings;
   scratch.settings.DisplayInfo = 0;
-  if (Status s = CreateInstances(scratch, dataBase_); !s) return s;
+  scratch.named.options = wb_.named.options;
+  if (Status s = CreateDataSet(scratch, dataBase_); !s) return s;
   const std::uint32_t poolCount = scratch.table.NumInstances;
   for (std::uint32_t s = settings.PartitionStart; s <= settings.PartitionEnd; s += settings.PartitionStep) {
     if (Status check = CheckDrawReach(dataFile, s, poolCount); !check) return check;
@@ -243,6 +247,7 @@ PartitionFiles RandomTestRun::FilesOf(std::uint32_t run) const {
 void RandomTestRun::RunJob(std::size_t job, unsigned trainingThreads) {
   if (stopped_.load(std::memory_order_relaxed) || wb_.StopRequested()) return;
   const DrawnPartition& partition = partitions_[job];
+  if (runner_ != nullptr) return (*runner_)(job, partition, runs_[job]);
   // A run that keeps radii it does not fix starts from the previous run's,
   // which the replay has put into the session's table (runs go one by one).
   const bool carry = RunsCarryRadii(runSettings_) && job > 0 &&
@@ -314,7 +319,7 @@ Status RandomTestRun::StartSize(std::uint32_t partitionSize, std::ostream& repor
   keptDisplayInfo_ = wb_.settings.DisplayInfo;
   wb_.settings.DisplayInfo = 0;
   suspended_ = true;
-  if (Status s = CreateInstances(wb_, dataBase_); !s) return s;
+  if (Status s = CreateDataSet(wb_, dataBase_); !s) return s;
   if (Status s = FillPool(); !s) return s;
   if (wb_.table.NumInstances == 0) return Status::Ok();
   if (!report) return ReportFailure();
@@ -413,7 +418,7 @@ Status RandomTestRun::FillPool() {
   pool_.PoolCount = table.NumInstances;
   pool_.numInputs = table.NumInputs;
   pool_.numOutputs = table.NumOutputs;
-  if (Status s = CheckDrawReach(WithExtension(dataBase_, ".net"), PartitionSize, pool_.PoolCount); !s)
+  if (Status s = CheckDrawReach(DataSetFileName(dataBase_), PartitionSize, pool_.PoolCount); !s)
     return s;
   // Within the reach, so within the pool: the table's blocks hold that many rows.
   table.NumInstances = static_cast<std::uint32_t>(TrainingPart(PartitionSize, pool_.PoolCount));
@@ -461,6 +466,24 @@ Status RandomTest(Workbench& wb, const std::string& dataBase, const std::string&
 Status RandomTest(Workbench& wb, const std::string& dataBase, const std::string& resultBase) {
   RandomTestFigures figures;
   return RandomTest(wb, dataBase, resultBase, figures);
+}
+
+Status RandomTest(Workbench& wb, const std::string& dataBase, const std::string& resultBase,
+                  RandomTestFigures& figures, const PartitionRunner& runner) {
+  figures = RandomTestFigures{};
+  RandomTestRun run(wb, dataBase, resultBase, figures);
+  run.SetRunner(&runner);
+  if (Status s = run.CheckBeforeStart(); !s) return s;
+  std::ofstream report(run.reportFile(), std::ios::trunc);
+  if (Status s = run.StartReport(report); !s) return s;
+  std::ofstream table(run.tableFile(), std::ios::trunc);
+  return run.Run(report, table);
+}
+
+Status CheckRandomTest(Workbench& wb, const std::string& dataBase, const std::string& resultBase) {
+  RandomTestFigures figures;
+  RandomTestRun run(wb, dataBase, resultBase, figures);
+  return run.CheckBeforeStart();
 }
 
 }  // namespace velk

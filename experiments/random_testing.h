@@ -3,9 +3,12 @@
 // figures of every run.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 
 #include "experiments/experiment_figures.h"
+#include "experiments/random_test_partitions.h"
 #include "store/status.h"
 #include "store/workbench.h"
 
@@ -19,5 +22,19 @@ Status RandomTest(Workbench& wb, const std::string& dataBase, const std::string&
 
 /// The same, for a caller that reads only the files.
 Status RandomTest(Workbench& wb, const std::string& dataBase, const std::string& resultBase);
+
+/// Carries out drawn run `job` (0-based, in the order drawn) into `run`, as
+/// RunPartition does; a runner may read back what a job elsewhere left.
+using PartitionRunner = std::function<void(std::size_t job, const DrawnPartition& partition, PartitionRun& run)>;
+
+/// The same test with its runs carried out by `runner`: every file, the
+/// figures and the session's state as when the runs are trained here.
+Status RandomTest(Workbench& wb, const std::string& dataBase, const std::string& resultBase,
+                  RandomTestFigures& figures, const PartitionRunner& runner);
+
+/// What a random test checks before it writes any file (the step, the
+/// report's name, the data set and every size's draw): refused here, the
+/// test would be refused with the same message.
+Status CheckRandomTest(Workbench& wb, const std::string& dataBase, const std::string& resultBase);
 
 }  // namespace velk

@@ -18,9 +18,16 @@ namespace velk {
 std::string PredictionsFileName(const std::string& resultBase);
 
 /// Classifies every example against wb's table and writes one CSV row each;
-/// an example no instance classifies has an empty prediction and CF.
-/// False when the stream failed.
-bool WritePredictions(const Workbench& wb, const DataSchema& schema, const NamedExamples& examples,
+/// an example no instance classifies has an empty prediction and CF. With a
+/// schema the labels are the class's; without one the outputs' values
+/// (several separated by blanks). False when the stream failed.
+bool WritePredictions(const Workbench& wb, const DataSchema* schema, const NamedExamples& examples,
                       std::ostream& out);
+
+/// The predictions of a run on one of the workbench's own test or
+/// classification files (`withOutputs`: a test file), read again, written
+/// to PredictionsFileName(resultBase) with wb's schema when it has one.
+Status WriteFilePredictions(const Workbench& wb, const std::string& examplesFile, bool withOutputs,
+                            const std::string& resultBase);
 
 }  // namespace velk

@@ -22,6 +22,7 @@ packages=(
   libqt6svg6-dev
   xvfb
   xauth
+  parallel
 )
 for arg in "$@"; do
   case "$arg" in

@@ -9,7 +9,9 @@
 #include "shell/command_registry.h"
 #include "shell/dialog_text.h"
 #include "shell/file_selection.h"
+#include "shell/partition_parameters.h"
 #include "shell/session.h"
+#include "store/data_file_kind.h"
 #include "store/file_names.h"
 #include "store/progress.h"
 #include "store/text_format.h"
@@ -21,27 +23,6 @@ constexpr ProgressTexts kRandomTestTexts{"Random Testing Instances", "Number of 
 constexpr ProgressTexts kBatchTexts{"Training Current File", "Number of Training Files", "Batch Training!"};
 constexpr ProgressTexts kExtractTexts{"Extracting Rules", "", "Extracting Rules!"};
 constexpr ProgressTexts kImportTexts{"Importing Rules", "", "Importing Rules!"};
-
-constexpr EditBox kRandomTestBoxes[] = {{1003, "Partition Start"}, {1004, "Partition End"}, {1005, "Delta Stepsize"}};
-constexpr EditDialog kRandomTestDialog{"RandomTestBox", "Random Test Parameters", kRandomTestBoxes};
-
-// The texts of RandomTestBox, read back leniently; out-of-range entries fall
-// back without a message (a negative entry reads as very large).
-void AskPartitionParameters(Session& s) {
-  Settings& settings = s.wb.settings;
-  std::vector<std::string> texts = {Format("%u", settings.PartitionStart), Format("%u", settings.PartitionEnd),
-                                    Format("%u", settings.PartitionStep)};
-  s.ui.RunEditDialog(kRandomTestDialog, texts);
-  const std::string& start = texts[0];
-  const std::string& end = texts[1];
-  const std::string& step = texts[2];
-  settings.PartitionStart = ParseDialogInteger(start);
-  if (settings.PartitionStart > 100) settings.PartitionStart = 10;
-  settings.PartitionEnd = ParseDialogInteger(end);
-  if (settings.PartitionEnd > 100) settings.PartitionEnd = 90;
-  settings.PartitionStep = ParseDialogInteger(step);
-  if (settings.PartitionStep == 0 || settings.PartitionStep > 99) settings.PartitionStep = 10;
-}
 
 // The end of random testing and batch training: the box while the drawing
 // stays, then the result file, then the display cleared.
@@ -55,14 +36,16 @@ void ReportExperiment(Session& s, BusyScope& busy, const Status& status, const c
   ClearDisplay(s.wb);
 }
 
+// A CSV or ARFF data set is named with its extension, which the runs keep.
 void RandomTesting(Session& s) {
-  if (!s.ChooseOpen(s.wb.DataSetName, kFilterInstances) || !s.ChooseSave(s.wb.ResultName, kFilterOutput)) {
-    return s.Fail("Can not random test instances.");
-  }
+  if (!s.ChooseOpen(s.wb.DataSetName, kFilterInstancesOrNamed)) return s.Fail("Can not random test instances.");
+  const bool named = DataFileKindOf(s.ChosenPath) != DataFileKind::Native;
+  const std::string dataPath = s.ChosenPath;
+  if (!s.ChooseSave(s.wb.ResultName, kFilterOutput)) return s.Fail("Can not random test instances.");
   AskPartitionParameters(s);
   BusyScope busy(s);
   s.PrepareDisplay(kRandomTestTexts);
-  const std::string dataBase = s.wb.DataSetName;
+  const std::string dataBase = named ? dataPath : s.wb.DataSetName;
   const std::string resultBase = s.wb.ResultName;
   // Everything the runs write, so that a stopped test leaves none of it changed.
   std::vector<std::string> outputs = {WithExtension(resultBase, ".out"), WithExtension(resultBase, ".pac"),
@@ -135,8 +118,9 @@ void Import(Session& s) {
 
 constexpr Argument kRandomTestArguments[] = {
     {Argument::Kind::File, "PATH", {}},        {Argument::Kind::File, "RESULTPATH", {}},
-    {Argument::Kind::Text, "START", {}, true}, {Argument::Kind::Text, "END", {}, true},
-    {Argument::Kind::Text, "STEP", {}, true},
+    {Argument::Kind::Text, "START", {}, true, &kPartitionBoundRange},
+    {Argument::Kind::Text, "END", {}, true, &kPartitionBoundRange},
+    {Argument::Kind::Text, "STEP", {}, true, &kPartitionStepRange},
 };
 constexpr Argument kBatchArguments[] = {{Argument::Kind::File, "LISTPATH", {}},
                                         {Argument::Kind::File, "RESULTPATH", {}}};

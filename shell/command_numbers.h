@@ -37,4 +37,10 @@ inline constexpr int kMissingValuesCommand = 40104;
 inline constexpr int kInputScalingCommand = 40105;
 inline constexpr int kThreadsCommand = 40030;
 
+inline constexpr int kRandomTestJobsCommand = 40201;
+inline constexpr int kBatchJobsCommand = 40202;
+inline constexpr int kCrossValidationJobsCommand = 40203;
+inline constexpr int kRunJobCommand = 40204;
+inline constexpr int kMergeJobsCommand = 40205;
+
 }  // namespace velk

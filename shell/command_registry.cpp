@@ -8,7 +8,8 @@ namespace velk {
 std::span<const Command> Commands() {
   static const std::vector<Command> rows = [] {
     std::vector<Command> all;
-    for (std::span<const Command> table : {InstanceCommands(), BatchAndRulesCommands(), ParameterAndHelpCommands(), NamedDataCommands()}) {
+    for (std::span<const Command> table :
+         {InstanceCommands(), BatchAndRulesCommands(), ParameterAndHelpCommands(), NamedDataCommands(), JobCommands()}) {
       all.insert(all.end(), table.begin(), table.end());
     }
     return all;

@@ -18,6 +18,8 @@ std::span<const Command> BatchAndRulesCommands();
 std::span<const Command> ParameterAndHelpCommands();
 /// "Data".
 std::span<const Command> NamedDataCommands();
+/// "Batch" > "Jobs": runs split into jobs for other machines.
+std::span<const Command> JobCommands();
 
 /// The rows of the three tables, in menu order.
 std::span<const Command> Commands();

@@ -12,6 +12,7 @@
 #include "learn/accuracy_check.h"
 #include "learn/classification_run.h"
 #include "learn/named_runs.h"
+#include "learn/predictions_file.h"
 #include "learn/training.h"
 #include "store/file_names.h"
 #include "store/instance_file.h"
@@ -148,8 +149,12 @@ void CheckAccuracy(Session& s) {
   });
   ClearDisplay(s.wb);
   if (status.ok()) RecordAccuracy(s);
+  // A named run wrote its predictions already.
+  const Status predictions = status.ok() && !named
+                                 ? WriteFilePredictions(s.wb, WithExtension(testBase, ".tes"), true, resultBase)
+                                 : Status::Ok();
   busy.End();
-  if (s.Succeeded(status)) s.ReportOrOpen("Tested Instances.", s.wb.ResultName, ".out");
+  if (s.Succeeded(status) && s.Succeeded(predictions)) s.ReportOrOpen("Tested Instances.", s.wb.ResultName, ".out");
 }
 
 void Classify(Session& s) {
@@ -167,8 +172,11 @@ void Classify(Session& s) {
   });
   ClearDisplay(s.wb);
   const std::string message = s.ElapsedMessage("Classified domain %s on data set %s in\n");
+  const Status predictions = status.ok() && !named
+                                 ? WriteFilePredictions(s.wb, WithExtension(classifyBase, ".cls"), false, resultBase)
+                                 : Status::Ok();
   busy.End();
-  if (s.Succeeded(status)) s.ReportOrOpen(message, s.wb.ResultName, ".out");
+  if (s.Succeeded(status) && s.Succeeded(predictions)) s.ReportOrOpen(message, s.wb.ResultName, ".out");
 }
 
 void Edit(Session& s) {

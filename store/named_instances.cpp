@@ -8,7 +8,9 @@
 
 #include "store/atomic_file.h"
 #include "store/data_file_kind.h"
+#include "store/file_names.h"
 #include "store/input_file.h"
+#include "store/instance_file.h"
 #include "store/named_table.h"
 #include "store/schema_file.h"
 #include "store/text_format.h"
@@ -31,6 +33,17 @@ Status CreateNamedInstances(Workbench& wb, const std::string& path) {
   NamedDataSet data;
   if (Status s = ReadNamedDataPath(path, data); !s) return s;
   return CreateNamedInstancesFrom(wb, data, path);
+}
+
+std::string DataSetFileName(const std::string& name) {
+  return DataFileKindOf(name) == DataFileKind::Native ? WithExtension(name, ".net") : name;
+}
+
+Status CreateDataSet(Workbench& wb, const std::string& name) {
+  if (DataFileKindOf(name) != DataFileKind::Native) return CreateNamedInstances(wb, name);
+  if (Status s = CreateInstances(wb, name); !s) return s;
+  wb.named.schema.reset();
+  return Status::Ok();
 }
 
 Status CreateNamedInstancesFrom(Workbench& wb, const NamedDataSet& data, const std::string& path) {

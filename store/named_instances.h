@@ -18,6 +18,15 @@ namespace velk {
 /// settings stay exactly as they were.
 Status CreateNamedInstances(Workbench& wb, const std::string& path);
 
+/// The file a data set name stands for: the name itself when it ends in .csv
+/// or .arff, else name + ".net".
+std::string DataSetFileName(const std::string& name);
+
+/// Replaces the table with the data set `name` stands for: a CSV or ARFF
+/// file read with wb.named.options (its schema kept), or the instance file
+/// name + ".net" (no schema). Refused loads change nothing.
+Status CreateDataSet(Workbench& wb, const std::string& name);
+
 /// The same from data already read; `fileName` names it in messages.
 Status CreateNamedInstancesFrom(Workbench& wb, const NamedDataSet& data, const std::string& fileName);
 

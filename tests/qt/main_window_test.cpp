@@ -38,7 +38,8 @@ TEST(MainWindow, MenuHasEveryPopupItemNumberCheckItemAndSeparatorInOrder) {
       "File: Edit=40024, Exit=40002",
       "Instances: Create=40012, Load=40003, Save=40004, Train=40005, -, -",
       "Test: Check Accuracy=40006, Classify=40007, -, -",
-      "Batch: Random Testing=40013, Training=40026",
+      "Batch: Random Testing=40013, Training=40026, [Jobs: Random Testing Jobs=40201, Training Jobs=40202, "
+      "Cross-Validation Jobs=40203, Run a Job=40204, Merge Jobs=40205]",
       "Rules: Extract=40008, Import=40021",
       "Data: Export=40101, Class ...=40102, Class Outputs=40103, Missing Values=40104, Input Scaling=40105",
       "Parameters: Learning=40010, Num. Batch Runs=40014, Learn Mode=40009, Distance Measure=40019, "

@@ -69,6 +69,8 @@ std::string SampleLine(const Command& c, bool withOptional) {
     line += ' ';
     if (a.kind == Argument::Kind::Choice) {
       line += a.choices.back();
+    } else if (a.range) {
+      line += std::to_string(static_cast<long>(a.range->low));  // a value the command line keeps
     } else {
       line += 'w';
       line += std::to_string(i);
@@ -152,7 +154,7 @@ TEST_F(RegistryDispatchTest, EveryRowsDialogIsTheOneItsHandlerOpens) {
     const std::vector<std::string> calls = Run(c.number, {dir.File("missing.net"), dir.File("result.out")});
     EXPECT_TRUE(testing::Contains(calls, std::string(resource)));
   }
-  EXPECT_EQ(dialogs, 12);
+  EXPECT_EQ(dialogs, 15);
 }
 
 TEST(CommandRegistry, TheConsoleShowsTheInformationDialogsLineByLine) {

@@ -94,6 +94,58 @@ TEST_F(NamedDataCommands, DataMenuChoicesApplyToTheNextRead) {
   EXPECT_EQ(s.app.workbench().table.NumInstances, 2u);
 }
 
+TEST_F(NamedDataCommands, RandomTestingOfACsvFileRunsAsOnTheInstanceFile) {
+  WriteFile(dir.File("iris.csv"), ReadFile(SamplePath("iris.csv")));
+  WriteFile(dir.File("iris.net"), ReadFile(SamplePath("iris.net")));
+  NamedSession s(dir);
+  ASSERT_EQ(s.Run("mode velk2; scale none; randomtest " + In("iris.csv") + " " + In("csv") + " 30 70 20"), 0)
+      << s.err.str();
+  NamedSession net(dir);
+  ASSERT_EQ(net.Run("mode velk2; randomtest " + In("iris") + " " + In("net") + " 30 70 20"), 0) << net.err.str();
+  const std::string fromCsv = ReadFile(dir.File("csv.out"));
+  const std::string fromNet = ReadFile(dir.File("net.out"));
+  EXPECT_EQ(fromCsv.rfind("Batch Results for data set iris.csv:", 0), 0u) << fromCsv;
+  EXPECT_EQ(fromCsv.substr(fromCsv.find('\n')), fromNet.substr(fromNet.find('\n')));
+  EXPECT_NE(fromCsv.find("Average Accuracy"), std::string::npos);
+}
+
+TEST_F(NamedDataCommands, RunsOnTheWorkbenchsOwnFilesWritePredictionsToo) {
+  for (const char* name : {"iris.net", "iris.tes"}) WriteFile(dir.File(name), ReadFile(SamplePath(name)));
+  WriteFile(dir.File("two.cls"), "Examples 2\n5.1 3.5 1.4 0.2\n6.3 3.3 6.0 2.5\n");
+  NamedSession s(dir);
+  ASSERT_EQ(s.Run("create " + In("iris") + "; train; test " + In("iris.tes") + " " + In("t") + "; classify " +
+                  In("two.cls") + " " + In("c")),
+            0)
+      << s.err.str();
+  const std::string tested = ReadFile(dir.File("t.predictions.csv"));
+  EXPECT_EQ(tested.rfind("example,predicted,CF,expected,correct\r\n1,0,1.00000,0,yes\r\n", 0), 0u) << tested;
+  EXPECT_EQ(ReadFile(dir.File("c.predictions.csv")), "example,predicted,CF\r\n1,0,1.00000\r\n2,2,0.17928\r\n");
+
+  // With the schema of a CSV data set, the labels are the class's.
+  ASSERT_EQ(s.Run("create " + In("iris-train.csv") + "; train; classify " + In("two.cls") + " " + In("c")), 0)
+      << s.err.str();
+  const std::string labelled = ReadFile(dir.File("c.predictions.csv"));
+  EXPECT_EQ(labelled.find("1,Iris-"), 22u) << labelled;
+}
+
+TEST_F(NamedDataCommands, BatchListsNameCsvFilesWithTheirExtension) {
+  WriteFile(dir.File("iris.net"), ReadFile(SamplePath("iris.net")));
+  WriteFile(dir.File("list.bat"), "2\niris-train.csv\niris\n");
+  NamedSession s(dir);
+  ASSERT_EQ(s.Run("batch " + In("list.bat") + " " + In("batch")), 0) << s.err.str();
+  EXPECT_TRUE(FileExists(dir.File("iris-train.csv.sav")));
+  EXPECT_TRUE(FileExists(dir.File("iris-train.csv.log")));
+  EXPECT_EQ(ReadFile(dir.File("iris-train.csv.schema")).rfind("velkarion schema 1\n", 0), 0u);
+  EXPECT_TRUE(FileExists(dir.File("iris.sav")));
+  EXPECT_FALSE(FileExists(dir.File("iris.schema")));
+
+  // The model and its schema test the CSV file as Save and Load do.
+  NamedSession later(dir);
+  ASSERT_EQ(later.Run("load " + In("iris-train.csv") + "; test " + In("iris-test.csv") + " " + In("r")), 0)
+      << later.err.str();
+  EXPECT_TRUE(FileExists(dir.File("r.predictions.csv")));
+}
+
 TEST_F(NamedDataCommands, NamedTestFileNeedsNamedData) {
   NamedSession s(dir);
   ASSERT_EQ(s.Run("create " + velk::testing::SamplePath("iris") + "; test " + In("iris-test.csv") + " " + In("r")), 1);

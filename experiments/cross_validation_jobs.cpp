@@ -1,0 +1,80 @@
+// Planning, running and merging the folds of a cross-validation as jobs.
+#include "experiments/cross_validation_jobs.h"
+
+#include "experiments/cross_validation_report.h"
+#include "experiments/job_files.h"
+#include "learn/parallel.h"
+#include "store/file_names.h"
+#include "store/instance_file.h"
+#include "store/text_format.h"
+
+namespace velk {
+
+Status PlanCrossValidationJobs(const Workbench& wb, const std::string& dataBase, const std::string& resultBase,
+                               const FoldChoice& choice, JobPlan& plan) {
+  CrossValidationPlan folds;
+  if (Status s = PlanCrossValidation(wb, dataBase, resultBase, choice, folds); !s) return s;
+  JobPlan made;
+  made.kind = JobKind::CrossValidation;
+  made.source = AbsolutePath(dataBase);
+  made.resultBase = AbsolutePath(resultBase);
+  made.settings = folds.settings;
+  if (Status s = FileFingerprint(WithExtension(made.source, ".net"), made.sourceFingerprint); !s) return s;
+  made.assignment = std::move(folds.assignment);
+  // The heading the single-process report gives its folds.
+  made.heading = choice.foldFile.empty()
+                     ? Format("%u folds, stratified, seed %llu", made.assignment.folds,
+                              static_cast<unsigned long long>(choice.seed))
+                     : Format("%u folds from the fold file \"%s\"", made.assignment.folds,
+                              BareName(choice.foldFile).c_str());
+  plan = std::move(made);
+  return Status::Ok();
+}
+
+void RunCrossValidationJob(const JobPlan& plan, std::uint32_t job, JobResult& result) {
+  result.job = job;
+  const auto fail = [&](const Status& s) { result.failure = s.message(); };
+  const std::string dataFile = WithExtension(plan.source, ".net");
+  std::uint64_t fingerprint = 0;
+  if (Status s = FileFingerprint(dataFile, fingerprint); !s) return fail(s);
+  CrossValidationPlan folds;
+  Workbench loaded;
+  loaded.settings = plan.settings;
+  if (Status s = CreateInstances(loaded, plan.source); !s) return fail(s);
+  if (fingerprint != plan.sourceFingerprint || loaded.table.NumInstances != plan.assignment.foldOf.size()) {
+    return fail(Status::Fail(Format("The data set \"%s\" changed after its jobs were planned.", dataFile.c_str())));
+  }
+  folds.examples = std::move(loaded.table);
+  folds.assignment = plan.assignment;
+  folds.settings = plan.settings;
+  folds.dataBase = plan.source;
+  folds.resultBase = plan.resultBase;
+  FoldFigures figures;
+  const Status run = RunFold(folds, job, TrainingThreads(TrainingOptions{}), figures, result.tally);
+  result.results.NumTested = figures.tested;
+  result.results.NumErrors = figures.errors;
+  result.results.TestAccuracy = figures.accuracy;
+  result.kept = figures.kept;
+  if (!run) fail(run);
+}
+
+Status MergeCrossValidationJobs(const JobPlan& plan, const std::vector<JobResult>& results,
+                                CrossValidationFigures& figures) {
+  figures = CrossValidationFigures{};
+  for (const JobResult& result : results) {
+    if (result.failure) return Status::Fail(result.failure->text, result.failure->caption, result.failure->icon);
+  }
+  for (const JobResult& result : results) {
+    FoldFigures fold;
+    fold.fold = result.job;
+    fold.tested = result.results.NumTested;
+    fold.errors = result.results.NumErrors;
+    fold.accuracy = result.results.TestAccuracy;
+    fold.kept = result.kept;
+    figures.folds.push_back(fold);
+    figures.pooled.Merge(result.tally);
+  }
+  return SaveCrossValidation(figures, BareName(plan.source), plan.heading, plan.resultBase);
+}
+
+}  // namespace velk

@@ -1,0 +1,27 @@
+// A cross-validation split into jobs: the plan assigns the folds once; a job
+// runs one fold, writing that fold's log and report as the single-process
+// run does; the merge writes RESULT.cv.out, .cv.csv and .matrix.csv.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "experiments/cross_validation.h"
+#include "experiments/job_plan.h"
+#include "experiments/job_result.h"
+#include "store/status.h"
+#include "store/workbench.h"
+
+namespace velk {
+
+/// Refused where the cross-validation would be refused.
+Status PlanCrossValidationJobs(const Workbench& wb, const std::string& dataBase, const std::string& resultBase,
+                               const FoldChoice& choice, JobPlan& plan);
+
+void RunCrossValidationJob(const JobPlan& plan, std::uint32_t job, JobResult& result);
+
+Status MergeCrossValidationJobs(const JobPlan& plan, const std::vector<JobResult>& results,
+                                CrossValidationFigures& figures);
+
+}  // namespace velk

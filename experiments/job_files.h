@@ -1,0 +1,35 @@
+// The files of a run split into jobs, all beside the job list NAME.jobs: the
+// plan NAME.plan, each job's result NAME.jobN.result; and the job list's
+// lines, each a complete velk command line that a POSIX shell runs as given.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "store/status.h"
+
+namespace velk {
+
+std::string JobListFile(const std::string& jobsBase);
+std::string JobPlanFile(const std::string& jobsBase);
+std::string JobResultFile(const std::string& jobsBase, std::uint32_t job);
+
+/// `word` in single quotes for a POSIX shell, each ' written '\''.
+std::string ShellQuoted(std::string_view word);
+
+/// "job run N "LIST"": the command that runs job N of the list, for velk -c.
+/// Refused when the list's path holds a character the command words can not
+/// carry inside double quotes ('"', '\', a control character).
+Status JobCommand(const std::string& jobListFile, std::uint32_t job, std::string& command);
+
+/// The job list: one line per job, `velk` -c 'job run N "LIST"'.
+Status WriteJobList(const std::string& velk, const std::string& jobsBase, std::uint32_t jobs);
+
+/// The fingerprint of a file's bytes.
+Status FileFingerprint(const std::string& path, std::uint64_t& fingerprint);
+
+/// `path` made absolute, so that jobs started in any folder find it.
+std::string AbsolutePath(const std::string& path);
+
+}  // namespace velk

@@ -1,0 +1,189 @@
+// The plan file: a heading, the run's sources and settings, then one record
+// per job.
+#include "experiments/job_plan.h"
+
+#include <iterator>
+
+#include "experiments/job_fields.h"
+#include "store/capacity.h"
+#include "store/text_format.h"
+
+namespace velk {
+namespace {
+
+constexpr const char* kHeading = "velk-job-plan";
+constexpr std::uint64_t kVersion = 1;
+constexpr std::size_t kLongestText = 1u << 20;
+
+const char* KindWord(JobKind kind) {
+  switch (kind) {
+    case JobKind::RandomTest: return "randomtest";
+    case JobKind::Batch: return "batch";
+    case JobKind::CrossValidation: return "cv";
+  }
+  return "";
+}
+
+std::uint64_t Bits(int value) { return static_cast<std::uint32_t>(value); }
+int Signed(std::uint32_t bits) { return static_cast<int>(bits); }
+
+void WriteSettings(FieldWriter& w, const Settings& s) {
+  w.Key("settings").Real(s.EPSILON).Real(s.DELTA).Real(s.ALPHA);
+  w.Number(Bits(s.LEARN_MODE)).Number(Bits(s.DistanceMeasure)).Number(Bits(s.DisplayInfo)).Number(Bits(s.ShowFiles));
+  w.Number(Bits(s.MAX_RUNS)).Number(s.PartitionStart).Number(s.PartitionEnd).Number(s.PartitionStep);
+  w.Number(Bits(s.RulesImported)).Number(s.InstancesBeforeImport);
+  w.End();
+}
+
+bool ReadSettings(FieldReader& r, Settings& s) {
+  std::uint32_t mode = 0, measure = 0, display = 0, show = 0, runs = 0, imported = 0;
+  r.Key("settings") && r.Real(s.EPSILON) && r.Real(s.DELTA) && r.Real(s.ALPHA) && r.Number(mode) &&
+      r.Number(measure) && r.Number(display) && r.Number(show) && r.Number(runs) && r.Number(s.PartitionStart) &&
+      r.Number(s.PartitionEnd) && r.Number(s.PartitionStep) && r.Number(imported) &&
+      r.Number(s.InstancesBeforeImport) && r.End();
+  s.LEARN_MODE = Signed(mode);
+  s.DistanceMeasure = Signed(measure);
+  s.DisplayInfo = Signed(display);
+  s.ShowFiles = Signed(show);
+  s.MAX_RUNS = Signed(runs);
+  s.RulesImported = Signed(imported);
+  // Settings no dialog could give would train in no known way.
+  if (r.ok() && (mode > 1 || measure > 2)) return r.Refuse();
+  return r.ok();
+}
+
+bool ReadRun(FieldReader& r, std::uint32_t poolCount, PlannedRun& run) {
+  std::uint32_t count = 0;
+  if (!(r.Key("run") && r.Number(run.partitionSize, 100) && r.Number(run.run) && r.Number(run.stateBefore) &&
+        r.Number(count, poolCount))) {
+    return false;
+  }
+  run.drawn.resize(count);
+  std::vector<char> taken(poolCount, 0);
+  for (std::uint32_t& row : run.drawn) {
+    if (!r.Number(row, poolCount - 1)) return false;
+    // A training part names each pool row at most once.
+    if (taken[row]) return r.Refuse();
+    taken[row] = 1;
+  }
+  return r.End();
+}
+
+bool ReadBody(FieldReader& r, JobPlan& plan) {
+  std::uint64_t version = 0;
+  std::string kind;
+  if (!(r.Key(kHeading) && r.Number(version, kVersion) && r.End() && version == kVersion)) return false;
+  if (!(r.Key("kind") && r.Text(kind, 16) && r.End())) return false;
+  if (kind == "randomtest") {
+    plan.kind = JobKind::RandomTest;
+  } else if (kind == "batch") {
+    plan.kind = JobKind::Batch;
+  } else if (kind == "cv") {
+    plan.kind = JobKind::CrossValidation;
+  } else {
+    return r.Refuse();
+  }
+  if (!(r.Key("source") && r.Text(plan.source, kLongestText) && r.Number(plan.sourceFingerprint) && r.End() &&
+        r.Key("result") && r.Text(plan.resultBase, kLongestText) && r.End() && ReadSettings(r, plan.settings))) {
+    return false;
+  }
+  std::uint32_t jobs = 0;
+  switch (plan.kind) {
+    case JobKind::RandomTest:
+      if (!(r.Key("draws") && r.Number(plan.stateBefore) && r.Number(plan.stateAfter) &&
+            r.Number(plan.poolCount, kInstanceCapacity) && r.Number(jobs) && r.End())) {
+        return false;
+      }
+      for (std::uint32_t j = 0; j < jobs; ++j) {
+        PlannedRun run;
+        if (!ReadRun(r, plan.poolCount, run)) return false;
+        plan.runs.push_back(std::move(run));
+      }
+      break;
+    case JobKind::Batch:
+      if (!(r.Key("entries") && r.Number(jobs) && r.End())) return false;
+      for (std::uint32_t j = 0; j < jobs; ++j) {
+        std::string name;
+        if (!(r.Key("entry") && r.Text(name, 4096) && r.End())) return false;
+        plan.entries.push_back(std::move(name));
+      }
+      break;
+    case JobKind::CrossValidation: {
+      std::uint32_t examples = 0;
+      if (!(r.Key("folds") && r.Number(plan.assignment.folds, kMaxFolds) && r.Number(examples, kInstanceCapacity) &&
+            r.Text(plan.heading, kLongestText) && r.End() && r.Key("fold-of"))) {
+        return false;
+      }
+      std::vector<char> used(plan.assignment.folds + 1, 0);
+      plan.assignment.foldOf.resize(examples);
+      for (std::uint32_t& fold : plan.assignment.foldOf) {
+        if (!r.Number(fold, plan.assignment.folds) || fold == 0) return r.Refuse();
+        used[fold] = 1;
+      }
+      if (!r.End() || plan.assignment.folds < kMinFolds) return r.Refuse();
+      for (std::uint32_t f = 1; f <= plan.assignment.folds; ++f) {
+        if (!used[f]) return r.Refuse();
+      }
+      break;
+    }
+  }
+  return r.Key("end") && r.End() && r.AtEnd();
+}
+
+}  // namespace
+
+std::uint32_t JobPlan::JobCount() const {
+  switch (kind) {
+    case JobKind::RandomTest: return static_cast<std::uint32_t>(runs.size());
+    case JobKind::Batch: return static_cast<std::uint32_t>(entries.size());
+    case JobKind::CrossValidation: return assignment.folds;
+  }
+  return 0;
+}
+
+void WriteJobPlan(std::ostream& out, const JobPlan& plan) {
+  FieldWriter w;
+  w.Key(kHeading).Number(kVersion).End();
+  w.Key("kind").Text(KindWord(plan.kind)).End();
+  w.Key("source").Text(plan.source).Number(plan.sourceFingerprint).End();
+  w.Key("result").Text(plan.resultBase).End();
+  WriteSettings(w, plan.settings);
+  switch (plan.kind) {
+    case JobKind::RandomTest:
+      w.Key("draws").Number(plan.stateBefore).Number(plan.stateAfter).Number(plan.poolCount).Number(plan.runs.size());
+      w.End();
+      for (const PlannedRun& run : plan.runs) {
+        w.Key("run").Number(run.partitionSize).Number(run.run).Number(run.stateBefore).Number(run.drawn.size());
+        for (const std::uint32_t row : run.drawn) w.Number(row);
+        w.End();
+      }
+      break;
+    case JobKind::Batch:
+      w.Key("entries").Number(plan.entries.size()).End();
+      for (const std::string& name : plan.entries) w.Key("entry").Text(name).End();
+      break;
+    case JobKind::CrossValidation:
+      w.Key("folds").Number(plan.assignment.folds).Number(plan.assignment.foldOf.size()).Text(plan.heading).End();
+      w.Key("fold-of");
+      for (const std::uint32_t fold : plan.assignment.foldOf) w.Number(fold);
+      w.End();
+      break;
+  }
+  w.Key("end").End();
+  out << w.text();
+}
+
+Status ReadJobPlan(std::istream& in, const std::string& fileName, JobPlan& plan) {
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) return Status::Fail(Format("Can not read the job plan \"%s\".", fileName.c_str()));
+  FieldReader reader(text);
+  JobPlan read;
+  if (!ReadBody(reader, read)) {
+    return Status::Fail(
+        Format("The job plan \"%s\" is damaged at line %ld.", fileName.c_str(), reader.line()));
+  }
+  plan = std::move(read);
+  return Status::Ok();
+}
+
+}  // namespace velk

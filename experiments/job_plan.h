@@ -1,0 +1,60 @@
+// The plan of a run split into jobs: what a random test, a batch or a
+// cross-validation does, decided once (every partition drawn, every list
+// entry read, every fold assigned), so that each job only trains and tests.
+// Kept as NAME.plan beside the job list NAME.jobs.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "experiments/fold_assignment.h"
+#include "store/settings.h"
+#include "store/status.h"
+
+namespace velk {
+
+enum class JobKind { RandomTest, Batch, CrossValidation };
+
+/// One random-test run as drawn: the pool rows of its training part.
+struct PlannedRun {
+  std::uint32_t partitionSize = 0;   ///< percent
+  std::uint32_t run = 0;             ///< 0-based within its size: the N of pN.tes
+  std::uint32_t stateBefore = 0;     ///< the generator before the draw
+  std::vector<std::uint32_t> drawn;  ///< pool rows in the order drawn
+};
+
+struct JobPlan {
+  JobKind kind = JobKind::RandomTest;
+  std::string source;                ///< data set base (random test, cross-validation) or list base (batch)
+  std::string resultBase;
+  std::uint64_t sourceFingerprint = 0;  ///< of the data set's .net or the list's .bat
+  Settings settings;                 ///< as the command found them
+
+  // Random test: the generator before and after every draw, and the runs.
+  std::uint32_t stateBefore = 1;
+  std::uint32_t stateAfter = 1;
+  std::uint32_t poolCount = 0;
+  std::vector<PlannedRun> runs;
+
+  // Batch: the names of the data sets it trains, in list order.
+  std::vector<std::string> entries;
+
+  // Cross-validation: the folds and the report's heading.
+  FoldAssignment assignment;
+  std::string heading;
+
+  /// The number of jobs: runs, entries or folds.
+  std::uint32_t JobCount() const;
+};
+
+void WriteJobPlan(std::ostream& out, const JobPlan& plan);
+
+/// Reads a plan; a file that is not one whole plan is refused naming the
+/// file and the line, and `plan` is left as it was.
+Status ReadJobPlan(std::istream& in, const std::string& fileName, JobPlan& plan);
+
+}  // namespace velk

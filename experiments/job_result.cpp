@@ -1,0 +1,160 @@
+// The job result file: a heading, the outcome, the figures, the texts, the
+// confusion cells and, for the last job, the trained rows.
+#include "experiments/job_result.h"
+
+#include <iterator>
+
+#include "experiments/job_fields.h"
+#include "store/capacity.h"
+#include "store/text_format.h"
+
+namespace velk {
+namespace {
+
+constexpr const char* kHeading = "velk-job-result";
+constexpr std::uint64_t kVersion = 1;
+constexpr std::size_t kLongestMessage = 1u << 20;
+
+void WriteClass(FieldWriter& w, const ClassOutputs& outputs) {
+  w.Number(outputs.size());
+  for (const double v : outputs) w.Real(v);
+}
+
+bool ReadClass(FieldReader& r, ClassOutputs& outputs) {
+  std::uint32_t count = 0;
+  if (!r.Number(count, kOutputCapacity)) return false;
+  outputs.resize(count);
+  for (double& v : outputs) {
+    if (!r.Real(v)) return false;
+  }
+  return true;
+}
+
+bool ReadCells(FieldReader& r, ConfusionTally& tally) {
+  std::uint32_t cells = 0;
+  std::uint64_t examples = 0;
+  if (!(r.Key("cells") && r.Number(cells) && r.End())) return false;
+  for (std::uint32_t c = 0; c < cells; ++c) {
+    ClassOutputs actual, predicted;
+    std::uint32_t classified = 0, count = 0;
+    if (!(r.Key("cell") && ReadClass(r, actual) && r.Number(classified, 1))) return false;
+    if (classified && !ReadClass(r, predicted)) return false;
+    if (!(r.Number(count, kInstanceCapacity) && r.End())) return false;
+    // No test holds more examples than a table holds rows.
+    examples += count;
+    if ((classified && predicted.size() != actual.size()) || examples > kInstanceCapacity) return r.Refuse();
+    // A correct example counts on its own class's diagonal, so a cell is
+    // rebuilt by recording its pair that many times.
+    for (std::uint32_t k = 0; k < count; ++k) {
+      tally.Record(actual, classified ? predicted.data() : nullptr, classified && predicted == actual);
+    }
+  }
+  return true;
+}
+
+bool ReadTable(FieldReader& r, TrainedRows& table) {
+  if (!(r.Key("table") && r.Number(table.rows, kInstanceCapacity) && r.Number(table.numInputs, kInputCapacity) &&
+        r.End())) {
+    return false;
+  }
+  table.radii.resize(std::size_t{table.rows} * table.numInputs);
+  table.active.resize(table.rows);
+  table.processed.resize(table.rows);
+  for (std::uint32_t k = 0; k < table.rows; ++k) {
+    std::uint32_t active = 0, processed = 0;
+    if (!(r.Key("row") && r.Number(active, 1) && r.Number(processed, 1))) return false;
+    table.active[k] = static_cast<int>(active);
+    table.processed[k] = static_cast<int>(processed);
+    for (std::uint32_t j = 0; j < table.numInputs; ++j) {
+      if (!r.Real(table.radii[std::size_t{k} * table.numInputs + j])) return false;
+    }
+    if (!r.End()) return false;
+  }
+  return true;
+}
+
+bool ReadBody(FieldReader& r, JobResult& result) {
+  std::uint64_t version = 0;
+  if (!(r.Key(kHeading) && r.Number(version, kVersion) && r.End() && version == kVersion)) return false;
+  if (!(r.Key("job") && r.Number(result.planFingerprint) && r.Number(result.job) && r.Number(result.stage, 3) &&
+        r.End())) {
+    return false;
+  }
+  if (r.PeekKey() == "failure") {
+    Message m;
+    std::uint32_t icon = 0;
+    if (!(r.Key("failure") && r.Text(m.text, kLongestMessage) && r.Text(m.caption, kLongestMessage) &&
+          r.Number(icon, static_cast<std::uint32_t>(MessageIcon::None)) && r.End())) {
+      return false;
+    }
+    m.icon = static_cast<MessageIcon>(icon);
+    result.failure = std::move(m);
+  }
+  ResultValues& v = result.results;
+  if (!(r.Key("figures") && r.Number(v.NumRemoved) && r.Number(v.NumTested) && r.Number(v.NumErrors) &&
+        r.Real(v.TestAccuracy) && r.Number(result.instances) && r.Number(result.kept) && r.End())) {
+    return false;
+  }
+  if (!(r.Key("log") && r.Text(result.log) && r.End() && r.Key("report") && r.Text(result.report) && r.End() &&
+        r.Key("model") && r.Text(result.model) && r.End() && ReadCells(r, result.tally))) {
+    return false;
+  }
+  if (r.PeekKey() == "table") {
+    TrainedRows table;
+    if (!ReadTable(r, table)) return false;
+    result.table = std::move(table);
+  }
+  return r.Key("end") && r.End() && r.AtEnd();
+}
+
+}  // namespace
+
+void WriteJobResult(std::ostream& out, const JobResult& result) {
+  FieldWriter w;
+  w.Key(kHeading).Number(kVersion).End();
+  w.Key("job").Number(result.planFingerprint).Number(result.job).Number(result.stage).End();
+  if (result.failure) {
+    w.Key("failure").Text(result.failure->text).Text(result.failure->caption);
+    w.Number(static_cast<std::uint32_t>(result.failure->icon)).End();
+  }
+  const ResultValues& v = result.results;
+  w.Key("figures").Number(v.NumRemoved).Number(v.NumTested).Number(v.NumErrors).Real(v.TestAccuracy);
+  w.Number(result.instances).Number(result.kept).End();
+  w.Key("log").Text(result.log).End();
+  w.Key("report").Text(result.report).End();
+  w.Key("model").Text(result.model).End();
+  w.Key("cells").Number(result.tally.cells().size()).End();
+  for (const auto& [cell, count] : result.tally.cells()) {
+    w.Key("cell");
+    WriteClass(w, cell.first);
+    w.Number(cell.second ? 1 : 0);
+    if (cell.second) WriteClass(w, *cell.second);
+    w.Number(count).End();
+  }
+  if (result.table) {
+    const TrainedRows& t = *result.table;
+    w.Key("table").Number(t.rows).Number(t.numInputs).End();
+    for (std::uint32_t k = 0; k < t.rows; ++k) {
+      w.Key("row").Number(t.active[k] ? 1 : 0).Number(t.processed[k] ? 1 : 0);
+      for (std::uint32_t j = 0; j < t.numInputs; ++j) w.Real(t.radii[std::size_t{k} * t.numInputs + j]);
+      w.End();
+    }
+  }
+  w.Key("end").End();
+  out << w.text();
+}
+
+Status ReadJobResult(std::istream& in, const std::string& fileName, JobResult& result) {
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) return Status::Fail(Format("Can not read the job result \"%s\".", fileName.c_str()));
+  FieldReader reader(text);
+  JobResult read;
+  if (!ReadBody(reader, read)) {
+    return Status::Fail(
+        Format("The job result \"%s\" is damaged at line %ld.", fileName.c_str(), reader.line()));
+  }
+  result = std::move(read);
+  return Status::Ok();
+}
+
+}  // namespace velk

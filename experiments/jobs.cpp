@@ -1,0 +1,114 @@
+// The plan, one job and the merge, whatever the kind of run.
+#include "experiments/jobs.h"
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "experiments/batch_jobs.h"
+#include "experiments/cross_validation_jobs.h"
+#include "experiments/job_fields.h"
+#include "experiments/job_files.h"
+#include "experiments/job_result.h"
+#include "experiments/random_test_jobs.h"
+#include "store/atomic_file.h"
+#include "store/input_file.h"
+#include "store/text_format.h"
+
+namespace velk {
+namespace {
+
+// The plan and the fingerprint its jobs' results carry.
+Status ReadPlan(const std::string& jobsBase, JobPlan& plan, std::uint64_t& fingerprint) {
+  const std::string file = JobPlanFile(jobsBase);
+  std::ifstream in;
+  if (!OpenInputFile(in, file)) return Status::Fail(Format("Can not open the job plan \"%s\".", file.c_str()));
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (in.bad()) return Status::Fail(Format("Can not read the job plan \"%s\".", file.c_str()));
+  fingerprint = Fingerprint(bytes.str());
+  std::istringstream text(bytes.str());
+  return ReadJobPlan(text, file, plan);
+}
+
+Status ReadResult(const std::string& jobsBase, std::uint32_t job, std::uint64_t planFingerprint,
+                  JobResult& result) {
+  const std::string file = JobResultFile(jobsBase, job);
+  std::ifstream in;
+  if (!OpenInputFile(in, file)) {
+    return Status::Fail(Format("Job %u of \"%s\" has not finished: there is no result \"%s\".", job,
+                               JobListFile(jobsBase).c_str(), file.c_str()));
+  }
+  if (Status s = ReadJobResult(in, file, result); !s) return s;
+  if (result.planFingerprint != planFingerprint || result.job != job) {
+    return Status::Fail(Format("The job result \"%s\" belongs to another plan than \"%s\".", file.c_str(),
+                               JobPlanFile(jobsBase).c_str()));
+  }
+  return Status::Ok();
+}
+
+}  // namespace
+
+Status WriteJobs(const JobPlan& plan, const std::string& velk, const std::string& jobsBase) {
+  const std::string base = AbsolutePath(jobsBase);
+  // The list is checked first: a path its commands can not carry writes nothing.
+  std::string command;
+  if (Status s = JobCommand(JobListFile(base), 1, command); !s) return s;
+  if (Status s = WriteFileAtomically(JobPlanFile(base), "job plan",
+                                     [&](std::ostream& out) {
+                                       WriteJobPlan(out, plan);
+                                       return Status::Ok();
+                                     });
+      !s) {
+    return s;
+  }
+  return WriteJobList(velk, base, plan.JobCount());
+}
+
+Status RunJob(const std::string& jobsBase, std::uint32_t job) {
+  JobPlan plan;
+  std::uint64_t fingerprint = 0;
+  if (Status s = ReadPlan(jobsBase, plan, fingerprint); !s) return s;
+  if (job < 1 || job > plan.JobCount()) {
+    return Status::Fail(Format("The job list \"%s\" has no job %u: its jobs are 1 to %u.",
+                               JobListFile(jobsBase).c_str(), job, plan.JobCount()));
+  }
+  JobResult result;
+  switch (plan.kind) {
+    case JobKind::RandomTest: RunRandomTestJob(plan, job, result); break;
+    case JobKind::Batch: RunBatchJob(plan, job, result); break;
+    case JobKind::CrossValidation: RunCrossValidationJob(plan, job, result); break;
+  }
+  result.planFingerprint = fingerprint;
+  result.job = job;
+  if (Status s = WriteFileAtomically(JobResultFile(jobsBase, job), "job result",
+                                     [&](std::ostream& out) {
+                                       WriteJobResult(out, result);
+                                       return Status::Ok();
+                                     });
+      !s) {
+    return s;
+  }
+  if (result.failure) return Status::Fail(result.failure->text, result.failure->caption, result.failure->icon);
+  return Status::Ok();
+}
+
+Status MergeJobs(Workbench& wb, const std::string& jobsBase, MergedJobs& merged) {
+  merged = MergedJobs{};
+  JobPlan plan;
+  std::uint64_t fingerprint = 0;
+  if (Status s = ReadPlan(jobsBase, plan, fingerprint); !s) return s;
+  std::vector<JobResult> results(plan.JobCount());
+  for (std::uint32_t job = 1; job <= plan.JobCount(); ++job) {
+    if (Status s = ReadResult(jobsBase, job, fingerprint, results[job - 1]); !s) return s;
+  }
+  merged.plan = plan;
+  switch (plan.kind) {
+    case JobKind::RandomTest: return MergeRandomTestJobs(wb, plan, results, merged.randomTest);
+    case JobKind::Batch: return MergeBatchJobs(wb, plan, results, merged.batch);
+    case JobKind::CrossValidation: return MergeCrossValidationJobs(plan, results, merged.crossValidation);
+  }
+  return Status::Ok();
+}
+
+}  // namespace velk

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Runs every job of a velk job list with GNU parallel, on this machine or on
+# the SSH hosts given, then merges the results into the run's files.
+#   scripts/velk_jobs_parallel.sh JOBLIST [parallel options...]
+#   scripts/velk_jobs_parallel.sh runs/iris.jobs --sshlogin 8/node1,8/node2
+# Each line of the list is a complete velk command over shared files (the
+# list, its plan and the data set must be at the same path on every host).
+set -euo pipefail
+if [ $# -lt 1 ]; then
+  echo "usage: $0 JOBLIST [parallel options...]" >&2
+  exit 2
+fi
+list=$1
+shift
+velk=${VELK:-velk}
+# One job a line; a job that fails still leaves its result, and the merge
+# reports the run's outcome as the run in one process would.
+parallel --halt never --joblog "$list.log" "$@" < "$list" || true
+"$velk" -c "jobs merge \"$list\""

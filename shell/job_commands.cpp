@@ -1,0 +1,185 @@
+// The commands of "Batch" > "Jobs": a random test, a batch or a
+// cross-validation written as a job list for an engine that runs jobs on
+// other machines (GNU parallel, a Slurm job array), one job run, and the
+// merge of the jobs' results into the files of the run in one process.
+#include <charconv>
+#include <string>
+#include <vector>
+
+#include "experiments/batch_jobs.h"
+#include "experiments/cross_validation_jobs.h"
+#include "experiments/job_files.h"
+#include "experiments/jobs.h"
+#include "experiments/random_test_jobs.h"
+#include "shell/command_numbers.h"
+#include "shell/command_registry.h"
+#include "shell/dialog_text.h"
+#include "shell/file_selection.h"
+#include "shell/partition_parameters.h"
+#include "shell/session.h"
+#include "shell/velk_executable.h"
+#include "store/file_names.h"
+#include "store/progress.h"
+#include "store/text_format.h"
+
+namespace velk {
+namespace {
+
+constexpr ProgressTexts kPlanTexts{"Planning Jobs", "", "Planning Jobs!"};
+constexpr ProgressTexts kRunTexts{"Running a Job", "", "Running a Job!"};
+constexpr ProgressTexts kMergeTexts{"Merging Jobs", "", "Merging Jobs!"};
+
+constexpr EditBox kFoldsBoxes[] = {{1003, "Folds (K, or a fold file)"}};
+constexpr EditDialog kFoldsDialog{"FoldsBox", "Cross-Validation Folds", kFoldsBoxes};
+constexpr EditBox kJobNumberBoxes[] = {{1003, "Job Number"}};
+constexpr EditDialog kJobNumberDialog{"JobNumberBox", "Run a Job", kJobNumberBoxes};
+
+// A job list is named with or without its ".jobs"; the file dialogs know
+// only the output filter, whose extension they have already dropped.
+bool ChooseJobList(Session& s, std::string& jobsBase, bool save) {
+  if (!(save ? s.ChooseSave(jobsBase, kFilterOutput) : s.ChooseOpen(jobsBase, kFilterOutput))) return false;
+  constexpr std::string_view kExtension = ".jobs";
+  if (jobsBase.size() > kExtension.size() && jobsBase.ends_with(kExtension)) {
+    jobsBase.resize(jobsBase.size() - kExtension.size());
+  }
+  return true;
+}
+
+// Writes the plan and the job list of `plan`, or shows why not. A plan that
+// is not written leaves the generator where it was.
+void WritePlanned(Session& s, Status status, const JobPlan& plan, const std::string& jobsBase,
+                  std::uint32_t stateBefore) {
+  BusyScope busy(s);
+  s.PrepareDisplay(kPlanTexts);
+  if (status) status = WriteJobs(plan, VelkExecutable(), jobsBase);
+  if (!status) s.wb.RandomState = stateBefore;
+  ClearDisplay(s.wb);
+  busy.End();
+  if (s.Succeeded(status)) {
+    s.Report(Format("Wrote %u jobs to %s.", plan.JobCount(), JobListFile(AbsolutePath(jobsBase)).c_str()));
+  }
+}
+
+void RandomTestJobs(Session& s) {
+  std::string jobsBase;
+  if (!s.ChooseOpen(s.wb.DataSetName, kFilterInstances) || !s.ChooseSave(s.wb.ResultName, kFilterOutput)) {
+    return s.Fail("Can not plan random testing jobs.");
+  }
+  AskPartitionParameters(s);
+  if (!ChooseJobList(s, jobsBase, true)) return s.Fail("Can not plan random testing jobs.");
+  const std::uint32_t stateBefore = s.wb.RandomState;
+  JobPlan plan;
+  const Status status = PlanRandomTestJobs(s.wb, s.wb.DataSetName, s.wb.ResultName, plan);
+  WritePlanned(s, status, plan, jobsBase, stateBefore);
+}
+
+void BatchJobs(Session& s) {
+  std::string listBase;
+  std::string jobsBase;
+  if (!s.ChooseOpen(listBase, kFilterBatch) || !s.ChooseSave(s.wb.ResultName, kFilterOutput) ||
+      !ChooseJobList(s, jobsBase, true)) {
+    return s.Fail("Can not plan batch training jobs.");
+  }
+  s.wb.DataSetName = WithExtension(listBase, ".bat");
+  JobPlan plan;
+  const Status status = PlanBatchJobs(s.wb, listBase, s.wb.ResultName, plan);
+  WritePlanned(s, status, plan, jobsBase, s.wb.RandomState);
+}
+
+// FOLDS: a number K of stratified folds, or the path of a fold file.
+FoldChoice AskFolds(Session& s) {
+  std::vector<std::string> texts = {"10"};
+  s.ui.RunEditDialog(kFoldsDialog, texts);
+  FoldChoice choice;
+  const std::string& text = texts[0];
+  std::uint32_t folds = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), folds);
+  if (!text.empty() && error == std::errc() && end == text.data() + text.size()) {
+    choice.folds = folds;
+  } else {
+    choice.foldFile = AbsolutePath(text);
+  }
+  return choice;
+}
+
+void CrossValidationJobs(Session& s) {
+  std::string jobsBase;
+  if (!s.ChooseOpen(s.wb.DataSetName, kFilterInstances) || !s.ChooseSave(s.wb.ResultName, kFilterOutput)) {
+    return s.Fail("Can not plan cross-validation jobs.");
+  }
+  const FoldChoice choice = AskFolds(s);
+  if (!ChooseJobList(s, jobsBase, true)) return s.Fail("Can not plan cross-validation jobs.");
+  JobPlan plan;
+  const Status status = PlanCrossValidationJobs(s.wb, s.wb.DataSetName, s.wb.ResultName, choice, plan);
+  WritePlanned(s, status, plan, jobsBase, s.wb.RandomState);
+}
+
+void RunOneJob(Session& s) {
+  std::vector<std::string> texts = {"1"};
+  s.ui.RunEditDialog(kJobNumberDialog, texts);
+  std::string jobsBase;
+  if (!ChooseJobList(s, jobsBase, false)) return s.Fail("Can not run a job.");
+  const std::uint32_t job = ParseDialogInteger(texts[0]);
+  BusyScope busy(s);
+  s.PrepareDisplay(kRunTexts);
+  const Status status = RunJob(AbsolutePath(jobsBase), job);
+  ClearDisplay(s.wb);
+  busy.End();
+  if (s.Succeeded(status)) s.Report(Format("Ran job %u of %s.", job, JobListFile(jobsBase).c_str()));
+}
+
+void MergeJobList(Session& s) {
+  std::string jobsBase;
+  if (!ChooseJobList(s, jobsBase, false)) return s.Fail("Can not merge jobs.");
+  BusyScope busy(s);
+  s.PrepareDisplay(kMergeTexts);
+  MergedJobs merged;
+  const Status status = s.Timed([&] { return MergeJobs(s.wb, AbsolutePath(jobsBase), merged); });
+  ClearDisplay(s.wb);
+  busy.End();
+  const JobPlan& plan = merged.plan;
+  if (!plan.source.empty()) {
+    // The names the run in one process leaves for later commands.
+    s.wb.DataSetName = plan.kind == JobKind::Batch ? WithExtension(plan.source, ".bat") : plan.source;
+    s.wb.ResultName = plan.resultBase;
+  }
+  if (!s.Succeeded(status)) return;
+  const char* report = plan.kind == JobKind::CrossValidation ? ".cv.out" : ".out";
+  s.Report(Format("Merged %u jobs of %s into %s.", plan.JobCount(), JobListFile(jobsBase).c_str(),
+                  WithExtension(plan.resultBase, report).c_str()));
+  if (s.wb.settings.ShowFiles) s.OpenResult(plan.resultBase, report);
+}
+
+constexpr Argument kRandomTestJobArguments[] = {
+    {Argument::Kind::File, "PATH", {}},        {Argument::Kind::File, "RESULTPATH", {}},
+    {Argument::Kind::File, "JOBLIST", {}},     {Argument::Kind::Text, "START", {}, true},
+    {Argument::Kind::Text, "END", {}, true},   {Argument::Kind::Text, "STEP", {}, true},
+};
+constexpr Argument kBatchJobArguments[] = {{Argument::Kind::File, "LISTPATH", {}},
+                                           {Argument::Kind::File, "RESULTPATH", {}},
+                                           {Argument::Kind::File, "JOBLIST", {}}};
+constexpr Argument kCrossValidationJobArguments[] = {{Argument::Kind::File, "PATH", {}},
+                                                     {Argument::Kind::File, "RESULTPATH", {}},
+                                                     {Argument::Kind::Text, "FOLDS", {}},
+                                                     {Argument::Kind::File, "JOBLIST", {}}};
+constexpr Argument kRunJobArguments[] = {{Argument::Kind::Text, "N", {}}, {Argument::Kind::File, "JOBLIST", {}}};
+constexpr Argument kJobListArgument[] = {{Argument::Kind::File, "JOBLIST", {}}};
+
+constexpr Command kRows[] = {
+    {kRandomTestJobsCommand, {"Batch", "Jobs", "Random Testing Jobs"}, "jobs randomtest", kRandomTestJobArguments,
+     "write a random test as a job list (.jobs)", nullptr, RandomTestJobs, &kRandomTestDialog},
+    {kBatchJobsCommand, {"Batch", "Jobs", "Training Jobs"}, "jobs batch", kBatchJobArguments,
+     "write a batch as a job list (.jobs)", nullptr, BatchJobs, {}},
+    {kCrossValidationJobsCommand, {"Batch", "Jobs", "Cross-Validation Jobs"}, "jobs cv", kCrossValidationJobArguments,
+     "write a cross-validation as a job list (.jobs)", nullptr, CrossValidationJobs, &kFoldsDialog},
+    {kRunJobCommand, {"Batch", "Jobs", "Run a Job"}, "job run", kRunJobArguments,
+     "run job N of a job list, writing its result", nullptr, RunOneJob, &kJobNumberDialog},
+    {kMergeJobsCommand, {"Batch", "Jobs", "Merge Jobs"}, "jobs merge", kJobListArgument,
+     "merge a job list's results into the run's files", nullptr, MergeJobList, {}},
+};
+
+}  // namespace
+
+std::span<const Command> JobCommands() { return kRows; }
+
+}  // namespace velk

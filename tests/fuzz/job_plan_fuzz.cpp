@@ -1,0 +1,62 @@
+// Fuzzes the job plan reader. A refused plan leaves the plan as it was and
+// no job runs from it (no result file appears); an accepted one holds as
+// many jobs as it says and writes back to text that reads the same. Accepted
+// plans are not run: they may name any file of the machine.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "experiments/job_files.h"
+#include "experiments/job_plan.h"
+#include "experiments/jobs.h"
+#include "tests/fuzz/fuzz_support.h"
+
+namespace {
+
+using namespace velk;
+
+std::string Written(const JobPlan& plan) {
+  std::ostringstream out;
+  WriteJobPlan(out, plan);
+  return out.str();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  JobPlan kept;
+  kept.kind = JobKind::Batch;
+  kept.entries = {"kept"};
+  JobPlan plan = kept;
+  std::istringstream in(text);
+  if (!ReadJobPlan(in, "fuzz.plan", plan).ok()) {
+    if (Written(plan) != Written(kept)) fuzz::Fail("job plan: a refused file changed the plan");
+    fuzz::WriteScratchFile("fuzz.plan", data, size);
+    const std::string jobs = fuzz::ScratchDir() + "/fuzz";
+    if (RunJob(jobs, 1).ok()) fuzz::Fail("job plan: a job ran from a refused plan");
+    if (std::filesystem::exists(JobResultFile(jobs, 1))) fuzz::Fail("job plan: a refused plan left a result");
+    return 0;
+  }
+  if (plan.kind == JobKind::RandomTest) {
+    for (const PlannedRun& run : plan.runs) {
+      for (const std::uint32_t row : run.drawn) {
+        if (row >= plan.poolCount) fuzz::Fail("job plan: a drawn row outside the pool");
+      }
+    }
+  }
+  if (plan.kind == JobKind::CrossValidation) {
+    for (const std::uint32_t f : plan.assignment.foldOf) {
+      if (f < 1 || f > plan.assignment.folds) fuzz::Fail("job plan: a fold outside 1..K");
+    }
+  }
+  const std::string once = Written(plan);
+  JobPlan again;
+  std::istringstream back(once);
+  if (!ReadJobPlan(back, "written", again).ok() || Written(again) != once) {
+    fuzz::Fail("job plan: a written plan does not read back the same");
+  }
+  return 0;
+}
