@@ -15,6 +15,12 @@ namespace {
 constexpr std::size_t kBlockRows = 256;
 }  // namespace
 
+bool ScalarIndexWins(const TrainingTuning& tuning, std::size_t rows, std::uint32_t inputs) {
+  if (!tuning.indexes || inputs > tuning.indexMaxInputs) return false;
+  // rows >= indexRowsPerCell * 2^inputs, without overflowing the shift.
+  return inputs >= 40 ? tuning.indexRowsPerCell == 0 : rows / (std::size_t{1} << inputs) >= tuning.indexRowsPerCell;
+}
+
 bool ComputeScalarRadiiByIndex(InstanceTable& t, const LearningParameters& lp, unsigned workers, std::size_t maxClasses,
                                bool wide, const std::function<void(std::size_t rows)>& progress) {
   const std::uint32_t n = t.NumInstances;

@@ -8,8 +8,13 @@
 
 #include "learn/learning_parameters.h"
 #include "store/instance_table.h"
+#include "store/training_options.h"
 
 namespace velk {
+
+/// Whether VELK-1's index beats the sweeps for `rows` rows of `inputs`
+/// inputs under `tuning`: few inputs, and enough rows for them.
+bool ScalarIndexWins(const TrainingTuning& tuning, std::size_t rows, std::uint32_t inputs);
 
 /// Sets radii(i)[0] = (nearest conflicting distance - EPSILON) * ALPHA of every
 /// row, as the sweep does, on up to `workers` threads (with the vector unit's

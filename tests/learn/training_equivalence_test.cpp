@@ -148,6 +148,8 @@ class TrainingEquivalence : public ::testing::TestWithParam<Configuration> {
     tuning.indexes = GetParam().indexes;
     tuning.coverListBytes = GetParam().coverListBytes;
     tuning.vectorUnit = GetParam().vectorUnit;
+    // The index on tables of any size.
+    tuning.indexRowsPerCell = 0;
     return TrainingOptions{GetParam().threads, tuning};
   }
 };
