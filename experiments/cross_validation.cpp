@@ -154,6 +154,7 @@ Status CrossValidate(Workbench& wb, const std::string& dataBase, const std::stri
   ParallelBlocks(
       folds, workers,
       [&](std::size_t block, unsigned) {
+        if (wb.StopRequested()) return;
         const auto fold = static_cast<std::uint32_t>(block + 1);
         try {
           statuses[block] = RunFold(plan, fold, inner, results[block], tallies[block]);
@@ -164,16 +165,17 @@ Status CrossValidate(Workbench& wb, const std::string& dataBase, const std::stri
       [&](std::size_t finished) {
         if (showProgress) ShowProgress(wb, Bar::One, Colour::Green, static_cast<std::uint32_t>(finished), folds);
       });
+  if (wb.StopRequested()) return Status::Stopped();
   for (std::uint32_t f = 0; f < folds; ++f) {
     if (!statuses[f]) return statuses[f];
   }
   figures.folds = std::move(results);
   for (const ConfusionTally& tally : tallies) figures.pooled.Merge(tally);
-  const std::string heading =
+  figures.folding =
       choice.foldFile.empty()
           ? Format("%u folds, stratified, seed %llu", folds, static_cast<unsigned long long>(choice.seed))
           : Format("%u folds from the fold file \"%s\"", folds, BareName(choice.foldFile).c_str());
-  return SaveCrossValidation(figures, BareName(dataBase), heading, resultBase);
+  return SaveCrossValidation(figures, BareName(dataBase), figures.folding, resultBase);
 }
 
 }  // namespace velk
