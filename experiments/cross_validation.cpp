@@ -155,6 +155,11 @@ Status CrossValidate(Workbench& wb, const std::string& dataBase, const std::stri
       folds, workers,
       [&](std::size_t block, unsigned) {
         const auto fold = static_cast<std::uint32_t>(block + 1);
+        // A stop asked for leaves the folds not yet begun.
+        if (wb.StopRequested()) {
+          statuses[block] = Status::Stopped();
+          return;
+        }
         try {
           statuses[block] = RunFold(plan, fold, inner, results[block], tallies[block]);
         } catch (const std::bad_alloc&) {
@@ -167,6 +172,7 @@ Status CrossValidate(Workbench& wb, const std::string& dataBase, const std::stri
   for (std::uint32_t f = 0; f < folds; ++f) {
     if (!statuses[f]) return statuses[f];
   }
+  if (wb.StopRequested()) return Status::Stopped();
   figures.folds = std::move(results);
   for (const ConfusionTally& tally : tallies) figures.pooled.Merge(tally);
   figures.folding =

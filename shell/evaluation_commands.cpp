@@ -55,7 +55,16 @@ void CrossValidateInstances(Session& s) {
   const std::string dataBase = s.wb.DataSetName;
   const std::string resultBase = s.wb.ResultName;
   CrossValidationFigures figures;
-  const Status status = s.Timed([&] { return CrossValidate(s.wb, dataBase, resultBase, choice, figures); });
+  // Everything the folds and the summary write, so that a stopped run leaves none of it changed.
+  std::vector<std::string> outputs = {WithExtension(resultBase, ".cv.out"), WithExtension(resultBase, ".cv.csv"),
+                                      WithExtension(resultBase, ".matrix.csv")};
+  for (std::uint32_t fold = 1; choice.foldFile.empty() && fold <= choice.folds; ++fold) {
+    for (const char* extension : {".out", ".log"}) {
+      outputs.push_back(resultBase + Format(".fold%u", fold) + extension);
+    }
+  }
+  const Status status = s.TimedStoppable(
+      std::move(outputs), [&] { return CrossValidate(s.wb, dataBase, resultBase, choice, figures); });
   ClearDisplay(s.wb);
   busy.End();
   if (!s.Succeeded(status)) return;

@@ -76,7 +76,7 @@ MainWindow::MainWindow() {
   toolBar_->addSeparator();
   stopAction_ = toolBar_->addAction(style()->standardIcon(QStyle::SP_BrowserStop), QStringLiteral("Stop"));
   stopAction_->setObjectName(QStringLiteral("actionStop"));
-  stopAction_->setToolTip(QStringLiteral("Stop the training, random test or batch (Escape)"));
+  stopAction_->setToolTip(QStringLiteral("Stop the training, random test, cross-validation or batch (Escape)"));
   stopAction_->setEnabled(false);
   toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 
