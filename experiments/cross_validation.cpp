@@ -154,12 +154,8 @@ Status CrossValidate(Workbench& wb, const std::string& dataBase, const std::stri
   ParallelBlocks(
       folds, workers,
       [&](std::size_t block, unsigned) {
+        if (wb.StopRequested()) return;
         const auto fold = static_cast<std::uint32_t>(block + 1);
-        // A stop asked for leaves the folds not yet begun.
-        if (wb.StopRequested()) {
-          statuses[block] = Status::Stopped();
-          return;
-        }
         try {
           statuses[block] = RunFold(plan, fold, inner, results[block], tallies[block]);
         } catch (const std::bad_alloc&) {
@@ -169,10 +165,10 @@ Status CrossValidate(Workbench& wb, const std::string& dataBase, const std::stri
       [&](std::size_t finished) {
         if (showProgress) ShowProgress(wb, Bar::One, Colour::Green, static_cast<std::uint32_t>(finished), folds);
       });
+  if (wb.StopRequested()) return Status::Stopped();
   for (std::uint32_t f = 0; f < folds; ++f) {
     if (!statuses[f]) return statuses[f];
   }
-  if (wb.StopRequested()) return Status::Stopped();
   figures.folds = std::move(results);
   for (const ConfusionTally& tally : tallies) figures.pooled.Merge(tally);
   figures.folding =
