@@ -85,6 +85,8 @@ TEST_F(JsonOutputTest, EveryCommandThatReportsGivesParsableLines) {
       {"import " + In("rules.rul"), "Success", true},
       {"batch " + In("list") + " " + In("b"), "Success", true},
       {"save " + In("kept"), "Success", true},
+      {"export " + In("back.csv"), "Success", true},
+      {"threads 2; class c; outputs onehot; missing drop; scale none", "", true},  // print nothing
       {"load " + In("kept"), "Success", true},
       {"setup save " + In("s"), "Success", true},
       {"setup load " + In("s"), "Success", true},
