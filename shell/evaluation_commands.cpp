@@ -54,7 +54,8 @@ void CrossValidateInstances(Session& s) {
   s.PrepareDisplay(kCrossValidationTexts);
   const std::string dataBase = s.wb.DataSetName;
   const std::string resultBase = s.wb.ResultName;
-  CrossValidationFigures figures;
+  CrossValidationFigures& figures = s.crossValidationFigures;
+  figures = {};
   const Status status = s.Timed([&] { return CrossValidate(s.wb, dataBase, resultBase, choice, figures); });
   ClearDisplay(s.wb);
   busy.End();
