@@ -1,5 +1,7 @@
-// Cross-validation, its seed and the class figures of tests and random tests.
+// Cross-validation, its seed and the class figures of a test.
 #include "shell/evaluation_commands.h"
+
+#include <algorithm>
 
 #include "experiments/cross_validation.h"
 #include "experiments/cross_validation_report.h"
@@ -54,9 +56,18 @@ void CrossValidateInstances(Session& s) {
   s.PrepareDisplay(kCrossValidationTexts);
   const std::string dataBase = s.wb.DataSetName;
   const std::string resultBase = s.wb.ResultName;
+  // Everything it may write, so that a stopped cross-validation leaves none of it changed.
+  std::vector<std::string> outputs = {WithExtension(resultBase, ".cv.out"), WithExtension(resultBase, ".cv.csv"),
+                                      WithExtension(resultBase, ".matrix.csv")};
+  const std::uint32_t folds = choice.foldFile.empty() ? std::min(choice.folds, kMaxFolds) : kMaxFolds;
+  for (std::uint32_t fold = 1; fold <= folds; ++fold) {
+    outputs.push_back(WithExtension(FoldBase(resultBase, fold), ".log"));
+    outputs.push_back(WithExtension(FoldBase(resultBase, fold), ".out"));
+  }
   CrossValidationFigures& figures = s.crossValidationFigures;
   figures = {};
-  const Status status = s.Timed([&] { return CrossValidate(s.wb, dataBase, resultBase, choice, figures); });
+  const Status status = s.TimedStoppable(
+      std::move(outputs), [&] { return CrossValidate(s.wb, dataBase, resultBase, choice, figures); });
   ClearDisplay(s.wb);
   busy.End();
   if (!s.Succeeded(status)) return;
