@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A random test and a batch split into jobs and run by GNU parallel on this
-# machine, in a folder whose path holds blanks, quotes, ';' and '$': the
+# machine, in a folder whose path holds blanks, both quotes, ';', '$' and a
+# backslash: the
 # merged files must equal byte for byte those of the same runs in one velk.
 set -euo pipefail
 velk=$(realpath "$1")
@@ -11,7 +12,7 @@ trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME="$work/config"
 fail() { echo "velk_jobs: $*" >&2; exit 1; }
 
-split="$work/split it's; \$HOME"
+split="$work/split \"it's\"; \$HOME \\ end"
 single="$work/single"
 for dir in "$split" "$single"; do
   mkdir -p "$dir"
