@@ -8,6 +8,7 @@
 #include "store/file_names.h"
 #include "store/instance_file.h"
 #include "store/model_file.h"
+#include "store/named_instances.h"
 #include "store/workbench.h"
 
 namespace velk {
@@ -22,7 +23,8 @@ void RunBatchEntry(const std::string& name, const std::string& base, const Setti
   wb.DataSetName = dataSetName;
   wb.SetDisplay(&out.display);
   try {
-    if (Status s = CreateInstances(wb, base); !s) {
+    // A listed CSV or ARFF file is read with the default choices.
+    if (Status s = CreateDataSet(wb, base); !s) {
       out.status = s;
       return;
     }
@@ -46,6 +48,7 @@ void RunBatchEntry(const std::string& name, const std::string& base, const Setti
     out.model = std::move(model).str();
     out.reached = BatchEntryRun::Step::Done;
     out.table = std::move(wb.table);
+    out.schema = std::move(wb.named.schema);
   } catch (const std::bad_alloc&) {
     out.status = Status::OutOfMemory("Not enough memory to train the instances.");
   }

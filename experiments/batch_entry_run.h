@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "experiments/experiment_figures.h"
+#include "store/data_schema.h"
 #include "store/display_recording.h"
 #include "store/instance_table.h"
 #include "store/settings.h"
@@ -23,6 +25,7 @@ struct BatchEntryRun {
   std::string model;               ///< the saved model
   DisplayRecording display;        ///< what loading, training and saving drew
   InstanceTable table;             ///< the trained table
+  std::optional<DataSchema> schema;  ///< of an entry read from a CSV or ARFF file
   std::uint32_t numRemoved = 0;
   BatchDataSetFigures figures;
 };

@@ -18,6 +18,7 @@
 #include "learn/training.h"
 #include "store/atomic_file.h"
 #include "store/file_names.h"
+#include "store/named_instances.h"
 #include "store/input_file.h"
 #include "store/instance_file.h"
 #include "store/instance_table.h"
@@ -176,7 +177,7 @@ Status ReadEntries(BatchListReader& reader, const std::string& listName, const s
         return Status::Ok();
     }
     const std::string base = ListedPath(listFolder, name);
-    if (!IsReadableFile(WithExtension(base, ".net"))) {
+    if (!IsReadableFile(DataSetFileName(base))) {
       stop = Status::Fail(Format("Instance File %s does not exist!", name.c_str()), "WARNING", MessageIcon::None);
       return Status::Ok();
     }
@@ -201,12 +202,10 @@ void AdoptTrainedTable(InstanceTable& session, InstanceTable& trained) {
 }
 
 Status WriteText(const std::string& file, const std::string& text, const char* what) {
-  std::ofstream out(file, std::ios::out | std::ios::trunc);
-  if (!out) return Status::Fail(Format("Can not create the %s \"%s\".", what, file.c_str()));
-  out << text;
-  out.close();
-  if (!out) return Status::Fail(Format("Can not write the %s \"%s\".", what, file.c_str()));
-  return Status::Ok();
+  return WriteFileAtomically(file, what, [&](std::ostream& out) {
+    out << text;
+    return Status::Ok();
+  });
 }
 
 // Writes what entry `i` of `count` left, as loading, training and saving it
@@ -217,15 +216,16 @@ Status ReplayEntry(Workbench& wb, std::uint32_t i, std::uint32_t count, const En
   run.display.ReplayOn(wb.display());
   if (run.reached == BatchEntryRun::Step::Load) return run.status;
   const std::string logFile = WithExtension(entry.base, ".log");
-  if (run.reached == BatchEntryRun::Step::Train) {
-    std::ofstream emptyLog(logFile, std::ios::trunc);
-    return run.status;
-  }
+  // A training that failed leaves the earlier log as it was.
+  if (run.reached == BatchEntryRun::Step::Train) return run.status;
   AdoptTrainedTable(wb.table, run.table);
   wb.results.NumRemoved = run.numRemoved;
   if (Status s = WriteText(logFile, run.log, "training log"); !s) return s;
   if (!run.status) return run.status;
   if (Status s = WriteText(WithExtension(entry.base, ".sav"), run.model, "model file"); !s) return s;
+  // The schema of a CSV or ARFF entry goes beside its model, as Save writes it.
+  wb.named.schema = std::move(run.schema);
+  if (Status s = SaveSchemaBeside(wb, entry.base); !s) return s;
   figures.dataSets.push_back(run.figures);
   run = BatchEntryRun{};
   return Status::Ok();

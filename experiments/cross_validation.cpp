@@ -128,12 +128,10 @@ Status RunFold(const CrossValidationPlan& plan, std::uint32_t fold, unsigned tra
   figures.kept = CountActive(wb.table);
 
   const std::string reportFile = WithExtension(base, ".out");
-  std::ofstream report;
-  if (Status s = CreateReport(report, reportFile); !s) return s;
+  AtomicFile report(reportFile);
+  if (Status s = CreateReport(report); !s) return s;
   const std::string testName = Format("fold %u of \"%s\"", fold, WithExtension(plan.dataBase, ".net").c_str());
-  Status status = RunAccuracyTest(wb, tests, testName, report, reportFile, &tally);
-  report.close();
-  if (status && !report) status = Status::Fail(Format("Can not write the report \"%s\".", reportFile.c_str()));
+  const Status status = CloseReport(report, RunAccuracyTest(wb, tests, testName, report.stream(), reportFile, &tally));
   figures.tested = wb.results.NumTested;
   figures.errors = wb.results.NumErrors;
   figures.accuracy = wb.results.TestAccuracy;

@@ -13,6 +13,7 @@
 #include "learn/example_file.h"
 #include "learn/kept_rows.h"
 #include "learn/parallel.h"
+#include "learn/training.h"
 #include "store/file_names.h"
 #include "store/progress.h"
 #include "store/text_format.h"
@@ -121,22 +122,23 @@ Status TestInstances(Workbench& wb, const std::string& testBase, const std::stri
   wb.results.NumErrors = 0;
   wb.results.TestAccuracy = 0.0;
   wb.results.NumTested = 0;
+  // Nothing to test against: refused as training is, before any file is
+  // read or written.
+  if (Status s = NeedsLoadedInstances(wb); !s) return s;
   const std::string testFile = WithExtension(testBase, ".tes");
   const std::string reportFile = WithExtension(resultBase, ".out");
   std::ifstream tests;
   if (Status s = OpenExampleFile(tests, testFile, "test file"); !s) return s;
-  std::ofstream report;
-  if (Status s = CreateReport(report, reportFile); !s) return s;
+  AtomicFile report(reportFile);
+  if (Status s = CreateReport(report); !s) return s;
   Status status = Status::Ok();
   try {
-    status = RunAccuracyTest(wb, tests, testFile, report, reportFile, tally);
+    status = RunAccuracyTest(wb, tests, testFile, report.stream(), reportFile, tally);
   } catch (const std::ios_base::failure&) {
     // The file buffer throws when the system refuses a read part-way.
     status = Status::Fail(Format("Can not read the test file \"%s\".", testFile.c_str()));
   }
-  report.close();
-  if (status && !report) return Status::Fail(Format("Can not write the report \"%s\".", reportFile.c_str()));
-  return status;
+  return CloseReport(report, std::move(status));
 }
 
 }  // namespace velk

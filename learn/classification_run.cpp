@@ -12,6 +12,7 @@
 #include "learn/example_file.h"
 #include "learn/kept_rows.h"
 #include "learn/parallel.h"
+#include "learn/training.h"
 #include "store/file_names.h"
 #include "store/progress.h"
 #include "store/text_format.h"
@@ -68,22 +69,21 @@ Status RunClassification(Workbench& wb, std::istream& examples, const std::strin
 }
 
 Status ClassifyInstances(Workbench& wb, const std::string& classifyBase, const std::string& resultBase) {
+  if (Status s = NeedsLoadedInstances(wb); !s) return s;
   const std::string classifyFile = WithExtension(classifyBase, ".cls");
   const std::string reportFile = WithExtension(resultBase, ".out");
   std::ifstream examples;
   if (Status s = OpenExampleFile(examples, classifyFile, "classification file"); !s) return s;
-  std::ofstream report;
-  if (Status s = CreateReport(report, reportFile); !s) return s;
+  AtomicFile report(reportFile);
+  if (Status s = CreateReport(report); !s) return s;
   Status status = Status::Ok();
   try {
-    status = RunClassification(wb, examples, classifyFile, report, reportFile);
+    status = RunClassification(wb, examples, classifyFile, report.stream(), reportFile);
   } catch (const std::ios_base::failure&) {
     // The file buffer throws when the system refuses a read part-way.
     status = Status::Fail(Format("Can not read the classification file \"%s\".", classifyFile.c_str()));
   }
-  report.close();
-  if (status && !report) return Status::Fail(Format("Can not write the report \"%s\".", reportFile.c_str()));
-  return status;
+  return CloseReport(report, std::move(status));
 }
 
 }  // namespace velk

@@ -43,13 +43,14 @@ bool ConfusionTally::CellOrder::operator()(const Cell& a, const Cell& b) const {
 }
 
 void ConfusionTally::Record(std::span<const double> expected, const double* predicted, bool correct) {
-  Cell cell{ClassOutputs(expected.begin(), expected.end()), std::nullopt};
+  ClassOutputs actual(expected.begin(), expected.end());
+  std::optional<ClassOutputs> predictedClass;
   if (correct) {
-    cell.second = cell.first;
+    predictedClass.emplace(actual);
   } else if (predicted != nullptr) {
-    cell.second = ClassOutputs(predicted, predicted + expected.size());
+    predictedClass.emplace(predicted, predicted + expected.size());
   }
-  ++cells_[std::move(cell)];
+  ++cells_[Cell{std::move(actual), std::move(predictedClass)}];
 }
 
 void ConfusionTally::Merge(const ConfusionTally& other) {

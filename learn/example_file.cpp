@@ -120,11 +120,9 @@ Status OpenExampleFile(std::ifstream& in, const std::string& fileName, std::stri
   return Status::Ok();
 }
 
-Status CreateReport(std::ofstream& out, const std::string& fileName) {
-  out.open(fileName, std::ios::out | std::ios::trunc);
-  if (!out) return Status::Fail(Format("Can not create the report \"%s\".", fileName.c_str()));
-  return Status::Ok();
-}
+Status CreateReport(AtomicFile& report) { return report.Begin("report"); }
+
+Status CloseReport(AtomicFile& report, Status status) { return report.Finish(std::move(status), "report"); }
 
 Status WriteReport(std::ostream& out, const std::string& fileName, std::string_view text) {
   out.write(text.data(), static_cast<std::streamsize>(text.size()));

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "store/atomic_file.h"
 #include "store/field_reader.h"
 #include "store/status.h"
 
@@ -50,8 +51,14 @@ class ExampleReader {
 /// Opens `fileName` for reading; fails with "Can not open the <kind> "<file>"."
 Status OpenExampleFile(std::ifstream& in, const std::string& fileName, std::string_view kind);
 
-/// Creates or truncates a report; fails with "Can not create the report "<file>"."
-Status CreateReport(std::ofstream& out, const std::string& fileName);
+/// Starts the replacement of a report; fails with "Can not create the report
+/// "<file>"." (or names a target that is no regular file).
+Status CreateReport(AtomicFile& report);
+
+/// Ends a run's report: what the run wrote replaces the earlier report, also
+/// when the run stopped at a bad example; a write that failed leaves the
+/// earlier report. Returns `status`, or "Can not write the report ...".
+Status CloseReport(AtomicFile& report, Status status);
 
 /// Writes `text` to the report; fails with "Can not write the report "<file>"."
 /// when the stream has gone bad.

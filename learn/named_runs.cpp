@@ -11,6 +11,7 @@
 #include "learn/classification_run.h"
 #include "learn/example_file.h"
 #include "learn/predictions_file.h"
+#include "learn/training.h"
 #include "store/atomic_file.h"
 #include "store/data_file_kind.h"
 #include "store/file_names.h"
@@ -29,6 +30,7 @@ Status RunNamed(Workbench& wb, const std::string& path, const std::string& resul
                                "ARFF file, or load a model saved with its schema, first.",
                                kind, path.c_str()));
   }
+  if (Status s = NeedsLoadedInstances(wb); !s) return s;
   const DataSchema& schema = *wb.named.schema;
   NamedDataSet data;
   if (Status s = ReadNamedDataPath(path, data); !s) return s;
@@ -41,12 +43,9 @@ Status RunNamed(Workbench& wb, const std::string& path, const std::string& resul
   std::istringstream text(ExampleFileText(examples, test, wb.table.NumInputs, wb.table.NumOutputs));
 
   const std::string reportFile = WithExtension(resultBase, ".out");
-  std::ofstream report;
-  if (Status s = CreateReport(report, reportFile); !s) return s;
-  Status status = run(wb, text, path, report, reportFile);
-  report.close();
-  if (status && !report) return Status::Fail(Format("Can not write the report \"%s\".", reportFile.c_str()));
-  if (!status) return status;
+  AtomicFile report(reportFile);
+  if (Status s = CreateReport(report); !s) return s;
+  if (Status s = CloseReport(report, run(wb, text, path, report.stream(), reportFile)); !s) return s;
 
   const std::string predictionsFile = PredictionsFileName(resultBase);
   return WriteFileAtomically(predictionsFile, "predictions file", [&](std::ostream& out) {

@@ -8,6 +8,7 @@
 
 #include "learn/neighbourhood_radii.h"
 #include "learn/pruning.h"
+#include "store/atomic_file.h"
 #include "store/file_names.h"
 #include "store/progress.h"
 #include "store/text_format.h"
@@ -49,25 +50,27 @@ Status RunTraining(Workbench& wb, std::ostream& out, const std::string& logFile)
 
 Status TrainInstances(Workbench& wb, const std::string& base) {
   const std::string file = WithExtension(base, ".log");
-  std::ofstream out(file, std::ios::trunc);
-  if (!out) {
+  AtomicFile log(file);
+  if (const Status opened = log.Begin("training log"); !opened) {
     // The training needs nothing from its log: when the log can not be
     // created the table is still trained and the failure is reported after.
     std::ostringstream unwritten;
     const Status trained = RunTraining(wb, unwritten, file);
     if (!trained) return trained;
-    return Status::Fail(Format("Can not create the training log \"%s\".", file.c_str()));
+    return opened;
   }
-  if (Status s = RunTraining(wb, out, file); !s) return s;
-  out.close();
-  if (!out) return Status::Fail(Format("Can not write the training log \"%s\".", file.c_str()));
-  return Status::Ok();
+  // A training that stops or fails leaves the earlier log as it was.
+  if (Status s = RunTraining(wb, log.stream(), file); !s) return s;
+  return log.Finish(Status::Ok(), "training log");
+}
+
+Status NeedsLoadedInstances(const Workbench& wb) {
+  if (wb.table.NumInstances != 0) return Status::Ok();
+  return Status::Fail("At least one instance needs to be loaded!", "Error", MessageIcon::Information);
 }
 
 Status TrainIfLoaded(Workbench& wb, const std::string& base) {
-  if (wb.table.NumInstances == 0) {
-    return Status::Fail("At least one instance needs to be loaded!", "Error", MessageIcon::Information);
-  }
+  if (Status s = NeedsLoadedInstances(wb); !s) return s;
   return TrainInstances(wb, base);
 }
 

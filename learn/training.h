@@ -18,8 +18,13 @@ Status TrainInstances(Workbench& wb, const std::string& base);
 /// messages. A log that can not be written fails after the training.
 Status RunTraining(Workbench& wb, std::ostream& out, const std::string& logFile);
 
+/// The refusal of a command that needs instances, on an empty table: "At
+/// least one instance needs to be loaded!" (caption "Error", information
+/// icon); success when the table holds at least one instance.
+Status NeedsLoadedInstances(const Workbench& wb);
+
 /// TrainInstances when the table holds at least one instance; otherwise the
-/// failure "At least one instance needs to be loaded!" (caption "Error").
+/// failure of NeedsLoadedInstances.
 Status TrainIfLoaded(Workbench& wb, const std::string& base);
 
 }  // namespace velk

@@ -130,6 +130,8 @@ const RandomTestFigures& Application::lastRandomTestFigures() const { return sta
 
 const BatchFigures& Application::lastBatchFigures() const { return state_->session.batchFigures; }
 
+const ResultHistory& Application::resultHistory() const { return state_->session.history; }
+
 void Application::SetClock(Clock& clock) { state_->session.clock = &clock; }
 
 void Application::SetStartupSetupPath(std::string path) { state_->session.startupSetupPath = std::move(path); }

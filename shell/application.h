@@ -8,6 +8,7 @@
 
 #include "experiments/experiment_figures.h"
 #include "shell/clock.h"
+#include "shell/result_history.h"
 #include "shell/user_interface.h"
 #include "store/workbench.h"
 
@@ -38,6 +39,8 @@ class Application {
   /// (what finished, when they stopped with a failure).
   const RandomTestFigures& lastRandomTestFigures() const;
   const BatchFigures& lastBatchFigures() const;
+  /// The training and accuracy records the history items show.
+  const ResultHistory& resultHistory() const;
 
   /// Replaces the clock the timed commands read (tests); the system clock by default.
   void SetClock(Clock& clock);

@@ -118,8 +118,9 @@ void Import(Session& s) {
 
 constexpr Argument kRandomTestArguments[] = {
     {Argument::Kind::File, "PATH", {}},        {Argument::Kind::File, "RESULTPATH", {}},
-    {Argument::Kind::Text, "START", {}, true}, {Argument::Kind::Text, "END", {}, true},
-    {Argument::Kind::Text, "STEP", {}, true},
+    {Argument::Kind::Text, "START", {}, true, &kPartitionBoundRange},
+    {Argument::Kind::Text, "END", {}, true, &kPartitionBoundRange},
+    {Argument::Kind::Text, "STEP", {}, true, &kPartitionStepRange},
 };
 constexpr Argument kBatchArguments[] = {{Argument::Kind::File, "LISTPATH", {}},
                                         {Argument::Kind::File, "RESULTPATH", {}}};

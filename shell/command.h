@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "shell/dialog_description.h"
+#include "shell/parameter_ranges.h"
 
 namespace velk {
 
@@ -27,6 +28,7 @@ struct Argument {
   std::string_view name;                      ///< "RESULTPATH", "MEASURE"
   std::span<const std::string_view> choices;  ///< a Choice: its words, button by button; usages show them
   bool optional = false;                     ///< optional arguments come last, all or none
+  const ValueRange* range = nullptr;          ///< a Text: what the command line accepts
 };
 
 struct Command {

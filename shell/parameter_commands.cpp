@@ -140,11 +140,12 @@ void SearchHelp(Session& s) { s.ui.OpenHelp(); }
 void QuestionsAndComments(Session& s) { s.ui.RunTextDialog(kContactDialog); }
 void About(Session& s) { s.ui.RunTextDialog(kAboutDialog); }
 
-constexpr Argument kLearningArguments[] = {{Argument::Kind::Text, "ALPHA", {}},
-                                           {Argument::Kind::Text, "DELTA", {}},
-                                           {Argument::Kind::Text, "EPSILON", {}}};
-constexpr Argument kRunsArguments[] = {{Argument::Kind::Text, "N", {}}};
-constexpr Argument kThreadsArguments[] = {{Argument::Kind::Text, "N", {}}};
+constexpr Argument kLearningArguments[] = {{Argument::Kind::Text, "ALPHA", {}, false, &kAlphaRange},
+                                           {Argument::Kind::Text, "DELTA", {}, false, &kDeltaRange},
+                                           {Argument::Kind::Text, "EPSILON", {}, false, &kEpsilonRange}};
+constexpr Argument kRunsArguments[] = {{Argument::Kind::Text, "N", {}, false, &kMaxRunsRange}};
+static_assert(kThreadsRange.high == kMaxTrainingThreads);
+constexpr Argument kThreadsArguments[] = {{Argument::Kind::Text, "N", {}, false, &kThreadsRange}};
 constexpr std::string_view kModeWords[] = {"velk1", "velk2"};
 constexpr Argument kModeArguments[] = {{Argument::Kind::Choice, "MODE", kModeWords}};
 constexpr Argument kMeasureArguments[] = {{Argument::Kind::Choice, "MEASURE", kMeasureCommandWords}};

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "shell/dialog_text.h"
+#include "store/c_number.h"
 #include "store/text_format.h"
 
 namespace velk {
@@ -21,6 +23,20 @@ void KeepInteger(std::vector<std::string>& replaced, const char* key, int& field
 }
 
 }  // namespace
+
+std::string CheckTypedValue(std::string_view word, const ValueRange& range) {
+  const std::string text(word);
+  const std::size_t length = range.whole ? DecimalIntegerPrefix(word) : DecimalRealPrefix(word);
+  bool kept = length != 0 && length == word.size();
+  if (kept) {
+    // Digits beyond what a double holds exactly still compare correctly
+    // against bounds of at most 9999.
+    const double value = StringToDouble(text.c_str(), nullptr);
+    kept = std::isfinite(value) && value >= range.low && value <= range.high;
+  }
+  if (kept) return {};
+  return "must be " + std::string(range.text) + ", not '" + text + "'";
+}
 
 std::vector<std::string> ApplyParameterFallbacks(Settings& s) {
   std::vector<std::string> replaced;

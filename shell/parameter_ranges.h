@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "learn/measure_table.h"
@@ -24,6 +27,29 @@ inline bool AlphaKept(double value) { return value >= 0 && value <= 1; }
 inline bool MaxRunsKept(std::uint32_t value) { return value >= 1 && value <= kMaxRunsLimit; }
 inline bool LearnModeKept(int value) { return value == kVelk1 || value == kVelk2; }
 inline bool DistanceMeasureKept(int value) { return FindMeasure(value) != nullptr; }
+
+/// What a dialog keeps of one typed value, stated for the headless front
+/// end, which refuses the rest instead of falling back.
+struct ValueRange {
+  bool whole;              ///< a whole number; otherwise a real
+  double low;
+  double high;             ///< infinity: no upper bound
+  std::string_view text;   ///< "a number from 0 to 1"
+};
+
+inline constexpr double kNoUpperBound = std::numeric_limits<double>::infinity();
+inline constexpr ValueRange kAlphaRange{false, 0, 1, "a number from 0 to 1"};
+inline constexpr ValueRange kDeltaRange{false, 0, kNoUpperBound, "a finite number from 0 up"};
+inline constexpr ValueRange kEpsilonRange{false, 0, 1, "a number from 0 to 1"};
+inline constexpr ValueRange kMaxRunsRange{true, 1, kMaxRunsLimit, "a whole number from 1 to 9999"};
+inline constexpr ValueRange kPartitionBoundRange{true, 0, 100, "a whole number from 0 to 100"};
+inline constexpr ValueRange kPartitionStepRange{true, 1, 99, "a whole number from 1 to 99"};
+inline constexpr ValueRange kThreadsRange{true, 0, 1024, "a whole number from 0 (every processor) to 1024"};
+
+/// Empty when `word` is, in full, a number within `range` (a real in the
+/// decimal notation the dialogs read, a whole number in decimal digits);
+/// otherwise why not, as "must be a number from 0 to 1, not '0,05'".
+std::string CheckTypedValue(std::string_view word, const ValueRange& range);
 
 /// Puts the fallback in place of every stored setting the dialogs would
 /// never keep — and of every real that is not finite, which no dialog can

@@ -18,13 +18,6 @@
 namespace velk {
 namespace {
 
-// Beyond a file-size limit write(2) raises SIGXFSZ, which ends the process;
-// ignored, the write fails with EFBIG and is reported like a full disk.
-void IgnoreFileSizeSignal() {
-  static std::once_flag once;
-  std::call_once(once, [] { std::signal(SIGXFSZ, SIG_IGN); });
-}
-
 // The process's umask without changing it where the system tells it
 // (/proc/self/status), else by setting it and putting it back.
 mode_t CurrentUmask() {
@@ -69,6 +62,11 @@ void SyncFolderOf(const std::string& path) {
 int MakeTemporary(std::string& pattern) { return ::mkostemp(pattern.data(), O_CLOEXEC); }
 
 }  // namespace
+
+void IgnoreFileSizeSignal() {
+  static std::once_flag once;
+  std::call_once(once, [] { std::signal(SIGXFSZ, SIG_IGN); });
+}
 
 AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {}
 

@@ -16,6 +16,11 @@ namespace velk {
 
 enum class FileWriteFailure { None, NotRegular, CannotCreate, CannotWrite };
 
+/// Beyond a file-size limit (ulimit -f) write(2) raises SIGXFSZ, which ends
+/// the process; ignored, the write fails with EFBIG and is reported like a
+/// full disk. Done once, at the first Open and by each front end's main.
+void IgnoreFileSizeSignal();
+
 /// One replacement of `target`. Open makes TARGET.XXXXXX in the target's
 /// folder; Commit flushes it, syncs it, renames it over the target and syncs
 /// the folder. Until Commit succeeds the target is untouched, and a temporary
@@ -48,6 +53,8 @@ class AtomicFile {
   /// success.
   Status Finish(Status status, std::string_view what);
 
+  /// The file this replaces, as given.
+  const std::string& target() const { return target_; }
   /// The errno of the failure, 0 when none was given.
   int error() const { return error_; }
 

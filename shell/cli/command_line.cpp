@@ -7,7 +7,9 @@
 #include "shell/cli/command_tokenizer.h"
 #include "shell/cli/front_end_commands.h"
 #include "shell/cli/suggestion.h"
+#include "shell/command_numbers.h"
 #include "shell/command_registry.h"
+#include "shell/parameter_ranges.h"
 #include "shell/result_history.h"
 
 namespace velk::cli {
@@ -108,6 +110,13 @@ ParsedCommand ParseArguments(const Command& command, const std::vector<std::stri
         r.files.push_back(word);
         break;
       case Argument::Kind::Text:
+        // Typed values are taken only as the dialog would keep them: the
+        // command line does not guess.
+        if (a.range) {
+          if (const std::string why = CheckTypedValue(word, *a.range); !why.empty()) {
+            return Error(std::string(command.word) + ": " + std::string(a.name) + " " + why);
+          }
+        }
         r.texts.push_back(word);
         break;
       case Argument::Kind::Choice: {
@@ -121,6 +130,9 @@ ParsedCommand ParseArguments(const Command& command, const std::vector<std::stri
         break;
       }
     }
+  }
+  if (command.number == kRandomTestingCommand && r.texts.size() == 3 && std::stoi(r.texts[0]) > std::stoi(r.texts[1])) {
+    return Error("randomtest: START (" + r.texts[0] + ") lies above END (" + r.texts[1] + "): no size would run");
   }
   return Done(std::move(r));
 }

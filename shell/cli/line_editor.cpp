@@ -4,11 +4,15 @@
 #include <editline/readline.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
+
+#include "shell/cli/prompt_completion.h"
 
 namespace velk::cli {
 namespace {
@@ -20,6 +24,34 @@ bool IsBlankLine(const char* line) {
     if (*line != ' ' && *line != '\t') return false;
   }
   return true;
+}
+
+// The words Tab offers for the word being typed, between the calls of
+// libedit's generator.
+std::vector<std::string>& Candidates() {
+  static std::vector<std::string> candidates;
+  return candidates;
+}
+
+char* NextCandidate(const char* text, int state) {
+  static std::size_t next = 0;
+  if (state == 0) next = 0;
+  const std::string_view typed(text);
+  while (next < Candidates().size()) {
+    const std::string& word = Candidates()[next++];
+    if (word.compare(0, typed.size(), typed) == 0) return strdup(word.c_str());
+  }
+  return nullptr;
+}
+
+// Words where the line wants one; libedit's file names elsewhere.
+char** CompleteWord(const char* text, int start, int) {
+  const std::optional<std::vector<std::string>> words =
+      PromptCompletions(std::string_view(rl_line_buffer, static_cast<std::size_t>(start)));
+  if (!words) return nullptr;
+  Candidates() = *words;
+  rl_attempted_completion_over = 1;
+  return rl_completion_matches(text, NextCandidate);
 }
 
 }  // namespace
@@ -34,6 +66,7 @@ std::string HistoryPath() {
 LineEditor::LineEditor(std::string prompt, std::string historyPath)
     : prompt_(std::move(prompt)), historyPath_(std::move(historyPath)) {
   rl_readline_name = "velk";
+  rl_attempted_completion_function = CompleteWord;
   using_history();
   stifle_history(kHistoryLines);
   std::error_code ignored;

@@ -1,7 +1,10 @@
 // velk: the workbench without a window. Runs menu commands given with -c, in
 // a script (-f), on standard input or at the prompt when that is a terminal,
 // through the same dispatcher and setup file as the window.
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <fstream>
 #include <iostream>
@@ -16,12 +19,25 @@
 #include "shell/cli/line_editor.h"
 #include "shell/cli/result_fields.h"
 #include "shell/cli/session_runner.h"
+#include "store/atomic_file.h"
 #ifdef VELK_HAS_PLOT
 #include "shell/qt/plot/plot_command.h"
 #endif
 
+namespace {
+
+// `path`, or standard input when null, names a folder: reading it fails.
+bool IsFolder(const char* path) {
+  struct stat info {};
+  const int got = path ? ::stat(path, &info) : ::fstat(STDIN_FILENO, &info);
+  return got == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace velk::cli;
+  velk::IgnoreFileSizeSignal();
   std::vector<std::string> args(argv + 1, argv + argc);
   // "velk plot ..." is the one-command script "plot ...".
   if (!args.empty() && args[0] == "plot") {
@@ -53,16 +69,26 @@ int main(int argc, char** argv) {
   std::istringstream text;
   std::ifstream file;
   std::istream* script = &std::cin;
+  std::string scriptName = "standard input";
   if (options.source == Options::Source::Text) {
     text.str(options.text);
     script = &text;
+    scriptName = "the commands of -c";
   } else if (options.source == Options::Source::File) {
+    scriptName = "the script " + options.text;
+    if (IsFolder(options.text.c_str())) {
+      std::cerr << "velk: can not read " << scriptName << ": it is a folder\n";
+      return 2;
+    }
     file.open(options.text);
     if (!file) {
       std::cerr << "velk: can not open the script " << options.text << "\n";
       return 2;
     }
     script = &file;
+  } else if (IsFolder(nullptr)) {
+    std::cerr << "velk: can not read standard input: it is a folder\n";
+    return 2;
   }
 
   ConsoleInterface ui(std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
@@ -83,5 +109,11 @@ int main(int argc, char** argv) {
     LineEditor editor("velk> ", HistoryPath());
     return RunInteractive(app, ui, [&editor] { return editor.ReadLine(); }, extra);
   }
-  return RunScript(app, ui, *script, options.keepGoing, extra);
+  const int status = RunScript(app, ui, *script, options.keepGoing, extra, scriptName);
+  // Standard input goes through stdio, which keeps a read error to itself.
+  if (status != 2 && script == &std::cin && std::ferror(stdin)) {
+    std::cerr << "velk: can not read standard input\n";
+    return 2;
+  }
+  return status;
 }

@@ -1,6 +1,7 @@
 // Result figures in JSON, field by field.
 #include "shell/cli/result_fields.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,22 +13,50 @@ namespace {
 
 bool StartsWith(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
 
-void AddTraining(Workbench& wb, JsonLine& line) {
-  const InstanceTable& t = wb.table;
-  line.Add("mode", wb.settings.LEARN_MODE == kVelk2 ? "VELK-2" : "VELK-1")
-      .Add("instances", t.NumInstances)
-      .Add("inputs", t.NumInputs)
-      .Add("outputs", t.NumOutputs)
-      .Add("removed", wb.results.NumRemoved)
-      .Add("kept", t.NumInstances - wb.results.NumRemoved)
-      .Add("features", RemainingFeatures(wb));
+const char* ModeName(int learnMode) { return learnMode == kVelk2 ? "VELK-2" : "VELK-1"; }
+
+// A training's figures from its record, the one the box shows.
+void AddTraining(const TrainingRecord& r, JsonLine& line) {
+  line.Add("mode", ModeName(r.learnMode))
+      .Add("instances", r.totalInstances)
+      .Add("inputs", r.inputCount)
+      .Add("outputs", r.outputCount)
+      .Add("removed", r.removedInstances)
+      .Add("kept", r.totalInstances - r.removedInstances)
+      .Add("features", r.remainingFeatures);
 }
 
-void AddAccuracy(Workbench& wb, JsonLine& line) {
-  line.Add("mode", wb.settings.LEARN_MODE == kVelk2 ? "VELK-2" : "VELK-1")
-      .Add("tested", wb.results.NumTested)
-      .Add("errors", wb.results.NumErrors)
-      .Add("accuracy", wb.results.TestAccuracy);
+void AddAccuracy(const AccuracyRecord& r, JsonLine& line) {
+  line.Add("mode", ModeName(r.learnMode))
+      .Add("tested", r.patternsTested)
+      .Add("errors", r.misclassified)
+      .Add("accuracy", r.accuracy);
+}
+
+// What a training or a test just recorded, read from the workbench as the
+// record was; nothing for a box of another command.
+std::optional<TrainingRecord> TrainingShown(Application& app, int command) {
+  const Workbench& wb = app.workbench();
+  if (command == kTrainCommand) {
+    return TrainingRecord{0, 0, 0, wb.table.NumInstances, wb.table.NumInputs, wb.table.NumOutputs,
+                          wb.results.NumRemoved, RemainingFeatures(wb), wb.settings.LEARN_MODE, {}};
+  }
+  const ResultHistory& h = app.resultHistory();
+  const long k = static_cast<long>(command) - kFirstTrainingItem;
+  if (k >= 0 && k < static_cast<long>(h.TrainingRecordCount)) return h.training[static_cast<std::size_t>(k)];
+  return std::nullopt;
+}
+
+std::optional<AccuracyRecord> AccuracyShown(Application& app, int command) {
+  const Workbench& wb = app.workbench();
+  if (command == kCheckAccuracyCommand) {
+    return AccuracyRecord{0, 0, 0, wb.results.NumTested, wb.results.NumErrors, wb.results.TestAccuracy,
+                          wb.settings.LEARN_MODE, {}};
+  }
+  const ResultHistory& h = app.resultHistory();
+  const long k = static_cast<long>(command) - kFirstAccuracyItem;
+  if (k >= 0 && k < static_cast<long>(h.AccuracyRecordCount)) return h.accuracy[static_cast<std::size_t>(k)];
+  return std::nullopt;
 }
 
 std::string RunsJson(const PartitionSizeFigures& size) {
@@ -64,10 +93,10 @@ void AddBatch(const BatchFigures& figures, JsonLine& line) {
 }  // namespace
 
 void AddResultFields(Application& app, int command, const Message& box, JsonLine& line) {
-  if (command == kTrainCommand && StartsWith(box.caption, "Training Results")) {
-    AddTraining(app.workbench(), line);
-  } else if (command == kCheckAccuracyCommand && StartsWith(box.caption, "Accuracy Results")) {
-    AddAccuracy(app.workbench(), line);
+  if (StartsWith(box.caption, "Training Results")) {
+    if (const auto record = TrainingShown(app, command)) AddTraining(*record, line);
+  } else if (StartsWith(box.caption, "Accuracy Results")) {
+    if (const auto record = AccuracyShown(app, command)) AddAccuracy(*record, line);
   } else if (command == kRandomTestingCommand && box.caption == "Success") {
     AddRandomTest(app.lastRandomTestFigures(), line);
   } else if (command == kBatchTrainingCommand && box.caption == "Success") {

@@ -11,7 +11,8 @@ namespace velk::cli {
 
 /// Adds to `line` the figures that belong to `box`, the box `command` shows
 /// with its result ("Training Results ...", "Accuracy Results ...", the
-/// closing box of an experiment); other boxes get nothing.
+/// closing box of an experiment), a history item the figures of its record;
+/// other boxes get nothing.
 void AddResultFields(Application& app, int command, const Message& box, JsonLine& line);
 
 }  // namespace velk::cli

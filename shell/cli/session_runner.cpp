@@ -1,6 +1,10 @@
 // The loop of the headless front end.
 #include "shell/cli/session_runner.h"
 
+#include <ios>
+#include <new>
+#include <string>
+
 #include "shell/cli/command_tokenizer.h"
 #include "shell/cli/help_text.h"
 #include "shell/cli/settings_report.h"
@@ -67,6 +71,31 @@ bool RunLine(Application& app, ConsoleInterface& ui, const std::string& line, co
   return ok;
 }
 
+enum class LineRead { Line, End, TooLong, Failed };
+
+// One line without its '\n'; a last line without one counts. A read the
+// system refuses is a failure, not the end of the script.
+LineRead ReadScriptLine(std::istream& script, std::string& line) {
+  line.clear();
+  std::streambuf* buffer = script.rdbuf();
+  try {
+    for (;;) {
+      const int c = buffer->sbumpc();
+      if (c == std::char_traits<char>::eof()) {
+        if (script.bad()) return LineRead::Failed;
+        return line.empty() ? LineRead::End : LineRead::Line;
+      }
+      if (c == '\n') return LineRead::Line;
+      if (line.size() == kMaxScriptLine) return LineRead::TooLong;
+      line += static_cast<char>(c);
+    }
+  } catch (const std::ios_base::failure&) {
+    return LineRead::Failed;
+  } catch (const std::bad_alloc&) {
+    return LineRead::TooLong;
+  }
+}
+
 }  // namespace
 
 int RunLines(Application& app, ConsoleInterface& ui, const LineSource& nextLine, bool keepGoing,
@@ -84,12 +113,28 @@ int RunLines(Application& app, ConsoleInterface& ui, const LineSource& nextLine,
 }
 
 int RunScript(Application& app, ConsoleInterface& ui, std::istream& script, bool keepGoing,
-              const ExtraCommand& extra) {
-  return RunLines(app, ui, [&script]() -> std::optional<std::string> {
+              const ExtraCommand& extra, std::string_view scriptName) {
+  LineRead trouble = LineRead::Line;
+  long number = 0;
+  const int status = RunLines(app, ui, [&]() -> std::optional<std::string> {
     std::string line;
-    if (!std::getline(script, line)) return std::nullopt;
-    return line;
+    ++number;
+    const LineRead read = ReadScriptLine(script, line);
+    if (read == LineRead::Line) return line;
+    trouble = read;
+    return std::nullopt;
   }, keepGoing, extra);
+  const std::string name(scriptName);
+  if (trouble == LineRead::TooLong) {
+    ui.ReportError("line " + std::to_string(number) + " of " + name + " is longer than " +
+                   std::to_string(kMaxScriptLine) + " characters");
+    return 2;
+  }
+  if (trouble == LineRead::Failed) {
+    ui.ReportError("can not read " + name + " (line " + std::to_string(number) + ")");
+    return 2;
+  }
+  return status;
 }
 
 int RunInteractive(Application& app, ConsoleInterface& ui, const LineSource& nextLine, const ExtraCommand& extra) {

@@ -11,8 +11,10 @@
 #include "shell/qt/main_window.h"
 #include "shell/qt/qt_user_interface.h"
 #include "shell/qt/recent_data_sets.h"
+#include "store/atomic_file.h"
 
 int main(int argc, char** argv) {
+  velk::IgnoreFileSizeSignal();  // a file-size limit is a failed write, not the end
   QApplication qtApp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velkarion"));
   // Qt takes the locale from the environment; the data files and the

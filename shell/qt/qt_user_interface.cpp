@@ -12,7 +12,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
-#include <QShortcut>
+#include <QStatusBar>
 #include <QThread>
 #include <QToolBar>
 #include <QWidget>
@@ -77,6 +77,23 @@ class InputHold final : public QObject {
   const bool& quitting_;
   QWidget* stopButton_;
   std::atomic<bool>* const& stop_;
+};
+
+/// Escape that reaches a dialog (from any of its controls) presses its OK.
+class EscapeAsOk final : public QObject {
+ public:
+  EscapeAsOk(QPushButton& ok, QObject* parent) : QObject(parent), ok_(ok) {}
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier) return false;
+    ok_.click();
+    return true;
+  }
+
+ private:
+  QPushButton& ok_;
 };
 
 QString FromUtf8(std::string_view text) {
@@ -242,8 +259,7 @@ int QtUserInterface::RunModal(QDialog& dialog) {
   // In the window, Escape ends a dialog as its OK button does (the values
   // typed are taken); the dialog itself still ends only through OK.
   if (auto* ok = qobject_cast<FixedDialog*>(&dialog) ? dialog.findChild<QPushButton*>(QStringLiteral("ok")) : nullptr) {
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), &dialog);
-    QObject::connect(escape, &QShortcut::activated, ok, &QPushButton::click);
+    dialog.installEventFilter(new EscapeAsOk(*ok, &dialog));
   }
   const int result = dialog.exec();
   if (busy()) QApplication::restoreOverrideCursor();
@@ -270,6 +286,7 @@ Status QtUserInterface::RunWork(const std::function<Status()>& work, std::atomic
   stopAction.setEnabled(true);
   const QMetaObject::Connection pressed =
       QObject::connect(&stopAction, &QAction::triggered, &window_, [&stop] { stop = true; });
+  window_.statusBar()->showMessage(QStringLiteral("Working… Stop or Escape ends it at its next step."));
 
   std::optional<Status> result;
   QEventLoop loop;
@@ -290,6 +307,7 @@ Status QtUserInterface::RunWork(const std::function<Status()>& work, std::atomic
   worker.join();
 
   QObject::disconnect(pressed);
+  window_.statusBar()->clearMessage();
   stopAction.setEnabled(false);
   stop_ = nullptr;
   return result.value_or(Status::Ok());

@@ -8,6 +8,11 @@
 #include <sstream>
 #include <vector>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "store/instance_file.h"
 #include "store/settings.h"
 #include "tests/support/test_support.h"
@@ -44,6 +49,52 @@ void Fill(Workbench& wb, std::uint32_t numInputs, std::uint32_t numOutputs, cons
 // One instance at 0 with radius 1 and output 1: the table of the one-output
 // examples.
 void OneOutputTable(Workbench& wb) { Fill(wb, 1, 1, {{{0}, {1}, {1}}}); }
+
+// A report that cannot be written whole (beyond a file-size limit, as on a
+// full disk) leaves the earlier report byte for byte; one that is a FIFO is
+// refused without blocking.
+TEST(TestInstances, AReportThatCannotBeReplacedKeepsTheEarlierOne) {
+  TempDir dir;
+  WriteFile(dir.File("r.out"), "earlier report\n");
+  std::string many = "T 400\n";
+  for (int k = 0; k < 400; ++k) many += "0 1\n";
+  WriteFile(dir.File("t.tes"), many);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit limit{4096, RLIM_INFINITY};  // the report of 400 examples takes more
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(10);
+    Workbench wb;
+    OneOutputTable(wb);
+    const Status status = TestInstances(wb, dir.File("t"), dir.File("r"));
+    ::_exit(!status.ok() && status.message().text == "Can not write the report \"" + dir.File("r.out") + "\"." ? 0 : 11);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadFile(dir.File("r.out")), "earlier report\n");
+
+  ASSERT_EQ(::mkfifo(dir.File("pipe.out").c_str(), 0600), 0);
+  Workbench wb;
+  OneOutputTable(wb);
+  const Status refused = TestInstances(wb, dir.File("t"), dir.File("pipe"));
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.message().text, "Can not write the report \"" + dir.File("pipe.out") + "\": it is not a regular file.");
+}
+
+// Nothing loaded: refused as "Train" is, and no report is written.
+TEST(TestInstances, AnEmptyTableIsRefusedAsTrainingIs) {
+  TempDir dir;
+  WriteFile(dir.File("t.tes"), "T 1\n0 1\n");
+  Workbench wb;
+  const Status status = TestInstances(wb, dir.File("t"), dir.File("r"));
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.message(),
+            (Message{"At least one instance needs to be loaded!", "Error", MessageIcon::Information}));
+  EXPECT_FALSE(FileExists(dir.File("r.out")));
+  EXPECT_EQ(wb.results.NumTested, 0u);
+}
 
 TEST(TestInstances, OneOutputReportMatchesTheGoldenFile) {
   TempDir dir;

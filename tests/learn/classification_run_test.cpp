@@ -130,6 +130,17 @@ const FailureCase kFailureCases[] = {
      ""},
 };
 
+TEST(ClassifyInstances, AnEmptyTableIsRefusedAsTrainingIs) {
+  TempDir dir;
+  WriteFile(dir.File("c.cls"), "c 1\n0 0\n");
+  Workbench wb;
+  const Status status = ClassifyInstances(wb, dir.File("c"), dir.File("r"));
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.message(),
+            (Message{"At least one instance needs to be loaded!", "Error", MessageIcon::Information}));
+  EXPECT_FALSE(FileExists(dir.File("r.out")));
+}
+
 class ClassifyFailure : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(ClassifyFailure, StopsWithAMessageAndNoInventedExamples) {

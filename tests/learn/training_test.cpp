@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "learn/neighbourhood_radii.h"
 #include "learn/pruning.h"
 #include "learn/reference/literal_training.h"
@@ -230,6 +232,20 @@ TEST(TrainInstances, LogThatCanNotBeCreatedIsReportedAfterTraining) {
   // The training itself ran.
   EXPECT_EQ(wb.results.NumRemoved, 3u);
   EXPECT_EQ(wb.table.active(3), 0);
+}
+
+// A log that is a FIFO is refused (opening it would block) and the table is
+// trained all the same.
+TEST(TrainInstances, ALogThatIsNoRegularFileIsRefusedAfterTraining) {
+  TempDir dir;
+  Workbench wb;
+  Fill(wb, kVelk1, ThirtyRows());
+  const std::string base = dir.File("thirty");
+  ASSERT_EQ(::mkfifo((base + ".log").c_str(), 0600), 0);
+  const Status status = TrainInstances(wb, base);
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.message().text, "Can not write the training log \"" + base + ".log\": it is not a regular file.");
+  EXPECT_EQ(wb.results.NumRemoved, 3u);
 }
 
 TEST(RunTraining, WritesTheLogToAStreamAndReportsAFullDiskAfterTraining) {

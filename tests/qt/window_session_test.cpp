@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -20,6 +21,8 @@
 #include <vector>
 
 #include "shell/application.h"
+#include "shell/command_numbers.h"
+#include "shell/file_selection.h"
 #include "shell/qt/dialogs.h"
 #include "shell/qt/qt_user_interface.h"
 #include "tests/support/test_support.h"
@@ -297,6 +300,38 @@ TEST_F(WindowSessionTest, ExitSavesTheSetupTheCloseBoxDoesNot) {
   EXPECT_EQ(s.app.workbench().settings.ShowFiles, 0);
   EXPECT_TRUE(s.window.action(kDisplayInfoCommand)->isChecked());
   EXPECT_FALSE(s.window.action(kShowFilesCommand)->isChecked());
+}
+
+// The file dialogs of Create and Check Accuracy offer CSV and ARFF files, and
+// what is chosen there is read by its names; the class is chosen in the Data
+// menu's dialog.
+TEST_F(WindowSessionTest, OpensCsvAndArffFilesFromItsDialogs) {
+  for (const char* name : {"iris.csv", "iris.arff"}) {
+    std::filesystem::copy_file(velk::testing::SamplePath(name), dir.File(name));
+  }
+  WindowSession s(dir.File("velk.stp"));
+  s.answers.push_back(dir.File("iris.csv"));
+  s.Choose(kCreateCommand);
+  ASSERT_EQ(s.app.workbench().table.NumInstances, 150u);
+  ASSERT_TRUE(s.app.workbench().named.schema.has_value());
+  EXPECT_EQ(s.app.workbench().named.schema->InputName(2), "petal_length");
+  s.Choose(kTrainCommand);
+  s.answers.push_back(dir.File("iris.arff"));
+  s.answers.push_back(dir.File("result.out"));
+  s.Choose(kCheckAccuracyCommand);
+  EXPECT_TRUE(FileExists(dir.File("result.out")));
+  EXPECT_TRUE(FileExists(dir.File("result.predictions.csv")));
+  ASSERT_GE(s.asked.size(), 2u);
+  EXPECT_EQ(s.asked[1], "open Test(*.TES) (*.tes);;Data with names(*.CSV;*.ARFF) (*.csv *.arff)");
+
+  auto dialog = MakeFileDialog(nullptr, FileKind::Open, QtFileFilter(FilterText(kFilterInstancesOrNamed)),
+                               QString::fromStdString(dir.path().string()));
+  EXPECT_EQ(dialog->nameFilters(), (QStringList{QStringLiteral("Instances(*.NET) (*.net)"),
+                                                QStringLiteral("Data with names(*.CSV;*.ARFF) (*.csv *.arff)")}));
+
+  AnswerNextDialog([](FixedDialog& d) { Type(d, "edit1003", "sepal_width"); });
+  s.Choose(kClassAttributeCommand);
+  EXPECT_EQ(s.app.workbench().named.options.className, "sepal_width");
 }
 
 }  // namespace

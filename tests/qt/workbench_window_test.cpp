@@ -9,9 +9,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QUrl>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QTimer>
 #include <QToolBar>
 
@@ -147,7 +151,7 @@ TEST_F(WorkbenchWindowTest, ShortcutsAndAltKeysReachTheirCommands) {
   QTest::keyClick(&window, Qt::Key_P, Qt::AltModifier);
   ASSERT_NE(window.menuBar()->activeAction(), nullptr);
   EXPECT_EQ(window.menuBar()->activeAction()->text(), QStringLiteral("Parameters"));
-  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+  if (QWidget* popup = QApplication::activePopupWidget()) QTest::keyClick(popup, Qt::Key_Escape);
 }
 
 TEST_F(WorkbenchWindowTest, EscapeEndsAParameterDialogAsOkDoes) {
@@ -267,6 +271,25 @@ TEST_F(WorkbenchWindowTest, ADroppedOrRecentDataFileOpensWithoutTheDialog) {
     EXPECT_EQ(s.messages[0].text, "Created Instances.");
     EXPECT_EQ(s.window.recentDataSets(), QStringList{QString::fromStdString(dir.File("iris.net"))});
   }
+  // A file dropped on the window opens the same way; other files are refused.
+  {
+    Session dropped(dir);
+    dropped.app.workbench().settings.ShowFiles = 0;
+    auto drop = [&](const QString& path) {
+      QMimeData data;
+      data.setUrls({QUrl::fromLocalFile(path)});
+      QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(&dropped.window, &enter);
+      if (!enter.isAccepted()) return false;
+      QDropEvent event(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(&dropped.window, &event);
+      return true;
+    };
+    EXPECT_FALSE(drop(QString::fromStdString(dir.File("notes.txt"))));
+    EXPECT_TRUE(drop(QString::fromStdString(dir.File("iris.net"))));
+    EXPECT_EQ(dropped.app.workbench().table.NumInstances, 150u);
+    EXPECT_TRUE(dropped.asked.empty());
+  }
   // The next window lists it, and choosing it opens it.
   Session again(dir);
   again.window.KeepRecentDataSets(recentFile);
@@ -307,7 +330,7 @@ TEST_F(WorkbenchWindowTest, StopEndsALongRandomTestAndPutsTheTableAndFilesBack) 
     PressOkOnNextDialog();
     int ticks = 0;
     bool stopWasOffered = false;
-    auto* press = new QTimer(qApp);
+    auto* press = new QTimer(&s.window);  // goes with the session, whatever happens
     QObject::connect(press, &QTimer::timeout, press, [&] {
       QAction& stop = s.window.stopAction();
       if (!stop.isEnabled()) return;

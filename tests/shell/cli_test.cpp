@@ -55,7 +55,9 @@ const CommandCase kCommands[] = {
     {"extract", "extract r", 40008, {"r"}, {}, {}},
     {"import", "import r.rul", 40021, {"r.rul"}, {}, {}},
     {"learning", "learning 1 0.1 0.01", 40010, {}, {"1", "0.1", "0.01"}, {}},
-    {"runs", "runs -3", 40014, {}, {"-3"}, {}},
+    {"runs", "runs 9999", 40014, {}, {"9999"}, {}},
+    {"learning_edges", "learning 0 1e3 1.0", 40010, {}, {"0", "1e3", "1.0"}, {}},
+    {"randomtest_one_size", "randomtest d r 50 50 1", 40013, {"d", "r"}, {"50", "50", "1"}, {}},
     {"threads", "threads 4", 40030, {}, {"4"}, {}},
     {"mode_velk1", "mode velk1", 40009, {}, {}, 0},
     {"mode_velk2", "mode velk2", 40009, {}, {}, 1},
@@ -227,17 +229,84 @@ TEST_F(SessionTest, HistoryOfAMissingRecordFails) {
   EXPECT_EQ(err.str(), "velk: there is no test record 1\n");
 }
 
-TEST_F(SessionTest, ParameterCommandsParseAsTheDialogsDo) {
-  EXPECT_EQ(RunText("learning abc -1 2; runs 10000; randomtest " + In("iris") + " " + In("r") + " 101 -1 100"), 0)
-      << err.str();
-  const Settings& s = app.workbench().settings;
-  EXPECT_EQ(s.ALPHA, 0.0);
-  EXPECT_EQ(s.DELTA, 0.05);
-  EXPECT_EQ(s.EPSILON, 0.001);
-  EXPECT_EQ(s.MAX_RUNS, 1);
-  EXPECT_EQ(s.PartitionStart, 10u);
-  EXPECT_EQ(s.PartitionEnd, 90u);
-  EXPECT_EQ(s.PartitionStep, 10u);
+// The command line does not guess: a value that is not a number in full,
+// or that the dialog would replace by its fallback, is refused with the
+// argument and its range (exit 1), and nothing changes. The window's
+// dialogs keep reading typed text leniently.
+struct TypedValueCase {
+  const char* line;
+  const char* message;
+};
+
+const TypedValueCase kTypedValues[] = {
+    {"learning 1 0,05 0.001", "learning: DELTA must be a finite number from 0 up, not '0,05'"},
+    {"learning 1 1e999 0.001", "learning: DELTA must be a finite number from 0 up, not '1e999'"},
+    {"learning 1 -1 0.001", "learning: DELTA must be a finite number from 0 up, not '-1'"},
+    {"learning abc 0.05 0.001", "learning: ALPHA must be a number from 0 to 1, not 'abc'"},
+    {"learning 1.5 0.05 0.001", "learning: ALPHA must be a number from 0 to 1, not '1.5'"},
+    {"learning 1 0.05 nan", "learning: EPSILON must be a number from 0 to 1, not 'nan'"},
+    {"learning 1 0.05 2", "learning: EPSILON must be a number from 0 to 1, not '2'"},
+    {"runs 10000", "runs: N must be a whole number from 1 to 9999, not '10000'"},
+    {"runs 0", "runs: N must be a whole number from 1 to 9999, not '0'"},
+    {"runs -3", "runs: N must be a whole number from 1 to 9999, not '-3'"},
+    {"runs 2.5", "runs: N must be a whole number from 1 to 9999, not '2.5'"},
+    {"randomtest d r 10 90 0", "randomtest: STEP must be a whole number from 1 to 99, not '0'"},
+    {"randomtest d r 101 90 10", "randomtest: START must be a whole number from 0 to 100, not '101'"},
+    {"randomtest d r 10 9x 10", "randomtest: END must be a whole number from 0 to 100, not '9x'"},
+    {"randomtest d r 90 10 10", "randomtest: START (90) lies above END (10): no size would run"},
+    {"threads 2000", "threads: N must be a whole number from 0 (every processor) to 1024, not '2000'"},
+};
+
+TEST(ParseCommandTest, RefusesTypedValuesTheDialogsWouldNotKeep) {
+  for (const TypedValueCase& c : kTypedValues) {
+    SCOPED_TRACE(c.line);
+    const ParsedCommand parsed = ParseCommand(c.line);
+    EXPECT_EQ(parsed.error, c.message);
+    EXPECT_FALSE(parsed.request.has_value());
+  }
+}
+
+TEST_F(SessionTest, ARefusedValueEndsTheScriptWithStatusOneAndChangesNothing) {
+  const Settings before = app.workbench().settings;
+  EXPECT_EQ(RunText("learning 1 0,05 0.001; train"), 1);
+  EXPECT_EQ(err.str(), "velk: line 1: learning: DELTA must be a finite number from 0 up, not '0,05'\n");
+  EXPECT_EQ(app.workbench().settings.DELTA, before.DELTA);
+}
+
+// A script that cannot be read is an error of its own (status 2), not an
+// empty script: a read the system refuses part-way, and a "line" without
+// end such as /dev/zero gives.
+class RefusingRead final : public std::streambuf {
+ public:
+  explicit RefusingRead(std::string before) : before_(std::move(before)) {}
+
+ protected:
+  int_type underflow() override {
+    if (at_ < before_.size()) return traits_type::to_int_type(before_[at_]);
+    throw std::ios_base::failure("read error");
+  }
+  int_type uflow() override {
+    const int_type c = underflow();
+    ++at_;
+    return c;
+  }
+
+ private:
+  std::string before_;
+  std::size_t at_ = 0;
+};
+
+TEST_F(SessionTest, AScriptThatCannotBeReadEndsWithStatusTwo) {
+  RefusingRead refusing("resources\n");
+  std::istream failing(&refusing);
+  EXPECT_EQ(RunScript(app, ui, failing, false, nullptr, "the script s.txt"), 2);
+  EXPECT_NE(out.str().find("VELK Resources:"), std::string::npos);  // the line read before ran
+  EXPECT_EQ(err.str(), "velk: can not read the script s.txt (line 2)\n");
+
+  err.str("");
+  std::istringstream endless(std::string(kMaxScriptLine + 1, '\0'));
+  EXPECT_EQ(RunScript(app, ui, endless, true, nullptr, "the script z"), 2);
+  EXPECT_EQ(err.str(), "velk: line 1 of the script z is longer than 1048576 characters\n");
 }
 
 }  // namespace

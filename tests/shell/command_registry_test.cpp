@@ -69,6 +69,8 @@ std::string SampleLine(const Command& c, bool withOptional) {
     line += ' ';
     if (a.kind == Argument::Kind::Choice) {
       line += a.choices.back();
+    } else if (a.range) {
+      line += std::to_string(static_cast<long>(a.range->low));  // a value the command line keeps
     } else {
       line += 'w';
       line += std::to_string(i);

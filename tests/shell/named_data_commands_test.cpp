@@ -128,6 +128,24 @@ TEST_F(NamedDataCommands, RunsOnTheWorkbenchsOwnFilesWritePredictionsToo) {
   EXPECT_EQ(labelled.find("1,Iris-"), 22u) << labelled;
 }
 
+TEST_F(NamedDataCommands, BatchListsNameCsvFilesWithTheirExtension) {
+  WriteFile(dir.File("iris.net"), ReadFile(SamplePath("iris.net")));
+  WriteFile(dir.File("list.bat"), "2\niris-train.csv\niris\n");
+  NamedSession s(dir);
+  ASSERT_EQ(s.Run("batch " + In("list.bat") + " " + In("batch")), 0) << s.err.str();
+  EXPECT_TRUE(FileExists(dir.File("iris-train.csv.sav")));
+  EXPECT_TRUE(FileExists(dir.File("iris-train.csv.log")));
+  EXPECT_EQ(ReadFile(dir.File("iris-train.csv.schema")).rfind("velkarion schema 1\n", 0), 0u);
+  EXPECT_TRUE(FileExists(dir.File("iris.sav")));
+  EXPECT_FALSE(FileExists(dir.File("iris.schema")));
+
+  // The model and its schema test the CSV file as Save and Load do.
+  NamedSession later(dir);
+  ASSERT_EQ(later.Run("load " + In("iris-train.csv") + "; test " + In("iris-test.csv") + " " + In("r")), 0)
+      << later.err.str();
+  EXPECT_TRUE(FileExists(dir.File("r.predictions.csv")));
+}
+
 TEST_F(NamedDataCommands, NamedTestFileNeedsNamedData) {
   NamedSession s(dir);
   ASSERT_EQ(s.Run("create " + velk::testing::SamplePath("iris") + "; test " + In("iris-test.csv") + " " + In("r")), 1);

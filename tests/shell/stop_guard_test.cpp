@@ -69,6 +69,21 @@ TEST_F(StopTest, AStoppedRandomTestLeavesNoFileAndTheGeneratorAsItWas) {
   }
 }
 
+TEST_F(StopTest, AStoppedBatchLeavesTheTableTheReportAndNoModel) {
+  CreateAndTrain();
+  const TableState before(wb().table);
+  Copy("two_clusters.net", "set1.net");
+  WriteFile(dir.File("list.bat"), "1\nset1\n");
+  WriteFile(dir.File("batch.out"), "an earlier report\n");
+  ui.stopWork = true;
+  const std::vector<std::string> calls = Run(40026, {dir.File("list.bat"), dir.File("batch")});
+  EXPECT_TRUE(Shows(calls, kStopped)) << ::testing::PrintToString(calls);
+  EXPECT_EQ(TableState(wb().table), before);
+  EXPECT_EQ(ReadFile(dir.File("batch.out")), "an earlier report\n");
+  EXPECT_FALSE(FileExists(dir.File("set1.sav")));
+  EXPECT_EQ(wb().DataSetName, dir.File("list.bat"));  // the dialog's choice stays, as after a cancel
+}
+
 TEST(OutputGuard, PutsBackOrKeepsWhatTheCommandWrote) {
   TempDir dir;
   const std::string old = dir.File("old.out"), fresh = dir.File("new.out");

@@ -40,4 +40,11 @@ if "$velk" -c "train" > /dev/null 2> err2.txt; then fail "train on an empty tabl
 grep -q '^Error: At least one instance needs to be loaded!$' err2.txt || fail "no training error"
 if echo "extract x" | XDG_CONFIG_HOME="$work/fresh" "$velk" 2> err3.txt; then fail "extract in VELK-1 succeeded"; fi
 grep -q '^Failure: Can not extract rules in Learn Mode VELK_1.$' err3.txt || fail "no mode refusal"
+# A script that cannot be read is an error (status 2), not an empty session.
+for script in /dev/zero "$work"; do
+  status=0
+  "$velk" -f "$script" > /dev/null 2> err4.txt || status=$?
+  [ "$status" -eq 2 ] || fail "velk -f $script gave status $status"
+  grep -q "^velk: " err4.txt || fail "no message for velk -f $script"
+done
 echo "velk_session: ok"

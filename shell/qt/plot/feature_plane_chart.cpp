@@ -129,6 +129,9 @@ std::unique_ptr<QChart> MakeFeaturePlaneChart(const FeaturePlane& plane) {
       for (const PlanePoint& p : area.upper) upper->append(p.x, p.y);
       for (const PlanePoint& p : area.lower) lower->append(p.x, p.y);
       auto* fill = new QAreaSeries(upper, lower);
+      // The area series does not own its borders.
+      upper->setParent(fill);
+      lower->setParent(fill);
       fill->setObjectName(QStringLiteral("neighbourhoodFill%1").arg(k));
       QColor light = colour;
       light.setAlpha(28);

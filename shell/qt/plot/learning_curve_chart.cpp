@@ -31,6 +31,9 @@ std::unique_ptr<QChart> MakeLearningCurveChart(const LearningCurve& curve) {
   QLineSeries* upper = Line(QStringLiteral("upper"), curve, [](const CurvePoint& p) { return p.mean + p.sd; });
   QLineSeries* lower = Line(QStringLiteral("lower"), curve, [](const CurvePoint& p) { return p.mean - p.sd; });
   auto* band = new QAreaSeries(upper, lower);
+  // The area series draws its borders but does not own them.
+  upper->setParent(band);
+  lower->setParent(band);
   band->setObjectName(QStringLiteral("band"));
   band->setName(QStringLiteral("± 1 sd"));
   band->setColor(QColor(70, 130, 180, 70));

@@ -81,6 +81,22 @@ TEST_F(InteractiveSessionTest, HistoryComesBackInTheNextSession) {
   EXPECT_EQ(second->Wait(), 0);
 }
 
+TEST_F(InteractiveSessionTest, TabCompletesCommandsAndChoices) {
+  auto velk = Start();
+  ASSERT_TRUE(velk->WaitFor("velk> "));
+  velk->Type("mea\t");
+  ASSERT_TRUE(velk->WaitFor("measure ")) << velk->output();
+  velk->Type("sq\t");
+  ASSERT_TRUE(velk->WaitFor("measure square ")) << velk->output();
+  velk->Type("\n");
+  ASSERT_TRUE(velk->WaitFor("velk> ")) << velk->output();
+  velk->Type("show\n");
+  ASSERT_TRUE(velk->WaitFor("velk> ")) << velk->output();
+  EXPECT_NE(velk->output().find("measure square"), std::string::npos) << velk->output();
+  velk->Type("exit\n");
+  EXPECT_EQ(velk->Wait(), 0);
+}
+
 TEST_F(InteractiveSessionTest, AFailedLastCommandGivesStatusOne) {
   auto velk = Start();
   ASSERT_TRUE(velk->WaitFor("velk> "));

@@ -131,6 +131,12 @@ TEST_F(JsonOutputTest, TrainingAndTestCarryTheirFigures) {
   EXPECT_EQ(accuracy.at("errors"), wb.results.NumErrors);
   EXPECT_EQ(accuracy.at("accuracy").get<double>(), wb.results.TestAccuracy);
   EXPECT_GT(accuracy.at("tested").get<std::uint32_t>(), 0u);
+
+  // A history item carries the figures of its record, not those of the last command.
+  const json again = Box(Run("mode velk1; train; history train 1"), "Training Results (VELK-2)");
+  EXPECT_EQ(again.at("removed"), training.at("removed"));
+  EXPECT_EQ(again.at("mode"), "VELK-2");
+  EXPECT_EQ(Box(Run("history test 1"), "Accuracy Results").at("accuracy"), accuracy.at("accuracy"));
 }
 
 TEST_F(JsonOutputTest, ExperimentsCarryEveryRun) {

@@ -1,0 +1,32 @@
+// "Check Accuracy" and "Classify" with nothing loaded: refused as "Train"
+// is, with no report, no success box and no history record.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dispatcher_fixture.h"
+
+namespace velk::testing {
+namespace {
+
+TEST_F(DispatcherTest, TestAndClassifyOnAnEmptyTableAreRefusedAsTrainIs) {
+  const std::string refusal = "Box Error: At least one instance needs to be loaded!";
+  struct Case {
+    int command;
+    const char* input;
+  };
+  for (const Case& c : {Case{40006, "two_clusters.tes"}, Case{40007, "two_clusters.cls"}}) {
+    SCOPED_TRACE(c.command);
+    const std::vector<std::string> calls = Run(c.command, {Copy(c.input), dir.File("result")});
+    EXPECT_TRUE(Contains(calls, refusal));
+    EXPECT_FALSE(Contains(calls, "Box Success"));
+    EXPECT_FALSE(Contains(calls, "Box Accuracy Results"));
+    EXPECT_TRUE(app.lastCommandFailed());
+    EXPECT_FALSE(FileExists(dir.File("result.out")));
+  }
+  EXPECT_EQ(Run(40005).back(), refusal);  // the box "Train" shows
+}
+
+}  // namespace
+}  // namespace velk::testing
