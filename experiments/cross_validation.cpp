@@ -169,11 +169,11 @@ Status CrossValidate(Workbench& wb, const std::string& dataBase, const std::stri
   }
   figures.folds = std::move(results);
   for (const ConfusionTally& tally : tallies) figures.pooled.Merge(tally);
-  const std::string heading =
+  figures.folding =
       choice.foldFile.empty()
           ? Format("%u folds, stratified, seed %llu", folds, static_cast<unsigned long long>(choice.seed))
           : Format("%u folds from the fold file \"%s\"", folds, BareName(choice.foldFile).c_str());
-  return SaveCrossValidation(figures, BareName(dataBase), heading, resultBase);
+  return SaveCrossValidation(figures, BareName(dataBase), figures.folding, resultBase);
 }
 
 }  // namespace velk

@@ -37,6 +37,7 @@ struct FoldFigures {
 struct CrossValidationFigures {
   std::vector<FoldFigures> folds;
   ConfusionTally pooled;       ///< the predictions of every fold
+  std::string folding;         ///< how the folds were made, as the report says it
 };
 
 /// A data set and its folds, ready for the independent fold runs.

@@ -22,25 +22,32 @@ Status WriteFile(const std::string& file, const char* what, const std::function<
 
 }  // namespace
 
-void WriteCrossValidationReport(std::ostream& out, const CrossValidationFigures& figures,
-                                const std::string& dataSetName, const std::string& heading) {
-  out << Format("Cross-Validation of data set %s: %s\n\n", dataSetName.c_str(), heading.c_str());
+std::string CrossValidationSummary(const CrossValidationFigures& figures, const ConfusionMatrix& matrix) {
   std::uint32_t tested = 0;
   std::uint32_t errors = 0;
   std::vector<double> accuracies;
   for (const FoldFigures& f : figures.folds) {
-    out << Format("Fold %u: tested %u, errors %u, accuracy %f %%, kept %u\n", f.fold, f.tested, f.errors,
-                  f.accuracy, f.kept);
     tested += f.tested;
     errors += f.errors;
     accuracies.push_back(f.accuracy);
   }
   const double pooled = tested == 0 ? 0.0 : (1.0 - static_cast<double>(errors) / tested) * 100.0;
   const AccuracySpread spread = SpreadOf(accuracies);
-  out << Format("\nPooled accuracy: %f %% (%u errors in %u examples)\n", pooled, errors, tested);
-  out << Format("Mean accuracy over %zu folds: %f %%, standard deviation %f\n\n", accuracies.size(), spread.mean,
-                spread.sd);
-  out << ClassFiguresText(BuildConfusionMatrix(figures.pooled));
+  std::string text = Format("Pooled accuracy: %f %% (%u errors in %u examples)\n", pooled, errors, tested);
+  text += Format("Mean accuracy over %zu folds: %f %%, standard deviation %f\n\n", accuracies.size(), spread.mean,
+                 spread.sd);
+  return text + ClassFiguresText(matrix);
+}
+
+void WriteCrossValidationReport(std::ostream& out, const CrossValidationFigures& figures,
+                                const std::string& dataSetName, const std::string& heading,
+                                const ConfusionMatrix& matrix) {
+  out << Format("Cross-Validation of data set %s: %s\n\n", dataSetName.c_str(), heading.c_str());
+  for (const FoldFigures& f : figures.folds) {
+    out << Format("Fold %u: tested %u, errors %u, accuracy %f %%, kept %u\n", f.fold, f.tested, f.errors,
+                  f.accuracy, f.kept);
+  }
+  out << '\n' << CrossValidationSummary(figures, matrix);
 }
 
 void WriteCrossValidationTable(std::ostream& out, const CrossValidationFigures& figures) {
@@ -52,8 +59,15 @@ void WriteCrossValidationTable(std::ostream& out, const CrossValidationFigures& 
 
 Status SaveCrossValidation(const CrossValidationFigures& figures, const std::string& dataSetName,
                            const std::string& heading, const std::string& resultBase) {
+  return SaveCrossValidation(figures, dataSetName, heading, BuildConfusionMatrix(figures.pooled), resultBase);
+}
+
+Status SaveCrossValidation(const CrossValidationFigures& figures, const std::string& dataSetName,
+                           const std::string& heading, const ConfusionMatrix& matrix, const std::string& resultBase) {
   if (Status s = WriteFile(WithExtension(resultBase, ".cv.out"), "cross-validation report",
-                           [&](std::ostream& out) { WriteCrossValidationReport(out, figures, dataSetName, heading); });
+                           [&](std::ostream& out) {
+                             WriteCrossValidationReport(out, figures, dataSetName, heading, matrix);
+                           });
       !s) {
     return s;
   }
@@ -62,7 +76,7 @@ Status SaveCrossValidation(const CrossValidationFigures& figures, const std::str
       !s) {
     return s;
   }
-  return SaveConfusionMatrix(BuildConfusionMatrix(figures.pooled), resultBase);
+  return SaveConfusionMatrix(matrix, resultBase);
 }
 
 }  // namespace velk

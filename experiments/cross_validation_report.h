@@ -14,7 +14,12 @@ namespace velk {
 /// deviation over the folds, the pooled confusion matrix and the per-class
 /// figures. `heading` says how the folds were made.
 void WriteCrossValidationReport(std::ostream& out, const CrossValidationFigures& figures,
-                                const std::string& dataSetName, const std::string& heading);
+                                const std::string& dataSetName, const std::string& heading,
+                                const ConfusionMatrix& matrix);
+
+/// The pooled accuracy, the mean and standard deviation over the folds, the
+/// confusion matrix and the per-class figures: what the report ends with.
+std::string CrossValidationSummary(const CrossValidationFigures& figures, const ConfusionMatrix& matrix);
 
 /// "fold,tested,errors,accuracy,kept", then one line per fold, the accuracy
 /// in percent with six decimals.
@@ -23,5 +28,9 @@ void WriteCrossValidationTable(std::ostream& out, const CrossValidationFigures& 
 /// Writes the three files beside resultBase; fails naming the file.
 Status SaveCrossValidation(const CrossValidationFigures& figures, const std::string& dataSetName,
                            const std::string& heading, const std::string& resultBase);
+
+/// The same with the matrix given, its classes perhaps named.
+Status SaveCrossValidation(const CrossValidationFigures& figures, const std::string& dataSetName,
+                           const std::string& heading, const ConfusionMatrix& matrix, const std::string& resultBase);
 
 }  // namespace velk

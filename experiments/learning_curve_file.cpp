@@ -39,4 +39,22 @@ Status SaveLearningCurve(const std::vector<CurveSize>& sizes, const std::string&
   });
 }
 
+std::vector<CurveSize> CurveOf(const RandomTestFigures& figures) {
+  std::vector<CurveSize> sizes;
+  for (const PartitionSizeFigures& size : figures.sizes) {
+    CurveSize point;
+    point.partitionSize = size.partitionSize;
+    for (const RunFigures& run : size.runs) {
+      point.accuracies.push_back(run.accuracy);
+      point.kept.push_back(run.kept);
+    }
+    sizes.push_back(std::move(point));
+  }
+  return sizes;
+}
+
+Status SaveLearningCurve(const RandomTestFigures& figures, const std::string& resultBase) {
+  return SaveLearningCurve(CurveOf(figures), resultBase);
+}
+
 }  // namespace velk

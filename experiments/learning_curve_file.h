@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "experiments/experiment_figures.h"
 #include "store/status.h"
 
 namespace velk {
@@ -26,5 +27,11 @@ void WriteLearningCurve(std::ostream& out, const std::vector<CurveSize>& sizes);
 
 /// Writes resultBase + ".curve.csv"; fails with a message naming the file.
 Status SaveLearningCurve(const std::vector<CurveSize>& sizes, const std::string& resultBase);
+
+/// The curve of a random test's figures: per size its runs' accuracies and kept instances.
+std::vector<CurveSize> CurveOf(const RandomTestFigures& figures);
+
+/// SaveLearningCurve of CurveOf(figures).
+Status SaveLearningCurve(const RandomTestFigures& figures, const std::string& resultBase);
 
 }  // namespace velk

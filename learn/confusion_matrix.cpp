@@ -77,6 +77,34 @@ ConfusionMatrix BuildConfusionMatrix(const ConfusionTally& tally) {
   return matrix;
 }
 
+void LabelClasses(ConfusionMatrix& matrix, const DataSchema& schema) {
+  const std::vector<std::string>& names = schema.classAttribute.values;
+  if (names.empty()) return;
+  for (std::size_t c = 0; c < matrix.classes.size(); ++c) {
+    const ClassOutputs& outputs = matrix.classes[c];
+    std::size_t index = names.size();
+    if (schema.outputs == OutputEncoding::Index && outputs.size() == 1) {
+      const double v = outputs[0];
+      if (v >= 0 && v < static_cast<double>(names.size()) && v == static_cast<double>(static_cast<std::size_t>(v))) {
+        index = static_cast<std::size_t>(v);
+      }
+    } else if (schema.outputs == OutputEncoding::OneHot && outputs.size() == names.size()) {
+      std::size_t ones = 0;
+      bool onlyZerosAndOnes = true;
+      for (std::size_t k = 0; k < outputs.size(); ++k) {
+        if (outputs[k] == 1.0) {
+          ++ones;
+          index = k;
+        } else if (outputs[k] != 0.0) {
+          onlyZerosAndOnes = false;
+        }
+      }
+      if (ones != 1 || !onlyZerosAndOnes) index = names.size();
+    }
+    if (index < names.size()) matrix.labels[c] = names[index];
+  }
+}
+
 std::string ClassLabel(const ClassOutputs& outputs) {
   std::string label;
   for (const double value : outputs) {

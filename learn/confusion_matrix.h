@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "store/data_schema.h"
+
 namespace velk {
 
 /// The outputs that name one class.
@@ -59,6 +61,11 @@ struct ConfusionMatrix {
 };
 
 ConfusionMatrix BuildConfusionMatrix(const ConfusionTally& tally);
+
+/// Gives the classes the names of a nominal class attribute where the
+/// schema knows them: an index output k, or a one-hot output set at k, is
+/// the k-th value. Other classes keep their labels by value.
+void LabelClasses(ConfusionMatrix& matrix, const DataSchema& schema);
 
 /// A class's label from its outputs: each value in the shortest text that
 /// reads back to the same single-precision number, blank-separated.

@@ -1,6 +1,7 @@
 // The commands of the "Batch" and "Rules" menus. Random testing and batch
 // training keep their progress drawing up while their box is open.
 #include "experiments/batch_training.h"
+#include "experiments/learning_curve_file.h"
 #include "experiments/random_testing.h"
 #include "rules/named_rule_extraction.h"
 #include "rules/rule_extraction.h"
@@ -54,8 +55,9 @@ void RandomTesting(Session& s) {
     outputs.push_back(DirectoryOf(resultBase) + "p" + std::to_string(run) + ".tes");
   }
   s.randomTestFigures = {};
-  const Status status = s.TimedStoppable(
+  Status status = s.TimedStoppable(
       std::move(outputs), [&] { return RandomTest(s.wb, dataBase, resultBase, s.randomTestFigures); });
+  if (status.ok()) status = SaveLearningCurve(s.randomTestFigures, resultBase);
   ReportExperiment(s, busy, status, "Random tested domain %s on data set %s in\n");
 }
 

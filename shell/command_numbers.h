@@ -29,6 +29,8 @@ inline constexpr int kSaveSetupCommand = 40023;
 inline constexpr int kEditCommand = 40024;
 inline constexpr int kShowFilesCommand = 40025;
 inline constexpr int kBatchTrainingCommand = 40026;
+inline constexpr int kCrossValidateCommand = 40027;
+inline constexpr int kFoldSeedCommand = 40028;
 // Data with names.
 inline constexpr int kExportCommand = 40101;
 inline constexpr int kClassAttributeCommand = 40102;

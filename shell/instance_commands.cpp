@@ -5,6 +5,7 @@
 
 #include "shell/command_numbers.h"
 #include "shell/command_registry.h"
+#include "shell/evaluation_commands.h"
 #include "shell/file_selection.h"
 #include "shell/named_data_commands.h"
 #include "shell/session.h"
@@ -144,17 +145,25 @@ void CheckAccuracy(Session& s) {
   const std::string testBase = s.wb.TestSetName;
   const std::string resultBase = s.wb.ResultName;
   const bool named = DataFileKindOf(testPath) != DataFileKind::Native;
+  ConfusionTally tally;
   const Status status = s.Timed([&] {
-    return named ? TestNamedInstances(s.wb, testPath, resultBase) : TestInstances(s.wb, testBase, resultBase);
+    return named ? TestNamedInstances(s.wb, testPath, resultBase, &tally)
+                 : TestInstances(s.wb, testBase, resultBase, &tally);
   });
   ClearDisplay(s.wb);
-  if (status.ok()) RecordAccuracy(s);
+  Status figures = Status::Ok();
+  if (status.ok()) {
+    RecordAccuracy(s);
+    figures = ShowClassFigures(s, tally, resultBase);
+  }
   // A named run wrote its predictions already.
   const Status predictions = status.ok() && !named
                                  ? WriteFilePredictions(s.wb, WithExtension(testBase, ".tes"), true, resultBase)
                                  : Status::Ok();
   busy.End();
-  if (s.Succeeded(status) && s.Succeeded(predictions)) s.ReportOrOpen("Tested Instances.", s.wb.ResultName, ".out");
+  if (s.Succeeded(status) && s.Succeeded(figures) && s.Succeeded(predictions)) {
+    s.ReportOrOpen("Tested Instances.", s.wb.ResultName, ".out");
+  }
 }
 
 void Classify(Session& s) {
@@ -210,6 +219,10 @@ constexpr Argument kTestPaths[] = {{Argument::Kind::File, "TESTPATH", {}}, {Argu
 constexpr Argument kClassifyPaths[] = {{Argument::Kind::File, "CLSPATH", {}},
                                        {Argument::Kind::File, "RESULTPATH", {}}};
 
+constexpr Argument kCrossValidationArguments[] = {{Argument::Kind::File, "PATH", {}},
+                                                  {Argument::Kind::File, "RESULTPATH", {}},
+                                                  {Argument::Kind::Text, "FOLDS", {}}};
+
 constexpr Command kRows[] = {
     {kEditCommand, {"File", "", "Edit"}, "", {}, "open the editor", nullptr, Edit, {}},
     {kExitCommand, {"File", "", "Exit"}, "exit", {}, "keep the settings for the next start and end", nullptr, Exit, {}},
@@ -221,6 +234,9 @@ constexpr Command kRows[] = {
      "test the accuracy on a labelled file (.tes, .csv, .arff)", nullptr, CheckAccuracy, {}},
     {kClassifyCommand, {"Test", "", "Classify"}, "classify", kClassifyPaths, "classify examples (.cls, .csv, .arff)", nullptr,
      Classify, {}},
+    {kCrossValidateCommand, {"Test", "", "Cross-Validate..."}, "cv", kCrossValidationArguments,
+     "cross-validate a data set in K folds (or by a fold file)", nullptr, CrossValidateInstances,
+     &kCrossValidationDialog},
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "experiments/cross_validation_jobs.h"
 #include "experiments/job_files.h"
 #include "experiments/jobs.h"
+#include "experiments/learning_curve_file.h"
 #include "experiments/random_test_jobs.h"
 #include "shell/command_numbers.h"
 #include "shell/command_registry.h"
@@ -134,7 +135,11 @@ void MergeJobList(Session& s) {
   BusyScope busy(s);
   s.PrepareDisplay(kMergeTexts);
   MergedJobs merged;
-  const Status status = s.Timed([&] { return MergeJobs(s.wb, AbsolutePath(jobsBase), merged); });
+  Status status = s.Timed([&] { return MergeJobs(s.wb, AbsolutePath(jobsBase), merged); });
+  // The learning curve Random Testing leaves beside its report.
+  if (status.ok() && merged.plan.kind == JobKind::RandomTest) {
+    status = SaveLearningCurve(merged.randomTest, merged.plan.resultBase);
+  }
   ClearDisplay(s.wb);
   busy.End();
   const JobPlan& plan = merged.plan;

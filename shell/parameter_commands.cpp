@@ -8,6 +8,7 @@
 #include "shell/command_numbers.h"
 #include "shell/command_registry.h"
 #include "shell/dialog_text.h"
+#include "shell/evaluation_commands.h"
 #include "shell/file_selection.h"
 #include "shell/information_texts.h"
 #include "shell/session.h"
@@ -144,6 +145,7 @@ constexpr Argument kLearningArguments[] = {{Argument::Kind::Text, "ALPHA", {}, f
                                            {Argument::Kind::Text, "DELTA", {}, false, &kDeltaRange},
                                            {Argument::Kind::Text, "EPSILON", {}, false, &kEpsilonRange}};
 constexpr Argument kRunsArguments[] = {{Argument::Kind::Text, "N", {}, false, &kMaxRunsRange}};
+constexpr Argument kSeedArguments[] = {{Argument::Kind::Text, "N", {}, false, &kFoldSeedRange}};
 static_assert(kThreadsRange.high == kMaxTrainingThreads);
 constexpr Argument kThreadsArguments[] = {{Argument::Kind::Text, "N", {}, false, &kThreadsRange}};
 constexpr std::string_view kModeWords[] = {"velk1", "velk2"};
@@ -156,6 +158,8 @@ constexpr Command kRows[] = {
      "set the learning parameters", nullptr, Learning, &kLearningDialog},
     {kBatchRunsCommand, {"Parameters", "", "Num. Batch Runs"}, "runs", kRunsArguments,
      "set the number of random test runs", nullptr, NumBatchRuns, &kBatchRunsDialog},
+    {kFoldSeedCommand, {"Parameters", "", "Fold Seed"}, "seed", kSeedArguments,
+     "set the seed of the cross-validation folds", nullptr, FoldSeed, &kFoldSeedDialog},
     {kLearnModeCommand, {"Parameters", "", "Learn Mode"}, "mode", kModeArguments, "choose the learning mode",
      nullptr, LearnMode, &kLearnModeDialog},
     {kDistanceMeasureCommand, {"Parameters", "", "Distance Measure"}, "measure", kMeasureArguments,

@@ -60,6 +60,10 @@ struct Workbench {
   /// so its sequence runs on from one random test to the next.
   std::uint32_t RandomState = 1;
 
+  /// Seed of the cross-validation folds (`seed N`): the same data set and
+  /// seed give the same folds on every machine.
+  std::uint32_t FoldSeed = 1;
+
   /// Set (from any thread) to ask the running training, random test or batch
   /// to end at its next step with Status::Stopped().
   std::atomic<bool> stopRequested{false};

@@ -10,7 +10,8 @@ namespace velk::cli {
 bool IsTroubleCaption(const std::string& caption) {
   const auto startsWith = [&caption](std::string_view prefix) { return caption.rfind(prefix, 0) == 0; };
   return !(caption == "Success" || caption == "VELK Resources" || caption == "System Memory Resources" ||
-           startsWith("Training Results") || startsWith("Accuracy Results"));
+           startsWith("Training Results") || startsWith("Accuracy Results") || startsWith("Class Figures") ||
+           startsWith("Cross-Validation Results"));
 }
 
 std::string DialogPath(const std::string& answer, std::string_view filter) {

@@ -38,10 +38,10 @@ TEST(LearningCurveFile, OneRunAndNoRuns) {
 TEST(LearningCurveFile, SaveNamesTheFileItCanNotCreate) {
   velk::testing::TempDir dir;
   const std::string base = dir.File("missing/curve");
-  const Status s = SaveLearningCurve({}, base);
+  const Status s = SaveLearningCurve(std::vector<CurveSize>{}, base);
   ASSERT_FALSE(s.ok());
   EXPECT_EQ(s.message().text, "Can not create the learning curve \"" + base + ".curve.csv\".");
-  ASSERT_TRUE(SaveLearningCurve({{10, {50.0}, {1}}}, dir.File("curve")).ok());
+  ASSERT_TRUE(SaveLearningCurve(std::vector<CurveSize>{{10, {50.0}, {1}}}, dir.File("curve")).ok());
   EXPECT_EQ(velk::testing::ReadFile(dir.File("curve.curve.csv")),
             "size,run1,mean,sd,min,max,mean_kept\n10,50.000000,50.000000,0.000000,50.000000,50.000000,1.000000\n");
 }

@@ -142,5 +142,22 @@ TEST(ConfusionMatrix, LabelsThatNeedQuotingInTheFile) {
   EXPECT_EQ(csv.str(), "actual,\"Iris \"\"setosa\"\", small\",unclassified\n\"Iris \"\"setosa\"\", small\",1,0\n");
 }
 
+TEST(ConfusionMatrix, NominalClassNamesLabelTheirClasses) {
+  DataSchema schema;
+  schema.classAttribute.values = {"setosa", "versicolor", "virginica"};
+  ConfusionMatrix index;
+  index.classes = {{0}, {2}, {2.5}, {7}};
+  index.labels = {"0", "2", "2.5", "7"};
+  schema.outputs = OutputEncoding::Index;
+  LabelClasses(index, schema);
+  EXPECT_EQ(index.labels, (std::vector<std::string>{"setosa", "virginica", "2.5", "7"}));
+  ConfusionMatrix oneHot;
+  oneHot.classes = {{0, 1, 0}, {1, 1, 0}, {0, 0, 1}};
+  oneHot.labels = {"0 1 0", "1 1 0", "0 0 1"};
+  schema.outputs = OutputEncoding::OneHot;
+  LabelClasses(oneHot, schema);
+  EXPECT_EQ(oneHot.labels, (std::vector<std::string>{"versicolor", "1 1 0", "virginica"}));
+}
+
 }  // namespace
 }  // namespace velk

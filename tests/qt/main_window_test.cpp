@@ -37,12 +37,12 @@ TEST(MainWindow, MenuHasEveryPopupItemNumberCheckItemAndSeparatorInOrder) {
   const QStringList expected = {
       "File: Edit=40024, Exit=40002",
       "Instances: Create=40012, Load=40003, Save=40004, Train=40005, -, -",
-      "Test: Check Accuracy=40006, Classify=40007, -, -",
+      "Test: Check Accuracy=40006, Classify=40007, Cross-Validate...=40027, -, -",
       "Batch: Random Testing=40013, Training=40026, [Jobs: Random Testing Jobs=40201, Training Jobs=40202, "
       "Cross-Validation Jobs=40203, Run a Job=40204, Merge Jobs=40205]",
       "Rules: Extract=40008, Import=40021",
       "Data: Export=40101, Class ...=40102, Class Outputs=40103, Missing Values=40104, Input Scaling=40105",
-      "Parameters: Learning=40010, Num. Batch Runs=40014, Learn Mode=40009, Distance Measure=40019, "
+      "Parameters: Learning=40010, Num. Batch Runs=40014, Fold Seed=40028, Learn Mode=40009, Distance Measure=40019, "
       "Display Info=40020v, Show Files=40025v, [Setup: Load=40022, Save=40023], Resources=40017, "
       "Threads=40030",
       "Help: Search for ...=40015, Memory Resources=40016, Questions and Comments ...=40018, "
@@ -100,7 +100,7 @@ TEST(MainWindow, HistoryItemsFollowTheSeparatorsAndDispatchTheirNumbers) {
             "Instances: Create=40012, Load=40003, Save=40004, Train=40005, -, -, iris (VELK-1)=9101, "
             "R&&D (VELK-2)=9102");
   EXPECT_EQ(Describe(window.historyMenu(HistoryMenu::Test)),
-            "Test: Check Accuracy=40006, Classify=40007, -, -, iris (VELK-2)=8101");
+            "Test: Check Accuracy=40006, Classify=40007, Cross-Validate...=40027, -, -, iris (VELK-2)=8101");
   window.action(9102)->trigger();
   window.action(8101)->trigger();
   EXPECT_EQ(dispatched, (std::vector<int>{9102, 8101}));

@@ -154,9 +154,14 @@ TEST_F(WindowSessionTest, CreateTrainCheckAccuracyThroughTheMenu) {
   s.answers.push_back(dir.File("iris-result"));
   s.Choose(40006);
   EXPECT_EQ(s.asked.back(), "save Output(*.OUT) (*.out)");
-  ASSERT_EQ(s.messages.size(), 3u);
+  ASSERT_EQ(s.messages.size(), 4u);
   EXPECT_EQ(s.messages[2].caption, "Accuracy Results (VELK-1) for iris");
   EXPECT_NE(s.messages[2].text.find("Patterns tested: 150\n"), std::string::npos) << s.messages[2].text;
+  // The confusion matrix and the per-class figures follow the result.
+  EXPECT_EQ(s.messages[3].caption, "Class Figures for iris");
+  EXPECT_EQ(s.messages[3].text.rfind("Confusion matrix (rows: actual class, columns: predicted class):\n", 0), 0u)
+      << s.messages[3].text;
+  EXPECT_TRUE(FileExists(dir.File("iris-result.matrix.csv")));
   EXPECT_EQ(s.opened.back(), dir.File("iris-result.out"));
   EXPECT_TRUE(FileExists(dir.File("iris-result.out")));
   ASSERT_NE(s.window.action(8101), nullptr);
@@ -166,9 +171,9 @@ TEST_F(WindowSessionTest, CreateTrainCheckAccuracyThroughTheMenu) {
   // The history items show their records again.
   s.Choose(9101);
   s.Choose(8101);
-  ASSERT_EQ(s.messages.size(), 5u);
-  EXPECT_EQ(s.messages[3], s.messages[1]);
-  EXPECT_EQ(s.messages[4], s.messages[2]);
+  ASSERT_EQ(s.messages.size(), 6u);
+  EXPECT_EQ(s.messages[4], s.messages[1]);
+  EXPECT_EQ(s.messages[5], s.messages[2]);
 
   // Each command clears the display when it ends and leaves the window idle.
   const QImage picture = s.window.progressView().picture();

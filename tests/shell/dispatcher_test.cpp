@@ -671,7 +671,7 @@ TEST_F(DispatcherTest, HelpAboutContactAndEdit) {
 }
 
 TEST_F(DispatcherTest, UnknownNumbersAreIgnored) {
-  for (int number : {0, 40000, 40011, 40027, 8100, 9100, 9200}) {
+  for (int number : {0, 40000, 40011, 40029, 8100, 9100, 9200}) {
     EXPECT_TRUE(Run(number).empty()) << number;
     EXPECT_FALSE(app.lastCommandFailed());
   }

@@ -12,8 +12,10 @@ export XDG_CONFIG_HOME="$work/config"
 
 fail() { echo "velk_session: $*" >&2; exit 1; }
 
-"$velk" --version | grep -q '^velk ' || fail "--version"
-"$velk" --help | grep -q 'usage: velk' || fail "--help"
+# Read whole before matching: grep -q ends at the first match, and under
+# pipefail the writer's broken pipe would fail the check.
+"$velk" --version > version.txt && grep -q '^velk ' version.txt || fail "--version"
+"$velk" --help > help.txt && grep -q 'usage: velk' help.txt || fail "--help"
 
 cat > session.txt <<'SCRIPT'
 # a first session

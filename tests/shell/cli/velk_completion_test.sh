@@ -47,7 +47,7 @@ expect $'create data/iris.csv \ncreate data/iris.net ' -c '"create data/'
 expect $'test data/iris.csv \ntest data/iris.tes ' -c '"test data/'
 expect $'test data/iris.tes out.out ' -c '"test data/iris.tes o'
 expect $'load data/iris.sav ' -c '"load data/'
-expect $'help setup ' -c '"help se'
+expect $'help seed \nhelp setup ' -c '"help se'
 expect $'history test \nhistory train ' -c '"history t'
 expect '' -c '"train no'
 expect '' -c 'create da'  # without the quote the next shell word is no longer -c's

@@ -1,0 +1,85 @@
+// Cross-validation, its seed and the class figures of tests and random tests.
+#include "shell/evaluation_commands.h"
+
+#include "experiments/cross_validation.h"
+#include "experiments/cross_validation_report.h"
+#include "experiments/learning_curve_file.h"
+#include "learn/confusion_matrix_file.h"
+#include "shell/dialog_text.h"
+#include "shell/file_selection.h"
+#include "shell/session.h"
+#include "store/file_names.h"
+#include "store/progress.h"
+#include "store/text_format.h"
+
+namespace velk {
+namespace {
+
+constexpr ProgressTexts kCrossValidationTexts{"Cross-Validating Folds", "", "Cross-Validating Instances!"};
+constexpr EditBox kFoldsBoxes[] = {{1003, "Folds (2 to 100) or Fold File"}};
+constexpr EditBox kSeedBoxes[] = {{1003, "Seed of the Folds"}};
+constexpr std::uint32_t kDefaultFolds = 10;
+
+// A number of folds is digits, perhaps between blanks; anything else names
+// a fold file. More digits than a count can hold read as 0 and are refused.
+bool IsFoldCount(const std::string& text, std::uint32_t& folds) {
+  const auto first = text.find_first_not_of(" \t");
+  const auto last = text.find_last_not_of(" \t");
+  if (first == std::string::npos) {
+    folds = kDefaultFolds;
+    return true;
+  }
+  const std::string digits = text.substr(first, last - first + 1);
+  if (digits.find_first_not_of("0123456789") != std::string::npos) return false;
+  folds = digits.size() > 9 ? 0 : ParseDialogInteger(digits);
+  return true;
+}
+
+}  // namespace
+
+const EditDialog kCrossValidationDialog{"CrossValidationBox", "Cross-Validation", kFoldsBoxes};
+const EditDialog kFoldSeedDialog{"FoldSeedBox", "Cross-Validation Seed", kSeedBoxes};
+
+void CrossValidateInstances(Session& s) {
+  if (!s.ChooseOpen(s.wb.DataSetName, kFilterInstances) || !s.ChooseSave(s.wb.ResultName, kFilterOutput)) {
+    return s.Fail("Can not cross-validate instances.");
+  }
+  std::vector<std::string> texts = {Format("%u", kDefaultFolds)};
+  s.ui.RunEditDialog(kCrossValidationDialog, texts);
+  FoldChoice choice;
+  choice.seed = s.wb.FoldSeed;
+  if (!IsFoldCount(texts[0], choice.folds)) choice.foldFile = texts[0];
+
+  BusyScope busy(s);
+  s.PrepareDisplay(kCrossValidationTexts);
+  const std::string dataBase = s.wb.DataSetName;
+  const std::string resultBase = s.wb.ResultName;
+  CrossValidationFigures figures;
+  const Status status = s.Timed([&] { return CrossValidate(s.wb, dataBase, resultBase, choice, figures); });
+  ClearDisplay(s.wb);
+  busy.End();
+  if (!s.Succeeded(status)) return;
+  s.ui.ShowMessage(Message{CrossValidationSummary(figures, BuildConfusionMatrix(figures.pooled)),
+                           Format("Cross-Validation Results for %s: %s", BareName(dataBase).c_str(),
+                                  figures.folding.c_str()),
+                           MessageIcon::Information});
+  s.ReportOrOpen("Cross-validated Instances.", resultBase, ".cv.out");
+}
+
+void FoldSeed(Session& s) {
+  std::vector<std::string> texts = {Format("%u", s.wb.FoldSeed)};
+  s.ui.RunEditDialog(kFoldSeedDialog, texts);
+  s.wb.FoldSeed = ParseDialogInteger(texts[0]);
+}
+
+Status ShowClassFigures(Session& s, const ConfusionTally& tally, const std::string& resultBase) {
+  ConfusionMatrix matrix = BuildConfusionMatrix(tally);
+  if (s.wb.named.schema && s.wb.named.schema->OutputCount() == s.wb.table.NumOutputs) {
+    LabelClasses(matrix, *s.wb.named.schema);
+  }
+  s.ui.ShowMessage(Message{ClassFiguresText(matrix), "Class Figures for " + BareName(s.wb.TestSetName),
+                           MessageIcon::Information});
+  return SaveConfusionMatrix(matrix, resultBase);
+}
+
+}  // namespace velk
