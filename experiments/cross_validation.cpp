@@ -154,6 +154,7 @@ Status CrossValidate(Workbench& wb, const std::string& dataBase, const std::stri
   ParallelBlocks(
       folds, workers,
       [&](std::size_t block, unsigned) {
+        if (wb.StopRequested()) return;
         const auto fold = static_cast<std::uint32_t>(block + 1);
         try {
           statuses[block] = RunFold(plan, fold, inner, results[block], tallies[block]);
@@ -164,6 +165,7 @@ Status CrossValidate(Workbench& wb, const std::string& dataBase, const std::stri
       [&](std::size_t finished) {
         if (showProgress) ShowProgress(wb, Bar::One, Colour::Green, static_cast<std::uint32_t>(finished), folds);
       });
+  if (wb.StopRequested()) return Status::Stopped();
   for (std::uint32_t f = 0; f < folds; ++f) {
     if (!statuses[f]) return statuses[f];
   }

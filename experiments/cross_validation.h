@@ -66,7 +66,8 @@ std::string FoldBase(const std::string& resultBase, std::uint32_t fold);
 
 /// Plans, runs every fold on the training threads (the first failing fold in
 /// order decides the outcome) and writes resultBase + ".cv.out", ".cv.csv"
-/// and ".matrix.csv". The session's table is left as it was.
+/// and ".matrix.csv". The session's table is left as it was. A stop request
+/// ends it with Status::Stopped() before the three files are written.
 Status CrossValidate(Workbench& wb, const std::string& dataBase, const std::string& resultBase,
                      const FoldChoice& choice, CrossValidationFigures& figures);
 

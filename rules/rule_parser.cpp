@@ -206,10 +206,10 @@ bool RuleParser::NamedConsequent(double* outputs) {
   const std::vector<std::string>& labels = names_->classAttribute.values;
   for (std::size_t v = 0; v < labels.size(); ++v) {
     if (labels[v] != taken_) continue;
-    if (numOutputs_ == 1) {
-      outputs[0] = static_cast<double>(v);
-    } else {
+    if (names_->OneHotClass()) {
       outputs[v] = 1.0;
+    } else {
+      outputs[0] = static_cast<double>(v);
     }
     return true;
   }

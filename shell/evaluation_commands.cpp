@@ -1,5 +1,7 @@
-// Cross-validation, its seed and the class figures of tests and random tests.
+// Cross-validation, its seed and the class figures of a test.
 #include "shell/evaluation_commands.h"
+
+#include <algorithm>
 
 #include "experiments/cross_validation.h"
 #include "experiments/cross_validation_report.h"
@@ -20,8 +22,8 @@ constexpr EditBox kFoldsBoxes[] = {{1003, "Folds (2 to 100) or Fold File"}};
 constexpr EditBox kSeedBoxes[] = {{1003, "Seed of the Folds"}};
 constexpr std::uint32_t kDefaultFolds = 10;
 
-// A number of folds is digits, perhaps between blanks; anything else names
-// a fold file. More digits than a count can hold read as 0 and are refused.
+}  // namespace
+
 bool IsFoldCount(const std::string& text, std::uint32_t& folds) {
   const auto first = text.find_first_not_of(" \t");
   const auto last = text.find_last_not_of(" \t");
@@ -34,8 +36,6 @@ bool IsFoldCount(const std::string& text, std::uint32_t& folds) {
   folds = digits.size() > 9 ? 0 : ParseDialogInteger(digits);
   return true;
 }
-
-}  // namespace
 
 const EditDialog kCrossValidationDialog{"CrossValidationBox", "Cross-Validation", kFoldsBoxes};
 const EditDialog kFoldSeedDialog{"FoldSeedBox", "Cross-Validation Seed", kSeedBoxes};
@@ -54,8 +54,17 @@ void CrossValidateInstances(Session& s) {
   s.PrepareDisplay(kCrossValidationTexts);
   const std::string dataBase = s.wb.DataSetName;
   const std::string resultBase = s.wb.ResultName;
+  // Everything it may write, so that a stopped cross-validation leaves none of it changed.
+  std::vector<std::string> outputs = {WithExtension(resultBase, ".cv.out"), WithExtension(resultBase, ".cv.csv"),
+                                      WithExtension(resultBase, ".matrix.csv")};
+  const std::uint32_t folds = choice.foldFile.empty() ? std::min(choice.folds, kMaxFolds) : kMaxFolds;
+  for (std::uint32_t fold = 1; fold <= folds; ++fold) {
+    outputs.push_back(WithExtension(FoldBase(resultBase, fold), ".log"));
+    outputs.push_back(WithExtension(FoldBase(resultBase, fold), ".out"));
+  }
   CrossValidationFigures figures;
-  const Status status = s.Timed([&] { return CrossValidate(s.wb, dataBase, resultBase, choice, figures); });
+  const Status status = s.TimedStoppable(
+      std::move(outputs), [&] { return CrossValidate(s.wb, dataBase, resultBase, choice, figures); });
   ClearDisplay(s.wb);
   busy.End();
   if (!s.Succeeded(status)) return;

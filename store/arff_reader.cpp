@@ -261,7 +261,13 @@ Status ArffReader::SparseRow() {
   Take();
   const std::size_t count = data_.attributes.size();
   const std::size_t first = data_.values.size();
+  // An absent value is 0: a nominal attribute's first value, or missing
+  // when it declares none.
   data_.values.resize(first + count, 0.0);
+  for (std::size_t a = 0; a < count; ++a) {
+    const NamedAttribute& attribute = data_.attributes[a];
+    if (attribute.kind == AttributeKind::Nominal && attribute.values.empty()) data_.values[first + a] = kMissingValue;
+  }
   long last = -1;
   while (!Check(TokenType::CloseBrace)) {
     const ArffToken index = Take();

@@ -12,10 +12,7 @@ std::size_t DataSchema::InputCount() const {
 }
 
 std::size_t DataSchema::OutputCount() const {
-  if (classAttribute.kind == AttributeKind::Nominal && outputs == OutputEncoding::OneHot) {
-    return classAttribute.values.size();
-  }
-  return 1;
+  return OneHotClass() ? classAttribute.values.size() : 1;
 }
 
 const SchemaAttribute& DataSchema::InputAttribute(std::size_t j, std::size_t& value) const {

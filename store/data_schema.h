@@ -63,6 +63,8 @@ struct DataSchema {
   std::size_t InputCount() const;
   /// Number of table outputs the class gives.
   std::size_t OutputCount() const;
+  /// Whether the class is nominal with one output per value.
+  bool OneHotClass() const { return classAttribute.kind == AttributeKind::Nominal && outputs == OutputEncoding::OneHot; }
   /// The name of table input j: the attribute's, or "attribute=value".
   std::string InputName(std::size_t j) const;
   /// The attribute behind table input j and, for a nominal one, the value's index.

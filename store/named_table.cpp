@@ -15,7 +15,7 @@ namespace {
 
 // Writes the outputs of class value `value` (an index for a nominal class).
 void ClassOutputs(const DataSchema& schema, double value, double* outputs) {
-  if (schema.OutputCount() > 1) {
+  if (schema.OneHotClass()) {
     for (std::size_t o = 0; o < schema.OutputCount(); ++o) outputs[o] = 0.0;
     outputs[static_cast<std::size_t>(value)] = 1.0;
   } else {

@@ -28,7 +28,7 @@ double OneHotValue(const double* values, std::size_t count) {
 double ClassValue(const DataSchema& schema, const double* outputs) {
   const NamedAttribute& attribute = schema.classAttribute;
   if (attribute.kind == AttributeKind::Numeric) return static_cast<float>(outputs[0]);
-  if (schema.OutputCount() > 1) return OneHotValue(outputs, schema.OutputCount());
+  if (schema.OneHotClass()) return OneHotValue(outputs, schema.OutputCount());
   const double index = outputs[0];
   if (index >= 0.0 && index < static_cast<double>(attribute.values.size()) && index == std::floor(index)) return index;
   return kMissingValue;
@@ -36,7 +36,7 @@ double ClassValue(const DataSchema& schema, const double* outputs) {
 
 std::string ClassLabel(const DataSchema& schema, const double* outputs) {
   const double value = ClassValue(schema, outputs);
-  if (IsMissing(value)) return schema.OutputCount() > 1 ? std::string("?") : RealText(outputs[0]);
+  if (IsMissing(value)) return schema.OneHotClass() ? std::string("?") : RealText(outputs[0]);
   if (schema.classAttribute.kind == AttributeKind::Numeric) return RealText(value);
   return schema.classAttribute.values[static_cast<std::size_t>(value)];
 }

@@ -30,11 +30,11 @@ struct SessionFiles {
   std::string log, model, report;
 };
 
-// Trains in VELK-2, saves the model and tests, each file under dir/name.
+// Trains in `mode`, saves the model and tests, each file under dir/name.
 SessionFiles TrainSaveTest(Workbench& wb, const TempDir& dir, const std::string& name, const std::string& testPath,
-                           bool named) {
+                           bool named, int mode) {
   const std::string base = dir.File(name);
-  wb.settings.LEARN_MODE = kVelk2;
+  wb.settings.LEARN_MODE = mode;
   EXPECT_TRUE(TrainInstances(wb, base).ok());
   EXPECT_TRUE(SaveAbstractedInstances(wb, base).ok());
   const Status tested = named ? TestNamedInstances(wb, testPath, base) : TestInstances(wb, testPath, base);
@@ -43,30 +43,33 @@ SessionFiles TrainSaveTest(Workbench& wb, const TempDir& dir, const std::string&
 }
 
 TEST(NamedRuns, ArffNetAndCsvFromTheArffGiveTheSameLogsModelsAndReports) {
-  TempDir dir;
-  Workbench fromNet;
-  ASSERT_TRUE(CreateInstances(fromNet, SamplePath("iris")).ok());
-  const SessionFiles net = TrainSaveTest(fromNet, dir, "net", SamplePath("iris"), false);
+  for (int mode : {kVelk1, kVelk2}) {
+    SCOPED_TRACE(mode);
+    TempDir dir;
+    Workbench fromNet;
+    ASSERT_TRUE(CreateInstances(fromNet, SamplePath("iris")).ok());
+    const SessionFiles net = TrainSaveTest(fromNet, dir, "net", SamplePath("iris"), false, mode);
 
-  Workbench fromArff;
-  fromArff.named.options.scale = ScalingKind::None;
-  ASSERT_TRUE(CreateNamedInstances(fromArff, SamplePath("iris.arff")).ok());
-  const std::string csvPath = dir.File("written_from_arff.csv");
-  ASSERT_TRUE(ExportTable(fromArff.table, &*fromArff.named.schema, csvPath).ok());
-  const SessionFiles arff = TrainSaveTest(fromArff, dir, "arff", SamplePath("iris.csv"), true);
+    Workbench fromArff;
+    fromArff.named.options.scale = ScalingKind::None;
+    ASSERT_TRUE(CreateNamedInstances(fromArff, SamplePath("iris.arff")).ok());
+    const std::string csvPath = dir.File("written_from_arff.csv");
+    ASSERT_TRUE(ExportTable(fromArff.table, &*fromArff.named.schema, csvPath).ok());
+    const SessionFiles arff = TrainSaveTest(fromArff, dir, "arff", SamplePath("iris.csv"), true, mode);
 
-  Workbench fromCsv;
-  fromCsv.named.options.scale = ScalingKind::None;
-  ASSERT_TRUE(CreateNamedInstances(fromCsv, csvPath).ok());
-  const SessionFiles csv = TrainSaveTest(fromCsv, dir, "csv", csvPath, true);
+    Workbench fromCsv;
+    fromCsv.named.options.scale = ScalingKind::None;
+    ASSERT_TRUE(CreateNamedInstances(fromCsv, csvPath).ok());
+    const SessionFiles csv = TrainSaveTest(fromCsv, dir, "csv", csvPath, true, mode);
 
-  EXPECT_NE(net.log.find("Instances Removed:"), std::string::npos);
-  for (const SessionFiles* other : {&arff, &csv}) {
-    EXPECT_TRUE(SameText(net.log, other->log));
-    EXPECT_TRUE(SameText(net.model, other->model));
-    EXPECT_TRUE(SameText(net.report, other->report));
+    EXPECT_NE(net.log.find("Instances Removed:"), std::string::npos);
+    for (const SessionFiles* other : {&arff, &csv}) {
+      EXPECT_TRUE(SameText(net.log, other->log));
+      EXPECT_TRUE(SameText(net.model, other->model));
+      EXPECT_TRUE(SameText(net.report, other->report));
+    }
+    EXPECT_EQ(ReadFile(SamplePath("iris.csv")), ReadFile(csvPath));
   }
-  EXPECT_EQ(ReadFile(SamplePath("iris.csv")), ReadFile(csvPath));
 }
 
 TEST(NamedRuns, ScalingLearntOnTrainingDataIsAppliedToTestFilesAfterLoad) {

@@ -71,6 +71,20 @@ TEST_F(EvaluationCommandsTest, CrossValidateFromAFoldFile) {
             0u);
 }
 
+TEST_F(EvaluationCommandsTest, AStoppedCrossValidationLeavesEveryFileAsItWas) {
+  Copy("two_clusters.net");
+  WriteFile(dir.File("cv.cv.out"), "an earlier report\n");
+  ui.stopWork = true;
+  ui.texts = {{"4"}};
+  const std::vector<std::string> calls = Run(kCrossValidateCommand, {dir.File("two_clusters.net"), dir.File("cv")});
+  EXPECT_TRUE(app.lastCommandFailed());
+  EXPECT_TRUE(Contains(calls, "Box Stopped: Stopped."));
+  EXPECT_EQ(ReadFile(dir.File("cv.cv.out")), "an earlier report\n");
+  for (const char* name : {"cv.cv.csv", "cv.matrix.csv", "cv.fold1.log", "cv.fold1.out"}) {
+    EXPECT_FALSE(FileExists(dir.File(name))) << name;
+  }
+}
+
 struct RefusalCase {
   const char* name;
   std::string folds;

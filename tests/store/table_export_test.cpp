@@ -50,6 +50,26 @@ TEST(TableExport, NominalInputsAndOneHotClassesComeBackAsTheirValues) {
   EXPECT_TRUE(SameText(arff, ReadFile(dir.File("back.arff"))));
 }
 
+TEST(TableExport, OneHotOfASingleClassIsOne) {
+  TempDir dir;
+  Workbench wb;
+  wb.named.options.outputs = OutputEncoding::OneHot;
+  wb.named.options.className = "c";
+  wb.named.options.missing = MissingValues::Drop;
+  // A sparse row's absent value of a nominal attribute without values is missing.
+  WriteFile(dir.File("none.arff"), "@relation r\n@attribute x numeric\n@attribute c {only}\n@attribute e {}\n@data\n{0 1}\n");
+  ASSERT_TRUE(CreateNamedInstances(wb, dir.File("none.arff")).ok());
+  EXPECT_EQ(wb.table.NumInstances, 0u);
+  EXPECT_EQ(wb.named.dropped, 1u);
+
+  WriteFile(dir.File("one.arff"), "@relation r\n@attribute x numeric\n@attribute c {only}\n@data\n{0 1}\n");
+  ASSERT_TRUE(CreateNamedInstances(wb, dir.File("one.arff")).ok());
+  ASSERT_EQ(wb.table.NumOutputs, 1u);
+  ASSERT_EQ(wb.table.NumInstances, 1u);
+  EXPECT_EQ(wb.table.outputs(0)[0], 1.0);
+  EXPECT_EQ(ClassLabel(*wb.named.schema, wb.table.outputs(0)), "only");
+}
+
 TEST(TableExport, WithoutASchemaNamesFeaturesAndOutputsAndRefusesOtherExtensions) {
   TempDir dir;
   Workbench wb;
