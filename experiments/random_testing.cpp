@@ -267,8 +267,15 @@ Status RandomTestRun::Run(std::ostream& report, std::ostream& table) {
 
   runSettings_ = settings;
   runSettings_.DisplayInfo = 0;
-  DrawEveryPartition();
-  runs_.resize(partitions_.size());
+  const std::uint32_t stateBefore = wb_.RandomState;
+  try {
+    DrawEveryPartition();
+    runs_.resize(partitions_.size());
+  } catch (const std::bad_alloc&) {
+    // Nothing was trained or written: the generator goes back to where it was.
+    wb_.RandomState = stateBefore;
+    return Status::OutOfMemory("Out of Memory creating partitions (copied).");
+  }
   const unsigned threads = TrainingThreads(wb_.training);
   // The runs share the threads; a run's own sweeps get what is left over.
   const auto jobs = static_cast<unsigned>(std::min<std::size_t>(partitions_.size(), threads));
@@ -286,7 +293,11 @@ void RandomTestRun::ReplayUpTo(std::size_t finished, std::ostream& report, std::
     if (step.kind == Step::Kind::Run && step.job >= finished) return;
     // A stop asked for ends the test before its next step; the caller puts
     // back what the steps before it wrote.
-    failure_ = wb_.StopRequested() ? Status::Stopped() : ReplayStep(step, report, table);
+    try {
+      failure_ = wb_.StopRequested() ? Status::Stopped() : ReplayStep(step, report, table);
+    } catch (const std::bad_alloc&) {
+      failure_ = Status::OutOfMemory("Not enough memory to train the instances.");
+    }
     if (!failure_) {
       stopped_.store(true, std::memory_order_relaxed);
       // The DisplayInfo of a size cut short comes back as well.
@@ -430,12 +441,6 @@ Status RandomTestRun::FillPool() {
 }
 
 Status RandomTestRun::WriteTestPartFile(std::size_t job) {
-  std::vector<int> taken;
-  try {
-    taken.assign(pool_.PoolCount, 0);
-  } catch (const std::bad_alloc&) {
-    return Status::OutOfMemory("Out of Memory creating partitions (copied).");
-  }
   const std::string testFile = FilesOf(partitions_[job].run).testPart;
   AtomicFile out(testFile);
   if (Status s = BeginExperimentFile(out, "partition test file", testFile); !s) return s;
@@ -443,16 +448,11 @@ Status RandomTestRun::WriteTestPartFile(std::size_t job) {
   return out.Finish(Status::Ok(), "partition test file");
 }
 
-}  // namespace
-
-Status RandomTest(Workbench& wb, const std::string& dataBase, const std::string& resultBase,
-                  RandomTestFigures& figures) {
-  figures = RandomTestFigures{};
-  RandomTestRun run(wb, dataBase, resultBase, figures);
+// The report and the size table replace their earlier forms only when the
+// whole test succeeded: a part of a table that declares all its sizes would
+// mislead, and a failure or a kill leaves the earlier files as they were.
+Status CheckAndRun(RandomTestRun& run) {
   if (Status s = run.CheckBeforeStart(); !s) return s;
-  // The report and the size table replace their earlier forms only when the
-  // whole test succeeded: a part of a table that declares all its sizes would
-  // mislead, and a failure or a kill leaves the earlier files as they were.
   AtomicFile report(run.reportFile());
   AtomicFile table(run.tableFile());
   if (Status s = BeginExperimentFile(report, "random testing report", run.reportFile()); !s) return s;
@@ -461,6 +461,15 @@ Status RandomTest(Workbench& wb, const std::string& dataBase, const std::string&
   if (Status s = run.Run(report.stream(), table.stream()); !s) return s;
   if (Status s = report.Finish(Status::Ok(), "random testing report"); !s) return s;
   return table.Finish(Status::Ok(), "size table");
+}
+
+}  // namespace
+
+Status RandomTest(Workbench& wb, const std::string& dataBase, const std::string& resultBase,
+                  RandomTestFigures& figures) {
+  figures = RandomTestFigures{};
+  RandomTestRun run(wb, dataBase, resultBase, figures);
+  return CheckAndRun(run);
 }
 
 Status RandomTest(Workbench& wb, const std::string& dataBase, const std::string& resultBase) {
@@ -473,11 +482,7 @@ Status RandomTest(Workbench& wb, const std::string& dataBase, const std::string&
   figures = RandomTestFigures{};
   RandomTestRun run(wb, dataBase, resultBase, figures);
   run.SetRunner(&runner);
-  if (Status s = run.CheckBeforeStart(); !s) return s;
-  std::ofstream report(run.reportFile(), std::ios::trunc);
-  if (Status s = run.StartReport(report); !s) return s;
-  std::ofstream table(run.tableFile(), std::ios::trunc);
-  return run.Run(report, table);
+  return CheckAndRun(run);
 }
 
 Status CheckRandomTest(Workbench& wb, const std::string& dataBase, const std::string& resultBase) {

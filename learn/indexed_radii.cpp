@@ -15,8 +15,14 @@ namespace {
 constexpr std::size_t kBlockRows = 256;
 }  // namespace
 
+bool ScalarIndexWins(const TrainingTuning& tuning, std::size_t rows, std::uint32_t inputs) {
+  if (!tuning.indexes || inputs > tuning.indexMaxInputs) return false;
+  // rows >= indexRowsPerCell * 2^inputs, without overflowing the shift.
+  return inputs >= 40 ? tuning.indexRowsPerCell == 0 : rows / (std::size_t{1} << inputs) >= tuning.indexRowsPerCell;
+}
+
 bool ComputeScalarRadiiByIndex(InstanceTable& t, const LearningParameters& lp, unsigned workers, std::size_t maxClasses,
-                               const std::function<void(std::size_t rows)>& progress) {
+                               bool wide, const std::function<void(std::size_t rows)>& progress) {
   const std::uint32_t n = t.NumInstances;
   if (t.NumInputs == 0) return false;
   std::vector<std::uint32_t> all(n);
@@ -29,6 +35,7 @@ bool ComputeScalarRadiiByIndex(InstanceTable& t, const LearningParameters& lp, u
   for (std::size_t c = 0; c < classes.count(); ++c) {
     std::vector<std::uint32_t> rows(classes.members(c).begin(), classes.members(c).end());
     trees.push_back(std::make_unique<KdTree>(t, rows));
+    trees.back()->AllowWide(wide);
   }
   // Rows are visited class by class in each tree's order.
   std::vector<std::uint32_t> visitOrder;

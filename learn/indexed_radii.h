@@ -8,15 +8,21 @@
 
 #include "learn/learning_parameters.h"
 #include "store/instance_table.h"
+#include "store/training_options.h"
 
 namespace velk {
 
+/// Whether VELK-1's index beats the sweeps for `rows` rows of `inputs`
+/// inputs under `tuning`: few inputs, and enough rows for them.
+bool ScalarIndexWins(const TrainingTuning& tuning, std::size_t rows, std::uint32_t inputs);
+
 /// Sets radii(i)[0] = (nearest conflicting distance - EPSILON) * ALPHA of every
-/// row, as the sweep does, on up to `workers` threads; progress(rows) is
+/// row, as the sweep does, on up to `workers` threads (with the vector unit's
+/// code when `wide` and the processor has it); progress(rows) is
 /// called on the calling thread as rows are done. Returns false, changing
 /// nothing, where the index does not apply: no inputs, a non-finite input, or
 /// more than `maxClasses` distinct output vectors.
 bool ComputeScalarRadiiByIndex(InstanceTable& t, const LearningParameters& lp, unsigned workers, std::size_t maxClasses,
-                               const std::function<void(std::size_t rows)>& progress);
+                               bool wide, const std::function<void(std::size_t rows)>& progress);
 
 }  // namespace velk

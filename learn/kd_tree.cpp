@@ -21,6 +21,7 @@ float Outward(double v, float towards) {
 }  // namespace
 
 KdTree::KdTree(const InstanceTable& table, const std::vector<std::uint32_t>& rows) : n_(table.NumInputs) {
+  AllowWide(true);
   if (rows.empty()) return;
   std::vector<std::uint32_t> order(rows.size());
   std::iota(order.begin(), order.end(), 0u);
@@ -72,6 +73,8 @@ std::uint32_t KdTree::Build(std::uint32_t begin, std::uint32_t end, std::vector<
   nodes_[node].right = right;
   return node;
 }
+
+void KdTree::AllowWide(bool allowed) { wide_ = allowed && __builtin_cpu_supports("avx2"); }
 
 bool AllInputsFinite(const InstanceTable& table, const std::vector<std::uint32_t>& rows) {
   for (const std::uint32_t r : rows) {

@@ -6,7 +6,8 @@
 // single precision and the root are monotonic, so no row inside the box can
 // get a smaller (larger) rounded distance than the bound. Rows that survive
 // the bounds are measured with the exact steps, feature by feature.
-// Coordinates must be finite.
+// Coordinates must be finite. The queries are built twice, portable and for
+// the 256-bit vector unit, chosen when the tree is made.
 #pragma once
 
 #include <algorithm>
@@ -39,22 +40,34 @@ class KdTree {
   /// indexed row, when that is smaller.
   template <class Measure>
   void Nearest(const double* p, float& best) const {
-    if (!empty() && Bound<Measure, false>(0, p) < best) NearestIn<Measure>(0, p, best);
+    if (empty()) return;
+    if (wide_) return NearestWide<Measure>(p, best);
+    NearestLoop<Measure>(p, best);
   }
 
   /// visit(k) for every indexed row whose distance from `p`, widened to
   /// double, is at most `radius`; in no particular order.
   template <class Measure, class Visit>
   void Within(const double* p, double radius, const Visit& visit) const {
-    if (!empty()) WithinIn<Measure>(0, p, radius, visit);
+    if (empty()) return;
+    if (wide_) return WithinWide<Measure>(p, radius, visit);
+    WithinLoop<Measure>(p, radius, visit);
   }
 
   /// visit(k) for every indexed row x with |p[f] - x[f]| <= r[f] on every
   /// feature; in no particular order.
   template <class Visit>
   void InBox(const double* p, const double* r, const Visit& visit) const {
-    if (!empty()) InBoxIn(0, p, r, visit);
+    if (empty()) return;
+    if (wide_) return InBoxWide(p, r, visit);
+    InBoxLoop(p, r, visit);
   }
+
+  /// Whether the queries run as code for the processor's 256-bit vector unit
+  /// (the same operations in the same order, so the same results).
+  bool wide() const { return wide_; }
+  /// Queries use the wide code only when `allowed` and the processor has it.
+  void AllowWide(bool allowed);
 
  private:
   struct Node {
@@ -84,21 +97,31 @@ class KdTree {
   // safe side of the sum taken feature by feature; a maximum is exact in any
   // order.
   template <class Measure, bool kFar>
-  float Bound(std::uint32_t node, const double* p) const {
+  [[gnu::always_inline]] static double Term(double part, double p, double l, double h) {
+    const double c = kFar ? (p - l > h - p ? l : h) : std::max(l, std::min(p, h));
+    return Measure::Accumulate(part, p, c);
+  }
+  template <class Measure, bool kFar>
+  [[gnu::always_inline]] float Bound(std::uint32_t node, const double* p) const {
     const float* lo = Lo(node);
     const float* hi = Hi(node);
-    double part[4] = {Measure::Start(), Measure::Start(), Measure::Start(), Measure::Start()};
-    for (std::uint32_t f = 0; f < n_; ++f) {
-      const double l = lo[f];
-      const double h = hi[f];
-      const double c = kFar ? (p[f] - l > h - p[f] ? l : h) : std::max(l, std::min(p[f], h));
-      part[f & 3] = Measure::Accumulate(part[f & 3], p[f], c);
+    double p0 = Measure::Start();
+    double p1 = Measure::Start();
+    double p2 = Measure::Start();
+    double p3 = Measure::Start();
+    std::uint32_t f = 0;
+    for (; f + 4 <= n_; f += 4) {
+      p0 = Term<Measure, kFar>(p0, p[f], lo[f], hi[f]);
+      p1 = Term<Measure, kFar>(p1, p[f + 1], lo[f + 1], hi[f + 1]);
+      p2 = Term<Measure, kFar>(p2, p[f + 2], lo[f + 2], hi[f + 2]);
+      p3 = Term<Measure, kFar>(p3, p[f + 3], lo[f + 3], hi[f + 3]);
     }
+    for (; f < n_; ++f) p0 = Term<Measure, kFar>(p0, p[f], lo[f], hi[f]);
     double sum;
     if constexpr (std::is_same_v<Measure, measure::Square>) {
-      sum = std::max(std::max(part[0], part[1]), std::max(part[2], part[3]));
+      sum = std::max(std::max(p0, p1), std::max(p2, p3));
     } else {
-      sum = (part[0] + part[1]) + (part[2] + part[3]);
+      sum = (p0 + p1) + (p2 + p3);
       sum *= kFar ? 1.0 + 0x1p-40 : 1.0 - 0x1p-40;
     }
     return Measure::Finish(sum);
@@ -107,7 +130,7 @@ class KdTree {
   // Distances under Measure from p to the rows [first, first + count) of
   // leaf nd (count <= kLanes), each with the measure's own steps.
   template <class Measure>
-  void LeafDistances(const Node& nd, std::uint32_t first, std::uint32_t count, const double* p, float* d) const {
+  [[gnu::always_inline]] void LeafDistances(const Node& nd, std::uint32_t first, std::uint32_t count, const double* p, float* d) const {
     const std::uint32_t size = nd.end - nd.begin;
     const double* x = coords_.data() + std::size_t{nd.begin} * n_ + first;
     // Whole groups of 8 lanes: the lanes past `count` read the values that
@@ -128,54 +151,74 @@ class KdTree {
       for (std::uint32_t l = 0; l < 8; ++l) d[q + l] = Measure::Finish(acc[q + l]);
     }
   }
-  double LeafValue(const Node& nd, std::uint32_t q, std::uint32_t f) const {
+  [[gnu::always_inline]] double LeafValue(const Node& nd, std::uint32_t q, std::uint32_t f) const {
     return coords_[std::size_t{nd.begin} * n_ + std::size_t{f} * (nd.end - nd.begin) + q];
   }
 
-  // Called when the node's lower bound is below best.
+  // Nodes still to visit: a descent holds at most one sibling per level and
+  // a tree of 2^32 rows has fewer than 64 levels.
+  struct Pending {
+    std::uint32_t node;
+    float bound;
+  };
+
   template <class Measure>
-  void NearestIn(std::uint32_t node, const double* p, float& best) const {
-    const Node& nd = nodes_[node];
-    if (nd.left == 0) {
-      float d[kLanes];
-      for (std::uint32_t first = 0; first < nd.end - nd.begin; first += kLanes) {
-        const std::uint32_t count = std::min(kLanes, nd.end - nd.begin - first);
-        LeafDistances<Measure>(nd, first, count, p, d);
-        for (std::uint32_t k = 0; k < count; ++k) best = d[k] < best ? d[k] : best;
+  [[gnu::always_inline]] inline void NearestLoop(const double* p, float& best) const {
+    Pending stack[64];
+    int top = 0;
+    stack[top++] = Pending{0, Bound<Measure, false>(0, p)};
+    while (top != 0) {
+      const Pending at = stack[--top];
+      // Only a strictly smaller distance can lower `best`.
+      if (!(at.bound < best)) continue;
+      const Node& nd = nodes_[at.node];
+      if (nd.left == 0) {
+        float d[kLanes];
+        for (std::uint32_t first = 0; first < nd.end - nd.begin; first += kLanes) {
+          const std::uint32_t count = std::min(kLanes, nd.end - nd.begin - first);
+          LeafDistances<Measure>(nd, first, count, p, d);
+          for (std::uint32_t k = 0; k < count; ++k) best = d[k] < best ? d[k] : best;
+        }
+        continue;
       }
-      return;
-    }
-    const float dl = Bound<Measure, false>(nd.left, p);
-    const float dr = Bound<Measure, false>(nd.right, p);
-    // Only a strictly smaller distance can lower `best`.
-    if (dl <= dr) {
-      if (dl < best) NearestIn<Measure>(nd.left, p, best);
-      if (dr < best) NearestIn<Measure>(nd.right, p, best);
-    } else {
-      if (dr < best) NearestIn<Measure>(nd.right, p, best);
-      if (dl < best) NearestIn<Measure>(nd.left, p, best);
+      const float bl = Bound<Measure, false>(nd.left, p);
+      const float br = Bound<Measure, false>(nd.right, p);
+      // The nearer child is visited first: pushed last.
+      if (bl <= br) {
+        stack[top++] = Pending{nd.right, br};
+        stack[top++] = Pending{nd.left, bl};
+      } else {
+        stack[top++] = Pending{nd.left, bl};
+        stack[top++] = Pending{nd.right, br};
+      }
     }
   }
 
   template <class Measure, class Visit>
-  void WithinIn(std::uint32_t node, const double* p, double radius, const Visit& visit) const {
-    if (!(static_cast<double>(Bound<Measure, false>(node, p)) <= radius)) return;
-    const Node& nd = nodes_[node];
-    if (nd.left != 0) {
-      WithinIn<Measure>(nd.left, p, radius, visit);
-      WithinIn<Measure>(nd.right, p, radius, visit);
-      return;
-    }
-    if (static_cast<double>(Bound<Measure, true>(node, p)) <= radius) {
-      for (std::uint32_t k = nd.begin; k < nd.end; ++k) visit(ids_[k]);
-      return;
-    }
-    float d[kLanes];
-    for (std::uint32_t first = 0; first < nd.end - nd.begin; first += kLanes) {
-      const std::uint32_t count = std::min(kLanes, nd.end - nd.begin - first);
-      LeafDistances<Measure>(nd, first, count, p, d);
-      for (std::uint32_t k = 0; k < count; ++k) {
-        if (static_cast<double>(d[k]) <= radius) visit(ids_[nd.begin + first + k]);
+  [[gnu::always_inline]] inline void WithinLoop(const double* p, double radius, const Visit& visit) const {
+    std::uint32_t stack[64];
+    int top = 0;
+    stack[top++] = 0;
+    while (top != 0) {
+      const std::uint32_t node = stack[--top];
+      if (!(static_cast<double>(Bound<Measure, false>(node, p)) <= radius)) continue;
+      const Node& nd = nodes_[node];
+      if (nd.left != 0) {
+        stack[top++] = nd.right;
+        stack[top++] = nd.left;
+        continue;
+      }
+      if (static_cast<double>(Bound<Measure, true>(node, p)) <= radius) {
+        for (std::uint32_t k = nd.begin; k < nd.end; ++k) visit(ids_[k]);
+        continue;
+      }
+      float d[kLanes];
+      for (std::uint32_t first = 0; first < nd.end - nd.begin; first += kLanes) {
+        const std::uint32_t count = std::min(kLanes, nd.end - nd.begin - first);
+        LeafDistances<Measure>(nd, first, count, p, d);
+        for (std::uint32_t k = 0; k < count; ++k) {
+          if (static_cast<double>(d[k]) <= radius) visit(ids_[nd.begin + first + k]);
+        }
       }
     }
   }
@@ -184,34 +227,58 @@ class KdTree {
   // box's nearest (farthest) point is no larger (smaller) than to any point
   // inside, rounding being monotonic.
   template <class Visit>
-  void InBoxIn(std::uint32_t node, const double* p, const double* r, const Visit& visit) const {
-    const float* lo = Lo(node);
-    const float* hi = Hi(node);
-    bool whole = true;
-    for (std::uint32_t f = 0; f < n_; ++f) {
-      const double l = lo[f];
-      const double h = hi[f];
-      if (!(std::fabs(p[f] - std::max(l, std::min(p[f], h))) <= r[f])) return;
-      whole = whole && std::fabs(p[f] - (p[f] - l > h - p[f] ? l : h)) <= r[f];
-    }
-    const Node& nd = nodes_[node];
-    if (whole) {
-      for (std::uint32_t k = nd.begin; k < nd.end; ++k) visit(ids_[k]);
-      return;
-    }
-    if (nd.left != 0) {
-      InBoxIn(nd.left, p, r, visit);
-      InBoxIn(nd.right, p, r, visit);
-      return;
-    }
-    for (std::uint32_t k = 0; k < nd.end - nd.begin; ++k) {
-      bool inside = true;
-      for (std::uint32_t f = 0; f < n_ && inside; ++f) inside = std::fabs(p[f] - LeafValue(nd, k, f)) <= r[f];
-      if (inside) visit(ids_[nd.begin + k]);
+  [[gnu::always_inline]] inline void InBoxLoop(const double* p, const double* r, const Visit& visit) const {
+    std::uint32_t stack[64];
+    int top = 0;
+    stack[top++] = 0;
+    while (top != 0) {
+      const std::uint32_t node = stack[--top];
+      const float* lo = Lo(node);
+      const float* hi = Hi(node);
+      bool whole = true;
+      bool none = false;
+      for (std::uint32_t f = 0; f < n_ && !none; ++f) {
+        const double l = lo[f];
+        const double h = hi[f];
+        none = !(std::fabs(p[f] - std::max(l, std::min(p[f], h))) <= r[f]);
+        whole = whole && std::fabs(p[f] - (p[f] - l > h - p[f] ? l : h)) <= r[f];
+      }
+      if (none) continue;
+      const Node& nd = nodes_[node];
+      if (whole) {
+        for (std::uint32_t k = nd.begin; k < nd.end; ++k) visit(ids_[k]);
+        continue;
+      }
+      if (nd.left != 0) {
+        stack[top++] = nd.right;
+        stack[top++] = nd.left;
+        continue;
+      }
+      for (std::uint32_t k = 0; k < nd.end - nd.begin; ++k) {
+        bool inside = true;
+        for (std::uint32_t f = 0; f < n_ && inside; ++f) inside = std::fabs(p[f] - LeafValue(nd, k, f)) <= r[f];
+        if (inside) visit(ids_[nd.begin + k]);
+      }
     }
   }
 
+  // The loops compiled for the 256-bit vector unit. No fused multiply-add
+  // is enabled, so every operation rounds as in the portable code.
+  template <class Measure>
+  [[gnu::target("avx2")]] void NearestWide(const double* p, float& best) const {
+    NearestLoop<Measure>(p, best);
+  }
+  template <class Measure, class Visit>
+  [[gnu::target("avx2")]] void WithinWide(const double* p, double radius, const Visit& visit) const {
+    WithinLoop<Measure>(p, radius, visit);
+  }
+  template <class Visit>
+  [[gnu::target("avx2")]] void InBoxWide(const double* p, const double* r, const Visit& visit) const {
+    InBoxLoop(p, r, visit);
+  }
+
   std::uint32_t n_ = 0;
+  bool wide_ = false;
   std::vector<Node> nodes_;
   std::vector<float> boxes_;
   std::vector<double> coords_;      // leaf by leaf, column by column

@@ -272,9 +272,9 @@ void ComputeScalarRadii(Workbench& wb) {
   if (n == 0) return;
   const LearningParameters lp = LearningParameters::Of(wb.settings);
   const TrainingTuning& tuning = wb.training.tuning;
-  if (tuning.indexes && wb.table.NumInputs <= tuning.indexMaxInputs) {
+  if (ScalarIndexWins(tuning, n, wb.table.NumInputs)) {
     RowProgress progress(wb, n);
-    if (ComputeScalarRadiiByIndex(wb.table, lp, TrainingThreads(wb.training), tuning.maxOutputClasses,
+    if (ComputeScalarRadiiByIndex(wb.table, lp, TrainingThreads(wb.training), tuning.maxOutputClasses, tuning.vectorUnit,
                                   [&](std::size_t rows) { progress.Report(rows); })) {
       return;
     }

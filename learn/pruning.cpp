@@ -13,6 +13,7 @@
 #include "learn/distance.h"
 #include "learn/distance_measures.h"
 #include "learn/learning_parameters.h"
+#include "learn/indexed_radii.h"
 #include "learn/parallel.h"
 #include "learn/sparse_coverage.h"
 #include "learn/sweep_kernels.h"
@@ -399,10 +400,12 @@ void PruneInstances(Workbench& wb, std::string& log) {
   }
   const LearningParameters lp = LearningParameters::Of(wb.settings);
   const TrainingTuning& tuning = wb.training.tuning;
-  if (tuning.indexes && t.NumInputs <= tuning.indexMaxInputs) {
+  const bool indexWins = lp.mode == kVelk1 ? ScalarIndexWins(tuning, candidates.size(), t.NumInputs)
+                                          : tuning.indexes && t.NumInputs <= tuning.indexMaxInputs;
+  if (indexWins) {
     // 12 bytes per cover pair while the lists are built.
     if (std::unique_ptr<SparseCoverage> sparse = SparseCoverage::Build(
-            t, lp, candidates, TrainingThreads(wb.training), tuning.maxOutputClasses, tuning.coverListBytes / 12)) {
+            t, lp, candidates, TrainingThreads(wb.training), tuning.maxOutputClasses, tuning.coverListBytes / 12, tuning.vectorUnit)) {
       RunPasses(wb, *sparse, candidates.size(), log);
       return;
     }

@@ -26,7 +26,7 @@ struct BlockLists {
 
 std::unique_ptr<SparseCoverage> SparseCoverage::Build(const InstanceTable& t, const LearningParameters& lp,
                                                       const std::vector<std::uint32_t>& candidates, unsigned workers,
-                                                      std::size_t maxClasses, std::size_t maxPairs) {
+                                                      std::size_t maxClasses, std::size_t maxPairs, bool wide) {
   if (t.NumInputs > kKdTreeMaxInputs || !AllInputsFinite(t, candidates)) return nullptr;
   const OutputClasses classes(t, candidates, lp.DELTA, maxClasses);
   if (!classes.grouped()) return nullptr;
@@ -36,6 +36,7 @@ std::unique_ptr<SparseCoverage> SparseCoverage::Build(const InstanceTable& t, co
     rows.reserve(classes.members(c).size());
     for (const std::uint32_t k : classes.members(c)) rows.push_back(candidates[k]);
     trees.push_back(std::make_unique<KdTree>(t, rows));
+    trees.back()->AllowWide(wide);
   }
 
   const std::size_t n = candidates.size();

@@ -18,12 +18,13 @@ namespace velk {
 class SparseCoverage {
  public:
   /// The coverage among `candidates` (ascending table rows), counted on up to
-  /// `workers` threads. nullptr where the index does not apply: a non-finite
+  /// `workers` threads (with the vector unit's code when `wide` and the
+  /// processor has it). nullptr where the index does not apply: a non-finite
   /// input, more than `maxClasses` distinct output vectors, or more than
   /// `maxPairs` cover pairs.
   static std::unique_ptr<SparseCoverage> Build(const InstanceTable& t, const LearningParameters& lp,
                                                const std::vector<std::uint32_t>& candidates, unsigned workers,
-                                               std::size_t maxClasses, std::size_t maxPairs);
+                                               std::size_t maxClasses, std::size_t maxPairs, bool wide);
 
   /// The next keeper's position: the most coverage, the lowest row on ties;
   /// the number of candidates when no candidate covers any.

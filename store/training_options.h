@@ -16,15 +16,22 @@ struct TrainingTuning {
   /// passes keep; above it they recompute the coverage of removed rows.
   std::size_t coverMatrixBytes = std::size_t{2} << 30;
   /// Most inputs for which the spatial index answers the nearest
-  /// conflicting row and the coverage; with more, the sweeps do (0: never
-  /// the index). VELK-2 boxes come from sorted columns whenever `indexes`.
+  /// conflicting row and the coverage; with more, the sweeps do. VELK-2
+  /// boxes come from sorted columns whenever `indexes`.
   std::uint32_t indexMaxInputs = 12;
+  /// VELK-1 takes the index only from this many rows per cell of a grid
+  /// that halves every input (rows >= indexRowsPerCell * 2^inputs); below,
+  /// the sweeps are faster (measured: README, Performance). 0: always.
+  std::size_t indexRowsPerCell = 160;
   /// Largest size of the sparse cover lists (12 bytes per cover pair while
   /// they are built); beyond it the passes use the bit matrix or recount.
   std::size_t coverListBytes = std::size_t{3} << 30;
   /// The index, the sorted columns and the sparse lists at all; off, the
   /// training takes the sweeps and the bit matrix only.
   bool indexes = true;
+  /// The index's queries as code for the processor's 256-bit vector unit
+  /// when it has one (same results; off: the portable code).
+  bool vectorUnit = true;
 };
 
 struct TrainingOptions {

@@ -4,7 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include "shell/qt/plot/byte_file.h"
 
 namespace velk {
 
@@ -22,10 +23,8 @@ bool RecentDataSets::Add(const QString& path) {
   paths_.prepend(absolute);
   while (paths_.size() > kMaxEntries) paths_.removeLast();
   QDir().mkpath(QFileInfo(file_).absolutePath());
-  QSaveFile out(file_);
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
-  out.write((paths_.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-  return out.commit();
+  return WriteBytesAtomically(file_, (paths_.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8(),
+                              "list of recent data sets");
 }
 
 QString DefaultRecentFile() {

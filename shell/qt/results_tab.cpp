@@ -10,9 +10,10 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QVBoxLayout>
+
+#include "shell/qt/plot/byte_file.h"
 
 namespace velk {
 namespace {
@@ -127,9 +128,7 @@ bool ResultsTab::SaveSelected() {
     if (!chosen.isEmpty()) path = chosen;
   }
   if (!path) return false;
-  QSaveFile file(*path);
-  const QByteArray bytes = entries_[number - 1].text.toUtf8();
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+  if (!WriteBytesAtomically(*path, entries_[number - 1].text.toUtf8(), "result")) {
     emit saveFailed(QStringLiteral("Can not write the result \"%1\".").arg(*path));
     return false;
   }

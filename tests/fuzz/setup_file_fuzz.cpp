@@ -1,11 +1,13 @@
 // Fuzzes the setup file reader. Whatever the file holds, only the eight
 // stored fields may change, the table never; and the text written from what
 // was read reads back to the same text (saving again writes the same file).
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
 #include <string>
 
+#include "shell/parameter_ranges.h"
 #include "shell/setup_file.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -51,5 +53,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::istringstream again(saved);
   ReadSetup(again, reread);
   if (SetupText(reread) != saved) fuzz::Fail("setup file: saving what was read and reading it back differ");
+
+  // What a load keeps after the dialogs' fallbacks is within every range,
+  // a second pass replaces nothing, and it saves and loads back unreplaced.
+  Settings kept = wb.settings;
+  ApplyParameterFallbacks(kept);
+  if (!(EpsilonKept(kept.EPSILON) && DeltaKept(kept.DELTA) && std::isfinite(kept.DELTA) && AlphaKept(kept.ALPHA) &&
+        LearnModeKept(kept.LEARN_MODE) && DistanceMeasureKept(kept.DistanceMeasure) &&
+        MaxRunsKept(static_cast<std::uint32_t>(kept.MAX_RUNS)))) {
+    fuzz::Fail("setup file: a value outside the dialogs' ranges survived the fallbacks");
+  }
+  if (!ApplyParameterFallbacks(kept).empty()) fuzz::Fail("setup file: a second pass of the fallbacks replaced more");
+  Settings keptAgain = before.settings;
+  std::istringstream keptText(SetupText(kept));
+  ReadSetup(keptText, keptAgain);
+  if (!ApplyParameterFallbacks(keptAgain).empty()) fuzz::Fail("setup file: a kept setting saved and read back was replaced");
   return 0;
 }

@@ -82,13 +82,13 @@ bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
 }
 
 // The passes driven by the sparse coverage, logged as the training logs them.
-std::string PrunedBySparseCoverage(Workbench& wb, unsigned workers) {
+std::string PrunedBySparseCoverage(Workbench& wb, unsigned workers, bool wide) {
   std::vector<std::uint32_t> candidates;
   for (std::uint32_t i = 0; i < wb.table.NumInstances; ++i) {
     if (wb.table.active(i) == 1 && wb.table.processed(i) == 0) candidates.push_back(i);
   }
   auto coverage = SparseCoverage::Build(wb.table, LearningParameters::Of(wb.settings), candidates, workers, 1000,
-                                        std::numeric_limits<std::size_t>::max());
+                                        std::numeric_limits<std::size_t>::max(), wide);
   EXPECT_NE(coverage, nullptr);
   if (coverage == nullptr) return {};
   std::string log;
@@ -129,14 +129,16 @@ TEST(SpatialIndexEquivalence, RadiiAndPassesMatchTheLiteralTraining) {
         fast.table = literal.table;
         fast.settings = literal.settings;
         const unsigned workers = 1 + static_cast<unsigned>(round % 4);
+        // Vector unit's code and portable code in turn.
+        const bool wide = round % 2 == 0;
         SCOPED_TRACE(::testing::Message() << "round " << round << " mode " << mode << " measure " << measure
                                           << " rows " << rows << " inputs " << literal.table.NumInputs << " workers "
-                                          << workers);
+                                          << workers << " wide " << wide);
         if (mode == kVelk1) {
           reference::LiteralComputeScalarRadii(literal);
           std::size_t shown = 0;
           const bool indexed =
-              ComputeScalarRadiiByIndex(fast.table, LearningParameters::Of(fast.settings), workers, 1000, [&](std::size_t r) { shown = std::max(shown, r); });
+              ComputeScalarRadiiByIndex(fast.table, LearningParameters::Of(fast.settings), workers, 1000, wide, [&](std::size_t r) { shown = std::max(shown, r); });
           ASSERT_EQ(indexed, literal.table.NumInputs != 0);
           if (indexed) {
             ASSERT_TRUE(SameBits(literal.table.radiusValues, fast.table.radiusValues));
@@ -157,7 +159,7 @@ TEST(SpatialIndexEquivalence, RadiiAndPassesMatchTheLiteralTraining) {
           ASSERT_GE(shown, rows);
         }
         const std::string expected = LiteralPasses(literal);
-        ASSERT_EQ(expected, PrunedBySparseCoverage(fast, workers));
+        ASSERT_EQ(expected, PrunedBySparseCoverage(fast, workers, wide));
         ASSERT_EQ(literal.table.activeFlags, fast.table.activeFlags);
         ASSERT_EQ(literal.table.processedFlags, fast.table.processedFlags);
         ASSERT_EQ(literal.results.NumRemoved, fast.results.NumRemoved);
@@ -177,19 +179,19 @@ TEST(SpatialIndexEquivalence, DeclinesWhereItsBoundsOrBudgetDoNotHold) {
   const std::size_t unlimited = std::numeric_limits<std::size_t>::max();
   const std::vector<double> before = wb.table.radiusValues;
   auto none = [](std::size_t) {};
-  EXPECT_FALSE(ComputeScalarRadiiByIndex(wb.table, lp, 2, 256, none));
+  EXPECT_FALSE(ComputeScalarRadiiByIndex(wb.table, lp, 2, 256, true, none));
   EXPECT_FALSE(ComputeFeatureRadiiBySortedColumns(wb.table, lp, 3, 2, 256, none));
   EXPECT_TRUE(SameBits(before, wb.table.radiusValues));
-  EXPECT_EQ(SparseCoverage::Build(wb.table, lp, all, 2, 256, unlimited), nullptr);
+  EXPECT_EQ(SparseCoverage::Build(wb.table, lp, all, 2, 256, unlimited, true), nullptr);
   wb.table.inputs(1)[0] = 0.0;
   // More output vectors than classes allowed: agreement must go pair by pair.
-  EXPECT_FALSE(ComputeScalarRadiiByIndex(wb.table, lp, 2, 1, none));
+  EXPECT_FALSE(ComputeScalarRadiiByIndex(wb.table, lp, 2, 1, true, none));
   EXPECT_FALSE(ComputeFeatureRadiiBySortedColumns(wb.table, lp, 3, 2, 1, none));
-  EXPECT_EQ(SparseCoverage::Build(wb.table, lp, all, 2, 1, unlimited), nullptr);
+  EXPECT_EQ(SparseCoverage::Build(wb.table, lp, all, 2, 1, unlimited, true), nullptr);
   // Rows 0 and 1 cover each other: two pairs, more than a budget of one.
   for (std::uint32_t k = 0; k < 3; ++k) wb.table.radii(k)[0] = 1.0;
-  EXPECT_NE(SparseCoverage::Build(wb.table, lp, all, 2, 256, 2), nullptr);
-  EXPECT_EQ(SparseCoverage::Build(wb.table, lp, all, 2, 256, 1), nullptr);
+  EXPECT_NE(SparseCoverage::Build(wb.table, lp, all, 2, 256, 2, true), nullptr);
+  EXPECT_EQ(SparseCoverage::Build(wb.table, lp, all, 2, 256, 1, true), nullptr);
 }
 
 // Random lowering and clearing against a scan for the largest count.

@@ -113,6 +113,7 @@ struct Configuration {
   std::size_t coverMatrixBytes;  // 0: no coverage matrix
   bool indexes = true;           // false: the sweeps and the matrix only
   std::size_t coverListBytes = std::size_t{1} << 30;  // small: the lists give way
+  bool vectorUnit = true;                             // false: the portable code
 };
 
 const Configuration kConfigurations[] = {
@@ -127,6 +128,7 @@ const Configuration kConfigurations[] = {
     {"sweeps_only_without_matrix", 2, 256, 0, false},
     {"cover_lists_over_budget", 4, 256, std::size_t{1} << 30, true, 12 * 40},
     {"cover_lists_over_budget_without_matrix", 1, 256, 0, true, 12 * 40},
+    {"portable_code", 3, 256, std::size_t{1} << 30, true, std::size_t{1} << 30, false},
 };
 
 // Every named measure, then one number outside the table (every distance 0).
@@ -145,6 +147,9 @@ class TrainingEquivalence : public ::testing::TestWithParam<Configuration> {
     tuning.coverMatrixBytes = GetParam().coverMatrixBytes;
     tuning.indexes = GetParam().indexes;
     tuning.coverListBytes = GetParam().coverListBytes;
+    tuning.vectorUnit = GetParam().vectorUnit;
+    // The index on tables of any size.
+    tuning.indexRowsPerCell = 0;
     return TrainingOptions{GetParam().threads, tuning};
   }
 };

@@ -1,13 +1,15 @@
 // Rendering a chart through a scene of its own onto an image or an SVG file.
 #include "shell/qt/plot/chart_file.h"
 
+#include <QBuffer>
 #include <QChart>
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 #include <QSvgGenerator>
+
+#include "shell/qt/plot/byte_file.h"
 
 namespace velk {
 
@@ -24,9 +26,10 @@ bool SaveChartPicture(QChart& chart, const QString& path, QSize size, QString* e
   chart.resize(size);
   scene.setSceneRect(0, 0, size.width(), size.height());
 
-  // The picture is written beside the target and renamed over it only when
-  // whole, so a failed write leaves an earlier picture alone.
-  QSaveFile file(path);
+  // The picture is made in memory and written through the atomic writer:
+  // a failed write leaves an earlier picture alone.
+  QByteArray bytes;
+  QBuffer file(&bytes);
   bool ok = file.open(QIODevice::WriteOnly);
   if (ok && suffix == QLatin1String("svg")) {
     QSvgGenerator svg;
@@ -47,7 +50,8 @@ bool SaveChartPicture(QChart& chart, const QString& path, QSize size, QString* e
     }
     ok = image.save(&file, "PNG");
   }
-  ok = ok && file.commit();
+  file.close();
+  ok = ok && WriteBytesAtomically(path, bytes, "picture");
   scene.removeItem(&chart);
   if (previous) previous->addItem(&chart);
   if (!ok && error) *error = QStringLiteral("Can not write the picture \"%1\".").arg(path);
