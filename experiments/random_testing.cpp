@@ -443,16 +443,11 @@ Status RandomTestRun::WriteTestPartFile(std::size_t job) {
   return out.Finish(Status::Ok(), "partition test file");
 }
 
-}  // namespace
-
-Status RandomTest(Workbench& wb, const std::string& dataBase, const std::string& resultBase,
-                  RandomTestFigures& figures) {
-  figures = RandomTestFigures{};
-  RandomTestRun run(wb, dataBase, resultBase, figures);
+// The report and the size table replace their earlier forms only when the
+// whole test succeeded: a part of a table that declares all its sizes would
+// mislead, and a failure or a kill leaves the earlier files as they were.
+Status CheckAndRun(RandomTestRun& run) {
   if (Status s = run.CheckBeforeStart(); !s) return s;
-  // The report and the size table replace their earlier forms only when the
-  // whole test succeeded: a part of a table that declares all its sizes would
-  // mislead, and a failure or a kill leaves the earlier files as they were.
   AtomicFile report(run.reportFile());
   AtomicFile table(run.tableFile());
   if (Status s = BeginExperimentFile(report, "random testing report", run.reportFile()); !s) return s;
@@ -461,6 +456,15 @@ Status RandomTest(Workbench& wb, const std::string& dataBase, const std::string&
   if (Status s = run.Run(report.stream(), table.stream()); !s) return s;
   if (Status s = report.Finish(Status::Ok(), "random testing report"); !s) return s;
   return table.Finish(Status::Ok(), "size table");
+}
+
+}  // namespace
+
+Status RandomTest(Workbench& wb, const std::string& dataBase, const std::string& resultBase,
+                  RandomTestFigures& figures) {
+  figures = RandomTestFigures{};
+  RandomTestRun run(wb, dataBase, resultBase, figures);
+  return CheckAndRun(run);
 }
 
 Status RandomTest(Workbench& wb, const std::string& dataBase, const std::string& resultBase) {
@@ -473,11 +477,7 @@ Status RandomTest(Workbench& wb, const std::string& dataBase, const std::string&
   figures = RandomTestFigures{};
   RandomTestRun run(wb, dataBase, resultBase, figures);
   run.SetRunner(&runner);
-  if (Status s = run.CheckBeforeStart(); !s) return s;
-  std::ofstream report(run.reportFile(), std::ios::trunc);
-  if (Status s = run.StartReport(report); !s) return s;
-  std::ofstream table(run.tableFile(), std::ios::trunc);
-  return run.Run(report, table);
+  return CheckAndRun(run);
 }
 
 Status CheckRandomTest(Workbench& wb, const std::string& dataBase, const std::string& resultBase) {

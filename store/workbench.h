@@ -64,8 +64,8 @@ struct Workbench {
   /// seed give the same folds on every machine.
   std::uint32_t FoldSeed = 1;
 
-  /// Set (from any thread) to ask the running training, random test or batch
-  /// to end at its next step with Status::Stopped().
+  /// Set (from any thread) to ask the running training, random test,
+  /// cross-validation or batch to end at its next step with Status::Stopped().
   std::atomic<bool> stopRequested{false};
   bool StopRequested() const { return stopRequested.load(std::memory_order_relaxed); }
 

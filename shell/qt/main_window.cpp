@@ -31,13 +31,15 @@ QString MenuText(const std::string& text) {
 
 QString ActionName(int number) { return QStringLiteral("action%1").arg(number); }
 
-/// The one local data file among dropped URLs (.net or .sav), or nothing.
+/// The one local data file among dropped URLs (.net, .csv, .arff or .sav), or nothing.
 QString DroppedDataFile(const QMimeData* data) {
   if (!data || !data->hasUrls() || data->urls().size() != 1) return {};
   const QUrl url = data->urls().constFirst();
   if (!url.isLocalFile()) return {};
   const QString suffix = QFileInfo(url.toLocalFile()).suffix().toLower();
-  return suffix == QLatin1String("net") || suffix == QLatin1String("sav") ? url.toLocalFile() : QString();
+  const bool known = suffix == QLatin1String("net") || suffix == QLatin1String("sav") ||
+                     suffix == QLatin1String("csv") || suffix == QLatin1String("arff");
+  return known ? url.toLocalFile() : QString();
 }
 
 }  // namespace
@@ -74,7 +76,7 @@ MainWindow::MainWindow() {
   toolBar_->addSeparator();
   stopAction_ = toolBar_->addAction(style()->standardIcon(QStyle::SP_BrowserStop), QStringLiteral("Stop"));
   stopAction_->setObjectName(QStringLiteral("actionStop"));
-  stopAction_->setToolTip(QStringLiteral("Stop the training, random test or batch (Escape)"));
+  stopAction_->setToolTip(QStringLiteral("Stop the training, random test, cross-validation or batch (Escape)"));
   stopAction_->setEnabled(false);
   toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 
@@ -134,7 +136,7 @@ void MainWindow::AttachWorkbench(const Workbench& wb) {
 
 void MainWindow::Refresh(int number) {
   RememberDataSet(number);
-  tabs_->AfterCommand(number);
+  tabs_->AfterCommand(number, lastOpened_.toStdString());
   if (wb_) status_->setText(QString::fromStdString(StatusBarText(*wb_, TableIsTrained(wb_->table))));
   UpdateRuleTips();
 }
@@ -150,11 +152,15 @@ QStringList MainWindow::recentDataSets() const { return recent_ ? recent_->paths
 
 void MainWindow::RememberDataSet(int number) {
   if (!recent_ || !wb_ || wb_->DataSetName.empty() || wb_->table.NumInstances == 0) return;
-  const char* extension = number == kCreateCommand ? ".net" : number == kLoadCommand ? ".sav" : nullptr;
-  if (!extension) return;
-  const QString path = QString::fromStdString(wb_->DataSetName + extension);
-  if (!QFileInfo::exists(path)) return;
-  recent_->Add(path);
+  if (number != kCreateCommand && number != kLoadCommand) return;
+  // The file chosen is the one to remember (a CSV keeps its extension).
+  const QFileInfo chosen(lastOpened_);
+  const QString base = QString::fromStdString(wb_->DataSetName);
+  if (!chosen.exists() || chosen.absolutePath() + QLatin1Char('/') + chosen.completeBaseName() !=
+                              QFileInfo(base).absoluteFilePath()) {
+    return;
+  }
+  recent_->Add(lastOpened_);
   ListRecentDataSets();
 }
 

@@ -56,6 +56,10 @@ class MainWindow final : public QMainWindow {
   QToolBar& toolBar() { return *toolBar_; }
   /// "Stop": enabled while a command's work can be stopped.
   QAction& stopAction() { return *stopAction_; }
+  /// The file the last open dialog (or drop) chose, for the views and the
+  /// recent list: a test file's marks, a CSV data set's path.
+  void NoteOpenedFile(const QString& path) { lastOpened_ = path; }
+
   /// Keeps the data sets opened lately in `file` and lists them in the tool
   /// bar's menu; without a file nothing is kept.
   void KeepRecentDataSets(const QString& file);
@@ -88,6 +92,7 @@ class MainWindow final : public QMainWindow {
   QAction* stopAction_ = nullptr;
   std::unique_ptr<RecentDataSets> recent_;
   const Workbench* wb_ = nullptr;
+  QString lastOpened_;
   QMenu* instancesMenu_ = nullptr;
   QMenu* testMenu_ = nullptr;
   QAction* contextAbout_ = nullptr;

@@ -176,7 +176,8 @@ QtUserInterface::QtUserInterface(MainWindow& window) : window_(window) {
 
 bool QtUserInterface::OpenDataFile(const QString& path) {
   const QString suffix = QFileInfo(path).suffix().toLower();
-  const int number = suffix == QLatin1String("net") ? kCreateCommand : suffix == QLatin1String("sav") ? kLoadCommand : 0;
+  const bool data = suffix == QLatin1String("net") || suffix == QLatin1String("csv") || suffix == QLatin1String("arff");
+  const int number = data ? kCreateCommand : suffix == QLatin1String("sav") ? kLoadCommand : 0;
   if (number == 0 || busy()) return false;
   pendingOpen_ = QFile::encodeName(path).toStdString();
   window_.Dispatch(number);
@@ -234,6 +235,7 @@ std::optional<std::string> QtUserInterface::ChooseFile(FileKind kind, std::strin
     std::optional<std::string> dropped = std::move(pendingOpen_);
     pendingOpen_.reset();
     lastOpened_ = QFile::decodeName(dropped->c_str());
+    window_.NoteOpenedFile(lastOpened_);
     return dropped;
   }
   std::optional<std::string> chosen;
@@ -248,7 +250,10 @@ std::optional<std::string> QtUserInterface::ChooseFile(FileKind kind, std::strin
       chosen = QFile::encodeName(dialog->selectedFiles().constFirst()).toStdString();
     }
   }
-  if (chosen && kind == FileKind::Open) lastOpened_ = QFile::decodeName(chosen->c_str());
+  if (chosen && kind == FileKind::Open) {
+    lastOpened_ = QFile::decodeName(chosen->c_str());
+    window_.NoteOpenedFile(lastOpened_);
+  }
   return chosen;
 }
 

@@ -21,6 +21,7 @@
 #include "shell/qt/progress_view.h"
 #include "shell/qt/results_tab.h"
 #include "shell/qt/text_file_view.h"
+#include "store/file_names.h"
 
 namespace velk {
 namespace {
@@ -151,7 +152,7 @@ void WorkbenchTabs::Attach(const Workbench& wb) {
     data_ = new DataTab(wb.table, this);
     data_->SetNames(inputNames_, outputNames_);
     pages_->insertWidget(1, data_);
-    bar_->insertTab(1, QStringLiteral("&Data"));
+    bar_->insertTab(1, QStringLiteral("Data"));  // Alt+D opens the Data menu
   }
   dataDirty_ = planeDirty_ = true;
   RefreshShown(currentIndex());
@@ -170,13 +171,16 @@ void WorkbenchTabs::Detach() {
   dataDirty_ = planeDirty_ = true;
 }
 
-void WorkbenchTabs::AfterCommand(int number) {
+void WorkbenchTabs::AfterCommand(int number, const std::string& lastOpened) {
   if (!wb_) return;
   if (number >= kFirstCommand) {
     // Marks of a test belong to the table they were found on.
     misclassified_.clear();
     if (number == kCheckAccuracyCommand && !wb_->TestSetName.empty()) {
-      misclassified_ = MisclassifiedExamples(*wb_, wb_->TestSetName + ".tes").value_or(misclassified_);
+      // The test file as chosen (a CSV or ARFF keeps its extension), else NAME.tes.
+      const bool chosen = !lastOpened.empty() && WithoutExtension(lastOpened) == wb_->TestSetName;
+      misclassified_ = MisclassifiedExamples(*wb_, chosen ? lastOpened : wb_->TestSetName + ".tes")
+                           .value_or(misclassified_);
     }
     if (number == kRandomTestingCommand && !wb_->ResultName.empty()) LoadCurve(wb_->ResultName);
   }
@@ -185,7 +189,7 @@ void WorkbenchTabs::AfterCommand(int number) {
 }
 
 void WorkbenchTabs::LoadCurve(const std::string& resultBase) {
-  if (std::optional<LearningCurve> curve = ReadLearningCurveFile(resultBase)) {
+  if (std::optional<LearningCurve> curve = ReadLearningCurveFile(resultBase + ".out")) {
     if (!curve->points.empty()) curve_->ShowCurve(*curve);
   }
 }

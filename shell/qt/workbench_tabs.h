@@ -51,8 +51,9 @@ class WorkbenchTabs final : public QWidget {
 
   /// The table may change: the views that read it let go until Refresh.
   void Detach();
-  /// Brings the views up to date after command `number` ran.
-  void AfterCommand(int number);
+  /// Brings the views up to date after command `number` ran; `lastOpened`
+  /// is the file its open dialog chose (a test file's path with its extension).
+  void AfterCommand(int number, const std::string& lastOpened = {});
 
   /// A report of the session under its box caption; an entry equal to the
   /// newest is selected instead.

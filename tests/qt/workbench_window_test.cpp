@@ -5,6 +5,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QChart>
+#include <QComboBox>
+#include <QTableWidget>
+#include <QXYSeries>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,6 +31,7 @@
 #include "shell/qt/box_icon.h"
 #include "shell/qt/data_tab.h"
 #include "shell/qt/dialogs.h"
+#include "shell/qt/feature_view.h"
 #include "shell/qt/help_view.h"
 #include "shell/qt/qt_user_interface.h"
 #include "shell/qt/results_tab.h"
@@ -101,7 +106,7 @@ TEST_F(WorkbenchWindowTest, TabsAndStatusBarFollowTheCommands) {
   EXPECT_EQ(tabs.widget(0), &s.window.progressView());
   EXPECT_EQ(tabs.currentIndex(), 0);
   const QStringList titles = {tabs.tabText(0), tabs.tabText(1), tabs.tabText(2), tabs.tabText(3), tabs.tabText(4)};
-  EXPECT_EQ(titles, (QStringList{"Progress", "&Data", "Re&sults", "Learning &Curve", "&2-D View"}));
+  EXPECT_EQ(titles, (QStringList{"Progress", "Data", "Re&sults", "Learning &Curve", "&2-D View"}));
   EXPECT_TRUE(s.window.statusText().startsWith(QStringLiteral("No data set │ VELK-1")));
 
   s.app.workbench().settings.ShowFiles = 0;
@@ -130,6 +135,33 @@ TEST_F(WorkbenchWindowTest, TabsAndStatusBarFollowTheCommands) {
   s.window.Dispatch(9101);
   EXPECT_EQ(results.count(), 4);
   EXPECT_EQ(results.selectedEntry(), 4);
+}
+
+TEST_F(WorkbenchWindowTest, ACsvDataSetShowsItsNamesAndItsTestsMarks) {
+  for (const char* name : {"iris-train.csv", "iris-test.csv"}) {
+    std::filesystem::copy_file(velk::testing::SamplePath(name), dir.File(name));
+  }
+  Session s(dir);
+  s.window.KeepRecentDataSets(QString::fromStdString(dir.File("recent")));
+  s.app.workbench().settings.ShowFiles = 0;
+  s.app.workbench().settings.LEARN_MODE = kVelk2;
+  s.answers = {dir.File("iris-train.csv")};
+  s.window.Dispatch(40012);
+  s.window.Dispatch(40005);
+  s.answers = {dir.File("iris-test.csv"), dir.File("iris-result")};
+  s.window.Dispatch(40006);
+  ASSERT_GT(s.app.workbench().results.NumErrors, 0u);
+  EXPECT_EQ(s.window.recentDataSets(), QStringList{QString::fromStdString(dir.File("iris-train.csv"))});
+
+  WorkbenchTabs& tabs = s.window.tabs();
+  tabs.setCurrentWidget(tabs.data());
+  EXPECT_EQ(tabs.data()->model().headerData(1, Qt::Horizontal).toString(), QStringLiteral("sepal_length"));
+  EXPECT_EQ(tabs.data()->classCounts().item(0, 0)->text(), QStringLiteral("Iris-setosa"));
+  tabs.setCurrentWidget(&tabs.featureView());
+  EXPECT_EQ(tabs.featureView().featureXList().itemText(2), QStringLiteral("petal_length"));
+  auto* wrong = tabs.featureView().chart()->findChild<QXYSeries*>(QStringLiteral("misclassified"));
+  ASSERT_NE(wrong, nullptr);
+  EXPECT_EQ(static_cast<std::uint32_t>(wrong->count()), s.app.workbench().results.NumErrors);
 }
 
 TEST_F(WorkbenchWindowTest, ShortcutsAndAltKeysReachTheirCommands) {

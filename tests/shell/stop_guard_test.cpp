@@ -84,6 +84,19 @@ TEST_F(StopTest, AStoppedBatchLeavesTheTableTheReportAndNoModel) {
   EXPECT_EQ(wb().DataSetName, dir.File("list.bat"));  // the dialog's choice stays, as after a cancel
 }
 
+TEST_F(StopTest, AStoppedCrossValidationWritesNoReport) {
+  CreateAndTrain();
+  const TableState before(wb().table);
+  ui.stopWork = true;
+  ui.texts.push_back({"2"});
+  const std::vector<std::string> calls = Run(40027, {Copy("two_clusters.net"), dir.File("cv")});
+  EXPECT_TRUE(Shows(calls, kStopped)) << ::testing::PrintToString(calls);
+  EXPECT_EQ(TableState(wb().table), before);
+  for (const char* name : {"cv.cv.out", "cv.cv.csv", "cv.matrix.csv", "cv.fold1.out", "cv.fold1.log"}) {
+    EXPECT_FALSE(FileExists(dir.File(name))) << name;
+  }
+}
+
 TEST(OutputGuard, PutsBackOrKeepsWhatTheCommandWrote) {
   TempDir dir;
   const std::string old = dir.File("old.out"), fresh = dir.File("new.out");

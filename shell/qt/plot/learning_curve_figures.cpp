@@ -108,11 +108,13 @@ std::optional<LearningCurve> ReadLearningCurveTable(std::istream& table, std::st
 }
 
 std::optional<LearningCurve> ReadLearningCurveFile(const std::string& resultPath) {
-  const std::string report = WithExtension(resultPath, ".out");
+  // A path is taken as a file dialog's answer: its last extension goes.
+  const std::string base = WithoutExtension(resultPath);
+  const std::string report = WithExtension(base, ".out");
   std::optional<LearningCurve> fromReport = ReadRandomTestReportFile(report);
   // The table is read only when it is not older than the report: a later
   // test that wrote no table must not show an earlier one's.
-  const std::string tableFile = WithExtension(resultPath, ".curve.csv");
+  const std::string tableFile = WithExtension(base, ".curve.csv");
   std::error_code error;
   const auto reportTime = std::filesystem::last_write_time(report, error);
   const bool reportThere = !error;

@@ -38,9 +38,10 @@ std::optional<LearningCurve> ReadRandomTestReportFile(const std::string& path);
 /// mean,sd,min,max,mean_kept"); nothing when the text is not one.
 std::optional<LearningCurve> ReadLearningCurveTable(std::istream& table, std::string dataSet);
 
-/// The curve of the random test whose result base (or report) is
-/// `resultPath`: from RESULT.curve.csv when there is one (all digits),
-/// else from RESULT.out.
+/// The curve of the random test whose result is `resultPath`, taken as a
+/// file dialog's answer (its last extension goes: "run" and "run.out" are
+/// the same): from RESULT.curve.csv when it is current (all digits), else
+/// from RESULT.out.
 std::optional<LearningCurve> ReadLearningCurveFile(const std::string& resultPath);
 
 }  // namespace velk

@@ -1,18 +1,21 @@
-// Classifying a test file's examples to find the wrong ones.
+// Classifying a test file's examples to find the wrong ones; a CSV or ARFF
+// test file is read by the table's schema, as the accuracy test reads it.
 #include "shell/qt/plot/misclassified_examples.h"
 
 #include <cmath>
 #include <fstream>
+#include <sstream>
 
 #include "learn/classification.h"
 #include "learn/example_file.h"
+#include "store/data_file_kind.h"
+#include "store/named_table.h"
 
 namespace velk {
+namespace {
 
-std::optional<std::vector<std::vector<double>>> MisclassifiedExamples(const Workbench& wb,
-                                                                      const std::string& testFile) {
-  std::ifstream in;
-  if (!OpenExampleFile(in, testFile, "test file")) return std::nullopt;
+std::optional<std::vector<std::vector<double>>> Misclassified(const Workbench& wb, std::istream& in,
+                                                              const std::string& testFile) {
   ExampleReader reader(in, testFile, "test file");
   std::uint32_t count = 0;
   if (!reader.ReadCount(count)) return std::nullopt;
@@ -30,6 +33,28 @@ std::optional<std::vector<std::vector<double>>> MisclassifiedExamples(const Work
     if (!correct) wrong.emplace_back(example.begin(), example.begin() + numInputs);
   }
   return wrong;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::vector<double>>> MisclassifiedExamples(const Workbench& wb,
+                                                                      const std::string& testFile) {
+  if (DataFileKindOf(testFile) != DataFileKind::Native) {
+    if (!wb.named.schema) return std::nullopt;
+    NamedDataSet data;
+    if (!ReadNamedDataPath(testFile, data)) return std::nullopt;
+    NamedExamples examples;
+    std::size_t dropped = 0;
+    if (!MatchNamedExamples(data, testFile, "test file", *wb.named.schema, wb.named.options.missing, true, examples,
+                            dropped)) {
+      return std::nullopt;
+    }
+    std::istringstream text(ExampleFileText(examples, true, wb.table.NumInputs, wb.table.NumOutputs));
+    return Misclassified(wb, text, testFile);
+  }
+  std::ifstream in;
+  if (!OpenExampleFile(in, testFile, "test file")) return std::nullopt;
+  return Misclassified(wb, in, testFile);
 }
 
 }  // namespace velk

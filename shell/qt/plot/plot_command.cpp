@@ -69,7 +69,7 @@ bool Save(QChart& chart, const std::string& path, std::ostream& out, std::ostrea
 }
 
 bool PlotCurve(const std::string& resultPath, const std::string& picture, std::ostream& out, std::ostream& err) {
-  const std::string report = WithExtension(resultPath, ".out");
+  const std::string report = WithExtension(WithoutExtension(resultPath), ".out");
   std::optional<LearningCurve> curve = ReadLearningCurveFile(resultPath);
   if (!curve || curve->points.empty()) {
     err << "velk: \"" << report << "\" is not the report of a random test with runs.\n";

@@ -1,7 +1,8 @@
 // Takes the README's pictures of the window's tabs on the bundled iris
-// sample: a random test for the learning curve, then Create, Train (VELK-2,
-// Euclidian) and Check Accuracy, and grabs the data tab, the results tab,
-// the learning curve and the 2-D view with the boxes. Run under a display:
+// sample: a random test for the learning curve, then Create from the CSV
+// (with its names), Train (VELK-2, Euclidian) and Check Accuracy, and grabs
+// the data tab, the results tab, the learning curve and the 2-D view with
+// the boxes. Run under a display:
 //   tab_screenshots SOURCE_FOLDER OUTPUT_FOLDER
 #include <QApplication>
 #include <QComboBox>
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path work = std::filesystem::temp_directory_path() / "velk-tab-shots";
   std::filesystem::remove_all(work);
   std::filesystem::create_directories(work);
-  for (const char* name : {"iris.net", "iris-train.net", "iris-test.tes"}) {
+  for (const char* name : {"iris.net", "iris-train.csv", "iris-test.csv"}) {
     std::filesystem::copy_file(source / "data" / name, work / name);
   }
 
@@ -82,10 +83,10 @@ int main(int argc, char** argv) {
   answers = {(work / "iris.net").string(), (work / "iris-curve").string()};
   PressOkOnNextDialog();
   window.Dispatch(40013);  // Batch > Random Testing
-  answers = {(work / "iris-train.net").string()};
+  answers = {(work / "iris-train.csv").string()};
   window.Dispatch(40012);  // Instances > Create
   window.Dispatch(40005);  // Instances > Train
-  answers = {(work / "iris-test.tes").string(), (work / "iris-test").string()};
+  answers = {(work / "iris-test.csv").string(), (work / "iris-test").string()};
   window.Dispatch(40006);  // Test > Check Accuracy
 
   auto grab = [&](int tab, const char* file) {

@@ -43,6 +43,8 @@ TEST(PlotCommand, DrawsTheCurveOfARandomTestsReport) {
   ASSERT_EQ(o.done, true) << o.err;
   EXPECT_EQ(o.out, dir.File("curve.png") + "\n");
   EXPECT_FALSE(QImage(QString::fromStdString(dir.File("curve.png"))).isNull());
+  // The report's own name does as well.
+  EXPECT_EQ(Plot({"plot", "curve", dir.File("run.out"), dir.File("curve.svg")}, wb).done, true);
 
   const Outcome missing = Plot({"plot", "curve", dir.File("none"), dir.File("c.svg")}, wb);
   EXPECT_EQ(missing.done, false);
