@@ -74,6 +74,7 @@ Status MergeCrossValidationJobs(const JobPlan& plan, const std::vector<JobResult
     figures.folds.push_back(fold);
     figures.pooled.Merge(result.tally);
   }
+  figures.folding = plan.heading;
   return SaveCrossValidation(figures, BareName(plan.source), plan.heading, plan.resultBase);
 }
 

@@ -32,15 +32,30 @@ std::string ShellQuoted(std::string_view word) {
   return quoted + "'";
 }
 
+// velk reads a word in single quotes literally, and a quote inside as a
+// double-quoted ' next to it: 'it'"'"'s' is one word.
+std::string VelkQuoted(std::string_view word) {
+  std::string quoted = "'";
+  for (const char c : word) {
+    if (c == '\'') {
+      quoted += "'\"'\"'";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
 Status JobCommand(const std::string& jobListFile, std::uint32_t job, std::string& command) {
+  // A job list holds one command a line.
   for (const char c : jobListFile) {
-    if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
       return Status::Fail(Format("Can not write the job list \"%s\": a job's command can not name a path that "
-                                 "holds a double quote, a backslash or a control character.",
+                                 "holds a control character.",
                                  jobListFile.c_str()));
     }
   }
-  command = Format("job run %u \"%s\"", job, jobListFile.c_str());
+  command = Format("job run %u ", job) + VelkQuoted(jobListFile);
   return Status::Ok();
 }
 

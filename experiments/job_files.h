@@ -18,12 +18,16 @@ std::string JobResultFile(const std::string& jobsBase, std::uint32_t job);
 /// `word` in single quotes for a POSIX shell, each ' written '\''.
 std::string ShellQuoted(std::string_view word);
 
-/// "job run N "LIST"": the command that runs job N of the list, for velk -c.
-/// Refused when the list's path holds a character the command words can not
-/// carry inside double quotes ('"', '\', a control character).
+/// `word` as one velk command word, whatever it holds.
+std::string VelkQuoted(std::string_view word);
+
+/// "job run N 'LIST'": the command that runs job N of the list, for velk -c.
+/// Refused when the list's path holds a control character (a line end
+/// would split the job list's line).
 Status JobCommand(const std::string& jobListFile, std::uint32_t job, std::string& command);
 
-/// The job list: one line per job, `velk` -c 'job run N "LIST"'.
+/// The job list: one line per job, `velk` -c "job run N 'LIST'", both
+/// quoted for the shell.
 Status WriteJobList(const std::string& velk, const std::string& jobsBase, std::uint32_t jobs);
 
 /// The fingerprint of a file's bytes.

@@ -16,4 +16,7 @@ velk=${VELK:-velk}
 # One job a line; a job that fails still leaves its result, and the merge
 # reports the run's outcome as the run in one process would.
 parallel --halt never --joblog "$list.log" "$@" < "$list" || true
-"$velk" -c "jobs merge \"$list\""
+# The list's path as one velk word: in single quotes, each ' as '"'"'.
+squote="'"
+quoted=${list//$squote/$squote\"$squote\"$squote}
+"$velk" -c "jobs merge '$quoted'"

@@ -130,6 +130,10 @@ const RandomTestFigures& Application::lastRandomTestFigures() const { return sta
 
 const BatchFigures& Application::lastBatchFigures() const { return state_->session.batchFigures; }
 
+const CrossValidationFigures& Application::lastCrossValidationFigures() const {
+  return state_->session.crossValidationFigures;
+}
+
 const ResultHistory& Application::resultHistory() const { return state_->session.history; }
 
 void Application::SetClock(Clock& clock) { state_->session.clock = &clock; }

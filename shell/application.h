@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "experiments/cross_validation.h"
 #include "experiments/experiment_figures.h"
 #include "shell/clock.h"
 #include "shell/result_history.h"
@@ -39,6 +40,7 @@ class Application {
   /// (what finished, when they stopped with a failure).
   const RandomTestFigures& lastRandomTestFigures() const;
   const BatchFigures& lastBatchFigures() const;
+  const CrossValidationFigures& lastCrossValidationFigures() const;
   /// The training and accuracy records the history items show.
   const ResultHistory& resultHistory() const;
 

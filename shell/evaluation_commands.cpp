@@ -22,8 +22,8 @@ constexpr EditBox kFoldsBoxes[] = {{1003, "Folds (2 to 100) or Fold File"}};
 constexpr EditBox kSeedBoxes[] = {{1003, "Seed of the Folds"}};
 constexpr std::uint32_t kDefaultFolds = 10;
 
-// A number of folds is digits, perhaps between blanks; anything else names
-// a fold file. More digits than a count can hold read as 0 and are refused.
+}  // namespace
+
 bool IsFoldCount(const std::string& text, std::uint32_t& folds) {
   const auto first = text.find_first_not_of(" \t");
   const auto last = text.find_last_not_of(" \t");
@@ -36,8 +36,6 @@ bool IsFoldCount(const std::string& text, std::uint32_t& folds) {
   folds = digits.size() > 9 ? 0 : ParseDialogInteger(digits);
   return true;
 }
-
-}  // namespace
 
 const EditDialog kCrossValidationDialog{"CrossValidationBox", "Cross-Validation", kFoldsBoxes};
 const EditDialog kFoldSeedDialog{"FoldSeedBox", "Cross-Validation Seed", kSeedBoxes};
@@ -64,7 +62,8 @@ void CrossValidateInstances(Session& s) {
     outputs.push_back(WithExtension(FoldBase(resultBase, fold), ".log"));
     outputs.push_back(WithExtension(FoldBase(resultBase, fold), ".out"));
   }
-  CrossValidationFigures figures;
+  CrossValidationFigures& figures = s.crossValidationFigures;
+  figures = {};
   const Status status = s.TimedStoppable(
       std::move(outputs), [&] { return CrossValidate(s.wb, dataBase, resultBase, choice, figures); });
   ClearDisplay(s.wb);

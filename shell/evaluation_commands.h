@@ -3,6 +3,7 @@
 // result.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "learn/confusion_matrix.h"
@@ -18,6 +19,11 @@ struct Session;
 inline constexpr ValueRange kFoldSeedRange{true, 0, 4294967295.0, "a whole number from 0 to 4294967295"};
 
 extern const EditDialog kCrossValidationDialog;
+
+/// The answer of kCrossValidationDialog: digits, perhaps between blanks, are
+/// a number of folds (none: 10; more digits than a count holds: 0, which
+/// is refused); anything else names a fold file.
+bool IsFoldCount(const std::string& text, std::uint32_t& folds);
 extern const EditDialog kFoldSeedDialog;
 
 /// Chooses the data set and the result file, asks for K (or a fold file) and

@@ -2,7 +2,6 @@
 // cross-validation written as a job list for an engine that runs jobs on
 // other machines (GNU parallel, a Slurm job array), one job run, and the
 // merge of the jobs' results into the files of the run in one process.
-#include <charconv>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "shell/command_numbers.h"
 #include "shell/command_registry.h"
 #include "shell/dialog_text.h"
+#include "shell/evaluation_commands.h"
 #include "shell/file_selection.h"
 #include "shell/partition_parameters.h"
 #include "shell/session.h"
@@ -30,8 +30,6 @@ constexpr ProgressTexts kPlanTexts{"Planning Jobs", "", "Planning Jobs!"};
 constexpr ProgressTexts kRunTexts{"Running a Job", "", "Running a Job!"};
 constexpr ProgressTexts kMergeTexts{"Merging Jobs", "", "Merging Jobs!"};
 
-constexpr EditBox kFoldsBoxes[] = {{1003, "Folds (K, or a fold file)"}};
-constexpr EditDialog kFoldsDialog{"FoldsBox", "Cross-Validation Folds", kFoldsBoxes};
 constexpr EditBox kJobNumberBoxes[] = {{1003, "Job Number"}};
 constexpr EditDialog kJobNumberDialog{"JobNumberBox", "Run a Job", kJobNumberBoxes};
 
@@ -87,19 +85,13 @@ void BatchJobs(Session& s) {
   WritePlanned(s, status, plan, jobsBase, s.wb.RandomState);
 }
 
-// FOLDS: a number K of stratified folds, or the path of a fold file.
+// FOLDS as Cross-Validate takes it: K, or a fold file; the session's seed.
 FoldChoice AskFolds(Session& s) {
   std::vector<std::string> texts = {"10"};
-  s.ui.RunEditDialog(kFoldsDialog, texts);
+  s.ui.RunEditDialog(kCrossValidationDialog, texts);
   FoldChoice choice;
-  const std::string& text = texts[0];
-  std::uint32_t folds = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), folds);
-  if (!text.empty() && error == std::errc() && end == text.data() + text.size()) {
-    choice.folds = folds;
-  } else {
-    choice.foldFile = AbsolutePath(text);
-  }
+  choice.seed = s.wb.FoldSeed;
+  if (!IsFoldCount(texts[0], choice.folds)) choice.foldFile = AbsolutePath(texts[0]);
   return choice;
 }
 
@@ -176,7 +168,7 @@ constexpr Command kRows[] = {
     {kBatchJobsCommand, {"Batch", "Jobs", "Training Jobs"}, "jobs batch", kBatchJobArguments,
      "write a batch as a job list (.jobs)", nullptr, BatchJobs, {}},
     {kCrossValidationJobsCommand, {"Batch", "Jobs", "Cross-Validation Jobs"}, "jobs cv", kCrossValidationJobArguments,
-     "write a cross-validation as a job list (.jobs)", nullptr, CrossValidationJobs, &kFoldsDialog},
+     "write a cross-validation as a job list (.jobs)", nullptr, CrossValidationJobs, &kCrossValidationDialog},
     {kRunJobCommand, {"Batch", "Jobs", "Run a Job"}, "job run", kRunJobArguments,
      "run job N of a job list, writing its result", nullptr, RunOneJob, &kJobNumberDialog},
     {kMergeJobsCommand, {"Batch", "Jobs", "Merge Jobs"}, "jobs merge", kJobListArgument,

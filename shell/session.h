@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "experiments/cross_validation.h"
 #include "experiments/experiment_figures.h"
 #include "shell/clock.h"
 #include "shell/result_history.h"
@@ -42,6 +43,7 @@ struct Session final : NoticeSink {
   ElapsedTime elapsed;        ///< of the last timed operation
   RandomTestFigures randomTestFigures;  ///< of the last random test
   BatchFigures batchFigures;            ///< of the last batch training
+  CrossValidationFigures crossValidationFigures;  ///< of the last cross-validation
   bool failed = false;        ///< the running command failed
 
   /// Operations' non-fatal messages become boxes at once.

@@ -108,6 +108,25 @@ void ConsoleInterface::PrintReport(std::string_view caption, const std::string& 
   WriteJson(line);
 }
 
+void ConsoleInterface::ReportOutput(std::string_view caption, const std::string& out, const std::string& err) {
+  display_.EndLine();
+  if (!json_) {
+    out_ << out << std::flush;
+    err_ << err << std::flush;
+    return;
+  }
+  const auto withoutLineEnd = [](std::string text) {
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+  };
+  if (!out.empty()) WriteJson(JsonLine().Add("caption", caption).Add("text", withoutLineEnd(out)).Add("ok", true));
+  if (!err.empty()) {
+    std::string text = withoutLineEnd(err);
+    if (text.rfind("velk: ", 0) == 0) text.erase(0, 6);
+    WriteJson(JsonLine().Add("caption", "velk").Add("text", text).Add("ok", false));
+  }
+}
+
 void ConsoleInterface::Answer(const Request& request) {
   command_ = request.command;
   files_.assign(request.files.begin(), request.files.end());

@@ -69,6 +69,11 @@ class ConsoleInterface final : public UserInterface {
   void PrintReport(std::string_view caption, const std::string& text,
                    const std::function<void(JsonLine&)>& fields = {});
 
+  /// What a command of the front end printed on its own streams: as it is,
+  /// or in JSON lines, the output under `caption` and the errors (each
+  /// starting "velk: ") as failures.
+  void ReportOutput(std::string_view caption, const std::string& out, const std::string& err);
+
   /// The answers for the dialogs of the next command; earlier ones are dropped.
   void Answer(const Request& request);
   int historyCount(HistoryMenu menu) const { return menu == HistoryMenu::Instances ? trainingItems_ : testItems_; }

@@ -101,8 +101,11 @@ int main(int argc, char** argv) {
   app.Start();
   ExtraCommand extra;
 #ifdef VELK_HAS_PLOT
-  extra = [&app](const std::vector<std::string>& words) {
-    return velk::RunPlotCommand(words, app.workbench(), std::cout, std::cerr);
+  extra = [&app, &ui](const std::vector<std::string>& words) {
+    std::ostringstream out, err;
+    const std::optional<bool> done = velk::RunPlotCommand(words, app.workbench(), out, err);
+    ui.ReportOutput("Plot", out.str(), err.str());
+    return done;
   };
 #endif
   if (options.source == Options::Source::Stdin && isatty(STDIN_FILENO) == 1) {

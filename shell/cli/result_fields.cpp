@@ -90,6 +90,24 @@ void AddBatch(const BatchFigures& figures, JsonLine& line) {
   line.AddRaw("dataSets", sets + "]");
 }
 
+void AddCrossValidation(const CrossValidationFigures& figures, JsonLine& line) {
+  std::string folds = "[";
+  std::uint32_t tested = 0, errors = 0;
+  for (const FoldFigures& f : figures.folds) {
+    if (folds.size() > 1) folds += ", ";
+    folds += JsonLine()
+                 .Add("fold", f.fold)
+                 .Add("tested", f.tested)
+                 .Add("errors", f.errors)
+                 .Add("accuracy", f.accuracy)
+                 .Add("kept", f.kept)
+                 .str();
+    tested += f.tested;
+    errors += f.errors;
+  }
+  line.Add("folding", figures.folding).Add("tested", tested).Add("errors", errors).AddRaw("folds", folds + "]");
+}
+
 }  // namespace
 
 void AddResultFields(Application& app, int command, const Message& box, JsonLine& line) {
@@ -97,6 +115,8 @@ void AddResultFields(Application& app, int command, const Message& box, JsonLine
     if (const auto record = TrainingShown(app, command)) AddTraining(*record, line);
   } else if (StartsWith(box.caption, "Accuracy Results")) {
     if (const auto record = AccuracyShown(app, command)) AddAccuracy(*record, line);
+  } else if (command == kCrossValidateCommand && StartsWith(box.caption, "Cross-Validation Results")) {
+    AddCrossValidation(app.lastCrossValidationFigures(), line);
   } else if (command == kRandomTestingCommand && box.caption == "Success") {
     AddRandomTest(app.lastRandomTestFigures(), line);
   } else if (command == kBatchTrainingCommand && box.caption == "Success") {

@@ -8,7 +8,7 @@
 # Extensions of the file arguments, by "command word:argument number".
 declare -gA _velk_extensions=(
   [create:1]="net csv arff" [load:1]=sav [save:1]=sav [test:1]="tes csv arff" [test:2]=out
-  [classify:1]="cls csv arff" [classify:2]=out [export:1]="csv arff"
+  [classify:1]="cls csv arff" [classify:2]=out [export:1]="csv arff" [cv:1]="net csv arff" [cv:2]=out
   [randomtest:1]=net [randomtest:2]=out [batch:1]=bat [batch:2]=out [extract:1]=rul [import:1]=rul
   ["setup load:1"]=stp ["setup save:1"]=stp
 )

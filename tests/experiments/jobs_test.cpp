@@ -308,17 +308,20 @@ TEST(RunJob, RefusesAJobTheListDoesNotHave) {
 
 TEST(JobList, EachLineRunsVelkOnItsJobWithEveryPathQuotedForTheShell) {
   EXPECT_EQ(ShellQuoted("plain"), "'plain'");
-  EXPECT_EQ(ShellQuoted("it's $HOME; ok"), "'it'\\''s $HOME; ok'");
+  EXPECT_EQ(ShellQuoted("it's $HOME; ok"), R"('it'\''s $HOME; ok')");
+  EXPECT_EQ(VelkQuoted(R"(a "b" c's\)"), R"('a "b" c'"'"'s\')");
   TempDir dir;
   JobPlan plan;
   plan.kind = JobKind::Batch;
   plan.entries = {"a", "b"};
-  const std::string base = dir.File("a b;$c'd");
+  const std::string base = dir.File("a b;$c");
   ASSERT_TRUE(WriteJobs(plan, "/opt/my velk/velk", base).ok());
-  const std::string list = base + ".jobs";
-  EXPECT_EQ(ReadFile(list), "'/opt/my velk/velk' -c 'job run 1 \"" + dir.File("a b;$c'\\''d") + ".jobs\"'\n" +
-                                "'/opt/my velk/velk' -c 'job run 2 \"" + dir.File("a b;$c'\\''d") + ".jobs\"'\n");
-  for (const char* bad : {"a\"b", "a\\b", "a\nb"}) {
+  const auto line = [&](int job) {
+    return "'/opt/my velk/velk' -c 'job run " + std::to_string(job) + R"( '\'')" + base + R"(.jobs'\'''
+)";
+  };
+  EXPECT_EQ(ReadFile(base + ".jobs"), line(1) + line(2));
+  for (const char* bad : {"a\nb", "a\tb"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(WriteJobs(plan, "velk", dir.File(bad)).ok());
     EXPECT_FALSE(velk::testing::FileExists(dir.File(bad) + ".plan"));

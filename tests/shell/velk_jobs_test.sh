@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# A random test and a batch split into jobs and run by GNU parallel on this
-# machine, in a folder whose path holds blanks, quotes, ';' and '$': the
+# A random test, a batch and a cross-validation split into jobs and run by GNU parallel on this
+# machine, in a folder whose path holds blanks, both quotes, ';', '$' and a
+# backslash: the
 # merged files must equal byte for byte those of the same runs in one velk.
 set -euo pipefail
 velk=$(realpath "$1")
@@ -11,7 +12,7 @@ trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME="$work/config"
 fail() { echo "velk_jobs: $*" >&2; exit 1; }
 
-split="$work/split it's; \$HOME"
+split="$work/split \"it's\"; \$HOME \\ end"
 single="$work/single"
 for dir in "$split" "$single"; do
   mkdir -p "$dir"
@@ -21,29 +22,30 @@ for dir in "$split" "$single"; do
   printf '2\nset1\nset2\n' > "$dir/runs.bat"
 done
 
-(cd "$single" && "$velk" -c "mode velk2; randomtest iris rt 10 90 20; batch runs bt") > /dev/null ||
+(cd "$single" && "$velk" -c "mode velk2; randomtest iris rt 10 90 20; batch runs bt; seed 5; cv iris ct 4") > /dev/null ||
   fail "the runs in one process failed"
 
 cd "$split"
-"$velk" -c 'mode velk2; jobs randomtest iris rt rt.jobs 10 90 20; jobs batch runs bt bt' > plan.txt ||
+"$velk" -c 'mode velk2; jobs randomtest iris rt rt.jobs 10 90 20; jobs batch runs bt bt; seed 5; jobs cv iris ct 4 ct' > plan.txt ||
   fail "planning failed: $(cat plan.txt)"
 [ "$(wc -l < rt.jobs)" -eq 5 ] || fail "the random test has not one line per run"
 [ "$(wc -l < bt.jobs)" -eq 2 ] || fail "the batch has not one line per data set"
 # Every line runs from any folder: the engine starts it in /.
-(cd / && parallel -j 4 < "$split/rt.jobs" && parallel -j 2 < "$split/bt.jobs") > run.txt 2>&1 ||
+(cd / && parallel -j 4 < "$split/rt.jobs" && parallel -j 2 < "$split/bt.jobs" && parallel -j 4 < "$split/ct.jobs") \
+  > run.txt 2>&1 ||
   fail "a job failed: $(cat run.txt)"
-[ "$(grep -c '^Success: Ran job' run.txt)" -eq 7 ] || fail "not every job ran: $(cat run.txt)"
-"$velk" -c 'jobs merge rt; jobs merge bt.jobs' > merge.txt || fail "the merge failed: $(cat merge.txt)"
+[ "$(grep -c '^Success: Ran job' run.txt)" -eq 11 ] || fail "not every job ran: $(cat run.txt)"
+"$velk" -c 'jobs merge rt; jobs merge bt.jobs; jobs merge ct' > merge.txt || fail "the merge failed: $(cat merge.txt)"
 
-# The files of the runs: the reports, size table, test parts, Dummy.out and
-# every training log and model.
+# The files of the runs: the reports, size table, test parts, Dummy.out,
+# every training log and model, and the cross-validation's files.
 count=0
 for f in "$single"/*; do
   name=$(basename "$f")
   cmp -s "$f" "$split/$name" || fail "$name differs from the run in one process"
   count=$((count + 1))
 done
-[ "$count" -ge 12 ] || fail "only $count files compared"
+[ "$count" -ge 23 ] || fail "only $count files compared"
 [ -e "$single/p0.tes" ] && [ -e "$single/set2.sav" ] || fail "the runs in one process left no test part or model"
 
 # The example runner merges by itself.

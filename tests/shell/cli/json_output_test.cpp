@@ -84,7 +84,10 @@ TEST_F(JsonOutputTest, EveryCommandThatReportsGivesParsableLines) {
       {"create " + In("two_clusters") + "; train; extract " + In("rules"), "Success", true},
       {"import " + In("rules.rul"), "Success", true},
       {"batch " + In("list") + " " + In("b"), "Success", true},
+      {"cv " + In("two_clusters") + " " + In("cv") + " 2", "Cross-Validation Results", true},
       {"save " + In("kept"), "Success", true},
+      {"export " + In("back.csv"), "Success", true},
+      {"threads 2; class c; outputs onehot; missing drop; scale none", "", true},  // print nothing
       {"load " + In("kept"), "Success", true},
       {"setup save " + In("s"), "Success", true},
       {"setup load " + In("s"), "Success", true},
@@ -157,6 +160,22 @@ TEST_F(JsonOutputTest, ExperimentsCarryEveryRun) {
       EXPECT_EQ(sizes[i].at("runs")[r].at("errors"), run.errors);
     }
   }
+  lines = Run("cv " + In("two_clusters") + " " + In("cv") + " 2");
+  const CrossValidationFigures& cv = app.lastCrossValidationFigures();
+  const json validated = Box(lines, "Cross-Validation Results");
+  EXPECT_EQ(validated.at("folding"), cv.folding);
+  ASSERT_EQ(validated.at("folds").size(), 2u);
+  std::uint32_t tested = 0;
+  for (std::size_t f = 0; f < 2; ++f) {
+    EXPECT_EQ(validated.at("folds")[f].at("fold"), cv.folds[f].fold);
+    EXPECT_EQ(validated.at("folds")[f].at("tested"), cv.folds[f].tested);
+    EXPECT_EQ(validated.at("folds")[f].at("errors"), cv.folds[f].errors);
+    EXPECT_EQ(validated.at("folds")[f].at("accuracy").get<double>(), cv.folds[f].accuracy);
+    EXPECT_EQ(validated.at("folds")[f].at("kept"), cv.folds[f].kept);
+    tested += cv.folds[f].tested;
+  }
+  EXPECT_EQ(validated.at("tested"), tested);
+
   lines = Run("batch " + In("list") + " " + In("b"));
   const json sets = Box(lines, "Success").at("dataSets");
   ASSERT_EQ(sets.size(), 1u);
