@@ -142,7 +142,11 @@ Status CrossValidate(Workbench& wb, const std::string& dataBase, const std::stri
                      const FoldChoice& choice, CrossValidationFigures& figures) {
   figures = CrossValidationFigures{};
   CrossValidationPlan plan;
-  if (Status s = PlanCrossValidation(wb, dataBase, resultBase, choice, plan); !s) return s;
+  try {
+    if (Status s = PlanCrossValidation(wb, dataBase, resultBase, choice, plan); !s) return s;
+  } catch (const std::bad_alloc&) {
+    return Status::OutOfMemory("Not enough memory to cross-validate the data set.");
+  }
   const std::uint32_t folds = plan.assignment.folds;
   std::vector<FoldFigures> results(folds);
   std::vector<ConfusionTally> tallies(folds);

@@ -57,7 +57,7 @@ Status PlanCrossValidation(const Workbench& wb, const std::string& dataBase, con
 
 /// Trains on every example outside fold `fold` (1..K) in file order, writing
 /// resultBase + ".foldF.log", and tests on the fold's examples, writing
-/// resultBase + ".foldF.out"; `training threads` for the training sweeps.
+/// resultBase + ".foldF.out"; `trainingThreads` for the training sweeps.
 Status RunFold(const CrossValidationPlan& plan, std::uint32_t fold, unsigned trainingThreads, FoldFigures& figures,
                ConfusionTally& tally);
 

@@ -267,8 +267,15 @@ Status RandomTestRun::Run(std::ostream& report, std::ostream& table) {
 
   runSettings_ = settings;
   runSettings_.DisplayInfo = 0;
-  DrawEveryPartition();
-  runs_.resize(partitions_.size());
+  const std::uint32_t stateBefore = wb_.RandomState;
+  try {
+    DrawEveryPartition();
+    runs_.resize(partitions_.size());
+  } catch (const std::bad_alloc&) {
+    // Nothing was trained or written: the generator goes back to where it was.
+    wb_.RandomState = stateBefore;
+    return Status::OutOfMemory("Out of Memory creating partitions (copied).");
+  }
   const unsigned threads = TrainingThreads(wb_.training);
   // The runs share the threads; a run's own sweeps get what is left over.
   const auto jobs = static_cast<unsigned>(std::min<std::size_t>(partitions_.size(), threads));
@@ -286,7 +293,11 @@ void RandomTestRun::ReplayUpTo(std::size_t finished, std::ostream& report, std::
     if (step.kind == Step::Kind::Run && step.job >= finished) return;
     // A stop asked for ends the test before its next step; the caller puts
     // back what the steps before it wrote.
-    failure_ = wb_.StopRequested() ? Status::Stopped() : ReplayStep(step, report, table);
+    try {
+      failure_ = wb_.StopRequested() ? Status::Stopped() : ReplayStep(step, report, table);
+    } catch (const std::bad_alloc&) {
+      failure_ = Status::OutOfMemory("Not enough memory to train the instances.");
+    }
     if (!failure_) {
       stopped_.store(true, std::memory_order_relaxed);
       // The DisplayInfo of a size cut short comes back as well.
@@ -430,12 +441,6 @@ Status RandomTestRun::FillPool() {
 }
 
 Status RandomTestRun::WriteTestPartFile(std::size_t job) {
-  std::vector<int> taken;
-  try {
-    taken.assign(pool_.PoolCount, 0);
-  } catch (const std::bad_alloc&) {
-    return Status::OutOfMemory("Out of Memory creating partitions (copied).");
-  }
   const std::string testFile = FilesOf(partitions_[job].run).testPart;
   AtomicFile out(testFile);
   if (Status s = BeginExperimentFile(out, "partition test file", testFile); !s) return s;
