@@ -41,7 +41,11 @@ FeatureView::FeatureView(QWidget* parent) : QWidget(parent) {
   view_->setRubberBand(QChartView::RectangleRubberBand);
   auto* placeholder = new QChart;
   placeholder->setTitle(QStringLiteral("Create or load instances to see them here."));
+  // A chart view starts with a chart of its own, which setChart gives up
+  // without deleting.
+  QChart* initial = view_->chart();
   view_->setChart(placeholder);
+  delete initial;
 
   auto* bar = new QHBoxLayout;
   bar->addWidget(xLabel);

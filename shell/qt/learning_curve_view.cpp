@@ -16,7 +16,11 @@ LearningCurveView::LearningCurveView(QWidget* parent) : QWidget(parent) {
   view_->setRenderHint(QPainter::Antialiasing);
   auto* placeholder = new QChart;
   placeholder->setTitle(QStringLiteral("Run Batch > Random Testing to see the learning curve."));
+  // A chart view starts with a chart of its own, which setChart gives up
+  // without deleting.
+  QChart* initial = view_->chart();
   view_->setChart(placeholder);
+  delete initial;
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(view_);
 }

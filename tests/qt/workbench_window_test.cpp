@@ -188,19 +188,30 @@ TEST_F(WorkbenchWindowTest, ShortcutsAndAltKeysReachTheirCommands) {
 
 TEST_F(WorkbenchWindowTest, EscapeEndsAParameterDialogAsOkDoes) {
   Session s(dir);
-  auto* timer = new QTimer(qApp);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+  // The keys go to the dialog again on every tick while it is still open (a
+  // tick can come while it is being shown, before it takes keys); after ten
+  // seconds OK is clicked, so a lost Escape fails the test instead of hanging it.
+  QTimer timer;
+  QElapsedTimer waited;
+  waited.start();
+  bool escapeLost = false;
+  QObject::connect(&timer, &QTimer::timeout, &timer, [&] {
     auto* dialog = qobject_cast<FixedDialog*>(QApplication::activeModalWidget());
-    if (!dialog) return;
-    timer->stop();
-    timer->deleteLater();
+    if (!dialog || !dialog->isVisible()) return;
     auto* alpha = dialog->findChild<QLineEdit*>(QStringLiteral("edit1003"));
     alpha->selectAll();
     QTest::keyClicks(alpha, QStringLiteral("0.5"));
-    QTest::keyClick(alpha, Qt::Key_Escape);
+    if (waited.elapsed() < 10000) {
+      QTest::keyClick(alpha, Qt::Key_Escape);
+    } else {
+      escapeLost = true;
+      dialog->findChild<QPushButton*>(QStringLiteral("ok"))->click();
+    }
   });
-  timer->start(5);
+  timer.start(5);
   s.window.Dispatch(40010);  // Parameters > Learning
+  timer.stop();
+  EXPECT_FALSE(escapeLost);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_EQ(s.app.workbench().settings.ALPHA, 0.5);
 }
