@@ -7,18 +7,18 @@
 
 namespace velk {
 
-FieldWriter& FieldWriter::Key(std::string_view key) {
+JobFieldWriter& JobFieldWriter::Key(std::string_view key) {
   text_ += key;
   return *this;
 }
 
-FieldWriter& FieldWriter::Number(std::uint64_t value) {
+JobFieldWriter& JobFieldWriter::Number(std::uint64_t value) {
   text_ += ' ';
   text_ += std::to_string(value);
   return *this;
 }
 
-FieldWriter& FieldWriter::Real(double value) {
+JobFieldWriter& JobFieldWriter::Real(double value) {
   char digits[64];
   std::snprintf(digits, sizeof digits, "%a", value);
   text_ += ' ';
@@ -26,7 +26,7 @@ FieldWriter& FieldWriter::Real(double value) {
   return *this;
 }
 
-FieldWriter& FieldWriter::Text(std::string_view text) {
+JobFieldWriter& JobFieldWriter::Text(std::string_view text) {
   text_ += ' ';
   text_ += std::to_string(text.size());
   text_ += ':';
@@ -34,14 +34,14 @@ FieldWriter& FieldWriter::Text(std::string_view text) {
   return *this;
 }
 
-std::string_view FieldReader::PeekKey() const {
+std::string_view JobFieldReader::PeekKey() const {
   if (!ok_ || !atRecordStart_) return {};
   std::size_t end = current_;
   while (end < text_.size() && text_[end] != ' ' && text_[end] != '\n') ++end;
   return text_.substr(current_, end - current_);
 }
 
-bool FieldReader::Key(std::string_view key) {
+bool JobFieldReader::Key(std::string_view key) {
   if (!ok_ || !atRecordStart_) return Fail();
   if (PeekKey() != key) return Fail();
   current_ += key.size();
@@ -49,20 +49,20 @@ bool FieldReader::Key(std::string_view key) {
   return true;
 }
 
-bool FieldReader::Separator() {
+bool JobFieldReader::Separator() {
   if (!ok_ || atRecordStart_ || current_ >= text_.size() || text_[current_] != ' ') return Fail();
   ++current_;
   return true;
 }
 
 // The characters up to the next blank or line end.
-std::string_view FieldReader::Word() {
+std::string_view JobFieldReader::Word() {
   const std::size_t start = current_;
   while (current_ < text_.size() && text_[current_] != ' ' && text_[current_] != '\n') ++current_;
   return text_.substr(start, current_ - start);
 }
 
-bool FieldReader::Number(std::uint64_t& value, std::uint64_t largest) {
+bool JobFieldReader::Number(std::uint64_t& value, std::uint64_t largest) {
   if (!Separator()) return false;
   const std::string_view word = Word();
   std::uint64_t read = 0;
@@ -76,14 +76,14 @@ bool FieldReader::Number(std::uint64_t& value, std::uint64_t largest) {
   return true;
 }
 
-bool FieldReader::Number(std::uint32_t& value, std::uint32_t largest) {
+bool JobFieldReader::Number(std::uint32_t& value, std::uint32_t largest) {
   std::uint64_t wide = 0;
   if (!Number(wide, largest)) return false;
   value = static_cast<std::uint32_t>(wide);
   return true;
 }
 
-bool FieldReader::Real(double& value) {
+bool JobFieldReader::Real(double& value) {
   if (!Separator()) return false;
   const std::string word(Word());
   if (word.empty() || word.size() > 40) return Fail();
@@ -98,7 +98,7 @@ bool FieldReader::Real(double& value) {
   return true;
 }
 
-bool FieldReader::Text(std::string& text, std::size_t longest) {
+bool JobFieldReader::Text(std::string& text, std::size_t longest) {
   if (!Separator()) return false;
   std::size_t start = current_;
   while (current_ < text_.size() && text_[current_] >= '0' && text_[current_] <= '9') ++current_;
@@ -117,7 +117,7 @@ bool FieldReader::Text(std::string& text, std::size_t longest) {
   return true;
 }
 
-bool FieldReader::End() {
+bool JobFieldReader::End() {
   if (!ok_ || atRecordStart_ || current_ >= text_.size() || text_[current_] != '\n') return Fail();
   ++current_;
   ++line_;

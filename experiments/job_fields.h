@@ -10,12 +10,12 @@
 
 namespace velk {
 
-class FieldWriter {
+class JobFieldWriter {
  public:
-  FieldWriter& Key(std::string_view key);
-  FieldWriter& Number(std::uint64_t value);
-  FieldWriter& Real(double value);
-  FieldWriter& Text(std::string_view text);
+  JobFieldWriter& Key(std::string_view key);
+  JobFieldWriter& Number(std::uint64_t value);
+  JobFieldWriter& Real(double value);
+  JobFieldWriter& Text(std::string_view text);
   /// Ends the record.
   void End() { text_ += '\n'; }
   const std::string& text() const { return text_; }
@@ -24,11 +24,11 @@ class FieldWriter {
   std::string text_;
 };
 
-/// Reads what FieldWriter wrote. Every verb returns false once anything did
+/// Reads what JobFieldWriter wrote. Every verb returns false once anything did
 /// not match, and stays false; `line()` then says where.
-class FieldReader {
+class JobFieldReader {
  public:
-  explicit FieldReader(std::string_view text) : text_(text) {}
+  explicit JobFieldReader(std::string_view text) : text_(text) {}
 
   /// The next record starts with `key`.
   bool Key(std::string_view key);

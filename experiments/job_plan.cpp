@@ -27,7 +27,7 @@ const char* KindWord(JobKind kind) {
 std::uint64_t Bits(int value) { return static_cast<std::uint32_t>(value); }
 int Signed(std::uint32_t bits) { return static_cast<int>(bits); }
 
-void WriteSettings(FieldWriter& w, const Settings& s) {
+void WriteSettings(JobFieldWriter& w, const Settings& s) {
   w.Key("settings").Real(s.EPSILON).Real(s.DELTA).Real(s.ALPHA);
   w.Number(Bits(s.LEARN_MODE)).Number(Bits(s.DistanceMeasure)).Number(Bits(s.DisplayInfo)).Number(Bits(s.ShowFiles));
   w.Number(Bits(s.MAX_RUNS)).Number(s.PartitionStart).Number(s.PartitionEnd).Number(s.PartitionStep);
@@ -35,7 +35,7 @@ void WriteSettings(FieldWriter& w, const Settings& s) {
   w.End();
 }
 
-bool ReadSettings(FieldReader& r, Settings& s) {
+bool ReadSettings(JobFieldReader& r, Settings& s) {
   std::uint32_t mode = 0, measure = 0, display = 0, show = 0, runs = 0, imported = 0;
   r.Key("settings") && r.Real(s.EPSILON) && r.Real(s.DELTA) && r.Real(s.ALPHA) && r.Number(mode) &&
       r.Number(measure) && r.Number(display) && r.Number(show) && r.Number(runs) && r.Number(s.PartitionStart) &&
@@ -52,7 +52,7 @@ bool ReadSettings(FieldReader& r, Settings& s) {
   return r.ok();
 }
 
-bool ReadRun(FieldReader& r, std::uint32_t poolCount, PlannedRun& run) {
+bool ReadRun(JobFieldReader& r, std::uint32_t poolCount, PlannedRun& run) {
   std::uint32_t count = 0;
   if (!(r.Key("run") && r.Number(run.partitionSize, 100) && r.Number(run.run) && r.Number(run.stateBefore) &&
         r.Number(count, poolCount))) {
@@ -69,7 +69,7 @@ bool ReadRun(FieldReader& r, std::uint32_t poolCount, PlannedRun& run) {
   return r.End();
 }
 
-bool ReadBody(FieldReader& r, JobPlan& plan) {
+bool ReadBody(JobFieldReader& r, JobPlan& plan) {
   std::uint64_t version = 0;
   std::string kind;
   if (!(r.Key(kHeading) && r.Number(version, kVersion) && r.End() && version == kVersion)) return false;
@@ -142,7 +142,7 @@ std::uint32_t JobPlan::JobCount() const {
 }
 
 void WriteJobPlan(std::ostream& out, const JobPlan& plan) {
-  FieldWriter w;
+  JobFieldWriter w;
   w.Key(kHeading).Number(kVersion).End();
   w.Key("kind").Text(KindWord(plan.kind)).End();
   w.Key("source").Text(plan.source).Number(plan.sourceFingerprint).End();
@@ -176,7 +176,7 @@ void WriteJobPlan(std::ostream& out, const JobPlan& plan) {
 Status ReadJobPlan(std::istream& in, const std::string& fileName, JobPlan& plan) {
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (in.bad()) return Status::Fail(Format("Can not read the job plan \"%s\".", fileName.c_str()));
-  FieldReader reader(text);
+  JobFieldReader reader(text);
   JobPlan read;
   if (!ReadBody(reader, read)) {
     return Status::Fail(

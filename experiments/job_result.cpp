@@ -15,12 +15,12 @@ constexpr const char* kHeading = "velk-job-result";
 constexpr std::uint64_t kVersion = 1;
 constexpr std::size_t kLongestMessage = 1u << 20;
 
-void WriteClass(FieldWriter& w, const ClassOutputs& outputs) {
+void WriteClass(JobFieldWriter& w, const ClassOutputs& outputs) {
   w.Number(outputs.size());
   for (const double v : outputs) w.Real(v);
 }
 
-bool ReadClass(FieldReader& r, ClassOutputs& outputs) {
+bool ReadClass(JobFieldReader& r, ClassOutputs& outputs) {
   std::uint32_t count = 0;
   if (!r.Number(count, kOutputCapacity)) return false;
   outputs.resize(count);
@@ -30,7 +30,7 @@ bool ReadClass(FieldReader& r, ClassOutputs& outputs) {
   return true;
 }
 
-bool ReadCells(FieldReader& r, ConfusionTally& tally) {
+bool ReadCells(JobFieldReader& r, ConfusionTally& tally) {
   std::uint32_t cells = 0;
   std::uint64_t examples = 0;
   if (!(r.Key("cells") && r.Number(cells) && r.End())) return false;
@@ -52,7 +52,7 @@ bool ReadCells(FieldReader& r, ConfusionTally& tally) {
   return true;
 }
 
-bool ReadTable(FieldReader& r, TrainedRows& table) {
+bool ReadTable(JobFieldReader& r, TrainedRows& table) {
   if (!(r.Key("table") && r.Number(table.rows, kInstanceCapacity) && r.Number(table.numInputs, kInputCapacity) &&
         r.End())) {
     return false;
@@ -73,7 +73,7 @@ bool ReadTable(FieldReader& r, TrainedRows& table) {
   return true;
 }
 
-bool ReadBody(FieldReader& r, JobResult& result) {
+bool ReadBody(JobFieldReader& r, JobResult& result) {
   std::uint64_t version = 0;
   if (!(r.Key(kHeading) && r.Number(version, kVersion) && r.End() && version == kVersion)) return false;
   if (!(r.Key("job") && r.Number(result.planFingerprint) && r.Number(result.job) && r.Number(result.stage, 3) &&
@@ -110,7 +110,7 @@ bool ReadBody(FieldReader& r, JobResult& result) {
 }  // namespace
 
 void WriteJobResult(std::ostream& out, const JobResult& result) {
-  FieldWriter w;
+  JobFieldWriter w;
   w.Key(kHeading).Number(kVersion).End();
   w.Key("job").Number(result.planFingerprint).Number(result.job).Number(result.stage).End();
   if (result.failure) {
@@ -147,7 +147,7 @@ void WriteJobResult(std::ostream& out, const JobResult& result) {
 Status ReadJobResult(std::istream& in, const std::string& fileName, JobResult& result) {
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (in.bad()) return Status::Fail(Format("Can not read the job result \"%s\".", fileName.c_str()));
-  FieldReader reader(text);
+  JobFieldReader reader(text);
   JobResult read;
   if (!ReadBody(reader, read)) {
     return Status::Fail(
