@@ -94,8 +94,9 @@ std::optional<std::string> CommandHelpText(std::string_view command) {
   }
   if (!text.empty()) return text;
   for (const FrontEndCommand& c : FrontEndCommands()) {
-    if (c.word == word) return std::string(c.usage) + "\n  " + std::string(c.purpose) + "\n";
+    if (c.word == word) text += std::string(c.usage) + "\n  " + std::string(c.purpose) + "\n";
   }
+  if (!text.empty()) return text;
   return std::nullopt;
 }
 

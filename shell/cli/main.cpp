@@ -52,9 +52,6 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::cout << UsageText();
-#ifdef VELK_HAS_PLOT
-    std::cout << "Pictures, drawn without a display:\n" << velk::PlotUsage();
-#endif
     return 0;
   }
   if (options.commands) {

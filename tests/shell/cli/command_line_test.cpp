@@ -2,8 +2,12 @@
 // suggested, the arguments named; and the other spellings taken.
 #include "shell/cli/command_line.h"
 
+#include <optional>
+#include <string>
+
 #include <gtest/gtest.h>
 
+#include "shell/cli/help_text.h"
 #include "shell/command_numbers.h"
 #include "shell/command_registry.h"
 #include "store/settings.h"
@@ -84,6 +88,7 @@ TEST(CommandMessagesTest, HelpAndShowAreTheFrontEndsOwn) {
       {"help setup load", LocalCommand::Kind::Help, "setup load"}, {"help setup", LocalCommand::Kind::Help, "setup"},
       {"help quit", LocalCommand::Kind::Help, "exit"}, {"help history", LocalCommand::Kind::Help, "history"},
       {"help show", LocalCommand::Kind::Help, "show"}, {"show", LocalCommand::Kind::Show, ""},
+      {"help plot", LocalCommand::Kind::Help, "plot"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -94,6 +99,16 @@ TEST(CommandMessagesTest, HelpAndShowAreTheFrontEndsOwn) {
   }
 }
 
+TEST(CommandMessagesTest, HelpForAWordOfSeveralFormsShowsEachForm) {
+  const std::optional<std::string> plot = CommandHelpText("plot");
+  ASSERT_TRUE(plot.has_value());
+  EXPECT_NE(plot->find("plot curve RESULTPATH"), std::string::npos) << *plot;
+  EXPECT_NE(plot->find("plot view FEATURE_X FEATURE_Y"), std::string::npos) << *plot;
+  const std::string all = CommandUsagesText();
+  EXPECT_NE(all.find("plot curve"), std::string::npos);
+  EXPECT_NE(all.find("plot view"), std::string::npos);
+}
+
 TEST(CommandMessagesTest, CommandNamesHoldEveryRegistryWordOnce) {
   const std::vector<std::string_view> names = CommandNames();
   for (const Command& c : Commands()) {
@@ -101,7 +116,7 @@ TEST(CommandMessagesTest, CommandNamesHoldEveryRegistryWordOnce) {
     const std::string_view first = c.word.substr(0, c.word.find(' '));
     EXPECT_EQ(std::count(names.begin(), names.end(), first), 1) << first;
   }
-  for (const char* own : {"help", "show", "history", "quit"}) {
+  for (const char* own : {"help", "show", "history", "quit", "plot"}) {
     EXPECT_EQ(std::count(names.begin(), names.end(), own), 1) << own;
   }
 }
