@@ -43,7 +43,7 @@ Status RunAccuracyTest(Workbench& wb, std::istream& tests, const std::string& te
   ExampleReader reader(tests, testFile, "test file");
   std::uint32_t count = 0;
   if (Status s = reader.ReadCount(count); !s) return s;
-  if (Status s = reader.CheckShape(count, numInputs, numOutputs); !s) return s;
+  if (Status s = reader.CheckShape(count, numInputs, numOutputs, TrainingThreads(wb.training)); !s) return s;
 
   // Examples are read a batch at a time and classified together; the blocks
   // are then written in order, so the report is that of one at a time.

@@ -27,7 +27,7 @@ Status RunClassification(Workbench& wb, std::istream& examples, const std::strin
   ExampleReader reader(examples, classifyFile, "classification file");
   std::uint32_t count = 0;
   if (Status s = reader.ReadCount(count); !s) return s;
-  if (Status s = reader.CheckShape(count, numInputs, numOutputs); !s) return s;
+  if (Status s = reader.CheckShape(count, numInputs, numOutputs, TrainingThreads(wb.training)); !s) return s;
 
   // Examples are read a batch at a time and classified together; the lines
   // are then written in order, so the report is that of one at a time.
