@@ -15,6 +15,7 @@
 #include "learn/accuracy_check.h"
 #include "learn/example_file.h"
 #include "learn/parallel.h"
+#include "learn/parallel_jobs.h"
 #include "learn/training.h"
 #include "store/file_names.h"
 #include "store/instance_file.h"
@@ -155,9 +156,9 @@ Status CrossValidate(Workbench& wb, const std::string& dataBase, const std::stri
   const unsigned workers = std::min<unsigned>(TrainingThreads(wb.training), folds);
   const unsigned inner = std::max(1u, TrainingThreads(wb.training) / workers);
   const bool showProgress = wb.settings.DisplayInfo != 0;
-  ParallelBlocks(
-      folds, workers,
-      [&](std::size_t block, unsigned) {
+  ParallelJobs(
+      folds, workers, {},
+      [&](std::size_t block) {
         if (wb.StopRequested()) return;
         const auto fold = static_cast<std::uint32_t>(block + 1);
         try {
