@@ -15,9 +15,11 @@
 #include "learn/accuracy_check.h"
 #include "learn/example_file.h"
 #include "learn/parallel.h"
+#include "learn/parallel_jobs.h"
 #include "learn/training.h"
 #include "store/file_names.h"
 #include "store/instance_file.h"
+#include "store/named_instances.h"
 #include "store/progress.h"
 #include "store/text_format.h"
 
@@ -72,13 +74,19 @@ void FillTrainingPart(const InstanceTable& examples, const FoldAssignment& assig
 
 }  // namespace
 
+ConfusionMatrix PooledMatrix(const CrossValidationFigures& figures) {
+  ConfusionMatrix matrix = BuildConfusionMatrix(figures.pooled);
+  if (figures.schema) LabelClasses(matrix, *figures.schema);
+  return matrix;
+}
+
 std::string FoldBase(const std::string& resultBase, std::uint32_t fold) {
   return resultBase + Format(".fold%u", fold);
 }
 
 Status PlanCrossValidation(const Workbench& wb, const std::string& dataBase, const std::string& resultBase,
                            const FoldChoice& choice, CrossValidationPlan& plan) {
-  const std::string dataFile = WithExtension(dataBase, ".net");
+  const std::string dataFile = DataSetFileName(dataBase);
   if (choice.foldFile.empty() && (choice.folds < kMinFolds || choice.folds > kMaxFolds)) {
     return Status::Fail(Format("Can not cross-validate with %u folds: the number of folds lies within %u to %u.",
                                choice.folds, kMinFolds, kMaxFolds));
@@ -86,7 +94,8 @@ Status PlanCrossValidation(const Workbench& wb, const std::string& dataBase, con
   Workbench scratch;
   scratch.settings = wb.settings;
   scratch.settings.DisplayInfo = 0;
-  if (Status s = CreateInstances(scratch, dataBase); !s) return s;
+  scratch.named.options = wb.named.options;
+  if (Status s = CreateDataSet(scratch, dataBase); !s) return s;
   const std::uint32_t examples = scratch.table.NumInstances;
   FoldAssignment assignment;
   if (!choice.foldFile.empty()) {
@@ -99,6 +108,7 @@ Status PlanCrossValidation(const Workbench& wb, const std::string& dataBase, con
     assignment = AssignStratifiedFolds(scratch.table, choice.folds, choice.seed);
   }
   plan.examples = std::move(scratch.table);
+  plan.schema = std::move(scratch.named.schema);
   plan.assignment = std::move(assignment);
   plan.settings = scratch.settings;
   // A table read from its file holds no imported rules.
@@ -130,7 +140,7 @@ Status RunFold(const CrossValidationPlan& plan, std::uint32_t fold, unsigned tra
   const std::string reportFile = WithExtension(base, ".out");
   AtomicFile report(reportFile);
   if (Status s = CreateReport(report); !s) return s;
-  const std::string testName = Format("fold %u of \"%s\"", fold, WithExtension(plan.dataBase, ".net").c_str());
+  const std::string testName = Format("fold %u of \"%s\"", fold, DataSetFileName(plan.dataBase).c_str());
   const Status status = CloseReport(report, RunAccuracyTest(wb, tests, testName, report.stream(), reportFile, &tally));
   figures.tested = wb.results.NumTested;
   figures.errors = wb.results.NumErrors;
@@ -155,9 +165,9 @@ Status CrossValidate(Workbench& wb, const std::string& dataBase, const std::stri
   const unsigned workers = std::min<unsigned>(TrainingThreads(wb.training), folds);
   const unsigned inner = std::max(1u, TrainingThreads(wb.training) / workers);
   const bool showProgress = wb.settings.DisplayInfo != 0;
-  ParallelBlocks(
-      folds, workers,
-      [&](std::size_t block, unsigned) {
+  ParallelJobs(
+      folds, workers, {},
+      [&](std::size_t block) {
         if (wb.StopRequested()) return;
         const auto fold = static_cast<std::uint32_t>(block + 1);
         try {
@@ -179,7 +189,8 @@ Status CrossValidate(Workbench& wb, const std::string& dataBase, const std::stri
       choice.foldFile.empty()
           ? Format("%u folds, stratified, seed %llu", folds, static_cast<unsigned long long>(choice.seed))
           : Format("%u folds from the fold file \"%s\"", folds, BareName(choice.foldFile).c_str());
-  return SaveCrossValidation(figures, BareName(dataBase), figures.folding, resultBase);
+  figures.schema = std::move(plan.schema);
+  return SaveCrossValidation(figures, BareName(dataBase), figures.folding, PooledMatrix(figures), resultBase);
 }
 
 }  // namespace velk

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "experiments/fold_assignment.h"
 #include "learn/confusion_matrix.h"
+#include "store/data_schema.h"
 #include "store/instance_table.h"
 #include "store/settings.h"
 #include "store/status.h"
@@ -38,11 +40,17 @@ struct CrossValidationFigures {
   std::vector<FoldFigures> folds;
   ConfusionTally pooled;       ///< the predictions of every fold
   std::string folding;         ///< how the folds were made, as the report says it
+  std::optional<DataSchema> schema;  ///< the names of CSV or ARFF data: the matrix's labels
 };
+
+/// The confusion matrix of every fold's predictions, its classes labelled
+/// when the data set's names are known.
+ConfusionMatrix PooledMatrix(const CrossValidationFigures& figures);
 
 /// A data set and its folds, ready for the independent fold runs.
 struct CrossValidationPlan {
   InstanceTable examples;
+  std::optional<DataSchema> schema;  ///< none for an instance file
   FoldAssignment assignment;
   Settings settings;           ///< as the command found them, DisplayInfo off
   std::string dataBase;

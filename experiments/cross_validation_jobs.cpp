@@ -5,7 +5,9 @@
 #include "experiments/job_files.h"
 #include "learn/parallel.h"
 #include "store/file_names.h"
+#include "store/data_file_kind.h"
 #include "store/instance_file.h"
+#include "store/named_instances.h"
 #include "store/text_format.h"
 
 namespace velk {
@@ -19,7 +21,7 @@ Status PlanCrossValidationJobs(const Workbench& wb, const std::string& dataBase,
   made.source = AbsolutePath(dataBase);
   made.resultBase = AbsolutePath(resultBase);
   made.settings = folds.settings;
-  if (Status s = FileFingerprint(WithExtension(made.source, ".net"), made.sourceFingerprint); !s) return s;
+  if (Status s = FileFingerprint(DataSetFileName(made.source), made.sourceFingerprint); !s) return s;
   made.assignment = std::move(folds.assignment);
   // The heading the single-process report gives its folds.
   made.heading = choice.foldFile.empty()
@@ -34,13 +36,13 @@ Status PlanCrossValidationJobs(const Workbench& wb, const std::string& dataBase,
 void RunCrossValidationJob(const JobPlan& plan, std::uint32_t job, JobResult& result) {
   result.job = job;
   const auto fail = [&](const Status& s) { result.failure = s.message(); };
-  const std::string dataFile = WithExtension(plan.source, ".net");
+  const std::string dataFile = DataSetFileName(plan.source);
   std::uint64_t fingerprint = 0;
   if (Status s = FileFingerprint(dataFile, fingerprint); !s) return fail(s);
   CrossValidationPlan folds;
   Workbench loaded;
   loaded.settings = plan.settings;
-  if (Status s = CreateInstances(loaded, plan.source); !s) return fail(s);
+  if (Status s = CreateDataSet(loaded, plan.source); !s) return fail(s);
   if (fingerprint != plan.sourceFingerprint || loaded.table.NumInstances != plan.assignment.foldOf.size()) {
     return fail(Status::Fail(Format("The data set \"%s\" changed after its jobs were planned.", dataFile.c_str())));
   }
@@ -75,7 +77,15 @@ Status MergeCrossValidationJobs(const JobPlan& plan, const std::vector<JobResult
     figures.pooled.Merge(result.tally);
   }
   figures.folding = plan.heading;
-  return SaveCrossValidation(figures, BareName(plan.source), plan.heading, plan.resultBase);
+  // The names of CSV or ARFF data label the matrix, as in one process.
+  Workbench loaded;
+  loaded.settings = plan.settings;
+  loaded.settings.DisplayInfo = 0;
+  if (DataFileKindOf(plan.source) != DataFileKind::Native) {
+    if (Status s = CreateDataSet(loaded, plan.source); !s) return s;
+    figures.schema = std::move(loaded.named.schema);
+  }
+  return SaveCrossValidation(figures, BareName(plan.source), plan.heading, PooledMatrix(figures), plan.resultBase);
 }
 
 }  // namespace velk

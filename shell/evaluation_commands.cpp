@@ -10,6 +10,7 @@
 #include "shell/dialog_text.h"
 #include "shell/file_selection.h"
 #include "shell/session.h"
+#include "store/data_file_kind.h"
 #include "store/file_names.h"
 #include "store/progress.h"
 #include "store/text_format.h"
@@ -41,9 +42,11 @@ const EditDialog kCrossValidationDialog{"CrossValidationBox", "Cross-Validation"
 const EditDialog kFoldSeedDialog{"FoldSeedBox", "Cross-Validation Seed", kSeedBoxes};
 
 void CrossValidateInstances(Session& s) {
-  if (!s.ChooseOpen(s.wb.DataSetName, kFilterInstances) || !s.ChooseSave(s.wb.ResultName, kFilterOutput)) {
-    return s.Fail("Can not cross-validate instances.");
-  }
+  if (!s.ChooseOpen(s.wb.DataSetName, kFilterInstancesOrNamed)) return s.Fail("Can not cross-validate instances.");
+  // A CSV or ARFF data set is named with its extension, which the folds keep.
+  const bool named = DataFileKindOf(s.ChosenPath) != DataFileKind::Native;
+  const std::string dataPath = s.ChosenPath;
+  if (!s.ChooseSave(s.wb.ResultName, kFilterOutput)) return s.Fail("Can not cross-validate instances.");
   std::vector<std::string> texts = {Format("%u", kDefaultFolds)};
   s.ui.RunEditDialog(kCrossValidationDialog, texts);
   FoldChoice choice;
@@ -52,7 +55,7 @@ void CrossValidateInstances(Session& s) {
 
   BusyScope busy(s);
   s.PrepareDisplay(kCrossValidationTexts);
-  const std::string dataBase = s.wb.DataSetName;
+  const std::string dataBase = named ? dataPath : s.wb.DataSetName;
   const std::string resultBase = s.wb.ResultName;
   // Everything it may write, so that a stopped cross-validation leaves none of it changed.
   std::vector<std::string> outputs = {WithExtension(resultBase, ".cv.out"), WithExtension(resultBase, ".cv.csv"),
@@ -69,7 +72,7 @@ void CrossValidateInstances(Session& s) {
   ClearDisplay(s.wb);
   busy.End();
   if (!s.Succeeded(status)) return;
-  s.ui.ShowMessage(Message{CrossValidationSummary(figures, BuildConfusionMatrix(figures.pooled)),
+  s.ui.ShowMessage(Message{CrossValidationSummary(figures, PooledMatrix(figures)),
                            Format("Cross-Validation Results for %s: %s", BareName(dataBase).c_str(),
                                   figures.folding.c_str()),
                            MessageIcon::Information});
