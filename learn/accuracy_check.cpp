@@ -11,6 +11,7 @@
 
 #include "learn/classification.h"
 #include "learn/example_file.h"
+#include "learn/item_texts.h"
 #include "learn/kept_rows.h"
 #include "learn/parallel.h"
 #include "learn/training.h"
@@ -43,18 +44,21 @@ Status RunAccuracyTest(Workbench& wb, std::istream& tests, const std::string& te
   ExampleReader reader(tests, testFile, "test file");
   std::uint32_t count = 0;
   if (Status s = reader.ReadCount(count); !s) return s;
-  if (Status s = reader.CheckShape(count, numInputs, numOutputs, TrainingThreads(wb.training)); !s) return s;
+  const unsigned threads = TrainingThreads(wb.training);
+  if (Status s = reader.CheckShape(count, numInputs, numOutputs, threads); !s) return s;
+  if (Status s = reader.ReadAhead(count, numInputs + numOutputs, threads); !s) return s;
 
-  // Examples are read a batch at a time and classified together; the blocks
-  // are then written in order, so the report is that of one at a time.
-  const KeptRows kept(wb, TrainingThreads(wb.training));
+  // Examples are read a batch at a time, classified and their blocks
+  // formatted together; the blocks are then written in order, so the report
+  // is that of one at a time.
+  const KeptRows kept(wb, threads);
   const std::size_t stride = std::size_t{numInputs} + numOutputs;
   const std::size_t batch = std::min<std::size_t>(count, kExampleBatch);
   std::vector<double> examples(batch * stride);
   std::vector<std::optional<std::uint32_t>> chosenOf(batch);
   std::vector<double> confidence(batch);
-  std::string block;
-  block.reserve(256 + std::size_t{numOutputs} * 96);
+  std::vector<char> correctOf(batch);
+  ItemTexts blocks;
   const bool showProgress = wb.settings.DisplayInfo != 0;
   const double delta = wb.settings.DELTA;
 
@@ -67,12 +71,10 @@ Status RunAccuracyTest(Workbench& wb, std::istream& tests, const std::string& te
       ++read;
     }
     kept.Classify(examples.data(), stride, read, chosenOf.data(), confidence.data());
-    for (std::uint32_t e = 0; e < read; ++e) {
-      const double* example = examples.data() + e * stride;
-      const double* expected = example + numInputs;
+    blocks.Format(read, threads, [&](std::size_t e, std::string& block) {
+      const double* expected = examples.data() + e * stride + numInputs;
       const std::optional<std::uint32_t>& chosen = chosenOf[e];
-      block.clear();
-      AppendFormat(block, "Example %u:\n", results.NumTested + 1);
+      AppendFormat(block, "Example %u:\n", first + static_cast<std::uint32_t>(e) + 1);
       bool correct = true;
       if (!chosen) {
         block += kUnclassifiedLine;
@@ -91,12 +93,18 @@ Status RunAccuracyTest(Workbench& wb, std::istream& tests, const std::string& te
                        confidence[e], static_cast<int>(o), ex);
         }
       }
+      block += correct ? "Correctly Classified.\n\n" : "Error occured\n\n";
+      correctOf[e] = correct ? 1 : 0;
+    });
+    for (std::uint32_t e = 0; e < read; ++e) {
+      const double* expected = examples.data() + e * stride + numInputs;
+      const std::optional<std::uint32_t>& chosen = chosenOf[e];
+      const bool correct = correctOf[e] != 0;
       if (!correct) results.NumErrors += 1;
       if (tally != nullptr) {
         tally->Record({expected, numOutputs}, chosen ? table.outputs(*chosen) : nullptr, correct);
       }
-      block += correct ? "Correctly Classified.\n\n" : "Error occured\n\n";
-      if (Status s = WriteReport(report, reportFile, block); !s) return s;
+      if (Status s = WriteReport(report, reportFile, blocks.item(e)); !s) return s;
       results.NumTested += 1;
       results.TestAccuracy = Accuracy(results.NumErrors, results.NumTested);
       if (showProgress) {
@@ -111,7 +119,7 @@ Status RunAccuracyTest(Workbench& wb, std::istream& tests, const std::string& te
   }
 
   results.TestAccuracy = Accuracy(results.NumErrors, results.NumTested);
-  block.clear();
+  std::string block;
   AppendFormat(block, "Number Examples=%u, Total Errors=%u, Accuracy=%f %c", results.NumTested, results.NumErrors,
                results.TestAccuracy, '%');
   if (Status s = WriteReport(report, reportFile, block); !s) return s;

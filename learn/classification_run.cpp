@@ -10,6 +10,7 @@
 
 #include "learn/classification.h"
 #include "learn/example_file.h"
+#include "learn/item_texts.h"
 #include "learn/kept_rows.h"
 #include "learn/parallel.h"
 #include "learn/training.h"
@@ -27,17 +28,19 @@ Status RunClassification(Workbench& wb, std::istream& examples, const std::strin
   ExampleReader reader(examples, classifyFile, "classification file");
   std::uint32_t count = 0;
   if (Status s = reader.ReadCount(count); !s) return s;
-  if (Status s = reader.CheckShape(count, numInputs, numOutputs, TrainingThreads(wb.training)); !s) return s;
+  const unsigned threads = TrainingThreads(wb.training);
+  if (Status s = reader.CheckShape(count, numInputs, numOutputs, threads); !s) return s;
+  if (Status s = reader.ReadAhead(count, numInputs, threads); !s) return s;
 
-  // Examples are read a batch at a time and classified together; the lines
-  // are then written in order, so the report is that of one at a time.
-  const KeptRows kept(wb, TrainingThreads(wb.training));
+  // Examples are read a batch at a time, classified and their lines
+  // formatted together; the lines are then written in order, so the report
+  // is that of one at a time.
+  const KeptRows kept(wb, threads);
   const std::size_t batch = std::min<std::size_t>(count, kExampleBatch);
   std::vector<double> batchValues(batch * numInputs);
   std::vector<std::optional<std::uint32_t>> chosen(batch);
   std::vector<double> confidence(batch);
-  std::string line;
-  line.reserve(64 + std::size_t{numOutputs} * 32);
+  ItemTexts lines;
   const bool showProgress = wb.settings.DisplayInfo != 0;
 
   for (std::uint32_t first = 0; first < count;) {
@@ -49,8 +52,7 @@ Status RunClassification(Workbench& wb, std::istream& examples, const std::strin
       ++read;
     }
     kept.Classify(batchValues.data(), numInputs, read, chosen.data(), confidence.data());
-    for (std::uint32_t e = 0; e < read; ++e) {
-      line.clear();
+    lines.Format(read, threads, [&](std::size_t e, std::string& line) {
       if (chosen[e]) {
         const double cf = confidence[e];
         const double* outputs = table.outputs(*chosen[e]);
@@ -59,7 +61,9 @@ Status RunClassification(Workbench& wb, std::istream& examples, const std::strin
       } else {
         line += kUnclassifiedLine;
       }
-      if (Status s = WriteReport(report, reportFile, line); !s) return s;
+    });
+    for (std::uint32_t e = 0; e < read; ++e) {
+      if (Status s = WriteReport(report, reportFile, lines.item(e)); !s) return s;
       if (showProgress) ShowProgress(wb, Bar::One, Colour::Green, first + e + 1, count);
     }
     if (!readStatus) return readStatus;

@@ -3,8 +3,10 @@
 #include "learn/example_file.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
+#include "learn/examples_ahead.h"
 #include "learn/parallel.h"
 #include "store/input_file.h"
 #include "store/text_format.h"
@@ -27,10 +29,6 @@ struct NumbersScanned {
   std::uint64_t values = 0;
   bool stopped = false;
 };
-
-bool IsFieldSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
 
 NumbersScanned ScanNumbers(std::string_view text) {
   NumbersScanned found;
@@ -151,7 +149,42 @@ Status ExampleReader::ReadCount(std::uint32_t& count) {
                              kind.c_str(), fileName_.c_str(), reader_.field().c_str(), reader_.line()));
 }
 
+Status ExampleReader::ReadAhead(std::uint32_t count, std::uint32_t numValues, unsigned workers) {
+  const std::size_t wanted = std::size_t{count} * numValues;
+  if (workers < 2 || wanted == 0) return Status::Ok();
+  std::streambuf& buffer = *in_.rdbuf();
+  const std::streampos start = buffer.pubseekoff(0, std::ios::cur, std::ios::in);
+  if (start == std::streampos(-1)) return Status::Ok();
+  const std::streampos end = buffer.pubseekoff(0, std::ios::end, std::ios::in);
+  const std::streamoff rest = end == std::streampos(-1) ? -1 : end - start;
+  bool read = false;
+  if (rest >= 0 && static_cast<std::size_t>(rest) >= ParallelReadingFrom() &&
+      static_cast<std::size_t>(rest) <= kMostReadAhead && buffer.pubseekpos(start, std::ios::in) == start) {
+    try {
+      std::string text(static_cast<std::size_t>(rest), '\0');
+      text.resize(static_cast<std::size_t>(buffer.sgetn(text.data(), rest)));
+      if (std::optional<std::vector<float>> values = ParseRealsInParallel(text, wanted, workers)) {
+        ahead_ = std::move(*values);
+        read = true;
+      }
+    } catch (const std::bad_alloc&) {
+      // Read field by field instead.
+    }
+  }
+  // Read ahead, the stream is not read again; otherwise it is read from
+  // where the examples start.
+  if (!read && buffer.pubseekpos(start, std::ios::in) != start) {
+    return Status::Fail(Format("Can not read the %s \"%s\".", std::string(kind_).c_str(), fileName_.c_str()));
+  }
+  return Status::Ok();
+}
+
 Status ExampleReader::ReadExample(std::uint32_t example, std::uint32_t count, double* values, std::uint32_t numValues) {
+  if (nextAhead_ + numValues <= ahead_.size()) {
+    std::copy_n(ahead_.data() + nextAhead_, numValues, values);
+    nextAhead_ += numValues;
+    return Status::Ok();
+  }
   for (std::uint32_t k = 0; k < numValues; ++k) {
     float value = 0.0f;
     switch (reader_.NextReal(value)) {

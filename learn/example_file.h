@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "store/atomic_file.h"
 #include "store/field_reader.h"
@@ -39,6 +40,15 @@ class ExampleReader {
   /// past the first row are counted on up to `workers` threads.
   Status CheckShape(std::uint32_t count, std::uint32_t numInputs, std::uint32_t numOutputs, unsigned workers = 1);
 
+  /// Reads all `count` examples of `numValues` values at once on up to
+  /// `workers` threads, when the stream can seek and the rest of the file is
+  /// large enough to pay for the threads and small enough to hold
+  /// (ParallelReadingFrom, kMostReadAhead). ReadExample then serves them in
+  /// order. When anything in them would make ReadExample fail, or they are
+  /// not read ahead, the stream is left where it was and ReadExample reads
+  /// field by field, with its messages. Call it right after CheckShape.
+  Status ReadAhead(std::uint32_t count, std::uint32_t numValues, unsigned workers);
+
   /// Reads the `numValues` reals of example `example` (1-based) of `count`.
   Status ReadExample(std::uint32_t example, std::uint32_t count, double* values, std::uint32_t numValues);
 
@@ -47,6 +57,8 @@ class ExampleReader {
   FieldReader reader_;
   std::string fileName_;
   std::string_view kind_;
+  std::vector<float> ahead_;  // the examples read ahead, end to end
+  std::size_t nextAhead_ = 0;
 };
 
 /// Opens `fileName` for reading; fails with "Can not open the <kind> "<file>"."

@@ -7,19 +7,12 @@
 #include <cstdlib>
 
 namespace velk {
-namespace {
-
-bool IsSpace(int c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-}  // namespace
 
 std::optional<float> ParseReal(std::string_view text) {
   // strtof in the "C" locale is exactly the conversion "%f" makes into a
   // float (one rounding, infinities on overflow), whatever locale the front
   // end runs in; the field must be nothing but the number.
-  if (text.empty() || IsSpace(static_cast<unsigned char>(text.front()))) return std::nullopt;
+  if (text.empty() || IsFieldSpace(static_cast<unsigned char>(text.front()))) return std::nullopt;
   const std::string copy(text);
   char* end = nullptr;
   const float value = StringToFloat(copy.c_str(), &end);
@@ -51,7 +44,7 @@ bool FieldReader::SkipPast(char c) {
 }
 
 bool FieldReader::AtEnd() {
-  while (IsSpace(Peek())) Take();
+  while (IsFieldSpace(Peek())) Take();
   return Peek() == std::char_traits<char>::eof();
 }
 
@@ -59,7 +52,7 @@ std::optional<std::string> FieldReader::NextField() {
   if (AtEnd()) return std::nullopt;
   fieldLine_ = line_;
   field_.clear();
-  for (int c = Peek(); c != std::char_traits<char>::eof() && !IsSpace(c); c = Peek()) {
+  for (int c = Peek(); c != std::char_traits<char>::eof() && !IsFieldSpace(c); c = Peek()) {
     field_.push_back(static_cast<char>(Take()));
   }
   return field_;

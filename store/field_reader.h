@@ -12,6 +12,11 @@
 
 namespace velk {
 
+/// The white space that separates fields.
+inline bool IsFieldSpace(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
 /// A real as the "%f" conversion reads it into a float: optional sign,
 /// digits, point, fraction, exponent (also "inf", "nan" and hexadecimal).
 /// The whole text must be the number; values beyond the float range become
