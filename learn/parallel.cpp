@@ -1,14 +1,13 @@
-// Block-parallel sweeps over standard threads.
+// Block-parallel sweeps over the pooled threads.
 #include "learn/parallel.h"
 
 #include <algorithm>
 #include <atomic>
 #include <memory>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "learn/available_cpus.h"
+#include "learn/worker_pool.h"
 
 namespace velk {
 
@@ -44,35 +43,20 @@ void ParallelBlocks(std::size_t blocks, unsigned workers, const std::function<vo
   std::atomic<std::size_t> next{0};
   std::unique_ptr<std::atomic<bool>[]> finished(new std::atomic<bool>[blocks]);
   for (std::size_t b = 0; b < blocks; ++b) finished[b].store(false, std::memory_order_relaxed);
-  auto run = [&](unsigned worker) {
+  std::size_t prefix = 0;
+  RunWithHelpers(workers - 1, [&](unsigned worker) {
     for (;;) {
       const std::size_t b = next.fetch_add(1, std::memory_order_relaxed);
       if (b >= blocks) return;
       work(b, worker);
       finished[b].store(true, std::memory_order_release);
+      if (worker != 0) continue;
+      // Progress is the calling thread's.
+      const std::size_t before = prefix;
+      while (prefix < blocks && finished[prefix].load(std::memory_order_acquire)) ++prefix;
+      if (prefix != before && prefix < blocks) done(prefix);
     }
-  };
-
-  std::vector<std::thread> threads;
-  threads.reserve(workers - 1);
-  for (unsigned w = 1; w < workers; ++w) {
-    try {
-      threads.emplace_back(run, w);
-    } catch (const std::system_error&) {
-      break;  // fewer threads: the ones started and this one share the blocks
-    }
-  }
-  std::size_t prefix = 0;
-  for (;;) {
-    const std::size_t b = next.fetch_add(1, std::memory_order_relaxed);
-    if (b >= blocks) break;
-    work(b, 0);
-    finished[b].store(true, std::memory_order_release);
-    const std::size_t before = prefix;
-    while (prefix < blocks && finished[prefix].load(std::memory_order_acquire)) ++prefix;
-    if (prefix != before && prefix < blocks) done(prefix);
-  }
-  for (std::thread& t : threads) t.join();
+  });
   done(blocks);
 }
 
