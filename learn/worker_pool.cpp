@@ -1,24 +1,32 @@
-// One process-wide pool: a queue of open tasks, each wanting some helpers,
-// and threads that wait for one. The pool is never destroyed, so its waiting
-// threads never meet a destroyed mutex at exit.
+// One process-wide pool of helper threads. A caller hands its task to idle
+// helpers one by one (starting threads when too few are idle), runs its own
+// share, then takes the task back from every helper that has not started it
+// and waits for the others. The pool is never destroyed, so its waiting
+// threads never meet a destroyed object at exit.
 #include "learn/worker_pool.h"
 
-#include <condition_variable>
-#include <deque>
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace velk {
 namespace {
 
 struct OpenTask {
   const std::function<void(unsigned)>* task = nullptr;
-  unsigned wanted = 0;   // helpers asked for
-  unsigned joined = 0;   // helpers that took it
-  unsigned returned = 0;  // of those, the ones done
-  bool closed = false;   // the caller is done: no helper takes it any more
-  std::condition_variable allReturned;
+  std::atomic<unsigned> returned{0};  // helpers that started it and are done
+};
+
+// A helper thread's mailbox: the task handed to it and not yet started.
+// Starting it and taking it back both clear the mailbox, so exactly one of
+// the two happens, and a caller can only take back its own task.
+struct Helper {
+  std::atomic<OpenTask*> handed{nullptr};
+  unsigned index = 0;  // set before a task is handed
 };
 
 class WorkerPool {
@@ -26,70 +34,106 @@ class WorkerPool {
   void Run(unsigned helpers, const std::function<void(unsigned)>& task) {
     OpenTask open;
     open.task = &task;
-    open.wanted = helpers;
+    std::vector<Helper*> handed;
+    handed.reserve(helpers);
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      queue_.push_back(&open);
-      unclaimed_ += helpers;
-      // Enough threads for every helper asked for and not yet taken.
-      for (; waiting_ + starting_ < unclaimed_; ++starting_) {
-        try {
-          std::thread([this] { Serve(); }).detach();
-        } catch (const std::system_error&) {
-          break;  // fewer helpers: the caller does their share
-        }
+      while (handed.size() < helpers && !idle_.empty()) {
+        handed.push_back(idle_.back());
+        idle_.pop_back();
       }
     }
-    wake_.notify_all();
+    for (std::size_t k = 0; k < handed.size(); ++k) Hand(*handed[k], open, static_cast<unsigned>(k + 1));
+    while (handed.size() < helpers) {
+      Helper* helper = Start();
+      if (helper == nullptr) break;  // fewer helpers: the caller does their share
+      handed.push_back(helper);
+      Hand(*helper, open, static_cast<unsigned>(handed.size()));
+    }
     try {
       task(0);
     } catch (...) {
-      Close(open);
+      TakeBack(handed, open);
       throw;
     }
-    Close(open);
+    TakeBack(handed, open);
   }
 
  private:
-  void Close(OpenTask& open) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (!open.closed) {
-      open.closed = true;
-      for (auto it = queue_.begin(); it != queue_.end(); ++it) {
-        if (*it == &open) {
-          queue_.erase(it);
-          unclaimed_ -= open.wanted - open.joined;
-          break;
-        }
+  static void Hand(Helper& helper, OpenTask& open, unsigned index) {
+    helper.index = index;
+    helper.handed.store(&open, std::memory_order_release);
+    helper.handed.notify_one();
+  }
+
+  // A new thread with its mailbox; null when no thread can be started.
+  Helper* Start() {
+    try {
+      auto owned = std::make_unique<Helper>();
+      Helper* helper = owned.get();
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        all_.push_back(std::move(owned));
+      }
+      std::thread([this, helper] { Serve(*helper); }).detach();
+      return helper;
+    } catch (const std::system_error&) {
+      return nullptr;
+    }
+  }
+
+  void TakeBack(const std::vector<Helper*>& handed, OpenTask& open) {
+    unsigned started = 0;
+    std::vector<Helper*> unstarted;
+    for (Helper* helper : handed) {
+      OpenTask* expected = &open;
+      if (helper->handed.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel)) {
+        unstarted.push_back(helper);
+      } else {
+        ++started;
       }
     }
-    open.allReturned.wait(lock, [&] { return open.returned == open.joined; });
+    if (!unstarted.empty()) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      idle_.insert(idle_.end(), unstarted.begin(), unstarted.end());
+    }
+    // The helpers still running are finishing their last piece of work.
+    while (open.returned.load(std::memory_order_acquire) != started) std::this_thread::yield();
   }
 
-  void Serve() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    --starting_;
+  void Serve(Helper& helper) {
     for (;;) {
-      ++waiting_;
-      wake_.wait(lock, [&] { return !queue_.empty(); });
-      --waiting_;
-      OpenTask& open = *queue_.front();
-      const unsigned helper = ++open.joined;
-      --unclaimed_;
-      if (open.joined == open.wanted) queue_.pop_front();
-      lock.unlock();
-      (*open.task)(helper);
-      lock.lock();
-      if (++open.returned == open.joined && open.closed) open.allReturned.notify_all();
+      // The sweeps of one run follow each other within microseconds: a
+      // helper that looks for the next for a while takes it at once instead
+      // of waiting to be woken.
+      const auto until = std::chrono::steady_clock::now() + kLookFor;
+      OpenTask* handed = nullptr;
+      for (unsigned k = 1; (handed = helper.handed.load(std::memory_order_acquire)) == nullptr; ++k) {
+        if (k % 64 == 0 && std::chrono::steady_clock::now() > until) {
+          helper.handed.wait(nullptr, std::memory_order_acquire);
+        } else {
+          std::this_thread::yield();
+        }
+      }
+      if (!helper.handed.compare_exchange_strong(handed, nullptr, std::memory_order_acq_rel)) {
+        continue;  // taken back before it started
+      }
+      OpenTask& open = *handed;
+      (*open.task)(helper.index);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        idle_.push_back(&helper);
+      }
+      // The last touch of the task: its caller may return right after.
+      open.returned.fetch_add(1, std::memory_order_release);
     }
   }
 
+  static constexpr std::chrono::microseconds kLookFor{200};
+
   std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<OpenTask*> queue_;
-  unsigned unclaimed_ = 0;  // helpers the open tasks still want
-  unsigned waiting_ = 0;    // threads waiting for a task
-  unsigned starting_ = 0;   // threads started that have not come yet
+  std::vector<Helper*> idle_;
+  std::vector<std::unique_ptr<Helper>> all_;
 };
 
 }  // namespace
