@@ -46,7 +46,6 @@ Status RunAccuracyTest(Workbench& wb, std::istream& tests, const std::string& te
   if (Status s = reader.ReadCount(count); !s) return s;
   const unsigned threads = TrainingThreads(wb.training);
   if (Status s = reader.CheckShape(count, numInputs, numOutputs, threads); !s) return s;
-  if (Status s = reader.ReadAhead(count, numInputs + numOutputs, threads); !s) return s;
 
   // Examples are read a batch at a time, classified and their blocks
   // formatted together; the blocks are then written in order, so the report

@@ -30,7 +30,6 @@ Status RunClassification(Workbench& wb, std::istream& examples, const std::strin
   if (Status s = reader.ReadCount(count); !s) return s;
   const unsigned threads = TrainingThreads(wb.training);
   if (Status s = reader.CheckShape(count, numInputs, numOutputs, threads); !s) return s;
-  if (Status s = reader.ReadAhead(count, numInputs, threads); !s) return s;
 
   // Examples are read a batch at a time, classified and their lines
   // formatted together; the lines are then written in order, so the report

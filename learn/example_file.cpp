@@ -120,6 +120,54 @@ ValuesAfterCount ScanValues(std::istream& in, unsigned workers) {
   return found;
 }
 
+// The numbers on the line of the first field of `text` (the rest of the
+// count's line being its line 1), up to the first field that is not one, as
+// the field-by-field scan counts them.
+void CountFirstRow(std::string_view text, ValuesAfterCount& found) {
+  std::size_t at = 0;
+  bool ownLine = false;
+  while (at < text.size() && IsFieldSpace(text[at])) ownLine = ownLine || text[at++] == '\n';
+  while (at < text.size()) {
+    const std::size_t begin = at;
+    while (at < text.size() && !IsFieldSpace(text[at])) ++at;
+    if (!ParseReal(text.substr(begin, at - begin))) return;
+    // The row's line is that of its first number.
+    if (found.firstRowValues++ == 0) found.firstRowOnItsOwnLine = ownLine;
+    for (; at < text.size() && IsFieldSpace(text[at]); ++at) {
+      if (text[at] == '\n') return;
+    }
+  }
+}
+
+// Counts the values of the rest of `in`, from `start`, read whole and parsed
+// on the workers, keeping the first `values` in `examples` when they all are
+// examples' values; false when the rest is not read whole.
+bool ScanWhole(std::istream& in, std::streampos start, std::uint64_t values, unsigned workers, ValuesAfterCount& found,
+               std::vector<float>& examples) {
+  if (workers < 2) return false;
+  std::streambuf& buffer = *in.rdbuf();
+  const std::streampos end = buffer.pubseekoff(0, std::ios::end, std::ios::in);
+  const std::streamoff rest = end == std::streampos(-1) ? -1 : end - start;
+  if (buffer.pubseekpos(start, std::ios::in) != start || rest < 0 ||
+      static_cast<std::size_t>(rest) < ParallelReadingFrom() || static_cast<std::size_t>(rest) > kMostReadWhole) {
+    return false;
+  }
+  try {
+    std::string text(static_cast<std::size_t>(rest), '\0');
+    text.resize(static_cast<std::size_t>(buffer.sgetn(text.data(), rest)));
+    FieldsParsed parsed = ParseFieldsInParallel(text, static_cast<std::size_t>(values), workers);
+    found = ValuesAfterCount{};
+    found.values = parsed.numbers;
+    found.reachesTheEnd = parsed.reachesTheEnd;
+    CountFirstRow(text, found);
+    // With every value of the examples read, the stream is not read again.
+    if (parsed.values) examples = std::move(*parsed.values);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;  // counted a piece at a time instead
+  }
+}
+
 std::string Counted(std::uint64_t n, const char* one, const char* many) {
   return Format("%llu %s", static_cast<unsigned long long>(n), n == 1 ? one : many);
 }
@@ -147,36 +195,6 @@ Status ExampleReader::ReadCount(std::uint32_t& count) {
   }
   return Status::Fail(Format("The %s \"%s\" holds \"%s\" on line %ld where its number of examples should be.",
                              kind.c_str(), fileName_.c_str(), reader_.field().c_str(), reader_.line()));
-}
-
-Status ExampleReader::ReadAhead(std::uint32_t count, std::uint32_t numValues, unsigned workers) {
-  const std::size_t wanted = std::size_t{count} * numValues;
-  if (workers < 2 || wanted == 0) return Status::Ok();
-  std::streambuf& buffer = *in_.rdbuf();
-  const std::streampos start = buffer.pubseekoff(0, std::ios::cur, std::ios::in);
-  if (start == std::streampos(-1)) return Status::Ok();
-  const std::streampos end = buffer.pubseekoff(0, std::ios::end, std::ios::in);
-  const std::streamoff rest = end == std::streampos(-1) ? -1 : end - start;
-  bool read = false;
-  if (rest >= 0 && static_cast<std::size_t>(rest) >= ParallelReadingFrom() &&
-      static_cast<std::size_t>(rest) <= kMostReadAhead && buffer.pubseekpos(start, std::ios::in) == start) {
-    try {
-      std::string text(static_cast<std::size_t>(rest), '\0');
-      text.resize(static_cast<std::size_t>(buffer.sgetn(text.data(), rest)));
-      if (std::optional<std::vector<float>> values = ParseRealsInParallel(text, wanted, workers)) {
-        ahead_ = std::move(*values);
-        read = true;
-      }
-    } catch (const std::bad_alloc&) {
-      // Read field by field instead.
-    }
-  }
-  // Read ahead, the stream is not read again; otherwise it is read from
-  // where the examples start.
-  if (!read && buffer.pubseekpos(start, std::ios::in) != start) {
-    return Status::Fail(Format("Can not read the %s \"%s\".", std::string(kind_).c_str(), fileName_.c_str()));
-  }
-  return Status::Ok();
 }
 
 Status ExampleReader::ReadExample(std::uint32_t example, std::uint32_t count, double* values, std::uint32_t numValues) {
@@ -211,12 +229,13 @@ Status ExampleReader::CheckShape(std::uint32_t count, std::uint32_t numInputs, s
   std::streambuf& buffer = *in_.rdbuf();
   const std::streampos start = buffer.pubseekoff(0, std::ios::cur, std::ios::in);
   if (start == std::streampos(-1)) return Status::Ok();
-  const ValuesAfterCount found = ScanValues(in_, workers);
+  const bool withOutputs = kind_ == "test file";
+  const std::uint64_t width = std::uint64_t{numInputs} + (withOutputs ? numOutputs : 0);
+  ValuesAfterCount found;
+  if (!ScanWhole(in_, start, count * width, workers, found, ahead_)) found = ScanValues(in_, workers);
   if (buffer.pubseekpos(start, std::ios::in) != start) {
     return Status::Fail(Format("Can not read the %s \"%s\".", std::string(kind_).c_str(), fileName_.c_str()));
   }
-  const bool withOutputs = kind_ == "test file";
-  const std::uint64_t width = std::uint64_t{numInputs} + (withOutputs ? numOutputs : 0);
   const std::string kind(kind_);
   const std::string table = ExampleShape(numInputs, numOutputs, withOutputs);
   if (found.firstRowOnItsOwnLine && width > 0 && found.firstRowValues > width && found.firstRowValues % width != 0) {

@@ -37,17 +37,13 @@ class ExampleReader {
   /// holds nothing but numbers to its end and more of them than `count`
   /// examples take. Text after the examples is still ignored. Call it right
   /// after ReadCount; a stream that cannot seek is not checked. The values
-  /// past the first row are counted on up to `workers` threads.
+  /// past the first row are counted on up to `workers` threads. When the
+  /// rest of the file is large enough to pay for the threads and small
+  /// enough to hold (ParallelReadingFrom, kMostReadWhole), it is read whole
+  /// and the examples are parsed with the count: ReadExample then serves
+  /// them in order, unless something in them is what it reports, which it
+  /// then reads field by field.
   Status CheckShape(std::uint32_t count, std::uint32_t numInputs, std::uint32_t numOutputs, unsigned workers = 1);
-
-  /// Reads all `count` examples of `numValues` values at once on up to
-  /// `workers` threads, when the stream can seek and the rest of the file is
-  /// large enough to pay for the threads and small enough to hold
-  /// (ParallelReadingFrom, kMostReadAhead). ReadExample then serves them in
-  /// order. When anything in them would make ReadExample fail, or they are
-  /// not read ahead, the stream is left where it was and ReadExample reads
-  /// field by field, with its messages. Call it right after CheckShape.
-  Status ReadAhead(std::uint32_t count, std::uint32_t numValues, unsigned workers);
 
   /// Reads the `numValues` reals of example `example` (1-based) of `count`.
   Status ReadExample(std::uint32_t example, std::uint32_t count, double* values, std::uint32_t numValues);
@@ -57,7 +53,7 @@ class ExampleReader {
   FieldReader reader_;
   std::string fileName_;
   std::string_view kind_;
-  std::vector<float> ahead_;  // the examples read ahead, end to end
+  std::vector<float> ahead_;  // the examples parsed with the count, end to end
   std::size_t nextAhead_ = 0;
 };
 

@@ -1,4 +1,4 @@
-// Parsing the reals of a file's text a piece per thread.
+// Parsing the fields of a file's text a piece per thread.
 #include "learn/examples_ahead.h"
 
 #include <algorithm>
@@ -11,14 +11,17 @@
 namespace velk {
 namespace {
 
-// The finite reals of one piece up to its first field that is not one.
-struct PieceValues {
+// One piece: its numbers up to the first field that is not one, and its
+// finite reals up to the first field that is not one of those.
+struct PieceParsed {
+  std::uint64_t numbers = 0;
+  bool notANumber = false;
   std::vector<float> values;
-  bool stopped = false;
+  bool notAValue = false;
 };
 
-PieceValues ParsePiece(std::string_view text) {
-  PieceValues piece;
+PieceParsed ParsePiece(std::string_view text) {
+  PieceParsed piece;
   piece.values.reserve(text.size() / 8);
   std::size_t at = 0;
   for (;;) {
@@ -26,23 +29,31 @@ PieceValues ParsePiece(std::string_view text) {
     if (at == text.size()) return piece;
     const std::size_t begin = at;
     while (at < text.size() && !IsFieldSpace(text[at])) ++at;
-    const std::optional<float> value = ParseReal(text.substr(begin, at - begin));
-    if (!value || !std::isfinite(*value)) {
-      piece.stopped = true;
+    const std::optional<float> number = ParseReal(text.substr(begin, at - begin));
+    if (!number) {
+      piece.notANumber = true;
+      piece.notAValue = true;
       return piece;
     }
-    piece.values.push_back(*value);
+    ++piece.numbers;
+    if (!piece.notAValue && std::isfinite(*number)) {
+      piece.values.push_back(*number);
+    } else {
+      piece.notAValue = true;
+    }
   }
 }
 
 // Measured on the scale bench's test file (8 inputs, 1 output, about 70
-// bytes an example) on 15 threads: below about 64 KiB the threads' start
-// costs more than the field-by-field reading.
-std::atomic<std::size_t> parallelFrom{std::size_t{64} << 10};
+// bytes an example, 141 KB) on 15 threads: reading 2,000 examples field by
+// field takes 1.3 ms, whole and in pieces 0.16 ms; below about 32 KiB (0.3
+// ms field by field) the gain is lost in the threads' waking and the
+// reading of the text.
+std::atomic<std::size_t> parallelFrom{std::size_t{32} << 10};
 
 }  // namespace
 
-std::optional<std::vector<float>> ParseRealsInParallel(std::string_view text, std::size_t values, unsigned workers) {
+FieldsParsed ParseFieldsInParallel(std::string_view text, std::size_t values, unsigned workers) {
   workers = std::max(1u, workers);
   // Pieces end at white space, so no field is split between two of them.
   std::vector<std::size_t> cuts{0};
@@ -52,21 +63,35 @@ std::optional<std::vector<float>> ParseRealsInParallel(std::string_view text, st
     cuts.push_back(cut);
   }
   cuts.push_back(text.size());
-  std::vector<PieceValues> pieces(cuts.size() - 1);
+  std::vector<PieceParsed> pieces(cuts.size() - 1);
   ParallelBlocks(
       pieces.size(), workers,
       [&](std::size_t k, unsigned) { pieces[k] = ParsePiece(text.substr(cuts[k], cuts[k + 1] - cuts[k])); },
       [](std::size_t) {});
-  std::vector<float> all;
+
+  FieldsParsed parsed;
+  for (const PieceParsed& piece : pieces) {
+    parsed.numbers += piece.numbers;
+    if (piece.notANumber) {
+      parsed.reachesTheEnd = false;
+      break;
+    }
+  }
+  // The values before the first field that is no value; the reading of the
+  // examples stops there.
+  std::size_t available = 0;
+  for (const PieceParsed& piece : pieces) {
+    available += piece.values.size();
+    if (available >= values || piece.notAValue) break;
+  }
+  if (available < values) return parsed;
+  std::vector<float>& all = parsed.values.emplace();
   all.reserve(values);
-  for (const PieceValues& piece : pieces) {
+  for (const PieceParsed& piece : pieces) {
     const std::size_t take = std::min(values - all.size(), piece.values.size());
     all.insert(all.end(), piece.values.begin(), piece.values.begin() + static_cast<std::ptrdiff_t>(take));
-    if (all.size() == values) return all;
-    // A bad field before the last value needed: the reading stops there.
-    if (piece.stopped) return std::nullopt;
   }
-  return std::nullopt;
+  return parsed;
 }
 
 std::size_t ParallelReadingFrom() { return parallelFrom.load(std::memory_order_relaxed); }

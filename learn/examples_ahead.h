@@ -1,32 +1,44 @@
 // The examples of a test or classification file parsed at once on several
 // threads: the text is cut at white space into one piece per thread, the
-// pieces are parsed side by side and their values laid end to end in order.
+// pieces are parsed side by side and their counts and values laid end to end
+// in order.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 namespace velk {
 
-/// The first `values` fields of `text` (white-space separated, as the field
-/// reader splits them), each converted by ParseReal, on up to `workers`
-/// threads. Nullopt when the text holds fewer fields or one of those is not
-/// a finite single-precision number: whatever the field-by-field reading
-/// would report. Fields after the first `values` are not looked at for
-/// errors.
-std::optional<std::vector<float>> ParseRealsInParallel(std::string_view text, std::size_t values, unsigned workers);
+/// What the fields of a text (white-space separated, as the field reader
+/// splits them) hold, each field converted by ParseReal.
+struct FieldsParsed {
+  /// The fields that read as numbers, up to the first that does not.
+  std::uint64_t numbers = 0;
+  /// No field but numbers to the end.
+  bool reachesTheEnd = true;
+  /// The first `values` fields wanted, or nullopt when the text holds fewer
+  /// or one of those is not a finite single-precision number: whatever the
+  /// field-by-field reading of them would report.
+  std::optional<std::vector<float>> values;
+};
+
+/// Parses `text` on up to `workers` threads, with the first `values` fields
+/// as reals. The same counts and values as reading the fields one by one.
+FieldsParsed ParseFieldsInParallel(std::string_view text, std::size_t values, unsigned workers);
 
 /// Smallest rest of a file, in bytes after the count, that the runs read
-/// ahead on their threads; below it starting the threads costs more than
-/// they save. Tests and fuzz targets lower it to reach that path with small
-/// files.
+/// whole and parse on their threads; below it waking the threads costs more
+/// than they save. Tests and fuzz targets lower it to reach that path with
+/// small files.
 std::size_t ParallelReadingFrom();
 void SetParallelReadingFrom(std::size_t bytes);
 
-/// Largest rest of a file read ahead whole: the text and its values are held
-/// in memory together. Larger files are read field by field.
-inline constexpr std::size_t kMostReadAhead = std::size_t{32} << 20;
+/// Largest rest of a file read whole: the text and its values are held in
+/// memory together. Larger files are read a piece at a time and field by
+/// field.
+inline constexpr std::size_t kMostReadWhole = std::size_t{32} << 20;
 
 }  // namespace velk
