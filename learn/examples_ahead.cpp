@@ -56,9 +56,11 @@ std::atomic<std::size_t> parallelFrom{std::size_t{32} << 10};
 FieldsParsed ParseFieldsInParallel(std::string_view text, std::size_t values, unsigned workers) {
   workers = std::max(1u, workers);
   // Pieces end at white space, so no field is split between two of them.
+  // Four a thread: a thread that wakes late takes fewer.
+  const std::size_t count = std::size_t{workers} * 4;
   std::vector<std::size_t> cuts{0};
-  for (unsigned w = 1; w < workers; ++w) {
-    std::size_t cut = std::max(cuts.back(), text.size() * w / workers);
+  for (std::size_t k = 1; k < count; ++k) {
+    std::size_t cut = std::max(cuts.back(), text.size() / count * k + text.size() % count * k / count);
     while (cut < text.size() && !IsFieldSpace(text[cut])) ++cut;
     cuts.push_back(cut);
   }

@@ -1,5 +1,5 @@
 // The examples of a test or classification file parsed at once on several
-// threads: the text is cut at white space into one piece per thread, the
+// threads: the text is cut at white space into a few pieces per thread, the
 // pieces are parsed side by side and their counts and values laid end to end
 // in order.
 #pragma once

@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <exception>
 #include <memory>
+#include <new>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -27,6 +29,7 @@ struct OpenTask {
 struct Helper {
   std::atomic<OpenTask*> handed{nullptr};
   unsigned index = 0;  // set before a task is handed
+  std::atomic<bool> noThread{false};  // its thread could not be started
 };
 
 class WorkerPool {
@@ -44,12 +47,26 @@ class WorkerPool {
       }
     }
     for (std::size_t k = 0; k < handed.size(); ++k) Hand(*handed[k], open, static_cast<unsigned>(k + 1));
-    while (handed.size() < helpers) {
-      Helper* helper = Start();
-      if (helper == nullptr) break;  // fewer helpers: the caller does their share
-      handed.push_back(helper);
-      Hand(*helper, open, static_cast<unsigned>(handed.size()));
+    // Too few idle: new helpers, their threads started by one another so
+    // that the caller starts only one and gets on with its share.
+    std::vector<Helper*> fresh;
+    try {
+      fresh.reserve(helpers);
+      while (handed.size() < helpers) {
+        auto owned = std::make_unique<Helper>();
+        Helper* helper = owned.get();
+        {
+          std::lock_guard<std::mutex> lock(mutex_);
+          all_.push_back(std::move(owned));
+        }
+        handed.push_back(helper);
+        fresh.push_back(helper);
+        Hand(*helper, open, static_cast<unsigned>(handed.size()));
+      }
+    } catch (const std::bad_alloc&) {
+      // fewer helpers: the caller does their share
     }
+    if (!fresh.empty()) Launch(std::move(fresh));
     try {
       task(0);
     } catch (...) {
@@ -66,19 +83,19 @@ class WorkerPool {
     helper.handed.notify_one();
   }
 
-  // A new thread with its mailbox; null when no thread can be started.
-  Helper* Start() {
+  // Starts the thread of group[0], which starts those of the rest, half
+  // each by itself and by another it starts; a group whose thread can not
+  // be started is marked so.
+  void Launch(std::vector<Helper*> group) {
     try {
-      auto owned = std::make_unique<Helper>();
-      Helper* helper = owned.get();
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        all_.push_back(std::move(owned));
-      }
-      std::thread([this, helper] { Serve(*helper); }).detach();
-      return helper;
-    } catch (const std::system_error&) {
-      return nullptr;
+      std::thread([this, group] {
+        const std::size_t half = 1 + (group.size() - 1) / 2;
+        if (half > 1) Launch(std::vector<Helper*>(group.begin() + 1, group.begin() + half));
+        if (group.size() > half) Launch(std::vector<Helper*>(group.begin() + half, group.end()));
+        Serve(*group[0]);
+      }).detach();
+    } catch (const std::exception&) {
+      for (Helper* helper : group) helper->noThread.store(true, std::memory_order_release);
     }
   }
 
@@ -88,7 +105,7 @@ class WorkerPool {
     for (Helper* helper : handed) {
       OpenTask* expected = &open;
       if (helper->handed.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel)) {
-        unstarted.push_back(helper);
+        if (!helper->noThread.load(std::memory_order_acquire)) unstarted.push_back(helper);
       } else {
         ++started;
       }

@@ -1,5 +1,7 @@
 // Fuzzes the classification run's reader of NAME.cls. The table and the
-// settings are only read; the report has one line per example at most.
+// settings are only read; the report has one line per example at most. One
+// thread reads field by field; three read every file whole and parse it in
+// pieces (the size threshold lowered to nothing), and must give the same run.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +9,7 @@
 #include <string>
 
 #include "learn/classification_run.h"
+#include "learn/examples_ahead.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -29,12 +32,23 @@ Workbench& Session(std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool everyFileWhole = (SetParallelReadingFrom(0), true);
+  (void)everyFileWhole;
   Workbench& wb = Session(size);
   const fuzz::Snapshot before(wb);
-  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  std::istringstream alone(input);
+  std::ostringstream aloneReport;
+  wb.training.threads = 1;
+  const Status single = RunClassification(wb, alone, "fuzz.cls", aloneReport, "fuzz.out");
+  std::istringstream in(input);
   std::ostringstream report;
+  wb.training.threads = 3;
   const Status status = RunClassification(wb, in, "fuzz.cls", report, "fuzz.out");
   fuzz::RequireUnchanged(before, wb, "classification file");
+  if (single.ok() != status.ok() || single.message().text != status.message().text || aloneReport.str() != report.str()) {
+    fuzz::Fail("classification file: one thread and three differ");
+  }
   if (!status.ok()) {
     if (status.message().text.empty()) fuzz::Fail("classification file: a refusal without a message");
     return 0;

@@ -1,5 +1,7 @@
 // Fuzzes the accuracy test run's reader of NAME.tes. The table and the
-// settings are only read; the result figures must be coherent.
+// settings are only read; the result figures must be coherent. One thread
+// reads field by field; three read every file whole and parse it in pieces
+// (the size threshold lowered to nothing), and must give the same run.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +9,7 @@
 #include <string>
 
 #include "learn/accuracy_check.h"
+#include "learn/examples_ahead.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -32,6 +35,8 @@ Workbench& Session(std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool everyFileWhole = (SetParallelReadingFrom(0), true);
+  (void)everyFileWhole;
   Workbench& wb = Session(size);
   const fuzz::Snapshot before(wb);
   const std::string text(reinterpret_cast<const char*>(data), size);

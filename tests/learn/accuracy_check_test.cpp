@@ -15,9 +15,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "learn/classification_run.h"
 #include "learn/example_file.h"
+#include "learn/examples_ahead.h"
 #include "store/instance_file.h"
 #include "store/settings.h"
+#include "store/text_format.h"
 #include "tests/support/test_support.h"
 
 namespace velk {
@@ -391,6 +394,86 @@ TEST(TestInstances, TheShapeCheckCountsAsOneThreadDoes) {
       ASSERT_TRUE(reader.ReadExample(1, n, first, 2).ok());
     }
     EXPECT_EQ(messages[1], messages[0]) << text.substr(0, 40);
+  }
+}
+
+// Files of 32 KiB and more are read whole and parsed on the threads, and
+// read field by field again when anything in their examples is amiss: every
+// case gives one thread's status, message, report and results, in both runs,
+// at the usual size threshold and with every file read whole (so that small
+// files are cut into pieces of a few bytes).
+TEST(TestInstances, ExamplesParsedOnThreadsGiveOneThreadsRun) {
+  // Examples of `width` values each, one to a line, varied enough that the
+  // run meets examples classified right, wrongly and not at all.
+  auto lines = [](int n, int width) {
+    std::vector<std::string> out;
+    for (int k = 0; k < n; ++k) {
+      std::string line = Format("%.9g", (k % 41) / 10.0 - 2.0 + k * 1e-7);
+      if (width == 2) line += Format(" %d", k % 3 == 0 ? 0 : 1);
+      out.push_back(line);
+    }
+    return out;
+  };
+  auto file = [](const std::string& count, const std::vector<std::string>& rows, const char* end = "\n") {
+    std::string text = "T " + count + end;
+    for (const std::string& row : rows) text += row + end;
+    return text;
+  };
+  constexpr int kMany = 6000;  // 60 to 70 KiB
+  const std::string longNumber = "0." + std::string(300, '0') + "1";
+  for (const int width : {2, 1}) {
+    SCOPED_TRACE(width == 2 ? "test run" : "classification run");
+    const std::vector<std::string> many = lines(kMany, width);
+    auto with = [&](int example, const std::string& field) {
+      std::vector<std::string> rows = many;
+      rows[static_cast<std::size_t>(example)].replace(0, rows[static_cast<std::size_t>(example)].find(' '), field);
+      return file(std::to_string(kMany), rows);
+    };
+    std::vector<std::string> oneRow = {""};
+    for (const std::string& row : many) oneRow[0] += row + " ";
+    std::vector<std::string> longFields = lines(12, width);
+    for (std::string& row : longFields) row = longNumber + row.substr(row.find(' ') == std::string::npos ? row.size() : row.find(' '));
+    const struct {
+      const char* name;
+      std::string text;
+    } cases[] = {
+        {"well formed", file(std::to_string(kMany), many)},
+        {"crlf line ends", file(std::to_string(kMany), many, "\r\n")},
+        {"all on one row", file(std::to_string(kMany), oneRow)},
+        {"text after the examples", file(std::to_string(kMany), many) + "that is all\n"},
+        {"a word in a late example", with(kMany - 3, "x7")},
+        {"a word in the first example", with(0, "x7")},
+        {"an infinite value late", with(kMany - 50, "1e39")},
+        {"a nan late", with(kMany - 2, "nan")},
+        {"too few values", file(std::to_string(kMany + 1), many)},
+        {"the last value missing", file(std::to_string(kMany), many).substr(0, file(std::to_string(kMany), many).size() - 3)},
+        {"too many values", file(std::to_string(kMany - 1), many)},
+        {"a first row of three", "T 12\n0 1 5\n" + file("", lines(11, width)).substr(3)},
+        {"long numbers across the cuts", file("12", longFields)},
+        {"no examples", "T 0\n"},
+    };
+    for (const std::size_t from : {ParallelReadingFrom(), std::size_t{0}}) {
+      const std::size_t usual = ParallelReadingFrom();
+      SetParallelReadingFrom(from);
+      for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (from == 0 ? ", every file read whole" : ""));
+        std::string runs[2];
+        for (int threaded = 0; threaded < 2; ++threaded) {
+          Workbench wb;
+          OneOutputTable(wb);
+          wb.training.threads = threaded ? 7 : 1;
+          std::istringstream in(c.text);
+          std::ostringstream report;
+          const Status status = width == 2 ? RunAccuracyTest(wb, in, "t.tes", report, "r.out")
+                                           : RunClassification(wb, in, "t.cls", report, "r.out");
+          runs[threaded] = (status.ok() ? "ok" : status.message().text) + "\n" +
+                           Format("%u %u %f\n", wb.results.NumTested, wb.results.NumErrors, wb.results.TestAccuracy) +
+                           report.str();
+        }
+        EXPECT_EQ(runs[1], runs[0]);
+      }
+      SetParallelReadingFrom(usual);
+    }
   }
 }
 
