@@ -13,13 +13,13 @@ namespace velk {
 KeptRows::KeptRows(const Workbench& wb, unsigned workers) : full_(wb), workers_(workers) {
   const InstanceTable& t = wb.table;
   try {
+    const auto active = static_cast<std::size_t>(
+        std::count_if(t.activeFlags.begin(), t.activeFlags.begin() + t.NumInstances, [](int a) { return a != 0; }));
+    // Nothing removed: the copy would be the table itself.
+    if (active == t.NumInstances) return;
+    rows_.reserve(active);
     for (std::uint32_t i = 0; i < t.NumInstances; ++i) {
       if (t.activeFlags[i] != 0) rows_.push_back(i);
-    }
-    // Nothing removed: the copy would be the table itself.
-    if (rows_.size() == t.NumInstances) {
-      std::vector<std::uint32_t>().swap(rows_);
-      return;
     }
     kept_.settings = wb.settings;
     InstanceTable& k = kept_.table;
@@ -45,9 +45,10 @@ KeptRows::KeptRows(const Workbench& wb, unsigned workers) : full_(wb), workers_(
 
 void KeptRows::Classify(const double* examples, std::size_t stride, std::size_t count,
                         std::optional<std::uint32_t>* chosen, double* confidence) const {
-  // Small blocks: an example's cost varies with how soon an instance
-  // contains it, and the threads share the last blocks more evenly.
-  constexpr std::size_t kPerBlock = 4;
+  // One example a block: an example's cost varies with how soon an instance
+  // contains it (one that none contains reads every row), and the threads
+  // share the last ones more evenly; taking a block costs far less.
+  constexpr std::size_t kPerBlock = 1;
   auto block = [&](std::size_t b, unsigned) {
     const std::size_t end = std::min(count, (b + 1) * kPerBlock);
     for (std::size_t e = b * kPerBlock; e < end; ++e) {
