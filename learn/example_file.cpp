@@ -139,22 +139,14 @@ void CountFirstRow(std::string_view text, ValuesAfterCount& found) {
   }
 }
 
-// Counts the values of the rest of `in`, from `start`, read whole and parsed
-// on the workers, keeping the first `values` in `examples` when they all are
-// examples' values; false when the rest is not read whole.
-bool ScanWhole(std::istream& in, std::streampos start, std::uint64_t values, unsigned workers, ValuesAfterCount& found,
-               std::vector<float>& examples) {
-  if (workers < 2) return false;
-  std::streambuf& buffer = *in.rdbuf();
-  const std::streampos end = buffer.pubseekoff(0, std::ios::end, std::ios::in);
-  const std::streamoff rest = end == std::streampos(-1) ? -1 : end - start;
-  if (buffer.pubseekpos(start, std::ios::in) != start || rest < 0 ||
-      static_cast<std::size_t>(rest) < ParallelReadingFrom() || static_cast<std::size_t>(rest) > kMostReadWhole) {
-    return false;
-  }
+// Counts the values of the `rest` bytes of `in` from `start`, read whole and
+// parsed on the workers, keeping the first `values` in `examples` when they
+// all are examples' values; false when there is no memory for them.
+bool ScanWhole(std::istream& in, std::streampos start, std::streamoff rest, std::uint64_t values, unsigned workers,
+               ValuesAfterCount& found, std::vector<float>& examples) {
   try {
     std::string text(static_cast<std::size_t>(rest), '\0');
-    text.resize(static_cast<std::size_t>(buffer.sgetn(text.data(), rest)));
+    text.resize(static_cast<std::size_t>(in.rdbuf()->sgetn(text.data(), rest)));
     FieldsParsed parsed = ParseFieldsInParallel(text, static_cast<std::size_t>(values), workers);
     found = ValuesAfterCount{};
     found.values = parsed.numbers;
@@ -164,7 +156,8 @@ bool ScanWhole(std::istream& in, std::streampos start, std::uint64_t values, uns
     if (parsed.values) examples = std::move(*parsed.values);
     return true;
   } catch (const std::bad_alloc&) {
-    return false;  // counted a piece at a time instead
+    in.rdbuf()->pubseekpos(start, std::ios::in);  // checked with the count's end
+    return false;
   }
 }
 
@@ -231,8 +224,19 @@ Status ExampleReader::CheckShape(std::uint32_t count, std::uint32_t numInputs, s
   if (start == std::streampos(-1)) return Status::Ok();
   const bool withOutputs = kind_ == "test file";
   const std::uint64_t width = std::uint64_t{numInputs} + (withOutputs ? numOutputs : 0);
+  // How much is left decides how the values are counted: a few KiB on one
+  // thread, up to kMostReadWhole read whole, more a piece at a time.
+  const std::streampos end = buffer.pubseekoff(0, std::ios::end, std::ios::in);
+  const std::streamoff rest = end == std::streampos(-1) ? -1 : end - start;
+  if (buffer.pubseekpos(start, std::ios::in) != start) {
+    return Status::Fail(Format("Can not read the %s \"%s\".", std::string(kind_).c_str(), fileName_.c_str()));
+  }
+  const bool small = rest >= 0 && static_cast<std::size_t>(rest) < ParallelReadingFrom();
+  const bool whole = workers > 1 && !small && rest >= 0 && static_cast<std::size_t>(rest) <= kMostReadWhole;
   ValuesAfterCount found;
-  if (!ScanWhole(in_, start, count * width, workers, found, ahead_)) found = ScanValues(in_, workers);
+  if (!whole || !ScanWhole(in_, start, rest, count * width, workers, found, ahead_)) {
+    found = ScanValues(in_, small ? 1 : workers);
+  }
   if (buffer.pubseekpos(start, std::ios::in) != start) {
     return Status::Fail(Format("Can not read the %s \"%s\".", std::string(kind_).c_str(), fileName_.c_str()));
   }

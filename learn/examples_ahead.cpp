@@ -44,12 +44,12 @@ PieceParsed ParsePiece(std::string_view text) {
   }
 }
 
-// Measured on the scale bench's test file (8 inputs, 1 output, about 70
-// bytes an example, 141 KB) on 15 threads: reading 2,000 examples field by
-// field takes 1.3 ms, whole and in pieces 0.16 ms; below about 32 KiB (0.3
-// ms field by field) the gain is lost in the threads' waking and the
-// reading of the text.
-std::atomic<std::size_t> parallelFrom{std::size_t{32} << 10};
+// Measured with the scale bench's examples (8 inputs, 1 output, about 70
+// bytes each) on 15 threads, the threads asleep as at the start of a run:
+// counting and reading field by field takes 66 us for 3.5 KB, 129 us for
+// 7 KB, 2.6 ms for 141 KB; read whole and parsed on the threads 94 us, 86 us
+// and 0.36 ms. The two meet at about 5 KB.
+std::atomic<std::size_t> parallelFrom{std::size_t{6} << 10};
 
 }  // namespace
 

@@ -30,9 +30,10 @@ struct FieldsParsed {
 FieldsParsed ParseFieldsInParallel(std::string_view text, std::size_t values, unsigned workers);
 
 /// Smallest rest of a file, in bytes after the count, that the runs read
-/// whole and parse on their threads; below it waking the threads costs more
-/// than they save. Tests and fuzz targets lower it to reach that path with
-/// small files.
+/// whole and parse on their threads (6 KiB); below it waking the threads
+/// costs more than they save, and the file is counted and read on one
+/// thread. Tests and fuzz targets lower it to reach that path with small
+/// files.
 std::size_t ParallelReadingFrom();
 void SetParallelReadingFrom(std::size_t bytes);
 

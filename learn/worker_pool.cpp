@@ -18,9 +18,16 @@
 namespace velk {
 namespace {
 
+struct Helper;
+
 struct OpenTask {
   const std::function<void(unsigned)>* task = nullptr;
   std::atomic<unsigned> returned{0};  // helpers that started it and are done
+  // The idle helpers it was handed to, which may be asleep: the caller wakes
+  // the first two, and helper k (from 1) the ones at 2k and 2k + 1, so that
+  // no one thread makes all the calls that wake them.
+  Helper* const* sleepers = nullptr;
+  std::size_t sleeperCount = 0;
 };
 
 // A helper thread's mailbox: the task handed to it and not yet started.
@@ -46,7 +53,10 @@ class WorkerPool {
         idle_.pop_back();
       }
     }
+    open.sleepers = handed.data();
+    open.sleeperCount = handed.size();
     for (std::size_t k = 0; k < handed.size(); ++k) Hand(*handed[k], open, static_cast<unsigned>(k + 1));
+    Wake(open, 0);
     // Too few idle: new helpers, their threads started by one another so
     // that the caller starts only one and gets on with its share.
     std::vector<Helper*> fresh;
@@ -80,7 +90,13 @@ class WorkerPool {
   static void Hand(Helper& helper, OpenTask& open, unsigned index) {
     helper.index = index;
     helper.handed.store(&open, std::memory_order_release);
-    helper.handed.notify_one();
+  }
+
+  // Wakes the sleepers at 2k and 2k + 1 (0-based) after the one of index k.
+  static void Wake(const OpenTask& open, unsigned index) {
+    for (std::size_t k = 2 * std::size_t{index}; k < 2 * std::size_t{index} + 2 && k < open.sleeperCount; ++k) {
+      open.sleepers[k]->handed.notify_one();
+    }
   }
 
   // Starts the thread of group[0], which starts those of the rest, half
@@ -136,7 +152,9 @@ class WorkerPool {
         continue;  // taken back before it started
       }
       OpenTask& open = *handed;
-      (*open.task)(helper.index);
+      const unsigned index = helper.index;
+      Wake(open, index);
+      (*open.task)(index);
       {
         std::lock_guard<std::mutex> lock(mutex_);
         idle_.push_back(&helper);

@@ -397,7 +397,7 @@ TEST(TestInstances, TheShapeCheckCountsAsOneThreadDoes) {
   }
 }
 
-// Files of 32 KiB and more are read whole and parsed on the threads, and
+// Files of 6 KiB and more are read whole and parsed on the threads, and
 // read field by field again when anything in their examples is amiss: every
 // case gives one thread's status, message, report and results, in both runs,
 // at the usual size threshold and with every file read whole (so that small
@@ -419,7 +419,7 @@ TEST(TestInstances, ExamplesParsedOnThreadsGiveOneThreadsRun) {
     for (const std::string& row : rows) text += row + end;
     return text;
   };
-  constexpr int kMany = 6000;  // 60 to 70 KiB
+  constexpr int kMany = 6000;  // 60 to 70 KiB: read whole at the usual threshold
   const std::string longNumber = "0." + std::string(300, '0') + "1";
   for (const int width : {2, 1}) {
     SCOPED_TRACE(width == 2 ? "test run" : "classification run");
