@@ -15,9 +15,11 @@
 #include "learn/accuracy_check.h"
 #include "learn/example_file.h"
 #include "learn/parallel.h"
+#include "learn/predictions_file.h"
 #include "learn/training.h"
 #include "store/file_names.h"
 #include "store/instance_file.h"
+#include "store/named_instances.h"
 #include "store/progress.h"
 #include "store/text_format.h"
 
@@ -70,7 +72,38 @@ void FillTrainingPart(const InstanceTable& examples, const FoldAssignment& assig
   ResetInstanceFlags(table);
 }
 
+// The fold's examples classified by its trained table, as the predictions
+// file of its test has them, each row led by the example's number in the
+// data set and the fold.
+std::string FoldPredictions(const Workbench& wb, const CrossValidationPlan& plan, std::uint32_t fold) {
+  const InstanceTable& examples = plan.examples;
+  const DataSchema* schema = plan.schema ? &*plan.schema : nullptr;
+  std::string rows;
+  for (std::uint32_t k = 0; k < examples.NumInstances; ++k) {
+    if (plan.assignment.foldOf[k] != fold) continue;
+    AppendFormat(rows, "%u,%u,", k + 1, fold);
+    rows += PredictionFields(wb, schema, examples.inputs(k), examples.outputs(k));
+    rows += "\r\n";
+  }
+  return rows;
+}
+
 }  // namespace
+
+std::string CrossValidationPredictions(const CrossValidationFigures& figures) {
+  std::string text = "example,fold," + PredictionsHeading(true) + "\r\n";
+  std::vector<std::size_t> next(figures.folds.size(), 0);
+  for (const std::uint32_t fold : figures.assignment.foldOf) {
+    if (fold == 0 || fold > figures.folds.size()) continue;
+    const std::string& rows = figures.folds[fold - 1].predictions;
+    std::size_t& at = next[fold - 1];
+    const std::size_t end = rows.find("\r\n", at);
+    if (end == std::string::npos) continue;
+    text.append(rows, at, end + 2 - at);
+    at = end + 2;
+  }
+  return text;
+}
 
 std::string FoldBase(const std::string& resultBase, std::uint32_t fold) {
   return resultBase + Format(".fold%u", fold);
@@ -78,7 +111,7 @@ std::string FoldBase(const std::string& resultBase, std::uint32_t fold) {
 
 Status PlanCrossValidation(const Workbench& wb, const std::string& dataBase, const std::string& resultBase,
                            const FoldChoice& choice, CrossValidationPlan& plan) {
-  const std::string dataFile = WithExtension(dataBase, ".net");
+  const std::string dataFile = DataSetFileName(dataBase);
   if (choice.foldFile.empty() && (choice.folds < kMinFolds || choice.folds > kMaxFolds)) {
     return Status::Fail(Format("Can not cross-validate with %u folds: the number of folds lies within %u to %u.",
                                choice.folds, kMinFolds, kMaxFolds));
@@ -86,7 +119,8 @@ Status PlanCrossValidation(const Workbench& wb, const std::string& dataBase, con
   Workbench scratch;
   scratch.settings = wb.settings;
   scratch.settings.DisplayInfo = 0;
-  if (Status s = CreateInstances(scratch, dataBase); !s) return s;
+  scratch.named.options = wb.named.options;
+  if (Status s = CreateDataSet(scratch, dataBase); !s) return s;
   const std::uint32_t examples = scratch.table.NumInstances;
   FoldAssignment assignment;
   if (!choice.foldFile.empty()) {
@@ -99,6 +133,7 @@ Status PlanCrossValidation(const Workbench& wb, const std::string& dataBase, con
     assignment = AssignStratifiedFolds(scratch.table, choice.folds, choice.seed);
   }
   plan.examples = std::move(scratch.table);
+  plan.schema = std::move(scratch.named.schema);
   plan.assignment = std::move(assignment);
   plan.settings = scratch.settings;
   // A table read from its file holds no imported rules.
@@ -130,11 +165,12 @@ Status RunFold(const CrossValidationPlan& plan, std::uint32_t fold, unsigned tra
   const std::string reportFile = WithExtension(base, ".out");
   AtomicFile report(reportFile);
   if (Status s = CreateReport(report); !s) return s;
-  const std::string testName = Format("fold %u of \"%s\"", fold, WithExtension(plan.dataBase, ".net").c_str());
+  const std::string testName = Format("fold %u of \"%s\"", fold, DataSetFileName(plan.dataBase).c_str());
   const Status status = CloseReport(report, RunAccuracyTest(wb, tests, testName, report.stream(), reportFile, &tally));
   figures.tested = wb.results.NumTested;
   figures.errors = wb.results.NumErrors;
   figures.accuracy = wb.results.TestAccuracy;
+  if (status) figures.predictions = FoldPredictions(wb, plan, fold);
   return status;
 }
 
@@ -175,6 +211,8 @@ Status CrossValidate(Workbench& wb, const std::string& dataBase, const std::stri
   }
   figures.folds = std::move(results);
   for (const ConfusionTally& tally : tallies) figures.pooled.Merge(tally);
+  figures.assignment = std::move(plan.assignment);
+  figures.schema = std::move(plan.schema);
   figures.folding =
       choice.foldFile.empty()
           ? Format("%u folds, stratified, seed %llu", folds, static_cast<unsigned long long>(choice.seed))

@@ -5,7 +5,9 @@
 #include "experiments/job_files.h"
 #include "learn/parallel.h"
 #include "store/file_names.h"
+#include "store/data_file_kind.h"
 #include "store/instance_file.h"
+#include "store/named_instances.h"
 #include "store/text_format.h"
 
 namespace velk {
@@ -19,7 +21,8 @@ Status PlanCrossValidationJobs(const Workbench& wb, const std::string& dataBase,
   made.source = AbsolutePath(dataBase);
   made.resultBase = AbsolutePath(resultBase);
   made.settings = folds.settings;
-  if (Status s = FileFingerprint(WithExtension(made.source, ".net"), made.sourceFingerprint); !s) return s;
+  made.dataOptions = wb.named.options;
+  if (Status s = FileFingerprint(DataSetFileName(made.source), made.sourceFingerprint); !s) return s;
   made.assignment = std::move(folds.assignment);
   // The heading the single-process report gives its folds.
   made.heading = choice.foldFile.empty()
@@ -34,17 +37,19 @@ Status PlanCrossValidationJobs(const Workbench& wb, const std::string& dataBase,
 void RunCrossValidationJob(const JobPlan& plan, std::uint32_t job, JobResult& result) {
   result.job = job;
   const auto fail = [&](const Status& s) { result.failure = s.message(); };
-  const std::string dataFile = WithExtension(plan.source, ".net");
+  const std::string dataFile = DataSetFileName(plan.source);
   std::uint64_t fingerprint = 0;
   if (Status s = FileFingerprint(dataFile, fingerprint); !s) return fail(s);
   CrossValidationPlan folds;
   Workbench loaded;
   loaded.settings = plan.settings;
-  if (Status s = CreateInstances(loaded, plan.source); !s) return fail(s);
+  loaded.named.options = plan.dataOptions;
+  if (Status s = CreateDataSet(loaded, plan.source); !s) return fail(s);
   if (fingerprint != plan.sourceFingerprint || loaded.table.NumInstances != plan.assignment.foldOf.size()) {
     return fail(Status::Fail(Format("The data set \"%s\" changed after its jobs were planned.", dataFile.c_str())));
   }
   folds.examples = std::move(loaded.table);
+  folds.schema = std::move(loaded.named.schema);
   folds.assignment = plan.assignment;
   folds.settings = plan.settings;
   folds.dataBase = plan.source;
@@ -55,6 +60,7 @@ void RunCrossValidationJob(const JobPlan& plan, std::uint32_t job, JobResult& re
   result.results.NumErrors = figures.errors;
   result.results.TestAccuracy = figures.accuracy;
   result.kept = figures.kept;
+  result.predictions = std::move(figures.predictions);
   if (!run) fail(run);
 }
 
@@ -71,10 +77,20 @@ Status MergeCrossValidationJobs(const JobPlan& plan, const std::vector<JobResult
     fold.errors = result.results.NumErrors;
     fold.accuracy = result.results.TestAccuracy;
     fold.kept = result.kept;
+    fold.predictions = result.predictions;
     figures.folds.push_back(fold);
     figures.pooled.Merge(result.tally);
   }
   figures.folding = plan.heading;
+  figures.assignment = plan.assignment;
+  // The class labels of a CSV or ARFF data set, as the jobs read it.
+  if (DataFileKindOf(plan.source) != DataFileKind::Native) {
+    Workbench loaded;
+    loaded.settings = plan.settings;
+    loaded.named.options = plan.dataOptions;
+    if (Status s = CreateDataSet(loaded, plan.source); !s) return s;
+    figures.schema = std::move(loaded.named.schema);
+  }
   return SaveCrossValidation(figures, BareName(plan.source), plan.heading, plan.resultBase);
 }
 

@@ -6,6 +6,7 @@
 
 #include "experiments/accuracy_spread.h"
 #include "learn/confusion_matrix_file.h"
+#include "learn/predictions_file.h"
 #include "store/atomic_file.h"
 #include "store/file_names.h"
 #include "store/text_format.h"
@@ -21,6 +22,12 @@ Status WriteFile(const std::string& file, const char* what, const std::function<
 }
 
 }  // namespace
+
+ConfusionMatrix PooledMatrix(const CrossValidationFigures& figures) {
+  ConfusionMatrix matrix = BuildConfusionMatrix(figures.pooled);
+  if (figures.schema) LabelClasses(matrix, *figures.schema);
+  return matrix;
+}
 
 std::string CrossValidationSummary(const CrossValidationFigures& figures, const ConfusionMatrix& matrix) {
   std::uint32_t tested = 0;
@@ -59,7 +66,7 @@ void WriteCrossValidationTable(std::ostream& out, const CrossValidationFigures& 
 
 Status SaveCrossValidation(const CrossValidationFigures& figures, const std::string& dataSetName,
                            const std::string& heading, const std::string& resultBase) {
-  return SaveCrossValidation(figures, dataSetName, heading, BuildConfusionMatrix(figures.pooled), resultBase);
+  return SaveCrossValidation(figures, dataSetName, heading, PooledMatrix(figures), resultBase);
 }
 
 Status SaveCrossValidation(const CrossValidationFigures& figures, const std::string& dataSetName,
@@ -76,7 +83,9 @@ Status SaveCrossValidation(const CrossValidationFigures& figures, const std::str
       !s) {
     return s;
   }
-  return SaveConfusionMatrix(matrix, resultBase);
+  if (Status s = SaveConfusionMatrix(matrix, resultBase); !s) return s;
+  return WriteFile(PredictionsFileName(WithExtension(resultBase, ".cv")), "predictions file",
+                   [&](std::ostream& out) { out << CrossValidationPredictions(figures); });
 }
 
 }  // namespace velk

@@ -7,6 +7,7 @@
 #include "experiments/cross_validation_report.h"
 #include "experiments/learning_curve_file.h"
 #include "learn/confusion_matrix_file.h"
+#include "learn/predictions_file.h"
 #include "shell/dialog_text.h"
 #include "shell/file_selection.h"
 #include "shell/session.h"
@@ -41,7 +42,8 @@ const EditDialog kCrossValidationDialog{"CrossValidationBox", "Cross-Validation"
 const EditDialog kFoldSeedDialog{"FoldSeedBox", "Cross-Validation Seed", kSeedBoxes};
 
 void CrossValidateInstances(Session& s) {
-  if (!s.ChooseOpen(s.wb.DataSetName, kFilterInstances) || !s.ChooseSave(s.wb.ResultName, kFilterOutput)) {
+  std::string dataBase;
+  if (!s.ChooseDataSet(dataBase) || !s.ChooseSave(s.wb.ResultName, kFilterOutput)) {
     return s.Fail("Can not cross-validate instances.");
   }
   std::vector<std::string> texts = {Format("%u", kDefaultFolds)};
@@ -52,11 +54,11 @@ void CrossValidateInstances(Session& s) {
 
   BusyScope busy(s);
   s.PrepareDisplay(kCrossValidationTexts);
-  const std::string dataBase = s.wb.DataSetName;
   const std::string resultBase = s.wb.ResultName;
   // Everything it may write, so that a stopped cross-validation leaves none of it changed.
   std::vector<std::string> outputs = {WithExtension(resultBase, ".cv.out"), WithExtension(resultBase, ".cv.csv"),
-                                      WithExtension(resultBase, ".matrix.csv")};
+                                      WithExtension(resultBase, ".matrix.csv"),
+                                      PredictionsFileName(WithExtension(resultBase, ".cv"))};
   const std::uint32_t folds = choice.foldFile.empty() ? std::min(choice.folds, kMaxFolds) : kMaxFolds;
   for (std::uint32_t fold = 1; fold <= folds; ++fold) {
     outputs.push_back(WithExtension(FoldBase(resultBase, fold), ".log"));
@@ -69,7 +71,7 @@ void CrossValidateInstances(Session& s) {
   ClearDisplay(s.wb);
   busy.End();
   if (!s.Succeeded(status)) return;
-  s.ui.ShowMessage(Message{CrossValidationSummary(figures, BuildConfusionMatrix(figures.pooled)),
+  s.ui.ShowMessage(Message{CrossValidationSummary(figures, PooledMatrix(figures)),
                            Format("Cross-Validation Results for %s: %s", BareName(dataBase).c_str(),
                                   figures.folding.c_str()),
                            MessageIcon::Information});
