@@ -15,6 +15,7 @@
 
 #include "experiments/batch_entry_run.h"
 #include "learn/parallel.h"
+#include "learn/parallel_jobs.h"
 #include "learn/training.h"
 #include "store/atomic_file.h"
 #include "store/file_names.h"
@@ -254,9 +255,9 @@ Status TrainListed(Workbench& wb, BatchListReader& reader, const std::string& li
   std::atomic<bool> stopped{false};
   Status failure = Status::Ok();
   std::size_t replayed = 0;
-  ParallelBlocks(
-      entries.size(), workers,
-      [&](std::size_t k, unsigned) {
+  ParallelJobs(
+      entries.size(), workers, {},
+      [&](std::size_t k) {
         if (stopped.load(std::memory_order_relaxed) || wb.StopRequested()) return;
         if (runner != nullptr) return (*runner)(k, entries[k].name, entries[k].base, runs[k]);
         RunBatchEntry(entries[k].name, entries[k].base, wb.settings, wb.named.options, wb.DataSetName, inner,

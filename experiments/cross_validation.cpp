@@ -15,6 +15,7 @@
 #include "learn/accuracy_check.h"
 #include "learn/example_file.h"
 #include "learn/parallel.h"
+#include "learn/parallel_jobs.h"
 #include "learn/predictions_file.h"
 #include "learn/training.h"
 #include "store/file_names.h"
@@ -105,6 +106,12 @@ std::string CrossValidationPredictions(const CrossValidationFigures& figures) {
   return text;
 }
 
+ConfusionMatrix PooledMatrix(const CrossValidationFigures& figures) {
+  ConfusionMatrix matrix = BuildConfusionMatrix(figures.pooled);
+  if (figures.schema) LabelClasses(matrix, *figures.schema);
+  return matrix;
+}
+
 std::string FoldBase(const std::string& resultBase, std::uint32_t fold) {
   return resultBase + Format(".fold%u", fold);
 }
@@ -191,9 +198,9 @@ Status CrossValidate(Workbench& wb, const std::string& dataBase, const std::stri
   const unsigned workers = std::min<unsigned>(TrainingThreads(wb.training), folds);
   const unsigned inner = std::max(1u, TrainingThreads(wb.training) / workers);
   const bool showProgress = wb.settings.DisplayInfo != 0;
-  ParallelBlocks(
-      folds, workers,
-      [&](std::size_t block, unsigned) {
+  ParallelJobs(
+      folds, workers, {},
+      [&](std::size_t block) {
         if (wb.StopRequested()) return;
         const auto fold = static_cast<std::uint32_t>(block + 1);
         try {
@@ -217,7 +224,7 @@ Status CrossValidate(Workbench& wb, const std::string& dataBase, const std::stri
       choice.foldFile.empty()
           ? Format("%u folds, stratified, seed %llu", folds, static_cast<unsigned long long>(choice.seed))
           : Format("%u folds from the fold file \"%s\"", folds, BareName(choice.foldFile).c_str());
-  return SaveCrossValidation(figures, BareName(dataBase), figures.folding, resultBase);
+  return SaveCrossValidation(figures, BareName(dataBase), figures.folding, PooledMatrix(figures), resultBase);
 }
 
 }  // namespace velk

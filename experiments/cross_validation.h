@@ -43,16 +43,20 @@ struct CrossValidationFigures {
   std::vector<FoldFigures> folds;
   ConfusionTally pooled;       ///< the predictions of every fold
   std::string folding;         ///< how the folds were made, as the report says it
+  std::optional<DataSchema> schema;  ///< the names of CSV or ARFF data: the matrix's labels
   FoldAssignment assignment;   ///< the fold of every example
-  std::optional<DataSchema> schema;  ///< of a CSV or ARFF data set: the class labels
 };
+
+/// The confusion matrix of every fold's predictions, its classes labelled
+/// when the data set's names are known.
+ConfusionMatrix PooledMatrix(const CrossValidationFigures& figures);
 
 /// A data set and its folds, ready for the independent fold runs.
 struct CrossValidationPlan {
   InstanceTable examples;
+  std::optional<DataSchema> schema;  ///< none for an instance file
   FoldAssignment assignment;
   Settings settings;           ///< as the command found them, DisplayInfo off
-  std::optional<DataSchema> schema;  ///< of a CSV or ARFF data set
   std::string dataBase;
   std::string resultBase;
 };

@@ -83,10 +83,11 @@ Status MergeCrossValidationJobs(const JobPlan& plan, const std::vector<JobResult
   }
   figures.folding = plan.heading;
   figures.assignment = plan.assignment;
-  // The class labels of a CSV or ARFF data set, as the jobs read it.
+  // The names of CSV or ARFF data label the matrix, as in one process.
   if (DataFileKindOf(plan.source) != DataFileKind::Native) {
     Workbench loaded;
     loaded.settings = plan.settings;
+    loaded.settings.DisplayInfo = 0;
     loaded.named.options = plan.dataOptions;
     if (Status s = CreateDataSet(loaded, plan.source); !s) return s;
     figures.schema = std::move(loaded.named.schema);

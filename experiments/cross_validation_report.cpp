@@ -23,12 +23,6 @@ Status WriteFile(const std::string& file, const char* what, const std::function<
 
 }  // namespace
 
-ConfusionMatrix PooledMatrix(const CrossValidationFigures& figures) {
-  ConfusionMatrix matrix = BuildConfusionMatrix(figures.pooled);
-  if (figures.schema) LabelClasses(matrix, *figures.schema);
-  return matrix;
-}
-
 std::string CrossValidationSummary(const CrossValidationFigures& figures, const ConfusionMatrix& matrix) {
   std::uint32_t tested = 0;
   std::uint32_t errors = 0;

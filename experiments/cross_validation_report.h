@@ -11,10 +11,6 @@
 
 namespace velk {
 
-/// The pooled confusion matrix, its classes named by the data set's schema
-/// when it has one.
-ConfusionMatrix PooledMatrix(const CrossValidationFigures& figures);
-
 /// Per fold its figures, then the pooled accuracy, the mean and standard
 /// deviation over the folds, the pooled confusion matrix and the per-class
 /// figures. `heading` says how the folds were made.

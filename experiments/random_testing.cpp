@@ -10,8 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <optional>
 #include <vector>
 
+#include "experiments/latest_writes.h"
 #include "experiments/random_generator.h"
 #include "experiments/random_test_report.h"
 #include "experiments/random_test_partitions.h"
@@ -19,6 +21,7 @@
 #include "learn/accuracy_check.h"
 #include "learn/example_file.h"
 #include "learn/parallel.h"
+#include "learn/parallel_jobs.h"
 #include "learn/training.h"
 #include "store/atomic_file.h"
 #include "store/file_names.h"
@@ -143,6 +146,7 @@ class RandomTestRun {
   Status StartSize(std::uint32_t partitionSize, std::ostream& report);
   Status ReplayRun(std::size_t job, std::ostream& report);
   Status EndSize(std::ostream& report, std::ostream& table);
+  Status InstallDataSet();
   Status FillPool();
   Status AllocatePool();
   Status WriteTestPartFile(std::size_t job);
@@ -163,6 +167,9 @@ class RandomTestRun {
   RandomTestFigures& figures_;
   const PartitionRunner* runner_ = nullptr;  // null: the runs train here
   InstanceTable drawPool_;           // the data set as loaded before the start
+  std::optional<DataSchema> drawSchema_;  // and what its names were
+  std::size_t drawDropped_ = 0;
+  LatestWrites latest_;              // the files each run writes again
   Settings runSettings_;             // the runs' settings: DisplayInfo off
   std::vector<Step> steps_;
   std::vector<DrawnPartition> partitions_;
@@ -209,6 +216,26 @@ Status RandomTestRun::CheckBeforeStart() {
     if (settings.PartitionEnd - s < settings.PartitionStep) break;
   }
   drawPool_ = std::move(scratch.table);
+  drawSchema_ = std::move(scratch.named.schema);
+  drawDropped_ = scratch.named.dropped;
+  return Status::Ok();
+}
+
+// Each size starts from the data set as it was read before the start, as a
+// fresh read of an unchanged file gives it: the partitions were drawn from
+// those rows, and the file is parsed once.
+Status RandomTestRun::InstallDataSet() {
+  try {
+    InstanceTable fresh = drawPool_;
+    fresh.activeFlags = wb_.table.activeFlags;
+    fresh.processedFlags = wb_.table.processedFlags;
+    ResetInstanceFlags(fresh);
+    wb_.table = std::move(fresh);
+  } catch (const std::bad_alloc&) {
+    return Status::OutOfMemory("Out of Memory when loading Instances (inputs).");
+  }
+  wb_.named.schema = drawSchema_;
+  wb_.named.dropped = drawDropped_;
   return Status::Ok();
 }
 
@@ -281,9 +308,18 @@ Status RandomTestRun::Run(std::ostream& report, std::ostream& table) {
   const auto jobs = static_cast<unsigned>(std::min<std::size_t>(partitions_.size(), threads));
   const unsigned workers = RunsCarryRadii(settings) ? 1u : std::max(1u, jobs);
   const unsigned inner = std::max(1u, threads / workers);
-  ParallelBlocks(
-      partitions_.size(), workers, [&](std::size_t job, unsigned) { RunJob(job, inner); },
+  // The largest training parts start first; the replay still goes in order.
+  std::vector<double> rows;
+  rows.reserve(partitions_.size());
+  for (const DrawnPartition& partition : partitions_) {
+    rows.push_back(static_cast<double>(TrainingPart(partition.partitionSize, drawPool_.NumInstances)));
+  }
+  ParallelJobs(
+      partitions_.size(), workers, LongestFirst(rows), [&](std::size_t job) { RunJob(job, inner); },
       [&](std::size_t finished) { ReplayUpTo(finished, report, table); });
+  // The files every run rewrites end as the last run replayed left them.
+  const Status flushed = latest_.Flush();
+  if (failure_ && !flushed) failure_ = flushed;
   return failure_;
 }
 
@@ -330,7 +366,7 @@ Status RandomTestRun::StartSize(std::uint32_t partitionSize, std::ostream& repor
   keptDisplayInfo_ = wb_.settings.DisplayInfo;
   wb_.settings.DisplayInfo = 0;
   suspended_ = true;
-  if (Status s = CreateDataSet(wb_, dataBase_); !s) return s;
+  if (Status s = InstallDataSet(); !s) return s;
   if (Status s = FillPool(); !s) return s;
   if (wb_.table.NumInstances == 0) return Status::Ok();
   if (!report) return ReportFailure();
@@ -363,19 +399,24 @@ Status RandomTestRun::ReplayRun(std::size_t job, std::ostream& report) {
   }
   const PartitionFiles files = FilesOf(i);
   if (run.trainingFailed) return run.status;
-  const Status logged = WriteFileAtomically(files.log, "training log", [&](std::ostream& log) {
-    log << run.log;
-    return Status::Ok();
+  const Status logged = latest_.Put(files.log, [target = files.log, text = std::move(run.log)] {
+    return WriteFileAtomically(target, "training log", [&](std::ostream& log) {
+      log << text;
+      return Status::Ok();
+    });
   });
   if (!logged) return logged;
   wb_.results = run.results;
-  {
-    // The run's report holds what the test wrote, also when it stopped.
-    AtomicFile dummy(files.report);
-    if (Status s = dummy.Begin("report"); !s) return s;
-    dummy.stream() << run.report;
-    if (Status s = dummy.Finish(run.status, "report"); !s) return s;
-  }
+  // The run's report holds what the test wrote, also when it stopped.
+  const Status reported =
+      latest_.Put(files.report, [target = files.report, text = std::move(run.report), status = run.status] {
+        AtomicFile dummy(target);
+        if (Status s = dummy.Begin("report"); !s) return s;
+        dummy.stream() << text;
+        return dummy.Finish(status, "report");
+      });
+  if (!reported) return reported;
+  if (!run.status) return run.status;
   size_.runs.push_back(run.figures);
   WriteRunAccuracy(report, i + 1, run.figures.accuracy);
   AccuracySum += run.figures.accuracy;
@@ -442,10 +483,12 @@ Status RandomTestRun::FillPool() {
 
 Status RandomTestRun::WriteTestPartFile(std::size_t job) {
   const std::string testFile = FilesOf(partitions_[job].run).testPart;
-  AtomicFile out(testFile);
-  if (Status s = BeginExperimentFile(out, "partition test file", testFile); !s) return s;
-  out.stream() << runs_[job].testPart;
-  return out.Finish(Status::Ok(), "partition test file");
+  return latest_.Put(testFile, [testFile, text = std::move(runs_[job].testPart)] {
+    AtomicFile out(testFile);
+    if (Status s = BeginExperimentFile(out, "partition test file", testFile); !s) return s;
+    out.stream() << text;
+    return out.Finish(Status::Ok(), "partition test file");
+  });
 }
 
 // The report and the size table replace their earlier forms only when the

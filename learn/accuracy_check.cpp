@@ -43,7 +43,7 @@ Status RunAccuracyTest(Workbench& wb, std::istream& tests, const std::string& te
   ExampleReader reader(tests, testFile, "test file");
   std::uint32_t count = 0;
   if (Status s = reader.ReadCount(count); !s) return s;
-  if (Status s = reader.CheckShape(count, numInputs, numOutputs); !s) return s;
+  if (Status s = reader.CheckShape(count, numInputs, numOutputs, TrainingThreads(wb.training)); !s) return s;
 
   // Examples are read a batch at a time and classified together; the blocks
   // are then written in order, so the report is that of one at a time.
@@ -52,6 +52,7 @@ Status RunAccuracyTest(Workbench& wb, std::istream& tests, const std::string& te
   const std::size_t batch = std::min<std::size_t>(count, kExampleBatch);
   std::vector<double> examples(batch * stride);
   std::vector<std::optional<std::uint32_t>> chosenOf(batch);
+  std::vector<double> confidence(batch);
   std::string block;
   block.reserve(256 + std::size_t{numOutputs} * 96);
   const bool showProgress = wb.settings.DisplayInfo != 0;
@@ -65,7 +66,7 @@ Status RunAccuracyTest(Workbench& wb, std::istream& tests, const std::string& te
       if (!readStatus) break;
       ++read;
     }
-    kept.Classify(examples.data(), stride, read, chosenOf.data());
+    kept.Classify(examples.data(), stride, read, chosenOf.data(), confidence.data());
     for (std::uint32_t e = 0; e < read; ++e) {
       const double* example = examples.data() + e * stride;
       const double* expected = example + numInputs;
@@ -87,7 +88,7 @@ Status RunAccuracyTest(Workbench& wb, std::istream& tests, const std::string& te
             break;
           }
           AppendFormat(block, "Actual-%d=%7.5f\t(CF=%7.5f)\t\tExpected-%d=%7.5f\n", static_cast<int>(o), v,
-                       ConfidenceFactor(wb, *chosen, example), static_cast<int>(o), ex);
+                       confidence[e], static_cast<int>(o), ex);
         }
       }
       if (!correct) results.NumErrors += 1;

@@ -27,7 +27,7 @@ Status RunClassification(Workbench& wb, std::istream& examples, const std::strin
   ExampleReader reader(examples, classifyFile, "classification file");
   std::uint32_t count = 0;
   if (Status s = reader.ReadCount(count); !s) return s;
-  if (Status s = reader.CheckShape(count, numInputs, numOutputs); !s) return s;
+  if (Status s = reader.CheckShape(count, numInputs, numOutputs, TrainingThreads(wb.training)); !s) return s;
 
   // Examples are read a batch at a time and classified together; the lines
   // are then written in order, so the report is that of one at a time.
@@ -35,6 +35,7 @@ Status RunClassification(Workbench& wb, std::istream& examples, const std::strin
   const std::size_t batch = std::min<std::size_t>(count, kExampleBatch);
   std::vector<double> batchValues(batch * numInputs);
   std::vector<std::optional<std::uint32_t>> chosen(batch);
+  std::vector<double> confidence(batch);
   std::string line;
   line.reserve(64 + std::size_t{numOutputs} * 32);
   const bool showProgress = wb.settings.DisplayInfo != 0;
@@ -47,12 +48,11 @@ Status RunClassification(Workbench& wb, std::istream& examples, const std::strin
       if (!readStatus) break;
       ++read;
     }
-    kept.Classify(batchValues.data(), numInputs, read, chosen.data());
+    kept.Classify(batchValues.data(), numInputs, read, chosen.data(), confidence.data());
     for (std::uint32_t e = 0; e < read; ++e) {
-      const double* example = batchValues.data() + std::size_t{e} * numInputs;
       line.clear();
       if (chosen[e]) {
-        const double cf = ConfidenceFactor(wb, *chosen[e], example);
+        const double cf = confidence[e];
         const double* outputs = table.outputs(*chosen[e]);
         for (std::uint32_t o = 0; o < numOutputs; ++o) AppendFormat(line, " %f ", outputs[o]);
         AppendFormat(line, "(CF=%7.5f)\n", cf);

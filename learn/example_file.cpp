@@ -2,6 +2,10 @@
 // runs share.
 #include "learn/example_file.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "learn/parallel.h"
 #include "store/input_file.h"
 #include "store/text_format.h"
 
@@ -17,7 +21,82 @@ struct ValuesAfterCount {
   bool firstRowOnItsOwnLine = false;  // not on the count's line
 };
 
-ValuesAfterCount ScanValues(std::istream& in) {
+// Fields of `text` that read as numbers, up to the first that does not
+// (`stopped`), fields being separated by the readers' white space.
+struct NumbersScanned {
+  std::uint64_t values = 0;
+  bool stopped = false;
+};
+
+bool IsFieldSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+NumbersScanned ScanNumbers(std::string_view text) {
+  NumbersScanned found;
+  std::size_t at = 0;
+  for (;;) {
+    while (at < text.size() && IsFieldSpace(text[at])) ++at;
+    if (at == text.size()) return found;
+    const std::size_t begin = at;
+    while (at < text.size() && !IsFieldSpace(text[at])) ++at;
+    if (!ParseReal(text.substr(begin, at - begin))) {
+      found.stopped = true;
+      return found;
+    }
+    ++found.values;
+  }
+}
+
+// The numbers left in `in`, read a piece at a time and each piece cut at
+// white space into one part per worker; the parts are counted on the workers
+// and added up in order to the first part that stops. The same count as
+// reading field by field.
+NumbersScanned ScanRemainingNumbers(std::istream& in, unsigned workers) {
+  constexpr std::size_t kPiece = std::size_t{1} << 22;
+  std::streambuf& buffer = *in.rdbuf();
+  NumbersScanned total;
+  std::string piece;
+  std::size_t carried = 0;  // a field cut at the end of the last piece
+  for (bool atEnd = false; !atEnd;) {
+    piece.resize(carried + kPiece);
+    const std::streamsize got = buffer.sgetn(piece.data() + carried, static_cast<std::streamsize>(kPiece));
+    atEnd = got < static_cast<std::streamsize>(kPiece);
+    piece.resize(carried + static_cast<std::size_t>(got));
+    std::size_t usable = piece.size();
+    if (!atEnd) {
+      while (usable > 0 && !IsFieldSpace(piece[usable - 1])) --usable;
+    }
+    // Parts end at white space, so no field is split between two of them.
+    std::vector<std::size_t> cuts{0};
+    for (unsigned w = 1; w < workers; ++w) {
+      std::size_t cut = std::max(cuts.back(), usable * w / workers);
+      while (cut < usable && !IsFieldSpace(piece[cut])) ++cut;
+      cuts.push_back(cut);
+    }
+    cuts.push_back(usable);
+    std::vector<NumbersScanned> parts(cuts.size() - 1);
+    const std::string_view text(piece);
+    ParallelBlocks(
+        parts.size(), workers,
+        [&](std::size_t k, unsigned) { parts[k] = ScanNumbers(text.substr(cuts[k], cuts[k + 1] - cuts[k])); },
+        [](std::size_t) {});
+    for (const NumbersScanned& part : parts) {
+      total.values += part.values;
+      if (part.stopped) {
+        total.stopped = true;
+        return total;
+      }
+    }
+    // What is left is the start of a field: it is read whole with the next
+    // piece.
+    piece.erase(0, usable);
+    carried = piece.size();
+  }
+  return total;
+}
+
+ValuesAfterCount ScanValues(std::istream& in, unsigned workers) {
   FieldReader scan(in);  // its line 1 is the rest of the count's line
   ValuesAfterCount found;
   long firstRowLine = 0;
@@ -28,7 +107,16 @@ ValuesAfterCount ScanValues(std::istream& in) {
     }
     ++found.values;
     if (firstRowLine == 0) firstRowLine = scan.line();
-    if (scan.line() == firstRowLine) ++found.firstRowValues;
+    if (scan.line() == firstRowLine) {
+      ++found.firstRowValues;
+    } else if (workers > 1) {
+      // Past the first row only the count matters: the rest is counted on
+      // the workers.
+      const NumbersScanned rest = ScanRemainingNumbers(in, workers);
+      found.values += rest.values;
+      found.reachesTheEnd = !rest.stopped;
+      break;
+    }
   }
   found.firstRowOnItsOwnLine = firstRowLine > 1;
   return found;
@@ -85,11 +173,12 @@ Status ExampleReader::ReadExample(std::uint32_t example, std::uint32_t count, do
   return Status::Ok();
 }
 
-Status ExampleReader::CheckShape(std::uint32_t count, std::uint32_t numInputs, std::uint32_t numOutputs) {
+Status ExampleReader::CheckShape(std::uint32_t count, std::uint32_t numInputs, std::uint32_t numOutputs,
+                                 unsigned workers) {
   std::streambuf& buffer = *in_.rdbuf();
   const std::streampos start = buffer.pubseekoff(0, std::ios::cur, std::ios::in);
   if (start == std::streampos(-1)) return Status::Ok();
-  const ValuesAfterCount found = ScanValues(in_);
+  const ValuesAfterCount found = ScanValues(in_, workers);
   if (buffer.pubseekpos(start, std::ios::in) != start) {
     return Status::Fail(Format("Can not read the %s \"%s\".", std::string(kind_).c_str(), fileName_.c_str()));
   }

@@ -35,8 +35,9 @@ class ExampleReader {
   /// values than an example and no whole number of examples, or one that
   /// holds nothing but numbers to its end and more of them than `count`
   /// examples take. Text after the examples is still ignored. Call it right
-  /// after ReadCount; a stream that cannot seek is not checked.
-  Status CheckShape(std::uint32_t count, std::uint32_t numInputs, std::uint32_t numOutputs);
+  /// after ReadCount; a stream that cannot seek is not checked. The values
+  /// past the first row are counted on up to `workers` threads.
+  Status CheckShape(std::uint32_t count, std::uint32_t numInputs, std::uint32_t numOutputs, unsigned workers = 1);
 
   /// Reads the `numValues` reals of example `example` (1-based) of `count`.
   Status ReadExample(std::uint32_t example, std::uint32_t count, double* values, std::uint32_t numValues);

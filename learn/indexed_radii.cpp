@@ -5,6 +5,7 @@
 #include <numeric>
 #include <vector>
 
+#include "learn/distance_measures.h"
 #include "learn/kd_tree.h"
 #include "learn/output_classes.h"
 #include "learn/parallel.h"
@@ -49,15 +50,32 @@ bool ComputeScalarRadiiByIndex(InstanceTable& t, const LearningParameters& lp, u
     const std::size_t end = std::min<std::size_t>(n, (b + 1) * kBlockRows);
     WithMeasure(lp.measure, [&](auto measure) {
       using Measure = decltype(measure);
+      // Rows follow each other through space, so the previous row's nearest
+      // conflicting row is usually close to this one's: its distance, when it
+      // conflicts with this row too, starts the search, which then prunes far
+      // more. The minimum is the same, as that row is one of those searched.
+      std::uint32_t previous = n;
       for (std::size_t v = b * kBlockRows; v < end; ++v) {
         const std::uint32_t i = visitOrder[v];
         const std::uint32_t own = classes.of(i);
         // The nearest distance starts at 1e8 (exact in single precision) and
         // only strictly smaller distances replace it.
         float best = 1e8f;
-        for (std::size_t c = 0; c < classes.count(); ++c) {
-          if (!classes.agree(own, c)) trees[c]->Nearest<Measure>(t.inputs(i), best);
+        std::uint32_t nearest = n;
+        if (previous != n && !classes.agree(own, classes.of(previous))) {
+          const float d = MeasureDistance<Measure>(t.inputs(i), t.inputs(previous), t.NumInputs);
+          if (d < best) {
+            best = d;
+            nearest = previous;
+          }
         }
+        for (std::size_t c = 0; c < classes.count(); ++c) {
+          if (classes.agree(own, c)) continue;
+          std::uint32_t at = n;
+          trees[c]->Nearest<Measure>(t.inputs(i), best, at);
+          if (at != n) nearest = classes.members(c)[at];
+        }
+        previous = nearest;
         t.radii(i)[0] = (static_cast<double>(best) - epsilon) * alpha;
       }
     });

@@ -40,9 +40,19 @@ class KdTree {
   /// indexed row, when that is smaller.
   template <class Measure>
   void Nearest(const double* p, float& best) const {
+    std::uint32_t at = 0;
     if (empty()) return;
-    if (wide_) return NearestWide<Measure>(p, best);
-    NearestLoop<Measure>(p, best);
+    if (wide_) return NearestWide<Measure, false>(p, best, at);
+    NearestLoop<Measure, false>(p, best, at);
+  }
+
+  /// The same, also setting `at` to the position of the row that lowered
+  /// `best` (left alone when none did).
+  template <class Measure>
+  void Nearest(const double* p, float& best, std::uint32_t& at) const {
+    if (empty()) return;
+    if (wide_) return NearestWide<Measure, true>(p, best, at);
+    NearestLoop<Measure, true>(p, best, at);
   }
 
   /// visit(k) for every indexed row whose distance from `p`, widened to
@@ -162,8 +172,8 @@ class KdTree {
     float bound;
   };
 
-  template <class Measure>
-  [[gnu::always_inline]] inline void NearestLoop(const double* p, float& best) const {
+  template <class Measure, bool kWhere>
+  [[gnu::always_inline]] inline void NearestLoop(const double* p, float& best, std::uint32_t& where) const {
     Pending stack[64];
     int top = 0;
     stack[top++] = Pending{0, Bound<Measure, false>(0, p)};
@@ -177,7 +187,16 @@ class KdTree {
         for (std::uint32_t first = 0; first < nd.end - nd.begin; first += kLanes) {
           const std::uint32_t count = std::min(kLanes, nd.end - nd.begin - first);
           LeafDistances<Measure>(nd, first, count, p, d);
-          for (std::uint32_t k = 0; k < count; ++k) best = d[k] < best ? d[k] : best;
+          for (std::uint32_t k = 0; k < count; ++k) {
+            if constexpr (kWhere) {
+              if (d[k] < best) {
+                best = d[k];
+                where = ids_[nd.begin + first + k];
+              }
+            } else {
+              best = d[k] < best ? d[k] : best;
+            }
+          }
         }
         continue;
       }
@@ -264,9 +283,9 @@ class KdTree {
 
   // The loops compiled for the 256-bit vector unit. No fused multiply-add
   // is enabled, so every operation rounds as in the portable code.
-  template <class Measure>
-  [[gnu::target("avx2")]] void NearestWide(const double* p, float& best) const {
-    NearestLoop<Measure>(p, best);
+  template <class Measure, bool kWhere>
+  [[gnu::target("avx2")]] void NearestWide(const double* p, float& best, std::uint32_t& where) const {
+    NearestLoop<Measure, kWhere>(p, best, where);
   }
   template <class Measure, class Visit>
   [[gnu::target("avx2")]] void WithinWide(const double* p, double radius, const Visit& visit) const {

@@ -14,14 +14,16 @@ namespace velk {
 
 class KeptRows {
  public:
-  /// Copies the active rows of wb's table with the settings that choose;
-  /// when the copy does not fit in memory, classifies against wb's table.
+  /// Copies the active rows of wb's table with the settings that choose, on
+  /// up to `workers` threads; classifies against wb's table itself when
+  /// every row is active or the copy does not fit in memory.
   KeptRows(const Workbench& wb, unsigned workers);
 
   /// chosen[e] = ClassifyExample(wb, x_e) for the `count` examples x_e at
-  /// examples + e * stride.
-  void Classify(const double* examples, std::size_t stride, std::size_t count,
-                std::optional<std::uint32_t>* chosen) const;
+  /// examples + e * stride and, unless `confidence` is null,
+  /// confidence[e] = ConfidenceFactor(wb, *chosen[e], x_e) where one is chosen.
+  void Classify(const double* examples, std::size_t stride, std::size_t count, std::optional<std::uint32_t>* chosen,
+                double* confidence = nullptr) const;
 
  private:
   const Workbench& full_;

@@ -370,7 +370,13 @@ void QtUserInterface::OpenInViewer(const std::optional<std::string>& path) {
     const QString file = QFile::decodeName(path->c_str());
     StartOrFallBack(UserViewerCommand(*path, std::getenv("VISUAL")), [this, file] { window_.tabs().ShowFile(file); });
   } else {
-    LaunchProgram(ViewerCommand(std::nullopt, std::getenv("VISUAL"), nullptr));
+    // Never silently nothing: the status bar says why no editor came up.
+    const std::vector<std::string> editor = ViewerCommand(std::nullopt, std::getenv("VISUAL"), nullptr);
+    StartOrFallBack(editor, [this, none = editor.empty()] {
+      window_.statusBar()->showMessage(none ? QStringLiteral("No editor to start: set VISUAL to the editor's command.")
+                                            : QStringLiteral("The editor named by VISUAL could not be started."),
+                                       10000);
+    });
   }
 }
 

@@ -175,6 +175,28 @@ TEST(CrossValidation, SeededFoldsGiveTheSameFilesOnOneThreadAndOnAll) {
   EXPECT_EQ(wrong, errors);
 }
 
+// The same values named in CSV, unscaled, give the instance file's folds and
+// files; the report and the matrix label the classes by name.
+TEST(CrossValidation, ACsvDataSetFoldsAndTrainsLikeItsInstanceFile) {
+  TempDir net;
+  TempDir csv;
+  FoldChoice choice;
+  choice.folds = 5;
+  CrossValidationFigures figures;
+  Workbench fromNet;
+  ASSERT_TRUE(CrossValidate(fromNet, SamplePath("iris"), net.File("cv"), choice, figures).ok());
+  Workbench fromCsv;
+  fromCsv.named.options.scale = ScalingKind::None;
+  const Status named = CrossValidate(fromCsv, SamplePath("iris.csv"), csv.File("cv"), choice, figures);
+  ASSERT_TRUE(named.ok()) << named.message().text;
+  for (const char* file : {"cv.cv.csv", "cv.fold1.log", "cv.fold5.log", "cv.fold3.out"}) {
+    EXPECT_EQ(ReadFile(net.File(file)), ReadFile(csv.File(file))) << file;
+  }
+  const std::string matrix = ReadFile(csv.File("cv.matrix.csv"));
+  EXPECT_EQ(matrix.substr(0, matrix.find('\n')), "actual,Iris-setosa,Iris-versicolor,Iris-virginica,unclassified");
+  EXPECT_NE(ReadFile(csv.File("cv.cv.out")).find("Iris-virginica "), std::string::npos);
+}
+
 TEST(CrossValidation, RefusalsWriteNothingAndTheTableIsLeftAlone) {
   TempDir dir;
   WriteFile(dir.File("bad.folds"), "1\n2\n");

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include <sys/resource.h>
@@ -13,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "learn/example_file.h"
 #include "store/instance_file.h"
 #include "store/settings.h"
 #include "tests/support/test_support.h"
@@ -356,6 +359,40 @@ TEST_P(AccuracyFailure, StopsWithAMessageAndNoInventedExamples) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, AccuracyFailure, ::testing::ValuesIn(kFailureCases),
                          [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+// The shape check counts the values past the first row on several threads, a
+// few MiB at a time: files of several pieces, fields cut where a piece ends,
+// a word or a missing value near the end, give the one-thread answer.
+TEST(TestInstances, TheShapeCheckCountsAsOneThreadDoes) {
+  std::string numbers;
+  for (int k = 0; numbers.size() < (std::size_t{9} << 20); ++k) numbers += k % 7 == 0 ? "0.125000001\n" : "-3.5e-2 ";
+  const std::size_t values = static_cast<std::size_t>(std::count(numbers.begin(), numbers.end(), ' ')) +
+                             static_cast<std::size_t>(std::count(numbers.begin(), numbers.end(), '\n'));
+  const std::string count = std::to_string(values / 2);
+  const std::string texts[] = {
+      "T " + count + "\n" + numbers,                // exactly its examples
+      "T " + count + "\n" + numbers + "7",          // one value too many
+      "T " + count + "\n" + numbers + "seven 7 7",  // a word ends the numbers
+      "T " + count + "\n0 1 5\n" + numbers,         // a first row of three
+      "T " + std::to_string(values / 4) + "\n" + numbers,
+      "T 1 " + numbers + "x",
+  };
+  for (const std::string& text : texts) {
+    std::string messages[2];
+    for (int threaded = 0; threaded < 2; ++threaded) {
+      std::istringstream in(text);
+      ExampleReader reader(in, "t.tes", "test file");
+      std::uint32_t n = 0;
+      ASSERT_TRUE(reader.ReadCount(n).ok());
+      const Status status = reader.CheckShape(n, 1, 1, threaded ? 7u : 1u);
+      messages[threaded] = status.ok() ? "ok" : status.message().text;
+      // The check leaves the reader where the examples start.
+      double first[2];
+      ASSERT_TRUE(reader.ReadExample(1, n, first, 2).ok());
+    }
+    EXPECT_EQ(messages[1], messages[0]) << text.substr(0, 40);
+  }
+}
 
 // The wine examples (13 inputs, 1 output) against a model of the iris
 // sample (4 inputs, 1 output): refused, naming both shapes.

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QChart>
 #include <QComboBox>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QXYSeries>
 #include <QElapsedTimer>
@@ -287,6 +288,24 @@ TEST_F(WorkbenchWindowTest, AResultOpensInTheViewerTabWhenNoViewerStarts) {
       QTest::qWait(300);
       EXPECT_EQ(s.window.tabs().viewer(), nullptr);
     }
+  }
+}
+
+TEST_F(WorkbenchWindowTest, EditWithoutAnEditorSaysSoInTheStatusBar) {
+  struct Editor {
+    const char* name;
+    QByteArray visual;
+    const char* says;
+  };
+  const Editor editors[] = {{"none_set", "", "No editor to start"},
+                            {"cannot_start", "/nonexistent/editor", "could not be started"}};
+  for (const Editor& e : editors) {
+    SCOPED_TRACE(e.name);
+    ScopedEnv visual("VISUAL", e.visual);
+    Session s(dir);
+    s.window.Dispatch(40024);  // File > Edit
+    EXPECT_TRUE(WaitFor([&] { return s.window.statusBar()->currentMessage().contains(QLatin1String(e.says)); }))
+        << s.window.statusBar()->currentMessage().toStdString();
   }
 }
 

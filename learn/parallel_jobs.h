@@ -1,0 +1,28 @@
+// Independent trainings (the runs of a random test, the folds of a
+// cross-validation, the data sets of a batch) on worker threads, with their
+// results taken up in job order on the calling thread while later jobs still
+// run.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+namespace velk {
+
+/// Runs work(job) for every job 0..jobs-1 on `workers` threads of their own,
+/// which take the jobs in the order `start` lists (a permutation of
+/// 0..jobs-1; empty: 0, 1, ...). The calling thread does none of the work: it
+/// calls done(p), with rising p, as soon as jobs 0..p-1 are all finished, and
+/// done(jobs) last. With one worker, or when no thread can be started, the
+/// calling thread runs the jobs itself in job order, calling done after each.
+void ParallelJobs(std::size_t jobs, unsigned workers, const std::vector<std::size_t>& start,
+                  const std::function<void(std::size_t job)>& work,
+                  const std::function<void(std::size_t finished)>& done);
+
+/// The jobs 0..jobs-1 by falling cost (equal costs in job order): the order
+/// in which the longest jobs start first, so that no long job is left to run
+/// alone at the end.
+std::vector<std::size_t> LongestFirst(const std::vector<double>& cost);
+
+}  // namespace velk

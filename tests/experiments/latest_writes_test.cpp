@@ -1,0 +1,49 @@
+// Files a test writes again and again: the first write at once, then only the
+// last one, at the flush; failures come back where they happen.
+#include "experiments/latest_writes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace velk {
+namespace {
+
+TEST(LatestWrites, WritesTheFirstAtOnceAndOnlyTheLastAtTheFlush) {
+  LatestWrites latest;
+  std::vector<std::string> written;
+  const auto put = [&](const std::string& target, const std::string& text) {
+    return latest.Put(target, [&written, target, text] {
+      written.push_back(target + ":" + text);
+      return Status::Ok();
+    });
+  };
+  ASSERT_TRUE(put("a", "1").ok());
+  ASSERT_TRUE(put("b", "1").ok());
+  ASSERT_TRUE(put("a", "2").ok());
+  ASSERT_TRUE(put("a", "3").ok());
+  EXPECT_EQ(written, (std::vector<std::string>{"a:1", "b:1"}));
+  ASSERT_TRUE(latest.Flush().ok());
+  EXPECT_EQ(written, (std::vector<std::string>{"a:1", "b:1", "a:3"}));
+  ASSERT_TRUE(latest.Flush().ok());  // nothing kept is written twice
+  EXPECT_EQ(written.size(), 3u);
+}
+
+TEST(LatestWrites, AFailedFirstWriteIsReportedAtOnceAndAFailedFlushAfterTheOthersRan) {
+  LatestWrites latest;
+  int runs = 0;
+  const Status first = latest.Put("a", [] { return Status::Fail("Can not write a."); });
+  ASSERT_FALSE(first.ok());
+  EXPECT_EQ(first.message().text, "Can not write a.");
+  ASSERT_TRUE(latest.Put("a", [] { return Status::Fail("Can not write a again."); }).ok());
+  ASSERT_TRUE(latest.Put("b", [&runs] { return ++runs, Status::Ok(); }).ok());
+  ASSERT_TRUE(latest.Put("b", [&runs] { return ++runs, Status::Ok(); }).ok());
+  const Status flushed = latest.Flush();
+  ASSERT_FALSE(flushed.ok());
+  EXPECT_EQ(flushed.message().text, "Can not write a again.");
+  EXPECT_EQ(runs, 2);
+}
+
+}  // namespace
+}  // namespace velk
