@@ -126,7 +126,9 @@ ValuesAfterCount ScanValues(std::istream& in, unsigned workers) {
 void CountFirstRow(std::string_view text, ValuesAfterCount& found) {
   std::size_t at = 0;
   bool ownLine = false;
-  while (at < text.size() && IsFieldSpace(text[at])) ownLine = ownLine || text[at++] == '\n';
+  for (; at < text.size() && IsFieldSpace(text[at]); ++at) {
+    if (text[at] == '\n') ownLine = true;
+  }
   while (at < text.size()) {
     const std::size_t begin = at;
     while (at < text.size() && !IsFieldSpace(text[at])) ++at;

@@ -439,6 +439,7 @@ TEST(TestInstances, ExamplesParsedOnThreadsGiveOneThreadsRun) {
     } cases[] = {
         {"well formed", file(std::to_string(kMany), many)},
         {"crlf line ends", file(std::to_string(kMany), many, "\r\n")},
+        {"blank lines before the examples", "T " + std::to_string(kMany) + "\n\n\r\n" + file("", many).substr(3)},
         {"all on one row", file(std::to_string(kMany), oneRow)},
         {"text after the examples", file(std::to_string(kMany), many) + "that is all\n"},
         {"a word in a late example", with(kMany - 3, "x7")},
