@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -100,38 +101,73 @@ class KdTree {
   const float* Lo(std::uint32_t node) const { return boxes_.data() + std::size_t{node} * 2 * n_; }
   const float* Hi(std::uint32_t node) const { return Lo(node) + n_; }
 
-  // The measure's steps from p to the box's nearest point (kFar: farthest),
-  // summed in four parts. Summing n non-negative terms in any order is off
-  // the exact sum by less than n units in the last place, so a change of
-  // 2^-40 of the sum (n is at most kKdTreeMaxInputs) puts the bound on the
-  // safe side of the sum taken feature by feature; a maximum is exact in any
-  // order.
-  template <class Measure, bool kFar>
-  [[gnu::always_inline]] static double Term(double part, double p, double l, double h) {
-    const double c = kFar ? (p - l > h - p ? l : h) : std::max(l, std::min(p, h));
-    return Measure::Accumulate(part, p, c);
+  // The measure's steps over the gaps from p to the box's nearest point
+  // (kFar: farthest), summed in four parts. A gap max(l - p, p - h, 0)
+  // (kFar: max(p - l, h - p)) has the bits of |p - c| for that point c, as
+  // rounding a difference is symmetric. Summing n non-negative terms in any
+  // order is off the exact sum by less than n units in the last place, so a
+  // change of 2^-40 of the sum (n is at most kKdTreeMaxInputs) puts the bound
+  // on the safe side of the sum taken feature by feature; a maximum is exact
+  // in any order. Part l takes the features f = l (mod 4), so the four parts
+  // are the lanes of one vector.
+  using Lanes = double __attribute__((vector_size(32)));
+  using FloatLanes = float __attribute__((vector_size(16)));
+  // (Vectors go by reference: no 256-bit value crosses a call in the
+  // portable code.)
+  template <class Measure, class V>
+  [[gnu::always_inline]] static void AddGap(V& part, const V& gap) {
+    if constexpr (std::is_same_v<Measure, measure::Hamming>) {
+      part = part + gap;
+    } else if constexpr (std::is_same_v<Measure, measure::Euclidian>) {
+      part = part + gap * gap;
+    } else if constexpr (std::is_same_v<Measure, measure::Square>) {
+      part = gap > part ? gap : part;
+    }
+  }
+  template <bool kFar, class V>
+  [[gnu::always_inline]] static void Gap(const V& p, const V& l, const V& h, V& gap) {
+    if constexpr (kFar) {
+      const V below = p - l;
+      const V above = h - p;
+      gap = below > above ? below : above;
+    } else {
+      const V below = l - p;
+      const V above = p - h;
+      const V wider = below > above ? below : above;
+      const V zero{};
+      gap = wider > zero ? wider : zero;
+    }
   }
   template <class Measure, bool kFar>
   [[gnu::always_inline]] float Bound(std::uint32_t node, const double* p) const {
     const float* lo = Lo(node);
     const float* hi = Hi(node);
-    double p0 = Measure::Start();
-    double p1 = Measure::Start();
-    double p2 = Measure::Start();
-    double p3 = Measure::Start();
+    Lanes part{};
     std::uint32_t f = 0;
     for (; f + 4 <= n_; f += 4) {
-      p0 = Term<Measure, kFar>(p0, p[f], lo[f], hi[f]);
-      p1 = Term<Measure, kFar>(p1, p[f + 1], lo[f + 1], hi[f + 1]);
-      p2 = Term<Measure, kFar>(p2, p[f + 2], lo[f + 2], hi[f + 2]);
-      p3 = Term<Measure, kFar>(p3, p[f + 3], lo[f + 3], hi[f + 3]);
+      Lanes pf;
+      FloatLanes lf;
+      FloatLanes hf;
+      std::memcpy(&pf, p + f, sizeof pf);
+      std::memcpy(&lf, lo + f, sizeof lf);
+      std::memcpy(&hf, hi + f, sizeof hf);
+      const Lanes l = __builtin_convertvector(lf, Lanes);
+      const Lanes h = __builtin_convertvector(hf, Lanes);
+      Lanes gap;
+      Gap<kFar>(pf, l, h, gap);
+      AddGap<Measure>(part, gap);
     }
-    for (; f < n_; ++f) p0 = Term<Measure, kFar>(p0, p[f], lo[f], hi[f]);
+    double sum0 = part[0];
+    for (; f < n_; ++f) {
+      double gap;
+      Gap<kFar>(p[f], double{lo[f]}, double{hi[f]}, gap);
+      AddGap<Measure>(sum0, gap);
+    }
     double sum;
     if constexpr (std::is_same_v<Measure, measure::Square>) {
-      sum = std::max(std::max(p0, p1), std::max(p2, p3));
+      sum = std::max(std::max(sum0, part[1]), std::max(part[2], part[3]));
     } else {
-      sum = (p0 + p1) + (p2 + p3);
+      sum = (sum0 + part[1]) + (part[2] + part[3]);
       sum *= kFar ? 1.0 + 0x1p-40 : 1.0 - 0x1p-40;
     }
     return Measure::Finish(sum);
