@@ -173,28 +173,44 @@ class KdTree {
     return Measure::Finish(sum);
   }
 
+  // Measure::Accumulate on four rows at once: the same operation lane by
+  // lane (fabs clears the sign bit), so the same bits.
+  template <class Measure>
+  [[gnu::always_inline]] static void Step(Lanes& acc, const Lanes& p, const Lanes& x) {
+    using Bits = std::uint64_t __attribute__((vector_size(32)));
+    const Lanes d = p - x;
+    if constexpr (std::is_same_v<Measure, measure::Hamming>) {
+      acc = acc + __builtin_bit_cast(Lanes, __builtin_bit_cast(Bits, d) & (~Bits{} >> 1));
+    } else if constexpr (std::is_same_v<Measure, measure::Euclidian>) {
+      acc = acc + d * d;
+    } else if constexpr (std::is_same_v<Measure, measure::Square>) {
+      const Lanes a = __builtin_bit_cast(Lanes, __builtin_bit_cast(Bits, d) & (~Bits{} >> 1));
+      acc = a > acc ? a : acc;
+    }
+  }
   // Distances under Measure from p to the rows [first, first + count) of
   // leaf nd (count <= kLanes), each with the measure's own steps.
   template <class Measure>
   [[gnu::always_inline]] void LeafDistances(const Node& nd, std::uint32_t first, std::uint32_t count, const double* p, float* d) const {
     const std::uint32_t size = nd.end - nd.begin;
     const double* x = coords_.data() + std::size_t{nd.begin} * n_ + first;
-    // Whole groups of 8 lanes: the lanes past `count` read the values that
+    // Whole groups of 4 lanes: the lanes past `count` read the values that
     // follow (coords_ is padded at its end) and their results are not used.
-    const std::uint32_t lanes = (count + 7) / 8 * 8;
-    double acc[kLanes];
-    for (std::uint32_t q = 0; q < lanes; q += 8) {
-      for (std::uint32_t l = 0; l < 8; ++l) acc[q + l] = Measure::Start();
-    }
+    constexpr std::uint32_t kWidth = 4;
+    const std::uint32_t groups = (count + kWidth - 1) / kWidth;
+    Lanes acc[kLanes / kWidth];
+    for (std::uint32_t q = 0; q < groups; ++q) acc[q] = Lanes{} + Measure::Start();
     for (std::uint32_t f = 0; f < n_; ++f) {
       const double* column = x + std::size_t{f} * size;
-      const double pf = p[f];
-      for (std::uint32_t q = 0; q < lanes; q += 8) {
-        for (std::uint32_t l = 0; l < 8; ++l) acc[q + l] = Measure::Accumulate(acc[q + l], pf, column[q + l]);
+      const Lanes pf = Lanes{} + p[f];
+      for (std::uint32_t q = 0; q < groups; ++q) {
+        Lanes xf;
+        std::memcpy(&xf, column + q * kWidth, sizeof xf);
+        Step<Measure>(acc[q], pf, xf);
       }
     }
-    for (std::uint32_t q = 0; q < lanes; q += 8) {
-      for (std::uint32_t l = 0; l < 8; ++l) d[q + l] = Measure::Finish(acc[q + l]);
+    for (std::uint32_t q = 0; q < groups; ++q) {
+      for (std::uint32_t l = 0; l < kWidth; ++l) d[q * kWidth + l] = Measure::Finish(acc[q][l]);
     }
   }
   [[gnu::always_inline]] double LeafValue(const Node& nd, std::uint32_t q, std::uint32_t f) const {
