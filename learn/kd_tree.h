@@ -11,6 +11,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -188,10 +189,12 @@ class KdTree {
       acc = a > acc ? a : acc;
     }
   }
-  // Distances under Measure from p to the rows [first, first + count) of
-  // leaf nd (count <= kLanes), each with the measure's own steps.
+  // The sums under Measure from p to the rows [first, first + count) of leaf
+  // nd (count <= kLanes), each with the measure's own steps, rounded to
+  // single precision: a distance is Measure::Finish of its rounded sum, as
+  // every Finish rounds the sum first.
   template <class Measure>
-  [[gnu::always_inline]] void LeafDistances(const Node& nd, std::uint32_t first, std::uint32_t count, const double* p, float* d) const {
+  [[gnu::always_inline]] void LeafSums(const Node& nd, std::uint32_t first, std::uint32_t count, const double* p, float* sums) const {
     const std::uint32_t size = nd.end - nd.begin;
     const double* x = coords_.data() + std::size_t{nd.begin} * n_ + first;
     // Whole groups of 4 lanes: the lanes past `count` read the values that
@@ -210,9 +213,32 @@ class KdTree {
       }
     }
     for (std::uint32_t q = 0; q < groups; ++q) {
-      for (std::uint32_t l = 0; l < kWidth; ++l) d[q * kWidth + l] = Measure::Finish(acc[q][l]);
+      const FloatLanes rounded = __builtin_convertvector(acc[q], FloatLanes);
+      std::memcpy(sums + q * kWidth, &rounded, sizeof rounded);
     }
   }
+
+  // The largest single-precision sum whose distance passes `pass` (true up
+  // to some sum, false above it: every Finish is monotonic), -1 when none
+  // does; found among the bit patterns of the non-negative floats, which
+  // are ordered as they are.
+  template <class Measure, class Pass>
+  static float LargestPassing(const Pass& pass) {
+    auto passes = [&](std::uint32_t bits) {
+      return pass(Measure::Finish(static_cast<double>(std::bit_cast<float>(bits))));
+    };
+    constexpr std::uint32_t kInfinity = 0x7f800000u;
+    if (!passes(0)) return -1.0f;
+    if (passes(kInfinity)) return std::bit_cast<float>(kInfinity);
+    std::uint32_t yes = 0;
+    std::uint32_t no = kInfinity;
+    while (no - yes > 1) {
+      const std::uint32_t mid = yes + (no - yes) / 2;
+      (passes(mid) ? yes : no) = mid;
+    }
+    return std::bit_cast<float>(yes);
+  }
+
   [[gnu::always_inline]] double LeafValue(const Node& nd, std::uint32_t q, std::uint32_t f) const {
     return coords_[std::size_t{nd.begin} * n_ + std::size_t{f} * (nd.end - nd.begin) + q];
   }
@@ -238,7 +264,8 @@ class KdTree {
         float d[kLanes];
         for (std::uint32_t first = 0; first < nd.end - nd.begin; first += kLanes) {
           const std::uint32_t count = std::min(kLanes, nd.end - nd.begin - first);
-          LeafDistances<Measure>(nd, first, count, p, d);
+          LeafSums<Measure>(nd, first, count, p, d);
+          for (std::uint32_t k = 0; k < count; ++k) d[k] = Measure::Finish(d[k]);
           for (std::uint32_t k = 0; k < count; ++k) {
             if constexpr (kWhere) {
               if (d[k] < best) {
@@ -267,6 +294,8 @@ class KdTree {
 
   template <class Measure, class Visit>
   [[gnu::always_inline]] inline void WithinLoop(const double* p, double radius, const Visit& visit) const {
+    // A row is within when its rounded sum is at most `limit`.
+    const float limit = LargestPassing<Measure>([&](float d) { return static_cast<double>(d) <= radius; });
     std::uint32_t stack[64];
     int top = 0;
     stack[top++] = 0;
@@ -283,12 +312,12 @@ class KdTree {
         for (std::uint32_t k = nd.begin; k < nd.end; ++k) visit(ids_[k]);
         continue;
       }
-      float d[kLanes];
+      float sums[kLanes];
       for (std::uint32_t first = 0; first < nd.end - nd.begin; first += kLanes) {
         const std::uint32_t count = std::min(kLanes, nd.end - nd.begin - first);
-        LeafDistances<Measure>(nd, first, count, p, d);
+        LeafSums<Measure>(nd, first, count, p, sums);
         for (std::uint32_t k = 0; k < count; ++k) {
-          if (static_cast<double>(d[k]) <= radius) visit(ids_[nd.begin + first + k]);
+          if (sums[k] <= limit) visit(ids_[nd.begin + first + k]);
         }
       }
     }
