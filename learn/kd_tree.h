@@ -296,16 +296,19 @@ class KdTree {
   [[gnu::always_inline]] inline void WithinLoop(const double* p, double radius, const Visit& visit) const {
     // A row is within when its rounded sum is at most `limit`.
     const float limit = LargestPassing<Measure>([&](float d) { return static_cast<double>(d) <= radius; });
+    if (!(static_cast<double>(Bound<Measure, false>(0, p)) <= radius)) return;
+    // Nodes whose bound passed.
     std::uint32_t stack[64];
     int top = 0;
     stack[top++] = 0;
     while (top != 0) {
       const std::uint32_t node = stack[--top];
-      if (!(static_cast<double>(Bound<Measure, false>(node, p)) <= radius)) continue;
       const Node& nd = nodes_[node];
       if (nd.left != 0) {
-        stack[top++] = nd.right;
-        stack[top++] = nd.left;
+        const bool right = static_cast<double>(Bound<Measure, false>(nd.right, p)) <= radius;
+        const bool left = static_cast<double>(Bound<Measure, false>(nd.left, p)) <= radius;
+        if (right) stack[top++] = nd.right;
+        if (left) stack[top++] = nd.left;
         continue;
       }
       if (static_cast<double>(Bound<Measure, true>(node, p)) <= radius) {
