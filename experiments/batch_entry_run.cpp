@@ -14,16 +14,18 @@
 namespace velk {
 
 void RunBatchEntry(const std::string& name, const std::string& base, const Settings& settings,
-                   const std::string& dataSetName, unsigned trainingThreads, BatchEntryRun& out) {
+                   const DataOptions& options, const std::string& dataSetName, unsigned trainingThreads,
+                   BatchEntryRun& out) {
   out.status = Status::Ok();
   out.reached = BatchEntryRun::Step::Load;
   Workbench wb;
   wb.settings = settings;
   wb.training.threads = trainingThreads;
   wb.DataSetName = dataSetName;
+  wb.named.options = options;
   wb.SetDisplay(&out.display);
   try {
-    // A listed CSV or ARFF file is read with the default choices.
+    // A listed CSV or ARFF file is read with the session's choices, as Create reads it.
     if (Status s = CreateDataSet(wb, base); !s) {
       out.status = s;
       return;

@@ -30,10 +30,13 @@ struct BatchEntryRun {
   BatchDataSetFigures figures;
 };
 
-/// Loads base + ".net", trains it as TrainInstances does (DisplayInfo and
-/// the title from `settings` and `dataSetName`) and writes the model as
-/// SaveAbstractedInstances does, into `out`.
+/// Loads the data set `base` stands for (a CSV or ARFF file read with
+/// `options`, as Create reads it, or base + ".net"), trains it as
+/// TrainInstances does (DisplayInfo and the title from `settings` and
+/// `dataSetName`) and writes the model as SaveAbstractedInstances does, into
+/// `out`.
 void RunBatchEntry(const std::string& name, const std::string& base, const Settings& settings,
-                   const std::string& dataSetName, unsigned trainingThreads, BatchEntryRun& out);
+                   const DataOptions& options, const std::string& dataSetName, unsigned trainingThreads,
+                   BatchEntryRun& out);
 
 }  // namespace velk

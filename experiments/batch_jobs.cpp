@@ -9,7 +9,9 @@
 #include "experiments/job_files.h"
 #include "learn/parallel.h"
 #include "store/file_names.h"
+#include "store/data_file_kind.h"
 #include "store/instance_file.h"
+#include "store/named_instances.h"
 #include "store/text_format.h"
 
 namespace velk {
@@ -39,19 +41,26 @@ Status ReadPlannedEntries(const JobPlan& plan, std::vector<BatchEntry>& entries)
   return Status::Ok();
 }
 
-// The table an entry's job kept, on the rows of its data set.
-void TrainedTable(const JobPlan& plan, const std::string& base, const TrainedRows& trained, InstanceTable& table) {
+// What an entry's job left that its result does not carry: the schema of a
+// CSV or ARFF entry, read again with the plan's choices, and the table the
+// job kept (`trained`, when it kept one) on the rows of its data set.
+void ReadBackEntry(const JobPlan& plan, const std::string& base, const TrainedRows* trained, BatchEntryRun& run) {
+  const bool named = DataFileKindOf(base) != DataFileKind::Native;
+  if (trained == nullptr && !(named && run.reached == BatchEntryRun::Step::Done)) return;
   Workbench loaded;
   loaded.settings = plan.settings;
   loaded.settings.DisplayInfo = 0;
-  if (!CreateInstances(loaded, base).ok() || loaded.table.NumInstances != trained.rows ||
-      loaded.table.NumInputs != trained.numInputs) {
+  loaded.named.options = plan.dataOptions;
+  if (!CreateDataSet(loaded, base).ok()) return;
+  run.schema = std::move(loaded.named.schema);
+  if (trained == nullptr || loaded.table.NumInstances != trained->rows ||
+      loaded.table.NumInputs != trained->numInputs) {
     return;
   }
-  loaded.table.radiusValues = trained.radii;
-  std::copy(trained.active.begin(), trained.active.end(), loaded.table.activeFlags.begin());
-  std::copy(trained.processed.begin(), trained.processed.end(), loaded.table.processedFlags.begin());
-  table = std::move(loaded.table);
+  loaded.table.radiusValues = trained->radii;
+  std::copy(trained->active.begin(), trained->active.end(), loaded.table.activeFlags.begin());
+  std::copy(trained->processed.begin(), trained->processed.end(), loaded.table.processedFlags.begin());
+  run.table = std::move(loaded.table);
 }
 
 }  // namespace
@@ -63,6 +72,7 @@ Status PlanBatchJobs(const Workbench& wb, const std::string& listBase, const std
   made.source = AbsolutePath(listBase);
   made.resultBase = AbsolutePath(resultBase);
   made.settings = wb.settings;
+  made.dataOptions = wb.named.options;
   std::vector<BatchEntry> entries;
   Status stop = Status::Ok();
   if (Status s = ReadBatchEntries(made.source, entries, stop); !s) return s;
@@ -83,7 +93,7 @@ void RunBatchJob(const JobPlan& plan, std::uint32_t job, JobResult& result) {
   Settings settings = plan.settings;
   settings.DisplayInfo = 0;
   BatchEntryRun run;
-  RunBatchEntry(entry.name, entry.base, settings, WithExtension(plan.source, ".bat"),
+  RunBatchEntry(entry.name, entry.base, settings, plan.dataOptions, WithExtension(plan.source, ".bat"),
                 TrainingThreads(TrainingOptions{}), run);
   if (!run.status) result.failure = run.status.message();
   result.stage = static_cast<std::uint32_t>(run.reached);
@@ -124,7 +134,7 @@ Status MergeBatchJobs(Workbench& wb, const JobPlan& plan, const std::vector<JobR
     run.model = result.model;
     run.numRemoved = result.results.NumRemoved;
     run.figures = BatchDataSetFigures{name, result.instances, result.kept};
-    if (result.table) TrainedTable(plan, base, *result.table, run.table);
+    ReadBackEntry(plan, base, result.table ? &*result.table : nullptr, run);
   };
   return BatchTrain(wb, plan.source, plan.resultBase, figures, readBack);
 }

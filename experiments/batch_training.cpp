@@ -260,7 +260,8 @@ Status TrainListed(Workbench& wb, BatchListReader& reader, const std::string& li
       [&](std::size_t k) {
         if (stopped.load(std::memory_order_relaxed) || wb.StopRequested()) return;
         if (runner != nullptr) return (*runner)(k, entries[k].name, entries[k].base, runs[k]);
-        RunBatchEntry(entries[k].name, entries[k].base, wb.settings, wb.DataSetName, inner, runs[k]);
+        RunBatchEntry(entries[k].name, entries[k].base, wb.settings, wb.named.options, wb.DataSetName, inner,
+                      runs[k]);
       },
       [&](std::size_t finished) {
         for (; failure && replayed < finished; ++replayed) {

@@ -16,6 +16,7 @@
 #include "learn/example_file.h"
 #include "learn/parallel.h"
 #include "learn/parallel_jobs.h"
+#include "learn/predictions_file.h"
 #include "learn/training.h"
 #include "store/file_names.h"
 #include "store/instance_file.h"
@@ -72,7 +73,38 @@ void FillTrainingPart(const InstanceTable& examples, const FoldAssignment& assig
   ResetInstanceFlags(table);
 }
 
+// The fold's examples classified by its trained table, as the predictions
+// file of its test has them, each row led by the example's number in the
+// data set and the fold.
+std::string FoldPredictions(const Workbench& wb, const CrossValidationPlan& plan, std::uint32_t fold) {
+  const InstanceTable& examples = plan.examples;
+  const DataSchema* schema = plan.schema ? &*plan.schema : nullptr;
+  std::string rows;
+  for (std::uint32_t k = 0; k < examples.NumInstances; ++k) {
+    if (plan.assignment.foldOf[k] != fold) continue;
+    AppendFormat(rows, "%u,%u,", k + 1, fold);
+    rows += PredictionFields(wb, schema, examples.inputs(k), examples.outputs(k));
+    rows += "\r\n";
+  }
+  return rows;
+}
+
 }  // namespace
+
+std::string CrossValidationPredictions(const CrossValidationFigures& figures) {
+  std::string text = "example,fold," + PredictionsHeading(true) + "\r\n";
+  std::vector<std::size_t> next(figures.folds.size(), 0);
+  for (const std::uint32_t fold : figures.assignment.foldOf) {
+    if (fold == 0 || fold > figures.folds.size()) continue;
+    const std::string& rows = figures.folds[fold - 1].predictions;
+    std::size_t& at = next[fold - 1];
+    const std::size_t end = rows.find("\r\n", at);
+    if (end == std::string::npos) continue;
+    text.append(rows, at, end + 2 - at);
+    at = end + 2;
+  }
+  return text;
+}
 
 ConfusionMatrix PooledMatrix(const CrossValidationFigures& figures) {
   ConfusionMatrix matrix = BuildConfusionMatrix(figures.pooled);
@@ -145,6 +177,7 @@ Status RunFold(const CrossValidationPlan& plan, std::uint32_t fold, unsigned tra
   figures.tested = wb.results.NumTested;
   figures.errors = wb.results.NumErrors;
   figures.accuracy = wb.results.TestAccuracy;
+  if (status) figures.predictions = FoldPredictions(wb, plan, fold);
   return status;
 }
 
@@ -185,11 +218,12 @@ Status CrossValidate(Workbench& wb, const std::string& dataBase, const std::stri
   }
   figures.folds = std::move(results);
   for (const ConfusionTally& tally : tallies) figures.pooled.Merge(tally);
+  figures.assignment = std::move(plan.assignment);
+  figures.schema = std::move(plan.schema);
   figures.folding =
       choice.foldFile.empty()
           ? Format("%u folds, stratified, seed %llu", folds, static_cast<unsigned long long>(choice.seed))
           : Format("%u folds from the fold file \"%s\"", folds, BareName(choice.foldFile).c_str());
-  figures.schema = std::move(plan.schema);
   return SaveCrossValidation(figures, BareName(dataBase), figures.folding, PooledMatrix(figures), resultBase);
 }
 

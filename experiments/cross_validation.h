@@ -33,6 +33,9 @@ struct FoldFigures {
   std::uint32_t errors = 0;
   double accuracy = 0.0;       ///< percent, as the fold's report gives it
   std::uint32_t kept = 0;      ///< instances active after the fold's training
+  /// One predictions row per example of the fold, in file order, each
+  /// "EXAMPLE,FOLD," and the fields of a predictions file, ended by CR LF.
+  std::string predictions;
 };
 
 /// Everything a cross-validation measured.
@@ -41,6 +44,7 @@ struct CrossValidationFigures {
   ConfusionTally pooled;       ///< the predictions of every fold
   std::string folding;         ///< how the folds were made, as the report says it
   std::optional<DataSchema> schema;  ///< the names of CSV or ARFF data: the matrix's labels
+  FoldAssignment assignment;   ///< the fold of every example
 };
 
 /// The confusion matrix of every fold's predictions, its classes labelled
@@ -57,7 +61,9 @@ struct CrossValidationPlan {
   std::string resultBase;
 };
 
-/// Loads dataBase + ".net" and assigns its folds. Refused (nothing written)
+/// Loads the data set dataBase stands for (a CSV or ARFF file read with
+/// wb.named.options, its scaling learnt on the whole file, or dataBase +
+/// ".net") and assigns its folds. Refused (nothing written)
 /// when the data set or the fold file can not be read, K lies outside 2 to
 /// 100, or K exceeds the number of examples.
 Status PlanCrossValidation(const Workbench& wb, const std::string& dataBase, const std::string& resultBase,
@@ -66,15 +72,21 @@ Status PlanCrossValidation(const Workbench& wb, const std::string& dataBase, con
 /// Trains on every example outside fold `fold` (1..K) in file order, writing
 /// resultBase + ".foldF.log", and tests on the fold's examples, writing
 /// resultBase + ".foldF.out"; `trainingThreads` for the training sweeps.
+/// `figures` also gets the fold's predictions rows.
 Status RunFold(const CrossValidationPlan& plan, std::uint32_t fold, unsigned trainingThreads, FoldFigures& figures,
                ConfusionTally& tally);
 
 /// The base name of fold `fold`'s log and report.
 std::string FoldBase(const std::string& resultBase, std::uint32_t fold);
 
+/// The predictions file of a cross-validation: "example,fold,predicted,CF,
+/// expected,correct", then every example of the data set in file order with
+/// the row its fold's test gave it.
+std::string CrossValidationPredictions(const CrossValidationFigures& figures);
+
 /// Plans, runs every fold on the training threads (the first failing fold in
 /// order decides the outcome) and writes resultBase + ".cv.out", ".cv.csv"
-/// and ".matrix.csv". The session's table is left as it was. A stop request
+/// ".matrix.csv" and ".cv.predictions.csv". The session's table is left as it was. A stop request
 /// ends it with Status::Stopped() before the three files are written.
 Status CrossValidate(Workbench& wb, const std::string& dataBase, const std::string& resultBase,
                      const FoldChoice& choice, CrossValidationFigures& figures);

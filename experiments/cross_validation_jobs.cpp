@@ -21,6 +21,7 @@ Status PlanCrossValidationJobs(const Workbench& wb, const std::string& dataBase,
   made.source = AbsolutePath(dataBase);
   made.resultBase = AbsolutePath(resultBase);
   made.settings = folds.settings;
+  made.dataOptions = wb.named.options;
   if (Status s = FileFingerprint(DataSetFileName(made.source), made.sourceFingerprint); !s) return s;
   made.assignment = std::move(folds.assignment);
   // The heading the single-process report gives its folds.
@@ -42,11 +43,13 @@ void RunCrossValidationJob(const JobPlan& plan, std::uint32_t job, JobResult& re
   CrossValidationPlan folds;
   Workbench loaded;
   loaded.settings = plan.settings;
+  loaded.named.options = plan.dataOptions;
   if (Status s = CreateDataSet(loaded, plan.source); !s) return fail(s);
   if (fingerprint != plan.sourceFingerprint || loaded.table.NumInstances != plan.assignment.foldOf.size()) {
     return fail(Status::Fail(Format("The data set \"%s\" changed after its jobs were planned.", dataFile.c_str())));
   }
   folds.examples = std::move(loaded.table);
+  folds.schema = std::move(loaded.named.schema);
   folds.assignment = plan.assignment;
   folds.settings = plan.settings;
   folds.dataBase = plan.source;
@@ -57,6 +60,7 @@ void RunCrossValidationJob(const JobPlan& plan, std::uint32_t job, JobResult& re
   result.results.NumErrors = figures.errors;
   result.results.TestAccuracy = figures.accuracy;
   result.kept = figures.kept;
+  result.predictions = std::move(figures.predictions);
   if (!run) fail(run);
 }
 
@@ -73,19 +77,22 @@ Status MergeCrossValidationJobs(const JobPlan& plan, const std::vector<JobResult
     fold.errors = result.results.NumErrors;
     fold.accuracy = result.results.TestAccuracy;
     fold.kept = result.kept;
+    fold.predictions = result.predictions;
     figures.folds.push_back(fold);
     figures.pooled.Merge(result.tally);
   }
   figures.folding = plan.heading;
+  figures.assignment = plan.assignment;
   // The names of CSV or ARFF data label the matrix, as in one process.
-  Workbench loaded;
-  loaded.settings = plan.settings;
-  loaded.settings.DisplayInfo = 0;
   if (DataFileKindOf(plan.source) != DataFileKind::Native) {
+    Workbench loaded;
+    loaded.settings = plan.settings;
+    loaded.settings.DisplayInfo = 0;
+    loaded.named.options = plan.dataOptions;
     if (Status s = CreateDataSet(loaded, plan.source); !s) return s;
     figures.schema = std::move(loaded.named.schema);
   }
-  return SaveCrossValidation(figures, BareName(plan.source), plan.heading, PooledMatrix(figures), plan.resultBase);
+  return SaveCrossValidation(figures, BareName(plan.source), plan.heading, plan.resultBase);
 }
 
 }  // namespace velk

@@ -6,6 +6,7 @@
 
 #include "experiments/accuracy_spread.h"
 #include "learn/confusion_matrix_file.h"
+#include "learn/predictions_file.h"
 #include "store/atomic_file.h"
 #include "store/file_names.h"
 #include "store/text_format.h"
@@ -59,7 +60,7 @@ void WriteCrossValidationTable(std::ostream& out, const CrossValidationFigures& 
 
 Status SaveCrossValidation(const CrossValidationFigures& figures, const std::string& dataSetName,
                            const std::string& heading, const std::string& resultBase) {
-  return SaveCrossValidation(figures, dataSetName, heading, BuildConfusionMatrix(figures.pooled), resultBase);
+  return SaveCrossValidation(figures, dataSetName, heading, PooledMatrix(figures), resultBase);
 }
 
 Status SaveCrossValidation(const CrossValidationFigures& figures, const std::string& dataSetName,
@@ -76,7 +77,9 @@ Status SaveCrossValidation(const CrossValidationFigures& figures, const std::str
       !s) {
     return s;
   }
-  return SaveConfusionMatrix(matrix, resultBase);
+  if (Status s = SaveConfusionMatrix(matrix, resultBase); !s) return s;
+  return WriteFile(PredictionsFileName(WithExtension(resultBase, ".cv")), "predictions file",
+                   [&](std::ostream& out) { out << CrossValidationPredictions(figures); });
 }
 
 }  // namespace velk

@@ -1,5 +1,6 @@
 // The files of a cross-validation: the readable report RESULT.cv.out, the
-// per-fold table RESULT.cv.csv and the pooled RESULT.matrix.csv.
+// per-fold table RESULT.cv.csv, the pooled RESULT.matrix.csv and every
+// example's prediction in RESULT.cv.predictions.csv.
 #pragma once
 
 #include <ostream>
@@ -25,11 +26,11 @@ std::string CrossValidationSummary(const CrossValidationFigures& figures, const 
 /// in percent with six decimals.
 void WriteCrossValidationTable(std::ostream& out, const CrossValidationFigures& figures);
 
-/// Writes the three files beside resultBase; fails naming the file.
+/// Writes the four files beside resultBase; fails naming the file.
 Status SaveCrossValidation(const CrossValidationFigures& figures, const std::string& dataSetName,
                            const std::string& heading, const std::string& resultBase);
 
-/// The same with the matrix given, its classes perhaps named.
+/// The same with the matrix given.
 Status SaveCrossValidation(const CrossValidationFigures& figures, const std::string& dataSetName,
                            const std::string& heading, const ConfusionMatrix& matrix, const std::string& resultBase);
 

@@ -52,6 +52,28 @@ bool ReadSettings(JobFieldReader& r, Settings& s) {
   return r.ok();
 }
 
+// The choices by the words the commands take for them.
+void WriteDataOptions(JobFieldWriter& w, const DataOptions& o) {
+  w.Key("data").Text(o.className).Text(EncodingWord(o.outputs)).Text(MissingWord(o.missing));
+  w.Text(ScalingWord(o.scale)).End();
+}
+
+// The record came later than the rest: a plan without it reads as the
+// choices' defaults, which every run had then.
+bool ReadDataOptions(JobFieldReader& r, DataOptions& o) {
+  if (r.PeekKey() != "data") return r.ok();
+  std::string outputs, missing, scale;
+  if (!(r.Key("data") && r.Text(o.className, kLongestText) && r.Text(outputs, 16) && r.Text(missing, 16) &&
+        r.Text(scale, 16) && r.End())) {
+    return false;
+  }
+  if (!ParseEncodingWord(outputs, o.outputs) || !ParseMissingWord(missing, o.missing) ||
+      !ParseScalingWord(scale, o.scale)) {
+    return r.Refuse();
+  }
+  return true;
+}
+
 bool ReadRun(JobFieldReader& r, std::uint32_t poolCount, PlannedRun& run) {
   std::uint32_t count = 0;
   if (!(r.Key("run") && r.Number(run.partitionSize, 100) && r.Number(run.run) && r.Number(run.stateBefore) &&
@@ -84,7 +106,8 @@ bool ReadBody(JobFieldReader& r, JobPlan& plan) {
     return r.Refuse();
   }
   if (!(r.Key("source") && r.Text(plan.source, kLongestText) && r.Number(plan.sourceFingerprint) && r.End() &&
-        r.Key("result") && r.Text(plan.resultBase, kLongestText) && r.End() && ReadSettings(r, plan.settings))) {
+        r.Key("result") && r.Text(plan.resultBase, kLongestText) && r.End() && ReadSettings(r, plan.settings) &&
+        ReadDataOptions(r, plan.dataOptions))) {
     return false;
   }
   std::uint32_t jobs = 0;
@@ -148,6 +171,7 @@ void WriteJobPlan(std::ostream& out, const JobPlan& plan) {
   w.Key("source").Text(plan.source).Number(plan.sourceFingerprint).End();
   w.Key("result").Text(plan.resultBase).End();
   WriteSettings(w, plan.settings);
+  WriteDataOptions(w, plan.dataOptions);
   switch (plan.kind) {
     case JobKind::RandomTest:
       w.Key("draws").Number(plan.stateBefore).Number(plan.stateAfter).Number(plan.poolCount).Number(plan.runs.size());

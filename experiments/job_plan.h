@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "experiments/fold_assignment.h"
+#include "store/data_schema.h"
 #include "store/settings.h"
 #include "store/status.h"
 
@@ -33,6 +34,7 @@ struct JobPlan {
   std::string resultBase;
   std::uint64_t sourceFingerprint = 0;  ///< of the data set's .net or the list's .bat
   Settings settings;                 ///< as the command found them
+  DataOptions dataOptions;           ///< how a CSV or ARFF data set is read; a plan without them has the defaults
 
   // Random test: the generator before and after every draw, and the runs.
   std::uint32_t stateBefore = 1;

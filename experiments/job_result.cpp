@@ -99,6 +99,8 @@ bool ReadBody(JobFieldReader& r, JobResult& result) {
         r.Key("model") && r.Text(result.model) && r.End() && ReadCells(r, result.tally))) {
     return false;
   }
+  // Results written before folds kept their predictions have none.
+  if (r.PeekKey() == "predictions" && !(r.Key("predictions") && r.Text(result.predictions) && r.End())) return false;
   if (r.PeekKey() == "table") {
     TrainedRows table;
     if (!ReadTable(r, table)) return false;
@@ -131,6 +133,7 @@ void WriteJobResult(std::ostream& out, const JobResult& result) {
     if (cell.second) WriteClass(w, *cell.second);
     w.Number(count).End();
   }
+  if (!result.predictions.empty()) w.Key("predictions").Text(result.predictions).End();
   if (result.table) {
     const TrainedRows& t = *result.table;
     w.Key("table").Number(t.rows).Number(t.numInputs).End();

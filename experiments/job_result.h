@@ -40,6 +40,7 @@ struct JobResult {
   std::string report;                 ///< the test report (random test)
   std::string model;                  ///< the saved model (batch)
   ConfusionTally tally;               ///< the fold's predictions (cross-validation)
+  std::string predictions;            ///< the fold's predictions rows (cross-validation)
   std::optional<TrainedRows> table;   ///< the last job's: the table the session keeps
 };
 

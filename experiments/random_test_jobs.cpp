@@ -12,6 +12,7 @@
 #include "learn/parallel.h"
 #include "store/file_names.h"
 #include "store/instance_file.h"
+#include "store/named_instances.h"
 #include "store/text_format.h"
 
 namespace velk {
@@ -54,12 +55,13 @@ Status Changed(const std::string& dataFile) {
 // The pool: the data set as the plan drew from it, refused when it changed.
 Status LoadPool(const JobPlan& plan, InstanceTable& pool) {
   std::uint64_t fingerprint = 0;
-  const std::string dataFile = WithExtension(plan.source, ".net");
+  const std::string dataFile = DataSetFileName(plan.source);
   if (Status s = FileFingerprint(dataFile, fingerprint); !s) return s;
   if (fingerprint != plan.sourceFingerprint) return Changed(dataFile);
   Workbench wb;
   wb.settings = RunSettings(plan.settings);
-  if (Status s = CreateInstances(wb, plan.source); !s) return s;
+  wb.named.options = plan.dataOptions;
+  if (Status s = CreateDataSet(wb, plan.source); !s) return s;
   if (wb.table.NumInstances != plan.poolCount) return Changed(dataFile);
   pool = std::move(wb.table);
   return Status::Ok();
@@ -107,10 +109,12 @@ Status PlanRandomTestJobs(Workbench& wb, const std::string& dataBase, const std:
   made.source = AbsolutePath(dataBase);
   made.resultBase = AbsolutePath(resultBase);
   made.settings = wb.settings;
-  if (Status s = FileFingerprint(WithExtension(made.source, ".net"), made.sourceFingerprint); !s) return s;
+  made.dataOptions = wb.named.options;
+  if (Status s = FileFingerprint(DataSetFileName(made.source), made.sourceFingerprint); !s) return s;
   Workbench pool;
   pool.settings = RunSettings(wb.settings);
-  if (Status s = CreateInstances(pool, made.source); !s) return s;
+  pool.named.options = made.dataOptions;
+  if (Status s = CreateDataSet(pool, made.source); !s) return s;
   made.poolCount = pool.table.NumInstances;
   // Every partition in the order the test draws them: size by size, run by run.
   const Settings& settings = wb.settings;
@@ -163,11 +167,12 @@ Status MergeRandomTestJobs(Workbench& wb, const JobPlan& plan, const std::vector
                            RandomTestFigures& figures) {
   InstanceTable pool;
   if (Status s = LoadPool(plan, pool); !s) return s;
-  // The test runs under the plan's settings, from the generator state the
-  // plan drew from; the display switches stay the session's.
+  // The test runs under the plan's settings and choices, from the generator
+  // state the plan drew from; the display switches stay the session's.
   const int displayInfo = wb.settings.DisplayInfo;
   const int showFiles = wb.settings.ShowFiles;
   wb.settings = plan.settings;
+  wb.named.options = plan.dataOptions;
   wb.settings.DisplayInfo = displayInfo;
   wb.settings.ShowFiles = showFiles;
   wb.RandomState = plan.stateBefore;

@@ -34,32 +34,43 @@ std::string OutputsLabel(const DataSchema* schema, const double* outputs, std::s
 
 }  // namespace
 
+std::string PredictionsHeading(bool hasClass) {
+  return hasClass ? "predicted,CF,expected,correct" : "predicted,CF";
+}
+
+std::string PredictionFields(const Workbench& wb, const DataSchema* schema, const double* x, const double* expected) {
+  const std::size_t numOutputs = wb.table.NumOutputs;
+  const std::optional<std::uint32_t> chosen = ClassifyExample(wb, x);
+  std::string fields;
+  if (chosen) {
+    fields += OutputsLabel(schema, wb.table.outputs(*chosen), numOutputs);
+    AppendFormat(fields, ",%.5f", ConfidenceFactor(wb, *chosen, x));
+  } else {
+    fields += ",";
+  }
+  if (expected != nullptr) {
+    bool correct = chosen.has_value();
+    for (std::size_t o = 0; correct && o < numOutputs; ++o) {
+      correct = std::fabs(expected[o] - wb.table.outputs(*chosen)[o]) < wb.settings.DELTA;
+    }
+    fields += ',';
+    fields += OutputsLabel(schema, expected, numOutputs);
+    fields += correct ? ",yes" : ",no";
+  }
+  return fields;
+}
+
 bool WritePredictions(const Workbench& wb, const DataSchema* schema, const NamedExamples& examples,
                       std::ostream& out) {
   const std::size_t numInputs = wb.table.NumInputs;
   const std::size_t numOutputs = wb.table.NumOutputs;
-  out << (examples.hasClass ? "example,predicted,CF,expected,correct\r\n" : "example,predicted,CF\r\n");
+  out << "example," << PredictionsHeading(examples.hasClass) << "\r\n";
   std::string line;
   for (std::size_t k = 0; k < examples.count; ++k) {
     const double* x = examples.inputs.data() + k * numInputs;
-    const std::optional<std::uint32_t> chosen = ClassifyExample(wb, x);
+    const double* expected = examples.hasClass ? examples.outputs.data() + k * numOutputs : nullptr;
     line = Format("%zu,", k + 1);
-    if (chosen) {
-      line += OutputsLabel(schema, wb.table.outputs(*chosen), numOutputs);
-      AppendFormat(line, ",%.5f", ConfidenceFactor(wb, *chosen, x));
-    } else {
-      line += ",";
-    }
-    if (examples.hasClass) {
-      const double* expected = examples.outputs.data() + k * numOutputs;
-      bool correct = chosen.has_value();
-      for (std::size_t o = 0; correct && o < numOutputs; ++o) {
-        correct = std::fabs(expected[o] - wb.table.outputs(*chosen)[o]) < wb.settings.DELTA;
-      }
-      line += ',';
-      line += OutputsLabel(schema, expected, numOutputs);
-      line += correct ? ",yes" : ",no";
-    }
+    line += PredictionFields(wb, schema, x, expected);
     line += "\r\n";
     out << line;
   }

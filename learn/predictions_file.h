@@ -17,6 +17,16 @@ namespace velk {
 /// The predictions file of the report resultBase + ".out".
 std::string PredictionsFileName(const std::string& resultBase);
 
+/// The columns after the example's number: "predicted,CF" and, with the
+/// class, ",expected,correct".
+std::string PredictionsHeading(bool hasClass);
+
+/// Classifies the example `x` against wb's table and gives its fields under
+/// PredictionsHeading: the predicted label and CF (both empty when no
+/// instance classifies it) and, when `expected` is given, the expected label
+/// and "yes" when every output lies within DELTA, else "no".
+std::string PredictionFields(const Workbench& wb, const DataSchema* schema, const double* x, const double* expected);
+
 /// Classifies every example against wb's table and writes one CSV row each;
 /// an example no instance classifies has an empty prediction and CF. With a
 /// schema the labels are the class's; without one the outputs' values

@@ -1,8 +1,9 @@
 // Named rules: the extraction's layout with names where the reader can take
-// them back.
+// them back, in quotes when they are not plain words.
 #include "rules/named_rule_extraction.h"
 
 #include <fstream>
+#include <optional>
 
 #include "rules/rule_scanner.h"
 #include "store/atomic_file.h"
@@ -33,13 +34,27 @@ bool ReadsBackAsName(const std::string& name, const char* legacyPrefix) {
   return name.compare(0, std::char_traits<char>::length(legacyPrefix), legacyPrefix) != 0;
 }
 
+// A name the reader takes back only in quotes: any but a control character,
+// a quote doubled. Nothing for a name it can not take back at all.
+std::optional<std::string> WrittenName(const std::string& name, const char* legacyPrefix) {
+  if (ReadsBackAsName(name, legacyPrefix)) return name;
+  if (name.size() > kMaxTokenText) return std::nullopt;
+  std::string quoted = "\"";
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return std::nullopt;
+    quoted += c;
+    if (c == '"') quoted += '"';
+  }
+  return quoted + '"';
+}
+
 void AppendConsequent(const InstanceTable& table, const DataSchema& schema, std::size_t k, std::string& rule) {
   const double* outputs = table.outputs(k);
   const double value = ClassValue(schema, outputs);
   if (schema.classAttribute.kind == AttributeKind::Nominal && !IsMissing(value)) {
     const std::string& label = schema.classAttribute.values[static_cast<std::size_t>(value)];
-    if (ReadsBackAsName(label, "Output_")) {
-      rule += label + " ";
+    if (const std::optional<std::string> written = WrittenName(label, "Output_")) {
+      rule += *written + " ";
       return;
     }
   }
@@ -65,9 +80,9 @@ bool WriteNamedRules(const Workbench& wb, const DataSchema& schema, std::ostream
   std::vector<std::string> names;
   std::vector<bool> named;
   for (std::uint32_t j = 0; j < table.NumInputs; ++j) {
-    const std::string name = schema.InputName(j);
-    named.push_back(ReadsBackAsName(name, "Feature_"));
-    names.push_back(named.back() ? name : Format("Feature_%u", j));
+    const std::optional<std::string> written = WrittenName(schema.InputName(j), "Feature_");
+    named.push_back(written.has_value());
+    names.push_back(written ? *written : Format("Feature_%u", j));
   }
   unsigned number = 1;
   std::string rule;

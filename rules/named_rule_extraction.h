@@ -18,8 +18,11 @@ std::string NamedRuleFileName(const std::string& base);
 
 /// Writes the active rows' rules with the names of `schema` (which fits the
 /// table). A name the rule reader could not read back as one word (a blank,
-/// a keyword, a leading digit...) is written as in NAME.rul instead: Feature_j
-/// with bounds in table units, Output_v. False when the stream failed.
+/// a keyword, a leading digit, a Feature_ or Output_ prefix...) is written in
+/// double quotes, a quote in it doubled; one it could not read back even so
+/// (a control character, more than 255 characters) as in NAME.rul instead:
+/// Feature_j with bounds in table units, Output_v. False when the stream
+/// failed.
 bool WriteNamedRules(const Workbench& wb, const DataSchema& schema, std::ostream& out);
 
 /// Creates or truncates NamedRuleFileName(base) and writes the named rules;

@@ -1,7 +1,8 @@
 // Recursive descent over the rule scanner, one function per production. Each
 // rule becomes one row: a condition (a < Feature_j < b) gives feature j its
 // centre and half-width, a feature without one stays unbounded, and the
-// consequent names the outputs.
+// consequent names the outputs. With a schema, inputs and classes may also be
+// named, plainly or in quotes.
 #include "rules/rule_parser.h"
 
 #include <cfloat>
@@ -123,7 +124,7 @@ class RuleParser {
  public:
   RuleParser(Workbench& wb, std::string_view text, ParsedRules& rules)
       : wb_(wb),
-        scanner_(text),
+        scanner_(text, NamesOf(wb) != nullptr),
         rules_(rules),
         numInputs_(wb.table.NumInputs),
         numOutputs_(wb.table.NumOutputs),
@@ -168,6 +169,7 @@ class RuleParser {
   const std::uint32_t firstRow_;
   int current_ = kDone;
   std::string taken_;     // the text of the identifier last taken
+  bool takenQuoted_ = false;  // it stood in quotes: a name, never Feature_j or Output_v
   long takenLine_ = 1;    // the line it stood on
   // With a schema, rules may name inputs and classes; their bounds are then
   // in original units.
@@ -190,7 +192,7 @@ std::size_t RuleParser::ConditionFeature(const SchemaAttribute*& named) {
       named = &names_->InputAttribute(j, value);
       return j;
     }
-    if (!StartsWith(taken_, "Feature_")) UnknownName();
+    if (takenQuoted_ || !StartsWith(taken_, "Feature_")) UnknownName();
   }
   const LeadingInteger index(From(taken_, kFeatureIndexStart));
   if (index.value < 0 || index.value >= numInputs_) {
@@ -202,7 +204,10 @@ std::size_t RuleParser::ConditionFeature(const SchemaAttribute*& named) {
 
 // A consequent naming a class value.
 bool RuleParser::NamedConsequent(double* outputs) {
-  if (!names_ || names_->classAttribute.kind != AttributeKind::Nominal) return false;
+  if (!names_ || names_->classAttribute.kind != AttributeKind::Nominal) {
+    if (takenQuoted_) UnknownName();
+    return false;
+  }
   const std::vector<std::string>& labels = names_->classAttribute.values;
   for (std::size_t v = 0; v < labels.size(); ++v) {
     if (labels[v] != taken_) continue;
@@ -213,7 +218,7 @@ bool RuleParser::NamedConsequent(double* outputs) {
     }
     return true;
   }
-  if (!StartsWith(taken_, "Output_")) UnknownName();
+  if (takenQuoted_ || !StartsWith(taken_, "Output_")) UnknownName();
   return false;
 }
 
@@ -230,6 +235,7 @@ void RuleParser::TakeIdentifier() {
     Error(Format("Unknown symbol: %s. Expected Identifier.", TokenName(current_).c_str()), "syntax error");
   }
   taken_ = scanner_.text();
+  takenQuoted_ = scanner_.quoted();
   takenLine_ = scanner_.line();
   Advance();
 }

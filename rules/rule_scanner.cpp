@@ -1,5 +1,5 @@
 // The rule file scanner: blanks and line feeds, the one-character tokens,
-// numbers (sign, digits and points, no exponent) and words.
+// numbers (sign, digits and points, no exponent), words and quoted names.
 #include "rules/rule_scanner.h"
 
 #include <cstdlib>
@@ -67,6 +67,9 @@ int RuleScanner::ScanToken() {
     case '&': Advance(); return kAmpersand;
     case ':': Advance(); return kColon;
     case '-': case '+': return ScanNumber();
+    case '"':
+      if (quotedNames_) return ScanQuotedName();
+      break;
     default: break;
   }
   if (IsDigit(c)) return ScanNumber();
@@ -91,6 +94,7 @@ int RuleScanner::ScanNumber() {
 
 // A letter, then letters, digits and _ ' % + - . \ ?
 int RuleScanner::ScanWord() {
+  quoted_ = false;
   text_.assign(1, static_cast<char>(Advance()));
   while (IsWordCharacter(Peek())) {
     if (text_.size() == kMaxTokenText) RuleError(line_, "Identifier too long.", "Compiler Error");
@@ -100,6 +104,21 @@ int RuleScanner::ScanWord() {
     if (text_ == keyword.word) return keyword.kind;
   }
   return kIdentifier;
+}
+
+// '"', then any characters but a line end up to the closing '"'; "" stands
+// for one quote. Never a keyword.
+int RuleScanner::ScanQuotedName() {
+  Advance();
+  quoted_ = true;
+  text_.clear();
+  for (;;) {
+    if (AtEnd() || Peek() == '\n') RuleError(line_, "A quoted name is not closed on its line.", "Syntax Error");
+    const int c = Advance();
+    if (c == '"' && !Match('"')) return kIdentifier;
+    if (text_.size() == kMaxTokenText) RuleError(line_, "Identifier too long.", "Compiler Error");
+    text_ += static_cast<char>(c);
+  }
 }
 
 }  // namespace velk

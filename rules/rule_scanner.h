@@ -60,10 +60,14 @@ class RuleFileError final : public std::exception {
 [[noreturn]] void RuleError(long line, std::string_view message, std::string caption);
 
 /// Tokens of one rule text. Line ends are line feeds (a file read as text has
-/// already dropped the carriage return of a CR LF pair).
+/// already dropped the carriage return of a CR LF pair). With `quotedNames`
+/// (a table whose inputs and classes have names) a name may also stand in
+/// double quotes, a doubled "" for a quote in it: an Identifier whose text is
+/// the name, marked quoted().
 class RuleScanner {
  public:
-  explicit RuleScanner(std::string_view source) : source_(source) {}
+  explicit RuleScanner(std::string_view source, bool quotedNames = false)
+      : source_(source), quotedNames_(quotedNames) {}
 
   /// ScanToken: reads the next token and returns its kind; kDone at the end
   /// of the text and again on every later call. Sets number() for a Number
@@ -75,6 +79,8 @@ class RuleScanner {
   double number() const { return number_; }
   /// The text of the last word (Identifier or keyword).
   const std::string& text() const { return text_; }
+  /// Whether the last Identifier stood in quotes.
+  bool quoted() const { return quoted_; }
   /// The line on which the token last returned stands, from 1.
   long line() const { return line_; }
 
@@ -82,6 +88,7 @@ class RuleScanner {
   int ScanToken();
   int ScanNumber();
   int ScanWord();
+  int ScanQuotedName();
   void SkipBlanks();
 
   bool AtEnd() const { return current_ >= source_.size(); }
@@ -97,6 +104,8 @@ class RuleScanner {
   }
 
   std::string_view source_;
+  bool quotedNames_;
+  bool quoted_ = false;
   std::size_t current_ = 0;
   long line_ = 1;
   double number_ = 0.0;

@@ -7,10 +7,10 @@
 #include "experiments/cross_validation_report.h"
 #include "experiments/learning_curve_file.h"
 #include "learn/confusion_matrix_file.h"
+#include "learn/predictions_file.h"
 #include "shell/dialog_text.h"
 #include "shell/file_selection.h"
 #include "shell/session.h"
-#include "store/data_file_kind.h"
 #include "store/file_names.h"
 #include "store/progress.h"
 #include "store/text_format.h"
@@ -42,11 +42,10 @@ const EditDialog kCrossValidationDialog{"CrossValidationBox", "Cross-Validation"
 const EditDialog kFoldSeedDialog{"FoldSeedBox", "Cross-Validation Seed", kSeedBoxes};
 
 void CrossValidateInstances(Session& s) {
-  if (!s.ChooseOpen(s.wb.DataSetName, kFilterInstancesOrNamed)) return s.Fail("Can not cross-validate instances.");
-  // A CSV or ARFF data set is named with its extension, which the folds keep.
-  const bool named = DataFileKindOf(s.ChosenPath) != DataFileKind::Native;
-  const std::string dataPath = s.ChosenPath;
-  if (!s.ChooseSave(s.wb.ResultName, kFilterOutput)) return s.Fail("Can not cross-validate instances.");
+  std::string dataBase;
+  if (!s.ChooseDataSet(dataBase) || !s.ChooseSave(s.wb.ResultName, kFilterOutput)) {
+    return s.Fail("Can not cross-validate instances.");
+  }
   std::vector<std::string> texts = {Format("%u", kDefaultFolds)};
   s.ui.RunEditDialog(kCrossValidationDialog, texts);
   FoldChoice choice;
@@ -55,11 +54,11 @@ void CrossValidateInstances(Session& s) {
 
   BusyScope busy(s);
   s.PrepareDisplay(kCrossValidationTexts);
-  const std::string dataBase = named ? dataPath : s.wb.DataSetName;
   const std::string resultBase = s.wb.ResultName;
   // Everything it may write, so that a stopped cross-validation leaves none of it changed.
   std::vector<std::string> outputs = {WithExtension(resultBase, ".cv.out"), WithExtension(resultBase, ".cv.csv"),
-                                      WithExtension(resultBase, ".matrix.csv")};
+                                      WithExtension(resultBase, ".matrix.csv"),
+                                      PredictionsFileName(WithExtension(resultBase, ".cv"))};
   const std::uint32_t folds = choice.foldFile.empty() ? std::min(choice.folds, kMaxFolds) : kMaxFolds;
   for (std::uint32_t fold = 1; fold <= folds; ++fold) {
     outputs.push_back(WithExtension(FoldBase(resultBase, fold), ".log"));

@@ -61,14 +61,15 @@ void WritePlanned(Session& s, Status status, const JobPlan& plan, const std::str
 
 void RandomTestJobs(Session& s) {
   std::string jobsBase;
-  if (!s.ChooseOpen(s.wb.DataSetName, kFilterInstances) || !s.ChooseSave(s.wb.ResultName, kFilterOutput)) {
+  std::string dataBase;
+  if (!s.ChooseDataSet(dataBase) || !s.ChooseSave(s.wb.ResultName, kFilterOutput)) {
     return s.Fail("Can not plan random testing jobs.");
   }
   AskPartitionParameters(s);
   if (!ChooseJobList(s, jobsBase, true)) return s.Fail("Can not plan random testing jobs.");
   const std::uint32_t stateBefore = s.wb.RandomState;
   JobPlan plan;
-  const Status status = PlanRandomTestJobs(s.wb, s.wb.DataSetName, s.wb.ResultName, plan);
+  const Status status = PlanRandomTestJobs(s.wb, dataBase, s.wb.ResultName, plan);
   WritePlanned(s, status, plan, jobsBase, stateBefore);
 }
 
@@ -97,13 +98,14 @@ FoldChoice AskFolds(Session& s) {
 
 void CrossValidationJobs(Session& s) {
   std::string jobsBase;
-  if (!s.ChooseOpen(s.wb.DataSetName, kFilterInstances) || !s.ChooseSave(s.wb.ResultName, kFilterOutput)) {
+  std::string dataBase;
+  if (!s.ChooseDataSet(dataBase) || !s.ChooseSave(s.wb.ResultName, kFilterOutput)) {
     return s.Fail("Can not plan cross-validation jobs.");
   }
   const FoldChoice choice = AskFolds(s);
   if (!ChooseJobList(s, jobsBase, true)) return s.Fail("Can not plan cross-validation jobs.");
   JobPlan plan;
-  const Status status = PlanCrossValidationJobs(s.wb, s.wb.DataSetName, s.wb.ResultName, choice, plan);
+  const Status status = PlanCrossValidationJobs(s.wb, dataBase, s.wb.ResultName, choice, plan);
   WritePlanned(s, status, plan, jobsBase, s.wb.RandomState);
 }
 

@@ -38,7 +38,17 @@ void Choose(Session& s, const ChoiceDialog& dialog, Enum& value) {
 
 void Outputs(Session& s) { Choose(s, kOutputsDialog, s.wb.named.options.outputs); }
 void Missing(Session& s) { Choose(s, kMissingDialog, s.wb.named.options.missing); }
-void Scale(Session& s) { Choose(s, kScaleDialog, s.wb.named.options.scale); }
+// A table read from an instance file is never scaled; the notice says how to ask for it.
+Message UnscaledTableMessage() {
+  return Message{"The scaling applies to CSV and ARFF files; the loaded table was not read from one and stays as "
+                 "it is. To scale it, export it to a CSV file and create from that file.",
+                 "Input Scaling", MessageIcon::Information};
+}
+
+void Scale(Session& s) {
+  Choose(s, kScaleDialog, s.wb.named.options.scale);
+  if (s.wb.table.NumInstances > 0 && !s.wb.named.schema) s.ui.ShowMessage(UnscaledTableMessage());
+}
 
 void Export(Session& s) {
   std::string base;

@@ -6,6 +6,7 @@
 
 #include "shell/file_selection.h"
 #include "shell/stop_guard.h"
+#include "store/data_file_kind.h"
 #include "store/file_names.h"
 #include "store/progress.h"
 #include "store/text_format.h"
@@ -18,6 +19,12 @@ bool Session::ChooseOpen(std::string& name, int filterId) {
 
 bool Session::ChooseSave(std::string& name, int filterId) {
   return ChooseFileToSave(ui, name, filterId, LastDirectory, &ChosenPath);
+}
+
+bool Session::ChooseDataSet(std::string& dataBase) {
+  if (!ChooseOpen(wb.DataSetName, kFilterInstancesOrNamed)) return false;
+  dataBase = DataFileKindOf(ChosenPath) != DataFileKind::Native ? ChosenPath : wb.DataSetName;
+  return true;
 }
 
 void Session::PrepareDisplay(const ProgressTexts& texts) {

@@ -51,6 +51,10 @@ struct Session final : NoticeSink {
 
   bool ChooseOpen(std::string& name, int filterId);
   bool ChooseSave(std::string& name, int filterId);
+  /// Chooses a data set to open (an instance file, CSV or ARFF) into
+  /// wb.DataSetName; `dataBase` gets the name the runs take: a CSV or ARFF
+  /// file with its extension, an instance file without.
+  bool ChooseDataSet(std::string& dataBase);
 
   /// ShowTitle and the captions, or ShowStatus, as DisplayInfo says.
   void PrepareDisplay(const ProgressTexts& texts);

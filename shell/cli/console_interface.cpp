@@ -9,7 +9,9 @@ namespace velk::cli {
 
 bool IsTroubleCaption(const std::string& caption) {
   const auto startsWith = [&caption](std::string_view prefix) { return caption.rfind(prefix, 0) == 0; };
+  // Notices of the data commands say what was done, not that it failed.
   return !(caption == "Success" || caption == "VELK Resources" || caption == "System Memory Resources" ||
+           caption == "Missing Values" || caption == "Input Scaling" ||
            startsWith("Training Results") || startsWith("Accuracy Results") || startsWith("Class Figures") ||
            startsWith("Cross-Validation Results"));
 }

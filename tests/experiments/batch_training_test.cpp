@@ -12,6 +12,7 @@
 #include "learn/training.h"
 #include "store/instance_file.h"
 #include "store/model_file.h"
+#include "store/named_instances.h"
 #include "tests/support/test_support.h"
 
 namespace velk {
@@ -63,6 +64,56 @@ std::string SavedByHand(const std::string& fixture) {
   EXPECT_TRUE(TrainInstances(wb, base).ok());
   EXPECT_TRUE(SaveAbstractedInstances(wb, base).ok());
   return ReadFile(base + ".log") + ReadFile(base + ".sav");
+}
+
+// Two CSV files whose class is their first column, read unscaled: the batch
+// reads each as Create does with the session's choices, and refuses a file
+// without the chosen class column with Create's message.
+TEST(BatchTrain, ReadsCsvEntriesWithTheSessionsChoices) {
+  const std::pair<const char*, const char*> sets[] = {
+      {"a.csv", "kind,x,y\nred,1,50\nblue,2,70\nred,1.5,55\nblue,3,80\nred,0.5,40\n"},
+      {"b.csv", "kind,x,y\nup,0.1,9\ndown,0.9,1\nup,0.2,8\ndown,0.7,3\nup,0.3,9.5\ndown,0.8,2\n"},
+  };
+  DataOptions options;
+  options.className = "kind";
+  options.scale = ScalingKind::None;
+  TempDir dir;
+  for (const auto& [name, text] : sets) WriteFile(dir.File(name), text);
+  WriteFile(dir.File("runs.bat"), "2\na.csv\nb.csv\n");
+  Workbench wb;
+  wb.settings.LEARN_MODE = kVelk2;
+  wb.named.options = options;
+  ASSERT_TRUE(BatchTrain(wb, dir.File("runs"), dir.File("result")).ok());
+  for (const auto& [name, text] : sets) {
+    SCOPED_TRACE(name);
+    TempDir hand;
+    const std::string base = hand.File(name);
+    WriteFile(base, text);
+    Workbench byHand;
+    byHand.settings.LEARN_MODE = kVelk2;
+    byHand.named.options = options;
+    ASSERT_TRUE(CreateDataSet(byHand, base).ok());
+    EXPECT_EQ(byHand.table.NumInputs, 2u) << "the first column is the class";
+    ASSERT_TRUE(TrainInstances(byHand, base).ok());
+    ASSERT_TRUE(SaveAbstractedInstances(byHand, base).ok());
+    ASSERT_TRUE(SaveSchemaBeside(byHand, base).ok());
+    const std::string entry = dir.File(name);
+    EXPECT_TRUE(SameText(ReadFile(entry + ".log"), ReadFile(base + ".log")));
+    EXPECT_TRUE(SameText(ReadFile(entry + ".sav"), ReadFile(base + ".sav")));
+    EXPECT_EQ(ReadFile(entry + ".schema"), ReadFile(base + ".schema"));
+    EXPECT_NE(ReadFile(entry + ".schema").find("scaling none\n"), std::string::npos);
+  }
+
+  WriteFile(dir.File("plain.csv"), "x,y\n1,0\n2,1\n");
+  WriteFile(dir.File("plain.bat"), "1\nplain.csv\n");
+  const Status batch = BatchTrain(wb, dir.File("plain"), dir.File("result"));
+  Workbench create;
+  create.named.options = options;
+  const Status byHand = CreateDataSet(create, dir.File("plain.csv"));
+  ASSERT_FALSE(byHand.ok());
+  ASSERT_FALSE(batch.ok());
+  EXPECT_EQ(batch.message().text, byHand.message().text);
+  EXPECT_EQ(batch.message().caption, byHand.message().caption);
 }
 
 TEST(BatchTrain, ThreeDataSetsLeaveTheirLogsAndModels) {

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
+#include <string>
 
 #include "learn/accuracy_check.h"
 #include "learn/training.h"
@@ -140,6 +142,7 @@ TEST(CrossValidation, SeededFoldsGiveTheSameFilesOnOneThreadAndOnAll) {
   std::map<std::string, std::string> files[2];
   const unsigned threads[] = {1, 0};
   TempDir dirs[2];
+  std::uint32_t errors = 0;
   for (int run = 0; run < 2; ++run) {
     Workbench wb;
     wb.training.threads = threads[run];
@@ -150,10 +153,26 @@ TEST(CrossValidation, SeededFoldsGiveTheSameFilesOnOneThreadAndOnAll) {
     CrossValidationFigures figures;
     ASSERT_TRUE(CrossValidate(wb, SamplePath("iris"), dirs[run].File("cv"), choice, figures).ok());
     files[run] = FilesOf(dirs[run]);
+    errors = 0;
+    for (const FoldFigures& fold : figures.folds) errors += fold.errors;
   }
-  EXPECT_EQ(files[0].size(), 23u);  // 10 logs, 10 reports, .cv.out, .cv.csv, .matrix.csv
+  // 10 logs, 10 reports, .cv.out, .cv.csv, .matrix.csv, .cv.predictions.csv
+  EXPECT_EQ(files[0].size(), 24u);
   EXPECT_EQ(files[0], files[1]);
   EXPECT_NE(files[0]["cv.cv.out"].find("10 folds, stratified, seed 7"), std::string::npos);
+
+  // Every example once, in file order, with its fold; its verdict as the folds' reports count it.
+  std::istringstream predictions(files[0]["cv.cv.predictions.csv"]);
+  std::string line;
+  std::getline(predictions, line);
+  EXPECT_EQ(line, "example,fold,predicted,CF,expected,correct\r");
+  std::uint32_t examples = 0, wrong = 0;
+  for (; std::getline(predictions, line); ++examples) {
+    EXPECT_EQ(line.rfind(std::to_string(examples + 1) + ",", 0), 0u) << line;
+    wrong += line.ends_with(",no\r") ? 1 : 0;
+  }
+  EXPECT_EQ(examples, 150u);
+  EXPECT_EQ(wrong, errors);
 }
 
 // The same values named in CSV, unscaled, give the instance file's folds and

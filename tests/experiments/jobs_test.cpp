@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "experiments/batch_jobs.h"
@@ -232,6 +233,124 @@ TEST(CrossValidationJobs, LeaveTheFilesOfTheCrossValidationInOneProcess) {
     EXPECT_EQ(merged.crossValidation.folds.size(), expected.folds.size());
     ExpectSameFiles(single, split);
   }
+}
+
+// The iris sample with its class moved to the first column, so that only
+// the session's `class` choice finds it.
+std::string IrisClassFirst() {
+  std::istringstream in(ReadFile(SamplePath("iris.csv")));
+  std::string text, line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    const auto comma = line.rfind(',');
+    text += line.substr(comma + 1) + "," + line.substr(0, comma) + "\n";
+  }
+  return text;
+}
+
+DataOptions ClassFirstOptions() {
+  DataOptions options;
+  options.className = IrisClassFirst().substr(0, IrisClassFirst().find(','));
+  options.outputs = OutputEncoding::OneHot;
+  options.scale = ScalingKind::None;
+  return options;
+}
+
+// A random test, a batch and a cross-validation of CSV data read with
+// choices other than the defaults: the jobs read the data as the run in one
+// process does.
+TEST(JobsOfCsvData, LeaveTheFilesOfTheRunInOneProcess) {
+  const DataOptions options = ClassFirstOptions();
+  enum class Kind { RandomTest, Batch, CrossValidation };
+  for (const Kind kind : {Kind::RandomTest, Kind::Batch, Kind::CrossValidation}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    TempDir single, split;
+    Workbench one, jobs;
+    for (Workbench* wb : {&one, &jobs}) {
+      wb->settings.LEARN_MODE = kVelk2;
+      wb->settings.PartitionStart = 30;
+      wb->settings.PartitionEnd = 70;
+      wb->settings.PartitionStep = 40;
+      wb->named.options = options;
+    }
+    for (const TempDir* dir : {&single, &split}) {
+      WriteFile(dir->File("iris.csv"), IrisClassFirst());
+      const std::string iris = IrisClassFirst();
+      std::size_t end = 0;
+      for (int line = 0; line < 60; ++line) end = iris.find('\n', end) + 1;
+      WriteFile(dir->File("half.csv"), iris.substr(0, end));
+      WriteFile(dir->File("runs.bat"), "2\niris.csv\nhalf.csv\n");
+    }
+    JobPlan plan;
+    switch (kind) {
+      case Kind::RandomTest: {
+        RandomTestFigures figures;
+        ASSERT_TRUE(RandomTest(one, single.File("iris.csv"), single.File("r"), figures).ok());
+        ASSERT_TRUE(PlanRandomTestJobs(jobs, split.File("iris.csv"), split.File("r"), plan).ok());
+        break;
+      }
+      case Kind::Batch: {
+        BatchFigures figures;
+        ASSERT_TRUE(BatchTrain(one, single.File("runs"), single.File("r"), figures).ok());
+        ASSERT_TRUE(PlanBatchJobs(jobs, split.File("runs"), split.File("r"), plan).ok());
+        break;
+      }
+      case Kind::CrossValidation: {
+        FoldChoice choice;
+        choice.folds = 3;
+        CrossValidationFigures figures;
+        ASSERT_TRUE(CrossValidate(one, single.File("iris.csv"), single.File("cv"), choice, figures).ok());
+        ASSERT_TRUE(PlanCrossValidationJobs(jobs, split.File("iris.csv"), split.File("cv"), choice, plan).ok());
+        break;
+      }
+    }
+    EXPECT_EQ(plan.dataOptions, options);
+    // The session that merges has the defaults: the plan's choices decide.
+    Workbench merging;
+    ASSERT_TRUE(WriteJobs(plan, "/usr/bin/velk", split.File("jobs")).ok());
+    for (std::uint32_t job = 1; job <= plan.JobCount(); ++job) ASSERT_TRUE(RunJob(split.File("jobs"), job).ok());
+    MergedJobs merged;
+    ASSERT_TRUE(MergeJobs(merging, split.File("jobs"), merged).ok());
+    ExpectSameFiles(single, split);
+    if (kind == Kind::CrossValidation) {
+      EXPECT_NE(ReadFile(split.File("cv.matrix.csv")).find(",Iris-setosa,"), std::string::npos);
+      EXPECT_NE(ReadFile(split.File("cv.cv.predictions.csv")).find(",Iris-setosa,yes\r\n"), std::string::npos);
+    } else {
+      ExpectSameSession(one, merging);
+      EXPECT_EQ(merging.named.schema, one.named.schema);
+    }
+  }
+}
+
+TEST(JobPlanFile, CarriesTheDataChoicesAndReadsAPlanWithoutThemAsTheDefaults) {
+  JobPlan plan;
+  plan.kind = JobKind::Batch;
+  plan.source = "/data/runs";
+  plan.entries = {"a.csv"};
+  plan.dataOptions = ClassFirstOptions();
+  plan.dataOptions.missing = MissingValues::Drop;
+  std::ostringstream text;
+  WriteJobPlan(text, plan);
+  JobPlan read;
+  std::istringstream in(text.str());
+  ASSERT_TRUE(ReadJobPlan(in, "p.plan", read).ok());
+  EXPECT_EQ(read.dataOptions, plan.dataOptions);
+
+  std::string old = text.str();
+  const auto data = old.find("\ndata ");
+  ASSERT_NE(data, std::string::npos);
+  old.erase(data + 1, old.find('\n', data + 1) - data);
+  std::istringstream oldIn(old);
+  read.dataOptions = plan.dataOptions;
+  ASSERT_TRUE(ReadJobPlan(oldIn, "p.plan", read).ok());
+  EXPECT_EQ(read.dataOptions, DataOptions{});
+  EXPECT_EQ(read.entries, plan.entries);
+
+  std::string bad = text.str();
+  bad.replace(bad.find("6:onehot"), 8, "6:twohot");
+  std::istringstream badIn(bad);
+  EXPECT_FALSE(ReadJobPlan(badIn, "p.plan", read).ok());
 }
 
 // A planned random test whose jobs have all run, in its own folder.

@@ -1,14 +1,17 @@
-// Fuzzes the rule file scanner and parser through the import. A refused file
-// appends nothing and leaves the table and the settings exactly as they
-// were. An accepted one keeps the rows, the dimensions and every setting but
-// InstancesBeforeImport, appends active rows of finite values, and what rule
-// extraction then writes imports again.
+// Fuzzes the rule file scanner and parser through the import, into a table
+// without names and into one whose schema names its inputs and classes
+// (some only in quotes). A refused file appends nothing and leaves the table
+// and the settings exactly as they were. An accepted one keeps the rows, the
+// dimensions and every setting but InstancesBeforeImport, appends active rows
+// of finite values, and what rule extraction (named, for the named table)
+// then writes imports again.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
 #include <string>
 
+#include "rules/named_rule_extraction.h"
 #include "rules/rule_extraction.h"
 #include "rules/rule_import.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -17,20 +20,32 @@ namespace {
 
 using namespace velk;
 
-// One output (a value) or three (an index); the input's size picks one.
+// Inputs and a class index of three values, named by words, blanks and quotes.
+DataSchema SampleSchema() {
+  DataSchema schema;
+  for (const char* name : {"sepal length", "say \"hi\"", "w"}) schema.inputs.push_back({{name, AttributeKind::Numeric, {}}, 0.5, 2.0});
+  schema.classAttribute = {"class", AttributeKind::Nominal, {"two words", "b", "Output_1"}};
+  schema.outputs = OutputEncoding::Index;
+  return schema;
+}
+
+// One output (a value), three (an index), or one with names; the input's
+// size picks one.
 Workbench& Session(std::size_t size) {
   static Workbench* sessions = [] {
-    auto* w = new Workbench[2];
+    auto* w = new Workbench[3];
     fuzz::LoadSampleTable(w[0], 3, 1, kVelk2);
     fuzz::LoadSampleTable(w[1], 3, 3, kVelk2);
-    for (int i = 0; i < 2; ++i) {
+    fuzz::LoadSampleTable(w[2], 3, 1, kVelk2);
+    w[2].named.schema = SampleSchema();
+    for (int i = 0; i < 3; ++i) {
       w[i].table.processed(2) = 1;
       w[i].settings.RulesImported = 1;
       w[i].settings.InstancesBeforeImport = 4;
     }
     return w;
   }();
-  return sessions[size % 2];
+  return sessions[size % 3];
 }
 
 bool SameRows(const InstanceTable& a, const InstanceTable& b, std::uint32_t rows) {
@@ -82,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Writer and reader agree: the extracted rules of the new table import.
   std::ostringstream extracted;
-  if (!WriteRules(wb, extracted)) fuzz::Fail("rule file: extracting the imported rules failed");
+  const bool written = wb.named.schema ? WriteNamedRules(wb, *wb.named.schema, extracted) : WriteRules(wb, extracted);
+  if (!written) fuzz::Fail("rule file: extracting the imported rules failed");
   const InstanceTable imported = wb.table;
   wb.table = before.table;
   wb.settings = before.settings;

@@ -1,6 +1,6 @@
-// Named rules: written with the schema's names in original units, imported
-// back to the same boxes; an unknown name is a syntax error naming it, and
-// Feature_N still reads.
+// Named rules: written with the schema's names in original units (quoted
+// when they are no plain word), imported back to the same boxes; an unknown
+// name is a syntax error naming it, and Feature_N still reads.
 #include "rules/named_rule_extraction.h"
 
 #include <gtest/gtest.h>
@@ -76,18 +76,43 @@ TEST(NamedRules, NameInputsAndClassesInOriginalUnitsAndImportBack) {
   }
 }
 
-TEST(NamedRules, NamesTheReaderCannotTakeFallBackToFeatureAndOutput) {
+struct NameCase {
+  const char* name;
+  const char* header;   ///< the CSV header's first field
+  const char* written;  ///< the condition's name in the rules
+};
+
+// Names that are no plain word stand in quotes, a quote doubled; one with a
+// line end can not stand on a rule's line and falls back to Feature_0.
+const NameCase kNames[] = {
+    {"blank", "sepal length", "\"sepal length\""},
+    {"keyword", "IF", "\"IF\""},
+    {"quote", "\"say \"\"hi\"\"\"", "\"say \"\"hi\"\"\""},
+    {"comma", "\"a,b\"", "\"a,b\""},
+    {"parenthesis", "f(x)", "\"f(x)\""},
+    {"less_than", "x<y", "\"x<y\""},
+    {"legacy_prefix", "Feature_9", "\"Feature_9\""},
+    {"line_end", "\"two\nlines\"", "Feature_0"},
+};
+
+class NamedRuleNames : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(NamedRuleNames, AreWrittenSoThatTheyImportBack) {
+  const NameCase& c = GetParam();
   TempDir dir;
-  WriteFile(dir.File("odd.csv"),
-            "sepal length,IF,Feature_9,w,class\n1,2,3,4,two words\n2,3,4,5,b\n1,2,3,9,b\n8,9,9,9,two words\n");
+  WriteFile(dir.File("odd.csv"), std::string(c.header) +
+                                     ",w,class\n1,4,two words\n2,5,b\n1,9,b\n8,9,two words\n");
   Workbench wb;
   Train(wb, dir.File("odd.csv"), dir);
   const std::string rules = NamedRules(wb);
-  EXPECT_NE(rules.find("< Feature_0 <"), std::string::npos) << rules;
-  EXPECT_NE(rules.find("THEN Output_0.00000 ;"), std::string::npos) << rules;
+  EXPECT_NE(rules.find(std::string("< ") + c.written + " <"), std::string::npos) << rules;
+  EXPECT_NE(rules.find("THEN \"two words\" ;"), std::string::npos) << rules;
   EXPECT_NE(rules.find("THEN b ;"), std::string::npos) << rules;
   ExpectSameBoxes(wb, rules);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, NamedRuleNames, ::testing::ValuesIn(kNames),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NamedRules, ImportRefusesAnUnknownNameAndStillReadsFeatureN) {
   TempDir dir;
@@ -103,6 +128,20 @@ TEST(NamedRules, ImportRefusesAnUnknownNameAndStillReadsFeatureN) {
   status = ReadRuleFile(wb, label, "x.rul");
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.message().text, "Line 1: Unknown name: \"Iris-nova\".");
+  // A quoted name is only ever a name.
+  const std::pair<const char*, const char*> quoted[] = {
+      {"RULE 1: IF (1 < \"petal length\" < 2) THEN Iris-setosa ;\n", "Line 1: Unknown name: \"petal length\"."},
+      {"RULE 1: IF (1 < \"Feature_2\" < 2) THEN Iris-setosa ;\n", "Line 1: Unknown name: \"Feature_2\"."},
+      {"RULE 1: IF (1 < petal_length < 2) THEN \"Output_1\" ;\n", "Line 1: Unknown name: \"Output_1\"."},
+      {"RULE 1: IF (1 < \"petal_length < 2) THEN\n Iris-setosa ;\n", "Line 1: A quoted name is not closed on its line."},
+  };
+  for (const auto& [text, message] : quoted) {
+    std::istringstream in(text);
+    status = ReadRuleFile(wb, in, "x.rul");
+    ASSERT_FALSE(status.ok()) << text;
+    EXPECT_EQ(status.message().text, message);
+    EXPECT_EQ(status.message().caption, "Syntax Error");
+  }
   EXPECT_EQ(wb.table.NumInstances, rows);
 
   std::istringstream legacy("RULE 1: IF (0.25 < Feature_2 < 0.75) THEN Output_2.00000 ;\n");

@@ -146,6 +146,43 @@ TEST_F(NamedDataCommands, BatchListsNameCsvFilesWithTheirExtension) {
   EXPECT_TRUE(FileExists(dir.File("r.predictions.csv")));
 }
 
+// An instance file is scaled only through its export: the CSV file it gives
+// is created with the session's scaling, and a later CSV test file is scaled
+// by the training data, not by its own values.
+TEST_F(NamedDataCommands, AnInstanceFileIsScaledThroughItsExportToCsv) {
+  for (const char* name : {"iris-train.net", "iris.net"}) WriteFile(dir.File(name), ReadFile(SamplePath(name)));
+  NamedSession s(dir);
+  const std::string notice = "Input Scaling: The scaling applies to CSV and ARFF files";
+  ASSERT_EQ(s.Run("create " + In("iris-train") + "; scale zscore; export " + In("train.csv") + "; create " +
+                  In("iris") + "; export " + In("all.csv")),
+            0)
+      << s.err.str();
+  EXPECT_NE(s.err.str().find(notice), std::string::npos) << s.err.str();
+  ASSERT_EQ(ReadFile(dir.File("train.csv")).rfind("Feature_0,Feature_1,Feature_2,Feature_3,Output_0\r\n", 0), 0u);
+
+  const std::string all = ReadFile(dir.File("all.csv"));
+  std::size_t end = 0;
+  for (int line = 0; line < 11; ++line) end = all.find('\n', end) + 1;
+  WriteFile(dir.File("first10.csv"), all.substr(0, end));
+  ASSERT_EQ(s.Run("create " + In("train.csv") + "; scale zscore; mode velk2; train; test " + In("all.csv") + " " +
+                  In("all") + "; test " + In("first10.csv") + " " + In("ten")),
+            0)
+      << s.err.str();
+  EXPECT_EQ(s.err.str().find(notice), s.err.str().rfind(notice)) << "no notice once the table has names";
+  const Workbench& wb = s.app.workbench();
+  ASSERT_TRUE(wb.named.schema.has_value());
+  EXPECT_EQ(wb.named.schema->scaling, ScalingKind::ZScore);
+  double sum = 0.0;
+  for (std::uint32_t k = 0; k < wb.table.NumInstances; ++k) sum += wb.table.inputs(k)[2];
+  EXPECT_NEAR(sum / wb.table.NumInstances, 0.0, 1e-5) << "the training data has mean 0";
+
+  const std::string report = ReadFile(dir.File("all.out"));
+  EXPECT_GT(std::stod(report.substr(report.rfind("Accuracy=") + 9)), 90.0) << report;
+  const std::string predictions = ReadFile(dir.File("all.predictions.csv"));
+  const std::string firstTen = ReadFile(dir.File("ten.predictions.csv"));
+  EXPECT_EQ(predictions.substr(0, firstTen.size()), firstTen);
+}
+
 TEST_F(NamedDataCommands, NamedTestFileNeedsNamedData) {
   NamedSession s(dir);
   ASSERT_EQ(s.Run("create " + velk::testing::SamplePath("iris") + "; test " + In("iris-test.csv") + " " + In("r")), 1);

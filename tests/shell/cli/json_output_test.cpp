@@ -28,6 +28,7 @@ class JsonOutputTest : public ::testing::Test {
       velk::testing::WriteFile(dir.File(name), velk::testing::ReadFile(velk::testing::FixturePath(std::string("shell/data/") + name)));
     }
     velk::testing::WriteFile(dir.File("list.bat"), "1\ntwo_clusters\n");
+    velk::testing::WriteFile(dir.File("gaps.csv"), "a,b,class\n1,2,x\n?,3,y\n4,5,x\n7,8,y\n");
   }
 
   // Runs `commands` and returns the lines they printed, each parsed.
@@ -88,6 +89,9 @@ TEST_F(JsonOutputTest, EveryCommandThatReportsGivesParsableLines) {
       {"save " + In("kept"), "Success", true},
       {"export " + In("back.csv"), "Success", true},
       {"threads 2; class c; outputs onehot; missing drop; scale none", "", true},  // print nothing
+      // Notices say what was done: not failures.
+      {"class class; outputs index; create " + In("gaps.csv"), "Missing Values", true},
+      {"create " + In("two_clusters") + "; scale minmax", "Input Scaling", true},
       {"load " + In("kept"), "Success", true},
       {"setup save " + In("s"), "Success", true},
       {"setup load " + In("s"), "Success", true},
