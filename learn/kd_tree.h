@@ -193,8 +193,9 @@ class KdTree {
   // nd (count <= kLanes), each with the measure's own steps, rounded to
   // single precision: a distance is Measure::Finish of its rounded sum, as
   // every Finish rounds the sum first.
+  // Returns the least of the groups' lanes, those past `count` included.
   template <class Measure>
-  [[gnu::always_inline]] void LeafSums(const Node& nd, std::uint32_t first, std::uint32_t count, const double* p, float* sums) const {
+  [[gnu::always_inline]] float LeafSums(const Node& nd, std::uint32_t first, std::uint32_t count, const double* p, float* sums) const {
     const std::uint32_t size = nd.end - nd.begin;
     const double* x = coords_.data() + std::size_t{nd.begin} * n_ + first;
     // Whole groups of 4 lanes: the lanes past `count` read the values that
@@ -212,10 +213,13 @@ class KdTree {
         Step<Measure>(acc[q], pf, xf);
       }
     }
+    FloatLanes least = __builtin_convertvector(acc[0], FloatLanes);
     for (std::uint32_t q = 0; q < groups; ++q) {
       const FloatLanes rounded = __builtin_convertvector(acc[q], FloatLanes);
       std::memcpy(sums + q * kWidth, &rounded, sizeof rounded);
+      least = rounded < least ? rounded : least;
     }
+    return std::min(std::min(least[0], least[1]), std::min(least[2], least[3]));
   }
 
   // The largest single-precision sum whose distance passes `pass` (true up
@@ -264,7 +268,8 @@ class KdTree {
         float d[kLanes];
         for (std::uint32_t first = 0; first < nd.end - nd.begin; first += kLanes) {
           const std::uint32_t count = std::min(kLanes, nd.end - nd.begin - first);
-          LeafSums<Measure>(nd, first, count, p, d);
+          // Finish is monotonic: no row beats `best` when the least sum does not.
+          if (!(Measure::Finish(LeafSums<Measure>(nd, first, count, p, d)) < best)) continue;
           for (std::uint32_t k = 0; k < count; ++k) d[k] = Measure::Finish(d[k]);
           for (std::uint32_t k = 0; k < count; ++k) {
             if constexpr (kWhere) {
@@ -318,7 +323,7 @@ class KdTree {
       float sums[kLanes];
       for (std::uint32_t first = 0; first < nd.end - nd.begin; first += kLanes) {
         const std::uint32_t count = std::min(kLanes, nd.end - nd.begin - first);
-        LeafSums<Measure>(nd, first, count, p, sums);
+        if (!(LeafSums<Measure>(nd, first, count, p, sums) <= limit)) continue;
         for (std::uint32_t k = 0; k < count; ++k) {
           if (sums[k] <= limit) visit(ids_[nd.begin + first + k]);
         }
