@@ -192,8 +192,8 @@ class KdTree {
   // The sums under Measure from p to the rows [first, first + count) of leaf
   // nd (count <= kLanes), each with the measure's own steps, rounded to
   // single precision: a distance is Measure::Finish of its rounded sum, as
-  // every Finish rounds the sum first.
-  // Returns the least of the groups' lanes, those past `count` included.
+  // every Finish rounds the sum first. Returns the least sum of the lanes
+  // computed, those past `count` included.
   template <class Measure>
   [[gnu::always_inline]] float LeafSums(const Node& nd, std::uint32_t first, std::uint32_t count, const double* p, float* sums) const {
     const std::uint32_t size = nd.end - nd.begin;
