@@ -14,6 +14,8 @@ namespace velk {
 
 namespace {
 constexpr std::size_t kBlockRows = 256;
+// Merged trees are used while they hold at most this many rows per row.
+constexpr std::size_t kMergedRowsPerRow = 4;
 }  // namespace
 
 bool ScalarIndexWins(const TrainingTuning& tuning, std::size_t rows, std::uint32_t inputs) {
@@ -32,17 +34,56 @@ bool ComputeScalarRadiiByIndex(InstanceTable& t, const LearningParameters& lp, u
   const OutputClasses classes(t, all, lp.DELTA, maxClasses);
   if (!classes.grouped()) return false;
 
-  std::vector<std::unique_ptr<KdTree>> trees;
+  // The rows each class is searched against. With few classes, every row of
+  // the classes that disagree with class c goes into one tree (one search
+  // instead of one per class, pruned by all of them at once); with more, one
+  // tree per class, searched in turn by the classes that disagree with it.
+  std::size_t merged = 0;
   for (std::size_t c = 0; c < classes.count(); ++c) {
-    std::vector<std::uint32_t> rows(classes.members(c).begin(), classes.members(c).end());
-    trees.push_back(std::make_unique<KdTree>(t, rows));
-    trees.back()->AllowWide(wide);
+    for (std::size_t d = 0; d < classes.count(); ++d) merged += classes.agree(c, d) ? 0 : classes.members(d).size();
   }
-  // Rows are visited class by class in each tree's order.
+  const bool merge = merged <= kMergedRowsPerRow * std::size_t{n};
+  std::vector<std::vector<std::uint32_t>> treeRows(classes.count());
+  std::vector<std::vector<std::uint32_t>> searches(classes.count());  // trees each class searches
+  for (std::size_t c = 0; c < classes.count(); ++c) {
+    if (merge) {
+      for (std::uint32_t i = 0; i < n; ++i) {
+        if (!classes.agree(c, classes.of(i))) treeRows[c].push_back(i);
+      }
+      searches[c].push_back(static_cast<std::uint32_t>(c));
+    } else {
+      treeRows[c].assign(classes.members(c).begin(), classes.members(c).end());
+      for (std::size_t d = 0; d < classes.count(); ++d) {
+        if (!classes.agree(c, d)) searches[c].push_back(static_cast<std::uint32_t>(d));
+      }
+    }
+  }
+  std::vector<std::unique_ptr<KdTree>> trees(classes.count());
+  ParallelBlocks(
+      classes.count(), workers,
+      [&](std::size_t c, unsigned) {
+        trees[c] = std::make_unique<KdTree>(t, treeRows[c]);
+        trees[c]->AllowWide(wide);
+      },
+      [](std::size_t) {});
+  // Rows are visited class by class in the order of a tree that holds them,
+  // so that rows near each other in space follow each other.
   std::vector<std::uint32_t> visitOrder;
   visitOrder.reserve(n);
   for (std::size_t c = 0; c < classes.count(); ++c) {
-    for (const std::uint32_t q : trees[c]->order()) visitOrder.push_back(classes.members(c)[q]);
+    std::size_t holder = classes.count();
+    for (std::size_t d = 0; d < classes.count() && holder == classes.count(); ++d) {
+      if (merge ? !classes.agree(c, d) : d == c) holder = d;
+    }
+    if (holder == classes.count()) {
+      // Nothing conflicts with class c.
+      for (const std::uint32_t i : classes.members(c)) visitOrder.push_back(i);
+      continue;
+    }
+    for (const std::uint32_t q : trees[holder]->order()) {
+      const std::uint32_t i = treeRows[holder][q];
+      if (classes.of(i) == c) visitOrder.push_back(i);
+    }
   }
   const double epsilon = lp.EPSILON;
   const double alpha = lp.ALPHA;
@@ -69,11 +110,10 @@ bool ComputeScalarRadiiByIndex(InstanceTable& t, const LearningParameters& lp, u
             nearest = previous;
           }
         }
-        for (std::size_t c = 0; c < classes.count(); ++c) {
-          if (classes.agree(own, c)) continue;
+        for (const std::uint32_t c : searches[own]) {
           std::uint32_t at = n;
           trees[c]->Nearest<Measure>(t.inputs(i), best, at);
-          if (at != n) nearest = classes.members(c)[at];
+          if (at != n) nearest = treeRows[c][at];
         }
         previous = nearest;
         t.radii(i)[0] = (static_cast<double>(best) - epsilon) * alpha;

@@ -11,8 +11,10 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -100,67 +102,147 @@ class KdTree {
   const float* Lo(std::uint32_t node) const { return boxes_.data() + std::size_t{node} * 2 * n_; }
   const float* Hi(std::uint32_t node) const { return Lo(node) + n_; }
 
-  // The measure's steps from p to the box's nearest point (kFar: farthest),
-  // summed in four parts. Summing n non-negative terms in any order is off
-  // the exact sum by less than n units in the last place, so a change of
-  // 2^-40 of the sum (n is at most kKdTreeMaxInputs) puts the bound on the
-  // safe side of the sum taken feature by feature; a maximum is exact in any
-  // order.
-  template <class Measure, bool kFar>
-  [[gnu::always_inline]] static double Term(double part, double p, double l, double h) {
-    const double c = kFar ? (p - l > h - p ? l : h) : std::max(l, std::min(p, h));
-    return Measure::Accumulate(part, p, c);
+  // The measure's steps over the gaps from p to the box's nearest point
+  // (kFar: farthest), summed in four parts. A gap max(l - p, p - h, 0)
+  // (kFar: max(p - l, h - p)) has the bits of |p - c| for that point c, as
+  // rounding a difference is symmetric. Summing n non-negative terms in any
+  // order is off the exact sum by less than n units in the last place, so a
+  // change of 2^-40 of the sum (n is at most kKdTreeMaxInputs) puts the bound
+  // on the safe side of the sum taken feature by feature; a maximum is exact
+  // in any order. Part l takes the features f = l (mod 4), so the four parts
+  // are the lanes of one vector.
+  using Lanes = double __attribute__((vector_size(32)));
+  using FloatLanes = float __attribute__((vector_size(16)));
+  // (Vectors go by reference: no 256-bit value crosses a call in the
+  // portable code.)
+  template <class Measure, class V>
+  [[gnu::always_inline]] static void AddGap(V& part, const V& gap) {
+    if constexpr (std::is_same_v<Measure, measure::Hamming>) {
+      part = part + gap;
+    } else if constexpr (std::is_same_v<Measure, measure::Euclidian>) {
+      part = part + gap * gap;
+    } else if constexpr (std::is_same_v<Measure, measure::Square>) {
+      part = gap > part ? gap : part;
+    }
+  }
+  template <bool kFar, class V>
+  [[gnu::always_inline]] static void Gap(const V& p, const V& l, const V& h, V& gap) {
+    if constexpr (kFar) {
+      const V below = p - l;
+      const V above = h - p;
+      gap = below > above ? below : above;
+    } else {
+      const V below = l - p;
+      const V above = p - h;
+      const V wider = below > above ? below : above;
+      const V zero{};
+      gap = wider > zero ? wider : zero;
+    }
   }
   template <class Measure, bool kFar>
   [[gnu::always_inline]] float Bound(std::uint32_t node, const double* p) const {
     const float* lo = Lo(node);
     const float* hi = Hi(node);
-    double p0 = Measure::Start();
-    double p1 = Measure::Start();
-    double p2 = Measure::Start();
-    double p3 = Measure::Start();
+    Lanes part{};
     std::uint32_t f = 0;
     for (; f + 4 <= n_; f += 4) {
-      p0 = Term<Measure, kFar>(p0, p[f], lo[f], hi[f]);
-      p1 = Term<Measure, kFar>(p1, p[f + 1], lo[f + 1], hi[f + 1]);
-      p2 = Term<Measure, kFar>(p2, p[f + 2], lo[f + 2], hi[f + 2]);
-      p3 = Term<Measure, kFar>(p3, p[f + 3], lo[f + 3], hi[f + 3]);
+      Lanes pf;
+      FloatLanes lf;
+      FloatLanes hf;
+      std::memcpy(&pf, p + f, sizeof pf);
+      std::memcpy(&lf, lo + f, sizeof lf);
+      std::memcpy(&hf, hi + f, sizeof hf);
+      const Lanes l = __builtin_convertvector(lf, Lanes);
+      const Lanes h = __builtin_convertvector(hf, Lanes);
+      Lanes gap;
+      Gap<kFar>(pf, l, h, gap);
+      AddGap<Measure>(part, gap);
     }
-    for (; f < n_; ++f) p0 = Term<Measure, kFar>(p0, p[f], lo[f], hi[f]);
+    double sum0 = part[0];
+    for (; f < n_; ++f) {
+      double gap;
+      Gap<kFar>(p[f], double{lo[f]}, double{hi[f]}, gap);
+      AddGap<Measure>(sum0, gap);
+    }
     double sum;
     if constexpr (std::is_same_v<Measure, measure::Square>) {
-      sum = std::max(std::max(p0, p1), std::max(p2, p3));
+      sum = std::max(std::max(sum0, part[1]), std::max(part[2], part[3]));
     } else {
-      sum = (p0 + p1) + (p2 + p3);
+      sum = (sum0 + part[1]) + (part[2] + part[3]);
       sum *= kFar ? 1.0 + 0x1p-40 : 1.0 - 0x1p-40;
     }
     return Measure::Finish(sum);
   }
 
-  // Distances under Measure from p to the rows [first, first + count) of
-  // leaf nd (count <= kLanes), each with the measure's own steps.
+  // Measure::Accumulate on four rows at once: the same operation lane by
+  // lane (fabs clears the sign bit), so the same bits.
   template <class Measure>
-  [[gnu::always_inline]] void LeafDistances(const Node& nd, std::uint32_t first, std::uint32_t count, const double* p, float* d) const {
-    const std::uint32_t size = nd.end - nd.begin;
-    const double* x = coords_.data() + std::size_t{nd.begin} * n_ + first;
-    // Whole groups of 8 lanes: the lanes past `count` read the values that
-    // follow (coords_ is padded at its end) and their results are not used.
-    const std::uint32_t lanes = (count + 7) / 8 * 8;
-    double acc[kLanes];
-    for (std::uint32_t q = 0; q < lanes; q += 8) {
-      for (std::uint32_t l = 0; l < 8; ++l) acc[q + l] = Measure::Start();
-    }
-    for (std::uint32_t f = 0; f < n_; ++f) {
-      const double* column = x + std::size_t{f} * size;
-      const double pf = p[f];
-      for (std::uint32_t q = 0; q < lanes; q += 8) {
-        for (std::uint32_t l = 0; l < 8; ++l) acc[q + l] = Measure::Accumulate(acc[q + l], pf, column[q + l]);
-      }
-    }
-    for (std::uint32_t q = 0; q < lanes; q += 8) {
-      for (std::uint32_t l = 0; l < 8; ++l) d[q + l] = Measure::Finish(acc[q + l]);
+  [[gnu::always_inline]] static void Step(Lanes& acc, const Lanes& p, const Lanes& x) {
+    using Bits = std::uint64_t __attribute__((vector_size(32)));
+    const Lanes d = p - x;
+    if constexpr (std::is_same_v<Measure, measure::Hamming>) {
+      acc = acc + __builtin_bit_cast(Lanes, __builtin_bit_cast(Bits, d) & (~Bits{} >> 1));
+    } else if constexpr (std::is_same_v<Measure, measure::Euclidian>) {
+      acc = acc + d * d;
+    } else if constexpr (std::is_same_v<Measure, measure::Square>) {
+      const Lanes a = __builtin_bit_cast(Lanes, __builtin_bit_cast(Bits, d) & (~Bits{} >> 1));
+      acc = a > acc ? a : acc;
     }
   }
+  // The sums under Measure from p to the rows [first, first + count) of leaf
+  // nd (count <= kLanes), each with the measure's own steps, rounded to
+  // single precision: a distance is Measure::Finish of its rounded sum, as
+  // every Finish rounds the sum first. Returns the least sum of the lanes
+  // computed, those past `count` included.
+  template <class Measure>
+  [[gnu::always_inline]] float LeafSums(const Node& nd, std::uint32_t first, std::uint32_t count, const double* p, float* sums) const {
+    const std::uint32_t size = nd.end - nd.begin;
+    const double* x = coords_.data() + std::size_t{nd.begin} * n_ + first;
+    // Whole groups of 4 lanes: the lanes past `count` read the values that
+    // follow (coords_ is padded at its end) and their results are not used.
+    constexpr std::uint32_t kWidth = 4;
+    const std::uint32_t groups = (count + kWidth - 1) / kWidth;
+    Lanes acc[kLanes / kWidth];
+    for (std::uint32_t q = 0; q < groups; ++q) acc[q] = Lanes{} + Measure::Start();
+    for (std::uint32_t f = 0; f < n_; ++f) {
+      const double* column = x + std::size_t{f} * size;
+      const Lanes pf = Lanes{} + p[f];
+      for (std::uint32_t q = 0; q < groups; ++q) {
+        Lanes xf;
+        std::memcpy(&xf, column + q * kWidth, sizeof xf);
+        Step<Measure>(acc[q], pf, xf);
+      }
+    }
+    FloatLanes least = __builtin_convertvector(acc[0], FloatLanes);
+    for (std::uint32_t q = 0; q < groups; ++q) {
+      const FloatLanes rounded = __builtin_convertvector(acc[q], FloatLanes);
+      std::memcpy(sums + q * kWidth, &rounded, sizeof rounded);
+      least = rounded < least ? rounded : least;
+    }
+    return std::min(std::min(least[0], least[1]), std::min(least[2], least[3]));
+  }
+
+  // The largest single-precision sum whose distance passes `pass` (true up
+  // to some sum, false above it: every Finish is monotonic), -1 when none
+  // does; found among the bit patterns of the non-negative floats, which
+  // are ordered as they are.
+  template <class Measure, class Pass>
+  static float LargestPassing(const Pass& pass) {
+    auto passes = [&](std::uint32_t bits) {
+      return pass(Measure::Finish(static_cast<double>(std::bit_cast<float>(bits))));
+    };
+    constexpr std::uint32_t kInfinity = 0x7f800000u;
+    if (!passes(0)) return -1.0f;
+    if (passes(kInfinity)) return std::bit_cast<float>(kInfinity);
+    std::uint32_t yes = 0;
+    std::uint32_t no = kInfinity;
+    while (no - yes > 1) {
+      const std::uint32_t mid = yes + (no - yes) / 2;
+      (passes(mid) ? yes : no) = mid;
+    }
+    return std::bit_cast<float>(yes);
+  }
+
   [[gnu::always_inline]] double LeafValue(const Node& nd, std::uint32_t q, std::uint32_t f) const {
     return coords_[std::size_t{nd.begin} * n_ + std::size_t{f} * (nd.end - nd.begin) + q];
   }
@@ -186,7 +268,9 @@ class KdTree {
         float d[kLanes];
         for (std::uint32_t first = 0; first < nd.end - nd.begin; first += kLanes) {
           const std::uint32_t count = std::min(kLanes, nd.end - nd.begin - first);
-          LeafDistances<Measure>(nd, first, count, p, d);
+          // Finish is monotonic: no row beats `best` when the least sum does not.
+          if (!(Measure::Finish(LeafSums<Measure>(nd, first, count, p, d)) < best)) continue;
+          for (std::uint32_t k = 0; k < count; ++k) d[k] = Measure::Finish(d[k]);
           for (std::uint32_t k = 0; k < count; ++k) {
             if constexpr (kWhere) {
               if (d[k] < best) {
@@ -215,28 +299,33 @@ class KdTree {
 
   template <class Measure, class Visit>
   [[gnu::always_inline]] inline void WithinLoop(const double* p, double radius, const Visit& visit) const {
+    // A row is within when its rounded sum is at most `limit`.
+    const float limit = LargestPassing<Measure>([&](float d) { return static_cast<double>(d) <= radius; });
+    if (!(static_cast<double>(Bound<Measure, false>(0, p)) <= radius)) return;
+    // Nodes whose bound passed.
     std::uint32_t stack[64];
     int top = 0;
     stack[top++] = 0;
     while (top != 0) {
       const std::uint32_t node = stack[--top];
-      if (!(static_cast<double>(Bound<Measure, false>(node, p)) <= radius)) continue;
       const Node& nd = nodes_[node];
       if (nd.left != 0) {
-        stack[top++] = nd.right;
-        stack[top++] = nd.left;
+        const bool right = static_cast<double>(Bound<Measure, false>(nd.right, p)) <= radius;
+        const bool left = static_cast<double>(Bound<Measure, false>(nd.left, p)) <= radius;
+        if (right) stack[top++] = nd.right;
+        if (left) stack[top++] = nd.left;
         continue;
       }
       if (static_cast<double>(Bound<Measure, true>(node, p)) <= radius) {
         for (std::uint32_t k = nd.begin; k < nd.end; ++k) visit(ids_[k]);
         continue;
       }
-      float d[kLanes];
+      float sums[kLanes];
       for (std::uint32_t first = 0; first < nd.end - nd.begin; first += kLanes) {
         const std::uint32_t count = std::min(kLanes, nd.end - nd.begin - first);
-        LeafDistances<Measure>(nd, first, count, p, d);
+        if (!(LeafSums<Measure>(nd, first, count, p, sums) <= limit)) continue;
         for (std::uint32_t k = 0; k < count; ++k) {
-          if (static_cast<double>(d[k]) <= radius) visit(ids_[nd.begin + first + k]);
+          if (sums[k] <= limit) visit(ids_[nd.begin + first + k]);
         }
       }
     }

@@ -15,6 +15,8 @@ namespace velk {
 namespace {
 
 constexpr std::size_t kBlockRows = 256;
+// Most ranges the coverers are counted in (a count per candidate each).
+constexpr std::size_t kMostRanges = 8;
 
 // What one block of candidates covers: lists one after the other.
 struct BlockLists {
@@ -30,14 +32,17 @@ std::unique_ptr<SparseCoverage> SparseCoverage::Build(const InstanceTable& t, co
   if (t.NumInputs > kKdTreeMaxInputs || !AllInputsFinite(t, candidates)) return nullptr;
   const OutputClasses classes(t, candidates, lp.DELTA, maxClasses);
   if (!classes.grouped()) return nullptr;
-  std::vector<std::unique_ptr<KdTree>> trees;
-  for (std::size_t c = 0; c < classes.count(); ++c) {
-    std::vector<std::uint32_t> rows;
-    rows.reserve(classes.members(c).size());
-    for (const std::uint32_t k : classes.members(c)) rows.push_back(candidates[k]);
-    trees.push_back(std::make_unique<KdTree>(t, rows));
-    trees.back()->AllowWide(wide);
-  }
+  std::vector<std::unique_ptr<KdTree>> trees(classes.count());
+  ParallelBlocks(
+      classes.count(), workers,
+      [&](std::size_t c, unsigned) {
+        std::vector<std::uint32_t> rows;
+        rows.reserve(classes.members(c).size());
+        for (const std::uint32_t k : classes.members(c)) rows.push_back(candidates[k]);
+        trees[c] = std::make_unique<KdTree>(t, rows);
+        trees[c]->AllowWide(wide);
+      },
+      [](std::size_t) {});
 
   const std::size_t n = candidates.size();
   // Candidates are visited class by class in each tree's order.
@@ -100,26 +105,51 @@ std::unique_ptr<SparseCoverage> SparseCoverage::Build(const InstanceTable& t, co
   s.coveredBegin_[0] = 0;
   for (std::size_t k = 0; k < n; ++k) s.coveredBegin_[k + 1] = s.coveredBegin_[k] + counts[k];
   s.covered_.resize(pairs);
+  // Each block's lists go to their own places, on the threads.
+  ParallelBlocks(
+      blocks, workers,
+      [&](std::size_t b, unsigned) {
+        std::size_t from = 0;
+        for (std::size_t k = 0; k < lists[b].lengths.size(); ++k) {
+          const std::uint32_t len = lists[b].lengths[k];
+          std::copy_n(lists[b].covered.begin() + static_cast<std::ptrdiff_t>(from), len,
+                      s.covered_.begin() + static_cast<std::ptrdiff_t>(s.coveredBegin_[visitOrder[b * kBlockRows + k]]));
+          from += len;
+        }
+        std::vector<std::uint32_t>().swap(lists[b].covered);
+      },
+      [](std::size_t) {});
+  // The coverers of each candidate, ascending: the candidates are cut into
+  // ranges, each range counts what its lists hold per candidate, and then
+  // writes its coverers after those of the ranges before it.
+  const std::size_t parts = std::min<std::size_t>({std::max(1u, workers), kMostRanges, n});
+  std::vector<std::uint32_t> held(parts * n, 0);
+  auto byRange = [&](auto&& take) {
+    ParallelBlocks(
+        parts, workers,
+        [&](std::size_t part, unsigned) {
+          for (std::size_t i = n * part / parts; i < n * (part + 1) / parts; ++i) {
+            for (std::size_t e = s.coveredBegin_[i]; e < s.coveredBegin_[i + 1]; ++e) take(part, i, s.covered_[e]);
+          }
+        },
+        [](std::size_t) {});
+  };
+  byRange([&](std::size_t part, std::size_t, std::uint32_t j) { ++held[part * n + j]; });
   s.coverersBegin_.assign(n + 1, 0);
-  for (std::size_t b = 0; b < blocks; ++b) {
-    std::size_t from = 0;
-    for (std::size_t k = 0; k < lists[b].lengths.size(); ++k) {
-      const std::uint32_t len = lists[b].lengths[k];
-      std::copy_n(lists[b].covered.begin() + static_cast<std::ptrdiff_t>(from), len,
-                  s.covered_.begin() + static_cast<std::ptrdiff_t>(s.coveredBegin_[visitOrder[b * kBlockRows + k]]));
-      from += len;
+  std::vector<std::size_t> next(parts * n);
+  for (std::size_t j = 0; j < n; ++j) {
+    std::size_t at = s.coverersBegin_[j];
+    for (std::size_t part = 0; part < parts; ++part) {
+      next[part * n + j] = at;
+      at += held[part * n + j];
     }
-    for (const std::uint32_t j : lists[b].covered) ++s.coverersBegin_[j + 1];
-    std::vector<std::uint32_t>().swap(lists[b].covered);
+    s.coverersBegin_[j + 1] = at;
   }
-  for (std::size_t k = 0; k < n; ++k) s.coverersBegin_[k + 1] += s.coverersBegin_[k];
+  std::vector<std::uint32_t>().swap(held);
   s.coverers_.resize(pairs);
-  std::vector<std::size_t> next(s.coverersBegin_.begin(), s.coverersBegin_.end() - 1);
-  for (std::size_t i = 0; i < n; ++i) {
-    for (std::size_t e = s.coveredBegin_[i]; e < s.coveredBegin_[i + 1]; ++e) {
-      s.coverers_[next[s.covered_[e]]++] = static_cast<std::uint32_t>(i);
-    }
-  }
+  byRange([&](std::size_t part, std::size_t i, std::uint32_t j) {
+    s.coverers_[next[part * n + j]++] = static_cast<std::uint32_t>(i);
+  });
   return coverage;
 }
 

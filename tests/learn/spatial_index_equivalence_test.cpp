@@ -1,8 +1,9 @@
 // The spatial index's paths against the literal training on random tables:
 // VELK-1 radii by nearest-row search, VELK-2 boxes by sorted columns, the
 // sparse coverage lists and the keeper queue driving the passes, over both modes, every measure, several
-// parameter sets, with ties, duplicate rows and a few hundred rows (trees
-// several levels deep).
+// parameter sets, with ties, duplicate rows, up to 9 inputs (the bounds and
+// distances take features four at a time, then the rest) and a few hundred
+// rows (trees several levels deep).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -124,7 +125,7 @@ TEST(SpatialIndexEquivalence, RadiiAndPassesMatchTheLiteralTraining) {
         literal.settings.DELTA = p.DELTA;
         literal.settings.EPSILON = p.EPSILON;
         const auto rows = static_cast<std::uint32_t>(round % 8 == 7 ? 300 + rng() % 400 : rng() % 120);
-        FillRandomTable(literal, rng, rows, static_cast<std::uint32_t>(rng() % 6));
+        FillRandomTable(literal, rng, rows, static_cast<std::uint32_t>(rng() % 10));
         Workbench fast;
         fast.table = literal.table;
         fast.settings = literal.settings;

@@ -79,9 +79,10 @@ TEST_F(NamedDataCommands, DataMenuChoicesApplyToTheNextRead) {
   ASSERT_EQ(s.Run("class kind; outputs onehot; missing drop; scale none; create " + In("gaps.csv")), 0)
       << s.err.str();
   const Workbench& wb = s.app.workbench();
-  EXPECT_NE(s.err.str().find("Missing Values: Left out 1 row of \"gaps.csv\" with a missing value.\n"),
+  // A notice is a report: standard output.
+  EXPECT_NE(s.out.str().find("Missing Values: Left out 1 row of \"gaps.csv\" with a missing value.\n"),
             std::string::npos)
-      << s.err.str();
+      << s.out.str();
   ASSERT_EQ(wb.table.NumInstances, 2u);
   EXPECT_EQ(wb.table.NumInputs, 2u);
   EXPECT_EQ(wb.table.NumOutputs, 2u);
@@ -157,7 +158,7 @@ TEST_F(NamedDataCommands, AnInstanceFileIsScaledThroughItsExportToCsv) {
                   In("iris") + "; export " + In("all.csv")),
             0)
       << s.err.str();
-  EXPECT_NE(s.err.str().find(notice), std::string::npos) << s.err.str();
+  EXPECT_NE(s.out.str().find(notice), std::string::npos) << s.out.str();
   ASSERT_EQ(ReadFile(dir.File("train.csv")).rfind("Feature_0,Feature_1,Feature_2,Feature_3,Output_0\r\n", 0), 0u);
 
   const std::string all = ReadFile(dir.File("all.csv"));
@@ -168,7 +169,7 @@ TEST_F(NamedDataCommands, AnInstanceFileIsScaledThroughItsExportToCsv) {
                   In("all") + "; test " + In("first10.csv") + " " + In("ten")),
             0)
       << s.err.str();
-  EXPECT_EQ(s.err.str().find(notice), s.err.str().rfind(notice)) << "no notice once the table has names";
+  EXPECT_EQ(s.out.str().find(notice), s.out.str().rfind(notice)) << "no notice once the table has names";
   const Workbench& wb = s.app.workbench();
   ASSERT_TRUE(wb.named.schema.has_value());
   EXPECT_EQ(wb.named.schema->scaling, ScalingKind::ZScore);
