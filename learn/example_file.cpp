@@ -32,18 +32,12 @@ struct NumbersScanned {
 
 NumbersScanned ScanNumbers(std::string_view text) {
   NumbersScanned found;
-  std::size_t at = 0;
-  for (;;) {
-    while (at < text.size() && IsFieldSpace(text[at])) ++at;
-    if (at == text.size()) return found;
-    const std::size_t begin = at;
-    while (at < text.size() && !IsFieldSpace(text[at])) ++at;
-    if (!ParseReal(text.substr(begin, at - begin))) {
-      found.stopped = true;
-      return found;
-    }
+  found.stopped = !ForEachField(text, [&found](std::string_view field) {
+    if (!ParseReal(field)) return false;
     ++found.values;
-  }
+    return true;
+  });
+  return found;
 }
 
 // The numbers left in `in`, read a piece at a time and each piece cut at

@@ -23,17 +23,12 @@ struct PieceParsed {
 PieceParsed ParsePiece(std::string_view text) {
   PieceParsed piece;
   piece.values.reserve(text.size() / 8);
-  std::size_t at = 0;
-  for (;;) {
-    while (at < text.size() && IsFieldSpace(text[at])) ++at;
-    if (at == text.size()) return piece;
-    const std::size_t begin = at;
-    while (at < text.size() && !IsFieldSpace(text[at])) ++at;
-    const std::optional<float> number = ParseReal(text.substr(begin, at - begin));
+  ForEachField(text, [&piece](std::string_view field) {
+    const std::optional<float> number = ParseReal(field);
     if (!number) {
       piece.notANumber = true;
       piece.notAValue = true;
-      return piece;
+      return false;
     }
     ++piece.numbers;
     if (!piece.notAValue && std::isfinite(*number)) {
@@ -41,7 +36,9 @@ PieceParsed ParsePiece(std::string_view text) {
     } else {
       piece.notAValue = true;
     }
-  }
+    return true;
+  });
+  return piece;
 }
 
 // Measured with the scale bench's examples (8 inputs, 1 output, about 70

@@ -17,6 +17,20 @@ inline bool IsFieldSpace(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
+/// Calls take(field) for each field of `text` in order while take returns
+/// true; false when take stopped it.
+template <class Take>
+bool ForEachField(std::string_view text, Take&& take) {
+  std::size_t at = 0;
+  for (;;) {
+    while (at < text.size() && IsFieldSpace(text[at])) ++at;
+    if (at == text.size()) return true;
+    const std::size_t begin = at;
+    while (at < text.size() && !IsFieldSpace(text[at])) ++at;
+    if (!take(text.substr(begin, at - begin))) return false;
+  }
+}
+
 /// A real as the "%f" conversion reads it into a float: optional sign,
 /// digits, point, fraction, exponent (also "inf", "nan" and hexadecimal).
 /// The whole text must be the number; values beyond the float range become

@@ -37,25 +37,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Workbench& wb = Session(size);
   const fuzz::Snapshot before(wb);
   const std::string input(reinterpret_cast<const char*>(data), size);
-  std::istringstream alone(input);
-  std::ostringstream aloneReport;
-  wb.training.threads = 1;
-  const Status single = RunClassification(wb, alone, "fuzz.cls", aloneReport, "fuzz.out");
-  std::istringstream in(input);
-  std::ostringstream report;
-  wb.training.threads = 3;
-  const Status status = RunClassification(wb, in, "fuzz.cls", report, "fuzz.out");
+  std::string text;
+  const Status status = fuzz::RunOnOneThreadAndThree(
+      wb, input, "classification file",
+      [](Workbench& w, std::istream& in, std::ostream& report) {
+        return RunClassification(w, in, "fuzz.cls", report, "fuzz.out");
+      },
+      text);
   fuzz::RequireUnchanged(before, wb, "classification file");
-  if (single.ok() != status.ok() || single.message().text != status.message().text || aloneReport.str() != report.str()) {
-    fuzz::Fail("classification file: one thread and three differ");
-  }
   if (!status.ok()) {
     if (status.message().text.empty()) fuzz::Fail("classification file: a refusal without a message");
     return 0;
   }
   // Every example takes at least one field of the file, so the report cannot
   // have more lines than the file has fields.
-  const std::string text = report.str();
   const auto lines = std::count(text.begin(), text.end(), '\n');
   if (static_cast<std::size_t>(lines) > size / 2 + 1) fuzz::Fail("classification file: more report lines than examples");
   return 0;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <system_error>
 #include <vector>
 
@@ -54,6 +55,23 @@ bool SameSettings(const Settings& a, const Settings& b) {
          a.PartitionStart == b.PartitionStart && a.PartitionEnd == b.PartitionEnd &&
          a.PartitionStep == b.PartitionStep && a.RulesImported == b.RulesImported &&
          a.InstancesBeforeImport == b.InstancesBeforeImport;
+}
+
+Status RunOnOneThreadAndThree(Workbench& wb, const std::string& text, std::string_view reader, const ReportRun& run,
+                              std::string& report) {
+  std::istringstream alone(text);
+  std::ostringstream aloneReport;
+  wb.training.threads = 1;
+  const Status single = run(wb, alone, aloneReport);
+  std::istringstream in(text);
+  std::ostringstream threeReport;
+  wb.training.threads = 3;
+  Status status = run(wb, in, threeReport);
+  report = threeReport.str();
+  if (single.ok() != status.ok() || single.message().text != status.message().text || aloneReport.str() != report) {
+    Fail(std::string(reader) + ": one thread and three differ");
+  }
+  return status;
 }
 
 void RequireUnchanged(const Snapshot& before, const Workbench& wb, std::string_view reader) {

@@ -6,11 +6,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
 #include "store/instance_table.h"
 #include "store/settings.h"
+#include "store/status.h"
 #include "store/workbench.h"
 
 namespace velk::fuzz {
@@ -45,6 +48,15 @@ const std::string& ScratchDir();
 /// Writes `size` bytes to ScratchDir()/name and returns the full path.
 std::string WriteScratchFile(const std::string& name, const std::uint8_t* data, std::size_t size);
 std::string WriteScratchFile(const std::string& name, std::string_view text);
+
+/// A run over a file's text, writing its report.
+using ReportRun = std::function<Status(Workbench&, std::istream& in, std::ostream& report)>;
+
+/// Runs `run` over `text` on one thread and on three and aborts unless both
+/// give the same status, message and report; returns the second status, its
+/// report in `report`.
+Status RunOnOneThreadAndThree(Workbench& wb, const std::string& text, std::string_view reader, const ReportRun& run,
+                              std::string& report);
 
 /// Loads a small fixed table (`inputs` inputs, `outputs` outputs) with a few
 /// rows whose radii make both classification paths reachable.

@@ -41,18 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fuzz::Snapshot before(wb);
   const std::string text(reinterpret_cast<const char*>(data), size);
   // One thread and three read, check and classify the file the same way.
-  std::istringstream alone(text);
-  std::ostringstream aloneReport;
-  wb.training.threads = 1;
-  const Status single = RunAccuracyTest(wb, alone, "fuzz.tes", aloneReport, "fuzz.out");
-  std::istringstream in(text);
-  std::ostringstream report;
-  wb.training.threads = 3;
-  const Status status = RunAccuracyTest(wb, in, "fuzz.tes", report, "fuzz.out");
+  std::string report;
+  const Status status = fuzz::RunOnOneThreadAndThree(
+      wb, text, "test file",
+      [](Workbench& w, std::istream& in, std::ostream& out) {
+        return RunAccuracyTest(w, in, "fuzz.tes", out, "fuzz.out");
+      },
+      report);
   fuzz::RequireUnchanged(before, wb, "test file");
-  if (single.ok() != status.ok() || single.message().text != status.message().text || aloneReport.str() != report.str()) {
-    fuzz::Fail("test file: one thread and three differ");
-  }
   if (!status.ok()) {
     if (status.message().text.empty()) fuzz::Fail("test file: a refusal without a message");
     return 0;
