@@ -12,6 +12,7 @@
 #include "learn/kd_tree.h"
 #include "learn/output_classes.h"
 #include "learn/parallel.h"
+#include "learn/separating_feature.h"
 
 namespace velk {
 
@@ -43,24 +44,8 @@ struct Scratch {
   std::vector<double> values;       // their inputs, feature by feature
 };
 
-// The feature that separates the most, then the wider gap, then the lower
-// feature; -1 when every feature is fixed.
 int ChooseFeature(const Scratch& s, std::uint32_t numInputs) {
-  long long bestCount = -1;
-  int chosen = -1;
-  double bestGap = -1.0;
-  for (std::uint32_t f = 0; f < numInputs; ++f) {
-    if (s.fixed[f]) continue;
-    if (static_cast<long long>(s.counts[f]) > bestCount) {
-      bestCount = s.counts[f];
-      chosen = static_cast<int>(f);
-      bestGap = s.gaps[f];
-    } else if (static_cast<long long>(s.counts[f]) == bestCount && s.gaps[f] > bestGap) {
-      chosen = static_cast<int>(f);
-      bestGap = s.gaps[f];
-    }
-  }
-  return chosen;
+  return ChooseSeparatingFeature(s.counts, s.gaps, s.fixed, numInputs);
 }
 
 // The run [first, last) of a sorted column whose values v are not shut out

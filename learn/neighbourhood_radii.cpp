@@ -16,6 +16,7 @@
 #include "learn/indexed_radii.h"
 #include "learn/learning_parameters.h"
 #include "learn/parallel.h"
+#include "learn/separating_feature.h"
 #include "learn/sweep_kernels.h"
 #include "store/progress.h"
 
@@ -126,24 +127,8 @@ struct SeparationScratch {
   std::vector<std::uint32_t> unseparated;  // positions still to shut out
 };
 
-// The feature that separates the most, then the wider gap, then the lower
-// feature; -1 when every feature is fixed.
 int ChooseFeature(const SeparationScratch& s, std::uint32_t numInputs) {
-  long long bestCount = -1;
-  int chosen = -1;
-  double bestGap = -1.0;
-  for (std::uint32_t f = 0; f < numInputs; ++f) {
-    if (s.fixed[f]) continue;
-    if (static_cast<long long>(s.counts[f]) > bestCount) {
-      bestCount = s.counts[f];
-      chosen = static_cast<int>(f);
-      bestGap = s.gaps[f];
-    } else if (static_cast<long long>(s.counts[f]) == bestCount && s.gaps[f] > bestGap) {
-      chosen = static_cast<int>(f);
-      bestGap = s.gaps[f];
-    }
-  }
-  return chosen;
+  return ChooseSeparatingFeature(s.counts, s.gaps, s.fixed, numInputs);
 }
 
 // VELK-2 radii of the row at position p. The first round, over every
