@@ -105,13 +105,7 @@ void RunBatchJob(const JobPlan& plan, std::uint32_t job, JobResult& result) {
   // The session keeps the table of the last entry the batch trains.
   const bool last = job == plan.entries.size() || !run.status;
   if (last && run.reached != BatchEntryRun::Step::Load && run.reached != BatchEntryRun::Step::Train) {
-    TrainedRows rows;
-    rows.rows = run.table.NumInstances;
-    rows.numInputs = run.table.NumInputs;
-    rows.radii = run.table.radiusValues;
-    rows.active.assign(run.table.activeFlags.begin(), run.table.activeFlags.begin() + rows.rows);
-    rows.processed.assign(run.table.processedFlags.begin(), run.table.processedFlags.begin() + rows.rows);
-    result.table = std::move(rows);
+    result.table = TrainedRowsOf(run.table);
   }
 }
 

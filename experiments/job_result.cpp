@@ -111,6 +111,16 @@ bool ReadBody(JobFieldReader& r, JobResult& result) {
 
 }  // namespace
 
+TrainedRows TrainedRowsOf(const InstanceTable& table) {
+  TrainedRows rows;
+  rows.rows = table.NumInstances;
+  rows.numInputs = table.NumInputs;
+  rows.radii = table.radiusValues;
+  rows.active.assign(table.activeFlags.begin(), table.activeFlags.begin() + rows.rows);
+  rows.processed.assign(table.processedFlags.begin(), table.processedFlags.begin() + rows.rows);
+  return rows;
+}
+
 void WriteJobResult(std::ostream& out, const JobResult& result) {
   JobFieldWriter w;
   w.Key(kHeading).Number(kVersion).End();

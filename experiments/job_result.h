@@ -25,6 +25,9 @@ struct TrainedRows {
   std::vector<int> processed;
 };
 
+/// What a trained table keeps beyond its data set: its radii and flags.
+TrainedRows TrainedRowsOf(const InstanceTable& table);
+
 struct JobResult {
   std::uint64_t planFingerprint = 0;  ///< of the plan the job ran
   std::uint32_t job = 0;              ///< 1-based

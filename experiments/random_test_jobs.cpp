@@ -153,13 +153,7 @@ void RunRandomTestJob(const JobPlan& plan, std::uint32_t job, JobResult& result)
   result.log = std::move(run.log);
   result.report = std::move(run.report);
   if (job == plan.runs.size() && !run.trainingFailed) {
-    TrainedRows rows;
-    rows.rows = run.table.NumInstances;
-    rows.numInputs = run.table.NumInputs;
-    rows.radii = run.table.radiusValues;
-    rows.active.assign(run.table.activeFlags.begin(), run.table.activeFlags.begin() + rows.rows);
-    rows.processed.assign(run.table.processedFlags.begin(), run.table.processedFlags.begin() + rows.rows);
-    result.table = std::move(rows);
+    result.table = TrainedRowsOf(run.table);
   }
 }
 
