@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/bench_data.h"
 #include "experiments/cross_validation.h"
 #include "experiments/random_testing.h"
 #include "learn/parallel.h"
@@ -49,17 +50,11 @@ void Report(const char* what, unsigned hardware, double one, double all) {
 
 int main(int argc, char** argv) {
   const std::string source = argc > 1 ? argv[1] : std::string(VELK_SOURCE_DIR) + "/../shared/data/breast_cancer";
-  const fs::path folder =
-      fs::temp_directory_path() / ("velk-evaluation-bench-" + std::to_string(std::random_device{}()));
-  fs::create_directories(folder);
+  fs::path folder;
+  const std::optional<std::string> copied = velk::bench::CopyToScratch(source, "velk-evaluation-bench-", folder);
+  if (!copied) return 1;
   const std::string name = fs::path(source).filename().string();
-  std::error_code copyError;
-  fs::copy_file(source + ".net", folder / (name + ".net"), fs::copy_options::overwrite_existing, copyError);
-  if (copyError) {
-    std::fprintf(stderr, "cannot copy %s.net: %s\n", source.c_str(), copyError.message().c_str());
-    return 1;
-  }
-  const std::string data = (folder / name).string();
+  const std::string data = *copied;
   const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
 
   const auto crossValidation = [&](unsigned threads) {

@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "bench/bench_data.h"
 #include "experiments/random_testing.h"
 #include "store/workbench.h"
 
@@ -17,16 +18,10 @@ int main(int argc, char** argv) {
   namespace fs = std::filesystem;
   const std::string source =
       argc > 1 ? argv[1] : std::string(VELK_SOURCE_DIR) + "/../shared/data/breast_cancer";
-  const fs::path folder =
-      fs::temp_directory_path() / ("velk-random-test-bench-" + std::to_string(std::random_device{}()));
-  fs::create_directories(folder);
+  fs::path folder;
+  const std::optional<std::string> data = velk::bench::CopyToScratch(source, "velk-random-test-bench-", folder);
+  if (!data) return 1;
   const std::string name = fs::path(source).filename().string();
-  std::error_code copyError;
-  fs::copy_file(source + ".net", folder / (name + ".net"), fs::copy_options::overwrite_existing, copyError);
-  if (copyError) {
-    std::fprintf(stderr, "cannot copy %s.net: %s\n", source.c_str(), copyError.message().c_str());
-    return 1;
-  }
 
   velk::Workbench wb;
   wb.settings.PartitionStart = 10;
@@ -34,7 +29,7 @@ int main(int argc, char** argv) {
   wb.settings.PartitionStep = 10;
   wb.settings.MAX_RUNS = 5;
   const auto start = std::chrono::steady_clock::now();
-  const velk::Status status = velk::RandomTest(wb, (folder / name).string(), (folder / "result").string());
+  const velk::Status status = velk::RandomTest(wb, *data, (folder / "result").string());
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   if (!status.ok()) {
     std::fprintf(stderr, "%s\n", status.message().text.c_str());

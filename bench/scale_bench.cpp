@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_data.h"
 #include "learn/accuracy_check.h"
 #include "learn/available_cpus.h"
 #include "learn/neighbourhood_radii.h"
@@ -37,21 +38,8 @@ constexpr std::uint32_t kExamples = 2000;
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
-// Three classes around centres one unit apart on every axis, unit spread,
-// values through single precision as from a data file.
 void FillClusters(velk::Workbench& wb, std::uint32_t rows, int mode, std::uint64_t seed = 42) {
-  wb.table.Reshape(kInputs, 1, rows);
-  velk::ResetInstanceFlags(wb.table);
-  std::mt19937_64 rng(seed);
-  std::normal_distribution<double> spread(0.0, 1.0);
-  for (std::uint32_t k = 0; k < rows; ++k) {
-    const auto cls = static_cast<std::uint32_t>(rng() % 3);
-    for (std::uint32_t f = 0; f < kInputs; ++f) {
-      wb.table.inputs(k)[f] = static_cast<double>(static_cast<float>(cls * 1.0 + spread(rng)));
-    }
-    wb.table.outputs(k)[0] = cls;
-  }
-  wb.settings.LEARN_MODE = mode;
+  velk::bench::FillClusters(wb, rows, kInputs, mode, seed);
 }
 
 std::string ReadText(const std::string& path) {

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_data.h"
 #include "learn/distance.h"
 #include "learn/parallel.h"
 #include "learn/reference/literal_training.h"
@@ -28,23 +29,8 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
-// Three classes around centres one unit apart on every axis, unit spread:
-// the classes overlap, so radii are short and many keepers are needed.
 void FillClusters(velk::Workbench& wb, std::uint32_t rows, int mode) {
-  constexpr std::uint32_t kInputs = 8;
-  wb.table.Reshape(kInputs, 1, rows);
-  velk::ResetInstanceFlags(wb.table);
-  std::mt19937_64 rng(42);
-  std::normal_distribution<double> spread(0.0, 1.0);
-  for (std::uint32_t k = 0; k < rows; ++k) {
-    const auto cls = static_cast<std::uint32_t>(rng() % 3);
-    for (std::uint32_t f = 0; f < kInputs; ++f) {
-      // Values pass through single precision, as they do from a data file.
-      wb.table.inputs(k)[f] = static_cast<double>(static_cast<float>(cls * 1.0 + spread(rng)));
-    }
-    wb.table.outputs(k)[0] = cls;
-  }
-  wb.settings.LEARN_MODE = mode;
+  velk::bench::FillClusters(wb, rows, 8, mode, 42);
   wb.DataSetName = "clusters";
 }
 
