@@ -1,6 +1,7 @@
 // Nearest conflicting row per row through one k-d tree per output class.
 #include "learn/indexed_radii.h"
 
+#include <algorithm>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -59,10 +60,12 @@ bool ComputeScalarRadiiByIndex(InstanceTable& t, const LearningParameters& lp, u
     }
   }
   std::vector<std::unique_ptr<KdTree>> trees(classes.count());
+  // The trees side by side, each on its share of the threads.
+  const unsigned treeWorkers = std::max(1u, workers / static_cast<unsigned>(std::max<std::size_t>(1, classes.count())));
   ParallelBlocks(
       classes.count(), workers,
       [&](std::size_t c, unsigned) {
-        trees[c] = std::make_unique<KdTree>(t, treeRows[c]);
+        trees[c] = std::make_unique<KdTree>(t, treeRows[c], treeWorkers);
         trees[c]->AllowWide(wide);
       },
       [](std::size_t) {});

@@ -1,16 +1,27 @@
 // Building the k-d tree: split at the median of the widest feature until a
 // node holds at most a leaf's worth of rows; boxes are the tight bounds of
-// each node's rows.
+// each node's rows. Nodes are numbered depth first, left before right. A
+// node's split only reorders its own rows, so nodes of one level can be
+// split side by side: the top levels are split a level at a time on the
+// threads, then the subtrees below them are built whole, one per task, and
+// laid out in the same order as when built by one thread.
 #include "learn/kd_tree.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numeric>
+
+#include "learn/parallel.h"
 
 namespace velk {
 
 namespace {
 constexpr std::uint32_t kLeafRows = 32;
+// Subtrees built whole per thread: a thread that starts late takes fewer.
+constexpr std::size_t kSubtreesPerThread = 4;
+// Nodes whose leaves are filled by one task.
+constexpr std::size_t kNodesPerFill = 256;
 
 // v in single precision, rounded towards `towards` when not exact.
 float Outward(double v, float towards) {
@@ -18,33 +29,117 @@ float Outward(double v, float towards) {
   if (towards < 0 ? static_cast<double>(f) > v : static_cast<double>(f) < v) f = std::nextafter(f, towards);
   return f;
 }
+
+// A node of the top levels, split with the others of its level.
+struct TopNode {
+  std::uint32_t begin;
+  std::uint32_t end;
+  std::vector<float> box;
+  bool split = false;
+  std::uint32_t mid = 0;
+  std::size_t left = 0;  // children in the top nodes, when split there
+  std::size_t right = 0;
+  std::size_t subtree = SIZE_MAX;  // built whole below the top levels
+};
 }  // namespace
 
-KdTree::KdTree(const InstanceTable& table, const std::vector<std::uint32_t>& rows) : n_(table.NumInputs) {
+KdTree::KdTree(const InstanceTable& table, const std::vector<std::uint32_t>& rows, unsigned workers)
+    : n_(table.NumInputs) {
   AllowWide(true);
   if (rows.empty()) return;
+  workers = std::max(1u, workers);
   std::vector<std::uint32_t> order(rows.size());
   std::iota(order.begin(), order.end(), 0u);
-  nodes_.reserve(2 * rows.size() / kLeafRows + 2);
-  Build(0, static_cast<std::uint32_t>(rows.size()), order, table, rows);
+
+  std::vector<TopNode> tops{TopNode{0, static_cast<std::uint32_t>(rows.size()), {}}};
+  std::vector<std::size_t> level{0};
+  const std::size_t wanted = workers == 1 ? 1 : kSubtreesPerThread * workers;
+  while (!level.empty() && level.size() < wanted) {
+    ParallelBlocks(
+        level.size(), workers,
+        [&](std::size_t k, unsigned) {
+          TopNode& top = tops[level[k]];
+          top.box.resize(std::size_t{2} * n_);
+          top.split = Split(top.begin, top.end, order, table, rows, top.box.data(), top.mid);
+        },
+        [](std::size_t) {});
+    std::vector<std::size_t> next;
+    for (const std::size_t at : level) {
+      if (!tops[at].split) continue;
+      const TopNode left{tops[at].begin, tops[at].mid, {}};
+      const TopNode right{tops[at].mid, tops[at].end, {}};
+      tops[at].left = tops.size();
+      tops.push_back(left);
+      tops[at].right = tops.size();
+      tops.push_back(right);
+      next.push_back(tops[at].left);
+      next.push_back(tops[at].right);
+    }
+    level = std::move(next);
+  }
+  std::vector<Subtree> subtrees(level.size());
+  for (std::size_t k = 0; k < level.size(); ++k) tops[level[k]].subtree = k;
+  ParallelBlocks(
+      level.size(), workers,
+      [&](std::size_t k, unsigned) { Build(tops[level[k]].begin, tops[level[k]].end, order, table, rows, subtrees[k]); },
+      [](std::size_t) {});
+
+  std::size_t nodes = 0;
+  for (const Subtree& s : subtrees) nodes += s.nodes.size();
+  nodes_.reserve(nodes + tops.size());
+  boxes_.reserve((nodes + tops.size()) * 2 * n_);
+  // Depth first, as one thread numbers them.
+  auto lay = [&](auto& self, std::size_t at) -> std::uint32_t {
+    const TopNode& top = tops[at];
+    const auto node = static_cast<std::uint32_t>(nodes_.size());
+    if (top.subtree != SIZE_MAX) {
+      for (Node nd : subtrees[top.subtree].nodes) {
+        if (nd.left != 0) {
+          nd.left += node;
+          nd.right += node;
+        }
+        nodes_.push_back(nd);
+      }
+      boxes_.insert(boxes_.end(), subtrees[top.subtree].boxes.begin(), subtrees[top.subtree].boxes.end());
+      std::vector<Node>().swap(subtrees[top.subtree].nodes);
+      std::vector<float>().swap(subtrees[top.subtree].boxes);
+      return node;
+    }
+    nodes_.push_back(Node{top.begin, top.end, 0, 0});
+    boxes_.insert(boxes_.end(), top.box.begin(), top.box.end());
+    if (top.split) {
+      const std::uint32_t left = self(self, top.left);
+      const std::uint32_t right = self(self, top.right);
+      nodes_[node].left = left;
+      nodes_[node].right = right;
+    }
+    return node;
+  };
+  lay(lay, 0);
+
   coords_.resize(rows.size() * n_ + kLanes);
   ids_ = order;
-  for (std::uint32_t node = 0; node < nodes_.size(); ++node) {
-    const Node& nd = nodes_[node];
-    if (nd.left != 0) continue;
-    const std::uint32_t size = nd.end - nd.begin;
-    double* leaf = coords_.data() + std::size_t{nd.begin} * n_;
-    for (std::uint32_t q = 0; q < size; ++q) {
-      const double* x = table.inputs(rows[order[nd.begin + q]]);
-      for (std::uint32_t f = 0; f < n_; ++f) leaf[std::size_t{f} * size + q] = x[f];
-    }
-  }
+  ParallelBlocks(
+      (nodes_.size() + kNodesPerFill - 1) / kNodesPerFill, workers,
+      [&](std::size_t b, unsigned) {
+        const std::size_t last = std::min(nodes_.size(), (b + 1) * kNodesPerFill);
+        for (std::size_t node = b * kNodesPerFill; node < last; ++node) {
+          const Node& nd = nodes_[node];
+          if (nd.left != 0) continue;
+          const std::uint32_t size = nd.end - nd.begin;
+          double* leaf = coords_.data() + std::size_t{nd.begin} * n_;
+          for (std::uint32_t q = 0; q < size; ++q) {
+            const double* x = table.inputs(rows[order[nd.begin + q]]);
+            for (std::uint32_t f = 0; f < n_; ++f) leaf[std::size_t{f} * size + q] = x[f];
+          }
+        }
+      },
+      [](std::size_t) {});
 }
 
-std::uint32_t KdTree::Build(std::uint32_t begin, std::uint32_t end, std::vector<std::uint32_t>& order,
-                            const InstanceTable& table, const std::vector<std::uint32_t>& rows) {
-  const auto node = static_cast<std::uint32_t>(nodes_.size());
-  nodes_.push_back(Node{begin, end, 0, 0});
+bool KdTree::Split(std::uint32_t begin, std::uint32_t end, std::vector<std::uint32_t>& order,
+                   const InstanceTable& table, const std::vector<std::uint32_t>& rows, float* box,
+                   std::uint32_t& mid) const {
   std::vector<double> lo(table.inputs(rows[order[begin]]), table.inputs(rows[order[begin]]) + n_);
   std::vector<double> hi = lo;
   for (std::uint32_t q = begin + 1; q < end; ++q) {
@@ -54,24 +149,43 @@ std::uint32_t KdTree::Build(std::uint32_t begin, std::uint32_t end, std::vector<
       hi[f] = std::max(hi[f], x[f]);
     }
   }
-  for (std::uint32_t f = 0; f < n_; ++f) boxes_.push_back(Outward(lo[f], -HUGE_VALF));
-  for (std::uint32_t f = 0; f < n_; ++f) boxes_.push_back(Outward(hi[f], HUGE_VALF));
-  if (end - begin <= kLeafRows || n_ == 0) return node;
+  for (std::uint32_t f = 0; f < n_; ++f) box[f] = Outward(lo[f], -HUGE_VALF);
+  for (std::uint32_t f = 0; f < n_; ++f) box[n_ + f] = Outward(hi[f], HUGE_VALF);
+  if (end - begin <= kLeafRows || n_ == 0) return false;
   std::uint32_t split = 0;
   for (std::uint32_t f = 1; f < n_; ++f) {
     if (hi[f] - lo[f] > hi[split] - lo[split]) split = f;
   }
-  if (!(hi[split] > lo[split])) return node;  // all rows at one point
-  const std::uint32_t mid = begin + (end - begin) / 2;
+  if (!(hi[split] > lo[split])) return false;  // all rows at one point
+  mid = begin + (end - begin) / 2;
   std::nth_element(order.begin() + begin, order.begin() + mid, order.begin() + end,
                    [&](std::uint32_t a, std::uint32_t b) {
                      return table.inputs(rows[a])[split] < table.inputs(rows[b])[split];
                    });
-  const std::uint32_t left = Build(begin, mid, order, table, rows);
-  const std::uint32_t right = Build(mid, end, order, table, rows);
-  nodes_[node].left = left;
-  nodes_[node].right = right;
+  return true;
+}
+
+std::uint32_t KdTree::Build(std::uint32_t begin, std::uint32_t end, std::vector<std::uint32_t>& order,
+                            const InstanceTable& table, const std::vector<std::uint32_t>& rows, Subtree& into) const {
+  const auto node = static_cast<std::uint32_t>(into.nodes.size());
+  into.nodes.push_back(Node{begin, end, 0, 0});
+  const std::size_t at = into.boxes.size();
+  into.boxes.resize(at + std::size_t{2} * n_);
+  std::uint32_t mid = 0;
+  if (!Split(begin, end, order, table, rows, into.boxes.data() + at, mid)) return node;
+  const std::uint32_t left = Build(begin, mid, order, table, rows, into);
+  const std::uint32_t right = Build(mid, end, order, table, rows, into);
+  into.nodes[node].left = left;
+  into.nodes[node].right = right;
   return node;
+}
+
+bool KdTree::SameLayout(const KdTree& other) const {
+  auto sameBits = [](const auto& a, const auto& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0;
+  };
+  return n_ == other.n_ && nodes_ == other.nodes_ && ids_ == other.ids_ && sameBits(boxes_, other.boxes_) &&
+         sameBits(coords_, other.coords_);
 }
 
 void KdTree::AllowWide(bool allowed) { wide_ = allowed && __builtin_cpu_supports("avx2"); }

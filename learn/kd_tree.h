@@ -29,8 +29,12 @@ inline constexpr std::uint32_t kKdTreeMaxInputs = 2048;
 class KdTree {
  public:
   /// Indexes the table rows `rows`; queries report the position k of a row in
-  /// `rows`. At most kKdTreeMaxInputs features.
-  KdTree(const InstanceTable& table, const std::vector<std::uint32_t>& rows);
+  /// `rows`. At most kKdTreeMaxInputs features. Built on up to `workers`
+  /// threads; any number of them builds the same tree.
+  KdTree(const InstanceTable& table, const std::vector<std::uint32_t>& rows, unsigned workers = 1);
+
+  /// The same nodes, boxes, leaf values and order.
+  bool SameLayout(const KdTree& other) const;
 
   bool empty() const { return ids_.empty(); }
   /// Positions of the rows given, in the tree's order: neighbours in space
@@ -87,14 +91,24 @@ class KdTree {
     std::uint32_t end;
     std::uint32_t left;  // 0 for a leaf
     std::uint32_t right;
+    bool operator==(const Node&) const = default;
   };
   // A leaf's rows are held column by column: feature f of its q-th row at
   // coords_[begin * n_ + f * size + q], so its distances are computed for
   // many rows at once.
   static constexpr std::uint32_t kLanes = 32;
 
+  // Nodes and boxes of a subtree built on its own, numbered from its root.
+  struct Subtree {
+    std::vector<Node> nodes;
+    std::vector<float> boxes;
+  };
+  // The box of order[begin, end) into `box` (2 n_ values); whether the node
+  // is split, at `mid`, order[begin, end) then cut there.
+  bool Split(std::uint32_t begin, std::uint32_t end, std::vector<std::uint32_t>& order, const InstanceTable& table,
+             const std::vector<std::uint32_t>& rows, float* box, std::uint32_t& mid) const;
   std::uint32_t Build(std::uint32_t begin, std::uint32_t end, std::vector<std::uint32_t>& order,
-                      const InstanceTable& table, const std::vector<std::uint32_t>& rows);
+                      const InstanceTable& table, const std::vector<std::uint32_t>& rows, Subtree& into) const;
 
   // A node's box: n_ lower corners, then n_ upper ones, in single precision
   // rounded outwards (a box that holds the rows' box bounds them as well,

@@ -33,13 +33,15 @@ std::unique_ptr<SparseCoverage> SparseCoverage::Build(const InstanceTable& t, co
   const OutputClasses classes(t, candidates, lp.DELTA, maxClasses);
   if (!classes.grouped()) return nullptr;
   std::vector<std::unique_ptr<KdTree>> trees(classes.count());
+  // The trees side by side, each on its share of the threads.
+  const unsigned treeWorkers = std::max(1u, workers / static_cast<unsigned>(std::max<std::size_t>(1, classes.count())));
   ParallelBlocks(
       classes.count(), workers,
       [&](std::size_t c, unsigned) {
         std::vector<std::uint32_t> rows;
         rows.reserve(classes.members(c).size());
         for (const std::uint32_t k : classes.members(c)) rows.push_back(candidates[k]);
-        trees[c] = std::make_unique<KdTree>(t, rows);
+        trees[c] = std::make_unique<KdTree>(t, rows, treeWorkers);
         trees[c]->AllowWide(wide);
       },
       [](std::size_t) {});

@@ -15,6 +15,7 @@
 
 #include "learn/feature_separation.h"
 #include "learn/indexed_radii.h"
+#include "learn/kd_tree.h"
 #include "learn/keeper_queue.h"
 #include "learn/learning_parameters.h"
 #include "learn/reference/literal_training.h"
@@ -193,6 +194,26 @@ TEST(SpatialIndexEquivalence, DeclinesWhereItsBoundsOrBudgetDoNotHold) {
   for (std::uint32_t k = 0; k < 3; ++k) wb.table.radii(k)[0] = 1.0;
   EXPECT_NE(SparseCoverage::Build(wb.table, lp, all, 2, 256, 2, true), nullptr);
   EXPECT_EQ(SparseCoverage::Build(wb.table, lp, all, 2, 256, 1, true), nullptr);
+}
+
+// Queries report positions in the tree's order and visit rows in it, so the
+// threads must build the very same tree: deep trees over random tables (grid
+// ties, duplicates, nodes whose rows all share one point), any subset of rows.
+TEST(KdTree, BuildsTheSameTreeOnAnyNumberOfThreads) {
+  std::mt19937 rng(11);
+  for (const std::uint32_t rows : {1u, 40u, 700u, 5000u}) {
+    for (const std::uint32_t inputs : {1u, 3u, 9u}) {
+      SCOPED_TRACE(Format("%u rows, %u inputs", rows, inputs));
+      Workbench wb;
+      FillRandomTable(wb, rng, rows, inputs);
+      std::vector<std::uint32_t> some;
+      for (std::uint32_t k = 0; k < rows; ++k) {
+        if (rng() % 4 != 0) some.push_back(k);
+      }
+      const KdTree one(wb.table, some, 1);
+      for (const unsigned workers : {2u, 7u}) EXPECT_TRUE(one.SameLayout(KdTree(wb.table, some, workers)));
+    }
+  }
 }
 
 // Random lowering and clearing against a scan for the largest count.
