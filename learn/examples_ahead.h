@@ -1,7 +1,6 @@
 // The examples of a test or classification file parsed at once on several
-// threads: the text is cut at white space into a few pieces per thread, the
-// pieces are parsed side by side and their counts and values laid end to end
-// in order.
+// threads (store/fields_ahead.h), and the pooled threads that parse the
+// pieces of any reader's file.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +8,9 @@
 #include <optional>
 #include <string_view>
 #include <vector>
+
+#include "store/fields_ahead.h"
+#include "store/training_options.h"
 
 namespace velk {
 
@@ -29,17 +31,15 @@ struct FieldsParsed {
 /// as reals. The same counts and values as reading the fields one by one.
 FieldsParsed ParseFieldsInParallel(std::string_view text, std::size_t values, unsigned workers);
 
-/// Smallest rest of a file, in bytes after the count, that the runs read
-/// whole and parse on their threads (6 KiB); below it waking the threads
-/// costs more than they save, and the file is counted and read on one
-/// thread. Tests and fuzz targets lower it to reach that path with small
-/// files.
-std::size_t ParallelReadingFrom();
-void SetParallelReadingFrom(std::size_t bytes);
+/// Pieces on the pooled threads, as many as the training's threads.
+class PooledPieces final : public PieceRunner {
+ public:
+  explicit PooledPieces(const TrainingOptions& options) : options_(options) {}
+  unsigned threads() const override;
+  void Run(std::size_t pieces, const std::function<void(std::size_t piece)>& parse) const override;
 
-/// Largest rest of a file read whole: the text and its values are held in
-/// memory together. Larger files are read a piece at a time and field by
-/// field.
-inline constexpr std::size_t kMostReadWhole = std::size_t{32} << 20;
+ private:
+  const TrainingOptions& options_;
+};
 
 }  // namespace velk

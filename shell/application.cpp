@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "learn/examples_ahead.h"
 #include "shell/command_registry.h"
 #include "shell/result_history.h"
 #include "shell/session.h"
@@ -14,8 +15,9 @@
 namespace velk {
 
 struct Application::State {
-  explicit State(UserInterface& ui) : session(ui) {}
+  explicit State(UserInterface& ui) : session(ui), pieces(session.wb.training) {}
   Session session;
+  PooledPieces pieces;
 };
 
 namespace {
@@ -90,6 +92,7 @@ void ReportStartupSetup(Session& s, const SetupLoad& load) {
 Application::Application(UserInterface& ui) : state_(std::make_unique<State>(ui)) {
   state_->session.startupSetupPath = StartupSetupPath();
   state_->session.wb.SetNoticeSink(&state_->session);
+  state_->session.wb.pieceRunner = &state_->pieces;
 }
 
 Application::~Application() = default;

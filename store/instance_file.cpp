@@ -1,12 +1,16 @@
 // Reading an instance file into a fresh table, then swapping it in.
 #include "store/instance_file.h"
 
+#include <algorithm>
 #include <fstream>
 #include <ios>
 #include <new>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "store/capacity.h"
+#include "store/fields_ahead.h"
 #include "store/field_reader.h"
 #include "store/file_names.h"
 #include "store/input_file.h"
@@ -62,6 +66,50 @@ Status ReadValues(FieldReader& reader, const std::string& file, std::uint32_t ex
   return Status::Ok();
 }
 
+// The first `wanted` values after the counts, read a piece at a time and
+// parsed on the runner's threads. Empty, with the stream back where it was,
+// unless they all are finite single-precision numbers: the field-by-field
+// reading then reports whatever it finds. False when the stream can not be
+// put back.
+bool ReadValuesAhead(std::istream& in, std::uint64_t wanted, const PieceRunner& runner, std::vector<float>& ahead) {
+  std::streambuf& buffer = *in.rdbuf();
+  const std::streampos start = buffer.pubseekoff(0, std::ios::cur, std::ios::in);
+  if (start == std::streampos(-1)) return true;
+  const std::streampos end = buffer.pubseekoff(0, std::ios::end, std::ios::in);
+  const bool back = buffer.pubseekpos(start, std::ios::in) == start;
+  if (!back) return false;
+  if (end == std::streampos(-1) || static_cast<std::size_t>(end - start) < ParallelReadingFrom()) return true;
+  const std::size_t rest = static_cast<std::size_t>(end - start);
+  // The whole rest when it is not too large.
+  const std::size_t chunk = std::min(rest, InstancePieceBytes());
+  try {
+    ahead.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(wanted, rest / 2 + 1)));
+    std::string piece;
+    std::size_t carried = 0;  // a field cut at the end of the last piece
+    for (bool atEnd = false; ahead.size() < wanted && !atEnd;) {
+      piece.resize(carried + chunk);
+      const std::streamsize got = buffer.sgetn(piece.data() + carried, static_cast<std::streamsize>(chunk));
+      atEnd = got < static_cast<std::streamsize>(chunk) || buffer.sgetc() == std::char_traits<char>::eof();
+      piece.resize(carried + static_cast<std::size_t>(got));
+      std::size_t usable = piece.size();
+      if (!atEnd) {
+        while (usable > 0 && !IsFieldSpace(piece[usable - 1])) --usable;
+      }
+      const PiecesParsed parsed =
+          ParseFieldsInPieces(std::string_view(piece).substr(0, usable), static_cast<std::size_t>(wanted - ahead.size()), runner);
+      ahead.insert(ahead.end(), parsed.leading.begin(), parsed.leading.end());
+      if (parsed.stoppedShort) break;
+      piece.erase(0, usable);
+      carried = piece.size();
+    }
+  } catch (const std::bad_alloc&) {
+    ahead.clear();
+  }
+  if (ahead.size() == wanted) return true;
+  std::vector<float>().swap(ahead);
+  return buffer.pubseekpos(start, std::ios::in) == start;
+}
+
 }  // namespace
 
 Status ReadInstanceFile(Workbench& wb, std::istream& in, const std::string& fileName) {
@@ -76,6 +124,12 @@ Status ReadInstanceFile(Workbench& wb, std::istream& in, const std::string& file
 
   // Rows grow as the examples arrive, so a count that the file does not back
   // with values never allocates more than the file holds.
+  std::vector<float> ahead;
+  const std::uint64_t width = std::uint64_t{numInputs} + numOutputs;
+  if (wb.pieceRunner != nullptr && wb.pieceRunner->threads() > 1 && numInstances > 0 && width > 0 &&
+      !ReadValuesAhead(in, numInstances * width, *wb.pieceRunner, ahead)) {
+    return Status::Fail(Format("Can not read the instance file \"%s\".", fileName.c_str()));
+  }
   InstanceTable fresh;
   fresh.NumInputs = numInputs;
   fresh.NumOutputs = numOutputs;
@@ -96,6 +150,12 @@ Status ReadInstanceFile(Workbench& wb, std::istream& in, const std::string& file
       return Status::OutOfMemory(Format("Out of Memory when loading Instances (%s).", vector));
     }
     fresh.NumInstances = k + 1;
+    if (!ahead.empty()) {
+      const float* values = ahead.data() + k * width;
+      std::copy_n(values, numInputs, fresh.inputs(k));
+      std::copy_n(values + numInputs, numOutputs, fresh.outputs(k));
+      continue;
+    }
     if (Status s = ReadValues(reader, fileName, k + 1, numInputs, numInstances, fresh.inputs(k)); !s) return s;
     if (Status s = ReadValues(reader, fileName, k + 1, numOutputs, numInstances, fresh.outputs(k)); !s) return s;
   }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "store/fields_ahead.h"
 #include "store/instance_table.h"
 #include "store/named_data_state.h"
 #include "store/progress_display.h"
@@ -46,6 +47,9 @@ struct Workbench {
   TrainingOptions training;
   /// Where every row block grows; tests make it fail.
   RowAllocation rowAllocation;
+  /// Parses the instance file's values in pieces on several threads; null:
+  /// it is read field by field on the calling thread.
+  const PieceRunner* pieceRunner = nullptr;
   /// Attribute names, class labels and scaling of a table read from CSV or ARFF.
   NamedDataState named;
 
