@@ -158,10 +158,19 @@ bool KdTree::Split(std::uint32_t begin, std::uint32_t end, std::vector<std::uint
   }
   if (!(hi[split] > lo[split])) return false;  // all rows at one point
   mid = begin + (end - begin) / 2;
-  std::nth_element(order.begin() + begin, order.begin() + mid, order.begin() + end,
-                   [&](std::uint32_t a, std::uint32_t b) {
-                     return table.inputs(rows[a])[split] < table.inputs(rows[b])[split];
-                   });
+  // The selection compares the rows' values on `split` and moves positions;
+  // done on the values held next to the positions, it makes the same
+  // comparisons and the same moves without looking the rows up each time.
+  struct Keyed {
+    double value;
+    std::uint32_t position;
+  };
+  thread_local std::vector<Keyed> keyed;
+  keyed.resize(end - begin);
+  for (std::uint32_t q = begin; q < end; ++q) keyed[q - begin] = Keyed{table.inputs(rows[order[q]])[split], order[q]};
+  std::nth_element(keyed.begin(), keyed.begin() + (mid - begin), keyed.end(),
+                   [](const Keyed& a, const Keyed& b) { return a.value < b.value; });
+  for (std::uint32_t q = begin; q < end; ++q) order[q] = keyed[q - begin].position;
   return true;
 }
 
