@@ -9,31 +9,35 @@ KeeperQueue::KeeperQueue(std::vector<std::uint32_t> counts) : counts_(std::move(
   const std::size_t blocks = (counts_.size() + kBlock - 1) / kBlock;
   while (leaves_ < blocks) leaves_ *= 2;
   dirty_.assign(blocks, 0);
-  tree_.assign(2 * leaves_, counts_.size());
+  tree_.assign(2 * leaves_, 0);
   for (std::size_t b = 0; b < blocks; ++b) tree_[leaves_ + b] = BestOfBlock(b);
-  for (std::size_t v = leaves_ - 1; v >= 1; --v) tree_[v] = Better(tree_[2 * v], tree_[2 * v + 1]);
+  for (std::size_t v = leaves_ - 1; v >= 1; --v) tree_[v] = std::max(tree_[2 * v], tree_[2 * v + 1]);
 }
 
-std::size_t KeeperQueue::Better(std::size_t a, std::size_t b) const {
-  const std::size_t none = counts_.size();
-  if (a == none) return b;
-  if (b == none) return a;
-  if (counts_[a] != counts_[b]) return counts_[a] > counts_[b] ? a : b;
-  return std::min(a, b);
-}
-
-std::size_t KeeperQueue::BestOfBlock(std::size_t b) const {
-  std::size_t best = counts_.size();
+KeeperQueue::Key KeeperQueue::BestOfBlock(std::size_t b) const {
+  const std::size_t begin = b * kBlock;
+  const std::size_t end = std::min(counts_.size(), begin + kBlock);
+  // The largest count first (a loop the compiler turns into vector steps),
+  // then the first index holding it.
   std::uint32_t most = 0;
-  const std::size_t end = std::min(counts_.size(), (b + 1) * kBlock);
-  // Only a count above 0 makes a keeper; strictly larger keeps the lowest.
-  for (std::size_t k = b * kBlock; k < end; ++k) {
-    if (counts_[k] > most) {
-      most = counts_[k];
-      best = k;
-    }
+  for (std::size_t k = begin; k < end; ++k) most = std::max(most, counts_[k]);
+  if (most == 0) return 0;  // only a count above 0 makes a keeper
+  std::size_t k = begin;
+  while (counts_[k] != most) ++k;
+  return KeyOf(most, k);
+}
+
+void KeeperQueue::LowerLive(const std::uint32_t* first, const std::uint32_t* last, const std::uint64_t* live) {
+  // The lists are long and their rows follow no pattern: no branch but on
+  // a block's best falling, which is rare.
+  std::uint32_t* counts = counts_.data();
+  const Key* bests = tree_.data() + leaves_;
+  for (; first != last; ++first) {
+    const std::uint32_t k = *first;
+    const std::uint32_t lower = static_cast<std::uint32_t>(live[k / 64] >> (k % 64)) & 1u;
+    counts[k] -= lower;
+    if ((lower & static_cast<std::uint32_t>(IndexOf(bests[k / kBlock]) == k)) != 0) Touch(k);
   }
-  return best;
 }
 
 std::size_t KeeperQueue::Top() {
@@ -41,10 +45,15 @@ std::size_t KeeperQueue::Top() {
     dirty_[b] = 0;
     std::size_t v = leaves_ + b;
     tree_[v] = BestOfBlock(b);
-    for (v /= 2; v >= 1; v /= 2) tree_[v] = Better(tree_[2 * v], tree_[2 * v + 1]);
+    // Once a node keeps its best, so do the nodes above it.
+    for (v /= 2; v >= 1; v /= 2) {
+      const Key best = std::max(tree_[2 * v], tree_[2 * v + 1]);
+      if (best == tree_[v]) break;
+      tree_[v] = best;
+    }
   }
   dirtyBlocks_.clear();
-  return leaves_ >= 1 && !tree_.empty() ? tree_[1] : counts_.size();
+  return tree_[1] == 0 ? counts_.size() : IndexOf(tree_[1]);
 }
 
 }  // namespace velk

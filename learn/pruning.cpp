@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -371,6 +372,15 @@ void ShowPass(Workbench& wb, std::uint32_t k) {
 
 namespace {
 
+// " j " on the log of removals (what " %u " formats, without the format).
+void AppendRemoved(std::string& log, std::uint32_t j) {
+  char text[16];
+  text[0] = ' ';
+  char* end = std::to_chars(text + 1, text + sizeof text - 1, j).ptr;
+  *end++ = ' ';
+  log.append(text, static_cast<std::size_t>(end - text));
+}
+
 // The passes over either form of the coverage.
 template <class CoverageOf>
 void RunPasses(Workbench& wb, CoverageOf& coverage, std::size_t candidates, std::string& log) {
@@ -384,7 +394,7 @@ void RunPasses(Workbench& wb, CoverageOf& coverage, std::size_t candidates, std:
     for (const std::uint32_t j : coverage.Remove(keeper)) {
       t.active(j) = 0;
       ++wb.results.NumRemoved;
-      AppendFormat(log, " %u ", j);
+      AppendRemoved(log, j);
     }
     t.processed(coverage.row(keeper)) = 1;
   }

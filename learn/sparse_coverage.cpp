@@ -156,23 +156,26 @@ std::unique_ptr<SparseCoverage> SparseCoverage::Build(const InstanceTable& t, co
 }
 
 const std::vector<std::uint32_t>& SparseCoverage::Remove(std::size_t keeper) {
-  gone_.clear();
+  // The live ones of the keeper's list, kept without a branch on each.
+  gone_.resize(coveredBegin_[keeper + 1] - coveredBegin_[keeper] + 1);
+  std::size_t live = 0;
   for (std::size_t e = coveredBegin_[keeper]; e < coveredBegin_[keeper + 1]; ++e) {
-    if (alive_[covered_[e]]) gone_.push_back(covered_[e]);
+    const std::uint32_t j = covered_[e];
+    gone_[live] = j;
+    live += (alive_[j / 64] >> (j % 64)) & 1u;
   }
+  gone_.resize(live);
   // Candidates are in ascending row order, so positions sort like rows.
   std::sort(gone_.begin(), gone_.end());
   removedRows_.clear();
   for (const std::uint32_t j : gone_) removedRows_.push_back(rows_[j]);
   gone_.push_back(static_cast<std::uint32_t>(keeper));
   for (const std::uint32_t j : gone_) {
-    alive_[j] = 0;
+    alive_[j / 64] &= ~(std::uint64_t{1} << (j % 64));
     queue_.Clear(j);
   }
   for (const std::uint32_t j : gone_) {
-    for (std::size_t e = coverersBegin_[j]; e < coverersBegin_[j + 1]; ++e) {
-      if (alive_[coverers_[e]]) queue_.Lower(coverers_[e]);
-    }
+    queue_.LowerLive(coverers_.data() + coverersBegin_[j], coverers_.data() + coverersBegin_[j + 1], alive_.data());
   }
   return removedRows_;
 }

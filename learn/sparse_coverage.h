@@ -41,11 +41,11 @@ class SparseCoverage {
 
  private:
   SparseCoverage(std::vector<std::uint32_t> rows, std::vector<std::uint32_t> counts)
-      : rows_(std::move(rows)), queue_(std::move(counts)), alive_(rows_.size(), 1) {}
+      : rows_(std::move(rows)), queue_(std::move(counts)), alive_((rows_.size() + 63) / 64, ~std::uint64_t{0}) {}
 
   std::vector<std::uint32_t> rows_;
   KeeperQueue queue_;
-  std::vector<unsigned char> alive_;
+  std::vector<std::uint64_t> alive_;  // bit k % 64 of word k / 64: candidate k is live
   // Candidate k covers covered_[coveredBegin_[k] .. coveredBegin_[k+1]) and is
   // covered by coverers_[coverersBegin_[k] .. coverersBegin_[k+1]).
   std::vector<std::size_t> coveredBegin_;

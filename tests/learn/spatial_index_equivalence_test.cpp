@@ -242,9 +242,19 @@ TEST(KeeperQueue, AlwaysGivesTheLargestCountAndTheLowestIndexOnTies) {
         if (rng() % 4 == 0) {
           counts[k] = 0;
           queue.Clear(k);
-        } else {
+        } else if (rng() % 2 == 0) {
           --counts[k];
           queue.Lower(k);
+        } else {
+          // In a list with a row that is not live, which keeps its count.
+          const std::size_t other = rng() % size;
+          std::vector<std::uint64_t> live((size + 63) / 64, ~std::uint64_t{0});
+          if (other != k) live[other / 64] &= ~(std::uint64_t{1} << (other % 64));
+          const std::uint32_t list[2] = {static_cast<std::uint32_t>(other), static_cast<std::uint32_t>(k)};
+          if (other != k) {
+            --counts[k];
+            queue.LowerLive(list, list + 2, live.data());
+          }
         }
       }
       counts[expected] = 0;
