@@ -1,5 +1,5 @@
 // The pruning's choice of the next keeper without rescanning the candidates:
-// the largest coverage count, the lowest index on ties. Counts only fall, so
+// the largest coverage count, the lowest rank on ties. Counts only fall, so
 // a block of 64 counts keeps its best until that very count falls, and only
 // then is rescanned; a tree over the blocks' best gives the overall best.
 #pragma once
@@ -12,8 +12,10 @@ namespace velk {
 
 class KeeperQueue {
  public:
-  /// At most 2^32 - 1 counts.
+  /// Counts of indices 0..n-1 (n below 2^32), ranked by index on ties.
   explicit KeeperQueue(std::vector<std::uint32_t> counts);
+  /// The same, index k ranked ranks[k] on ties (distinct ranks below 2^32).
+  KeeperQueue(std::vector<std::uint32_t> counts, std::vector<std::uint32_t> ranks);
 
   std::size_t size() const { return counts_.size(); }
   std::uint32_t count(std::size_t k) const { return counts_[k]; }
@@ -30,36 +32,42 @@ class KeeperQueue {
     counts_[k] = 0;
     Touch(k);
   }
-  /// The index with the largest count, the lowest among equal ones; size()
-  /// when every count is 0.
+  /// The index with the largest count, the lowest ranked among equal ones;
+  /// size() when every count is 0.
   std::size_t Top();
 
  private:
   static constexpr std::size_t kBlock = 64;
-  // A best as one number: its count above, the complement of its index
-  // below, so that the larger of two is the better; 0 for none (no count
+  static constexpr std::uint32_t kNone = 0xffffffffu;
+  // A best: its count above, the complement of its rank below, so that the
+  // larger key is the better; key 0 (and index kNone) for none (no count
   // above 0).
   using Key = std::uint64_t;
-  static Key KeyOf(std::uint32_t count, std::size_t k) {
-    return count == 0 ? 0 : (Key{count} << 32) | (0xffffffffu - static_cast<std::uint32_t>(k));
+  struct Best {
+    Key key;
+    std::uint32_t index;
+  };
+  Key KeyOf(std::size_t k) const {
+    return counts_[k] == 0 ? 0 : (Key{counts_[k]} << 32) | (0xffffffffu - ranks_[k]);
   }
-  static std::size_t IndexOf(Key key) { return 0xffffffffu - static_cast<std::uint32_t>(key); }
+  static const Best& Better(const Best& a, const Best& b) { return a.key >= b.key ? a : b; }
   // Other counts of a block falling leave its best as it is: only a fall of
   // the best itself makes the block look again.
   void Touch(std::size_t k) {
     const std::size_t b = k / kBlock;
-    if (!dirty_[b] && tree_[leaves_ + b] != 0 && IndexOf(tree_[leaves_ + b]) == k) {
+    if (!dirty_[b] && tree_[leaves_ + b].index == k) {
       dirty_[b] = 1;
       dirtyBlocks_.push_back(b);
     }
   }
-  Key BestOfBlock(std::size_t b) const;
+  Best BestOfBlock(std::size_t b) const;
 
   std::vector<std::uint32_t> counts_;
+  std::vector<std::uint32_t> ranks_;
   std::vector<unsigned char> dirty_;
   std::vector<std::size_t> dirtyBlocks_;
   std::size_t leaves_ = 1;  // blocks, rounded up to a power of two
-  std::vector<Key> tree_;   // tree_[leaves_ + b]: best of block b
+  std::vector<Best> tree_;  // tree_[leaves_ + b]: best of block b
 };
 
 }  // namespace velk

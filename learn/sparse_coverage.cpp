@@ -47,11 +47,20 @@ std::unique_ptr<SparseCoverage> SparseCoverage::Build(const InstanceTable& t, co
       [](std::size_t) {});
 
   const std::size_t n = candidates.size();
-  // Candidates are visited class by class in each tree's order.
+  // Candidates are visited class by class in each tree's order, and numbered
+  // in that order from here on: rows near each other in space get numbers
+  // near each other, so that the lists, the counts and the passes touch
+  // memory close together. Ties still go by row.
   std::vector<std::uint32_t> visitOrder;
   visitOrder.reserve(n);
   for (std::size_t c = 0; c < classes.count(); ++c) {
     for (const std::uint32_t q : trees[c]->order()) visitOrder.push_back(classes.members(c)[q]);
+  }
+  // numbers[c][q]: the number of classes.members(c)[q].
+  std::vector<std::vector<std::uint32_t>> numbers(classes.count());
+  for (std::size_t c = 0, v = 0; c < classes.count(); ++c) {
+    numbers[c].resize(classes.members(c).size());
+    for (const std::uint32_t q : trees[c]->order()) numbers[c][q] = static_cast<std::uint32_t>(v++);
   }
   const std::size_t blocks = (n + kBlockRows - 1) / kBlockRows;
   std::vector<BlockLists> lists(blocks);
@@ -73,10 +82,10 @@ std::unique_ptr<SparseCoverage> SparseCoverage::Build(const InstanceTable& t, co
         const std::uint32_t own = classes.of(i);
         for (std::size_t c = 0; c < classes.count(); ++c) {
           if (!classes.agree(own, c)) continue;
-          const std::vector<std::uint32_t>& members = classes.members(c);
+          const std::vector<std::uint32_t>& number = numbers[c];
           // A row never covers itself.
           auto visit = [&](std::uint32_t q) {
-            if (members[q] != i) out.covered.push_back(members[q]);
+            if (number[q] != v) out.covered.push_back(number[q]);
           };
           if (box) {
             trees[c]->InBox(t.inputs(row), t.radii(row), visit);
@@ -95,32 +104,32 @@ std::unique_ptr<SparseCoverage> SparseCoverage::Build(const InstanceTable& t, co
   ParallelBlocks(blocks, workers, block, [](std::size_t) {});
   if (pairsFound.load() > maxPairs) return nullptr;
 
-  std::vector<std::uint32_t> counts(n);
+  std::vector<std::uint32_t> counts;
+  counts.reserve(n);
   std::size_t pairs = 0;
   for (std::size_t b = 0; b < blocks; ++b) {
-    for (std::size_t k = 0; k < lists[b].lengths.size(); ++k) counts[visitOrder[b * kBlockRows + k]] = lists[b].lengths[k];
+    counts.insert(counts.end(), lists[b].lengths.begin(), lists[b].lengths.end());
     pairs += lists[b].covered.size();
   }
-  std::unique_ptr<SparseCoverage> coverage(new SparseCoverage(candidates, counts));
+  std::vector<std::uint32_t> rows(n);
+  for (std::size_t v = 0; v < n; ++v) rows[v] = candidates[visitOrder[v]];
+  // Candidates are in ascending row order: their positions rank them.
+  std::unique_ptr<SparseCoverage> coverage(new SparseCoverage(std::move(rows), counts, std::move(visitOrder)));
   SparseCoverage& s = *coverage;
-  s.coveredBegin_.resize(n + 1);
-  s.coveredBegin_[0] = 0;
-  for (std::size_t k = 0; k < n; ++k) s.coveredBegin_[k + 1] = s.coveredBegin_[k] + counts[k];
-  s.covered_.resize(pairs);
-  // Each block's lists go to their own places, on the threads.
-  ParallelBlocks(
-      blocks, workers,
-      [&](std::size_t b, unsigned) {
-        std::size_t from = 0;
-        for (std::size_t k = 0; k < lists[b].lengths.size(); ++k) {
-          const std::uint32_t len = lists[b].lengths[k];
-          std::copy_n(lists[b].covered.begin() + static_cast<std::ptrdiff_t>(from), len,
-                      s.covered_.begin() + static_cast<std::ptrdiff_t>(s.coveredBegin_[visitOrder[b * kBlockRows + k]]));
-          from += len;
-        }
-        std::vector<std::uint32_t>().swap(lists[b].covered);
-      },
-      [](std::size_t) {});
+  // The lists stay where the blocks made them (a moved vector keeps its
+  // storage): each candidate's is found by its start and length.
+  s.coveredLength_ = std::move(counts);
+  s.coveredFirst_.resize(n);
+  s.coveredBlocks_.resize(blocks);
+  for (std::size_t b = 0; b < blocks; ++b) {
+    s.coveredBlocks_[b] = std::move(lists[b].covered);
+    const std::uint32_t* at = s.coveredBlocks_[b].data();
+    for (std::size_t k = 0; k < lists[b].lengths.size(); ++k) {
+      s.coveredFirst_[b * kBlockRows + k] = at;
+      at += lists[b].lengths[k];
+    }
+  }
+  s.pairs_ = pairs;
   // The coverers of each candidate, ascending: the candidates are cut into
   // ranges, each range counts what its lists hold per candidate, and then
   // writes its coverers after those of the ranges before it.
@@ -131,7 +140,8 @@ std::unique_ptr<SparseCoverage> SparseCoverage::Build(const InstanceTable& t, co
         parts, workers,
         [&](std::size_t part, unsigned) {
           for (std::size_t i = n * part / parts; i < n * (part + 1) / parts; ++i) {
-            for (std::size_t e = s.coveredBegin_[i]; e < s.coveredBegin_[i + 1]; ++e) take(part, i, s.covered_[e]);
+            const std::uint32_t* covered = s.coveredFirst_[i];
+            for (std::uint32_t e = 0; e < s.coveredLength_[i]; ++e) take(part, i, covered[e]);
           }
         },
         [](std::size_t) {});
@@ -157,18 +167,17 @@ std::unique_ptr<SparseCoverage> SparseCoverage::Build(const InstanceTable& t, co
 
 const std::vector<std::uint32_t>& SparseCoverage::Remove(std::size_t keeper) {
   // The live ones of the keeper's list, kept without a branch on each.
-  gone_.resize(coveredBegin_[keeper + 1] - coveredBegin_[keeper] + 1);
+  gone_.resize(std::size_t{coveredLength_[keeper]} + 1);
   std::size_t live = 0;
-  for (std::size_t e = coveredBegin_[keeper]; e < coveredBegin_[keeper + 1]; ++e) {
-    const std::uint32_t j = covered_[e];
+  for (std::uint32_t e = 0; e < coveredLength_[keeper]; ++e) {
+    const std::uint32_t j = coveredFirst_[keeper][e];
     gone_[live] = j;
     live += (alive_[j / 64] >> (j % 64)) & 1u;
   }
   gone_.resize(live);
-  // Candidates are in ascending row order, so positions sort like rows.
-  std::sort(gone_.begin(), gone_.end());
   removedRows_.clear();
   for (const std::uint32_t j : gone_) removedRows_.push_back(rows_[j]);
+  std::sort(removedRows_.begin(), removedRows_.end());
   gone_.push_back(static_cast<std::uint32_t>(keeper));
   for (const std::uint32_t j : gone_) {
     alive_[j / 64] &= ~(std::uint64_t{1} << (j % 64));

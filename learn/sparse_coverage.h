@@ -26,8 +26,9 @@ class SparseCoverage {
                                                const std::vector<std::uint32_t>& candidates, unsigned workers,
                                                std::size_t maxClasses, std::size_t maxPairs, bool wide);
 
-  /// The next keeper's position: the most coverage, the lowest row on ties;
-  /// the number of candidates when no candidate covers any.
+  /// The next keeper: the most coverage, the lowest row on ties; the
+  /// number of candidates when no candidate covers any. Candidates go by
+  /// numbers of the coverage's own (row() gives a number's table row).
   std::size_t Keeper() { return queue_.Top(); }
 
   /// Takes what the keeper covers and the keeper itself out of the
@@ -37,19 +38,26 @@ class SparseCoverage {
 
   std::uint32_t row(std::size_t k) const { return rows_[k]; }
   /// Number of cover pairs among the candidates.
-  std::size_t pairs() const { return covered_.size(); }
+  std::size_t pairs() const { return pairs_; }
 
  private:
-  SparseCoverage(std::vector<std::uint32_t> rows, std::vector<std::uint32_t> counts)
-      : rows_(std::move(rows)), queue_(std::move(counts)), alive_((rows_.size() + 63) / 64, ~std::uint64_t{0}) {}
+  // Candidate k (in the order of the range queries) is table row rows[k],
+  // covers counts[k] candidates and is ranked ranks[k] on ties.
+  SparseCoverage(std::vector<std::uint32_t> rows, std::vector<std::uint32_t> counts, std::vector<std::uint32_t> ranks)
+      : rows_(std::move(rows)),
+        queue_(std::move(counts), std::move(ranks)),
+        alive_((rows_.size() + 63) / 64, ~std::uint64_t{0}) {}
 
   std::vector<std::uint32_t> rows_;
   KeeperQueue queue_;
   std::vector<std::uint64_t> alive_;  // bit k % 64 of word k / 64: candidate k is live
-  // Candidate k covers covered_[coveredBegin_[k] .. coveredBegin_[k+1]) and is
-  // covered by coverers_[coverersBegin_[k] .. coverersBegin_[k+1]).
-  std::vector<std::size_t> coveredBegin_;
-  std::vector<std::uint32_t> covered_;
+  // Candidate k covers the coveredLength_[k] candidates from coveredFirst_[k]
+  // (in the lists of coveredBlocks_) and is covered by
+  // coverers_[coverersBegin_[k] .. coverersBegin_[k+1]).
+  std::vector<std::vector<std::uint32_t>> coveredBlocks_;
+  std::vector<const std::uint32_t*> coveredFirst_;
+  std::vector<std::uint32_t> coveredLength_;
+  std::size_t pairs_ = 0;
   std::vector<std::size_t> coverersBegin_;
   std::vector<std::uint32_t> coverers_;
   std::vector<std::uint32_t> gone_;
