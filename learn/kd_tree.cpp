@@ -20,6 +20,11 @@ namespace {
 constexpr std::uint32_t kLeafRows = 32;
 // Subtrees built whole per thread: a thread that starts late takes fewer.
 constexpr std::size_t kSubtreesPerThread = 4;
+// Tables up to this size are read where they are while a subtree is built:
+// the rows it looks up again and again stay in the caches. Beyond it they
+// miss the caches and the address translation, and each subtree copies its
+// rows side by side first.
+constexpr std::size_t kLookedUpBytes = std::size_t{32} << 20;
 // Nodes whose leaves are filled by one task.
 constexpr std::size_t kNodesPerFill = 256;
 
@@ -28,6 +33,51 @@ float Outward(double v, float towards) {
   float f = static_cast<float>(v);
   if (towards < 0 ? static_cast<double>(f) > v : static_cast<double>(f) < v) f = std::nextafter(f, towards);
   return f;
+}
+
+// A row's value on the split feature, its position and where in the node
+// it stood before the split.
+struct Keyed {
+  double value;
+  std::uint32_t position;
+  std::uint32_t from;
+};
+
+// The box of the rows order[begin, end) (those of order[q] at point(q))
+// into `box` (2 n values); whether the node is split, at `mid`: then
+// order[begin, end) is cut there and moved(begin, keyed) told where each
+// row came from. The selection compares the values on the split feature and
+// moves positions; done on the values held next to the positions, it makes
+// the same comparisons and the same moves without looking the rows up.
+template <class Point, class Moved>
+bool SplitRows(std::uint32_t n, std::uint32_t begin, std::uint32_t end, std::vector<std::uint32_t>& order,
+               const Point& point, float* box, std::uint32_t& mid, const Moved& moved) {
+  std::vector<double> lo(point(begin), point(begin) + n);
+  std::vector<double> hi = lo;
+  for (std::uint32_t q = begin + 1; q < end; ++q) {
+    const double* x = point(q);
+    for (std::uint32_t f = 0; f < n; ++f) {
+      lo[f] = std::min(lo[f], x[f]);
+      hi[f] = std::max(hi[f], x[f]);
+    }
+  }
+  for (std::uint32_t f = 0; f < n; ++f) box[f] = Outward(lo[f], -HUGE_VALF);
+  for (std::uint32_t f = 0; f < n; ++f) box[n + f] = Outward(hi[f], HUGE_VALF);
+  if (end - begin <= kLeafRows || n == 0) return false;
+  std::uint32_t split = 0;
+  for (std::uint32_t f = 1; f < n; ++f) {
+    if (hi[f] - lo[f] > hi[split] - lo[split]) split = f;
+  }
+  if (!(hi[split] > lo[split])) return false;  // all rows at one point
+  mid = begin + (end - begin) / 2;
+  thread_local std::vector<Keyed> keyed;
+  keyed.resize(end - begin);
+  for (std::uint32_t q = begin; q < end; ++q) keyed[q - begin] = Keyed{point(q)[split], order[q], q - begin};
+  std::nth_element(keyed.begin(), keyed.begin() + (mid - begin), keyed.end(),
+                   [](const Keyed& a, const Keyed& b) { return a.value < b.value; });
+  for (std::uint32_t q = begin; q < end; ++q) order[q] = keyed[q - begin].position;
+  moved(begin, keyed);
+  return true;
 }
 
 // A node of the top levels, split with the others of its level.
@@ -140,53 +190,45 @@ KdTree::KdTree(const InstanceTable& table, const std::vector<std::uint32_t>& row
 bool KdTree::Split(std::uint32_t begin, std::uint32_t end, std::vector<std::uint32_t>& order,
                    const InstanceTable& table, const std::vector<std::uint32_t>& rows, float* box,
                    std::uint32_t& mid) const {
-  std::vector<double> lo(table.inputs(rows[order[begin]]), table.inputs(rows[order[begin]]) + n_);
-  std::vector<double> hi = lo;
-  for (std::uint32_t q = begin + 1; q < end; ++q) {
-    const double* x = table.inputs(rows[order[q]]);
-    for (std::uint32_t f = 0; f < n_; ++f) {
-      lo[f] = std::min(lo[f], x[f]);
-      hi[f] = std::max(hi[f], x[f]);
-    }
-  }
-  for (std::uint32_t f = 0; f < n_; ++f) box[f] = Outward(lo[f], -HUGE_VALF);
-  for (std::uint32_t f = 0; f < n_; ++f) box[n_ + f] = Outward(hi[f], HUGE_VALF);
-  if (end - begin <= kLeafRows || n_ == 0) return false;
-  std::uint32_t split = 0;
-  for (std::uint32_t f = 1; f < n_; ++f) {
-    if (hi[f] - lo[f] > hi[split] - lo[split]) split = f;
-  }
-  if (!(hi[split] > lo[split])) return false;  // all rows at one point
-  mid = begin + (end - begin) / 2;
-  // The selection compares the rows' values on `split` and moves positions;
-  // done on the values held next to the positions, it makes the same
-  // comparisons and the same moves without looking the rows up each time.
-  struct Keyed {
-    double value;
-    std::uint32_t position;
-  };
-  thread_local std::vector<Keyed> keyed;
-  keyed.resize(end - begin);
-  for (std::uint32_t q = begin; q < end; ++q) keyed[q - begin] = Keyed{table.inputs(rows[order[q]])[split], order[q]};
-  std::nth_element(keyed.begin(), keyed.begin() + (mid - begin), keyed.end(),
-                   [](const Keyed& a, const Keyed& b) { return a.value < b.value; });
-  for (std::uint32_t q = begin; q < end; ++q) order[q] = keyed[q - begin].position;
-  return true;
+  return SplitRows(
+      n_, begin, end, order, [&](std::uint32_t q) { return table.inputs(rows[order[q]]); }, box, mid,
+      [](std::uint32_t, const std::vector<Keyed>&) {});
 }
 
 std::uint32_t KdTree::Build(std::uint32_t begin, std::uint32_t end, std::vector<std::uint32_t>& order,
                             const InstanceTable& table, const std::vector<std::uint32_t>& rows, Subtree& into) const {
-  const auto node = static_cast<std::uint32_t>(into.nodes.size());
-  into.nodes.push_back(Node{begin, end, 0, 0});
-  const std::size_t at = into.boxes.size();
-  into.boxes.resize(at + std::size_t{2} * n_);
-  std::uint32_t mid = 0;
-  if (!Split(begin, end, order, table, rows, into.boxes.data() + at, mid)) return node;
-  const std::uint32_t left = Build(begin, mid, order, table, rows, into);
-  const std::uint32_t right = Build(mid, end, order, table, rows, into);
-  into.nodes[node].left = left;
-  into.nodes[node].right = right;
-  return node;
+  auto build = [&](auto& self, const auto& point, const auto& moved, std::uint32_t from, std::uint32_t to) -> std::uint32_t {
+    const auto node = static_cast<std::uint32_t>(into.nodes.size());
+    into.nodes.push_back(Node{from, to, 0, 0});
+    const std::size_t at = into.boxes.size();
+    into.boxes.resize(at + std::size_t{2} * n_);
+    std::uint32_t mid = 0;
+    if (!SplitRows(n_, from, to, order, point, into.boxes.data() + at, mid, moved)) return node;
+    const std::uint32_t left = self(self, point, moved, from, mid);
+    const std::uint32_t right = self(self, point, moved, mid, to);
+    into.nodes[node].left = left;
+    into.nodes[node].right = right;
+    return node;
+  };
+  if (std::size_t{table.NumInstances} * n_ * sizeof(double) <= kLookedUpBytes) {
+    return build(
+        build, [&](std::uint32_t q) { return table.inputs(rows[order[q]]); },
+        [](std::uint32_t, const std::vector<Keyed>&) {}, begin, end);
+  }
+  // The subtree's rows copied side by side, in its order, and moved as its
+  // splits reorder them: deeper down a node's rows lie together in memory.
+  std::vector<double> local(std::size_t{end - begin} * n_);
+  for (std::uint32_t q = begin; q < end; ++q) {
+    std::copy_n(table.inputs(rows[order[q]]), n_, local.data() + std::size_t{q - begin} * n_);
+  }
+  std::vector<double> moving;
+  auto point = [&](std::uint32_t q) { return local.data() + std::size_t{q - begin} * n_; };
+  auto moved = [&](std::uint32_t first, const std::vector<Keyed>& keyed) {
+    moving.resize(keyed.size() * n_);
+    for (std::size_t r = 0; r < keyed.size(); ++r) std::copy_n(point(first + keyed[r].from), n_, moving.data() + r * n_);
+    std::copy(moving.begin(), moving.end(), local.begin() + static_cast<std::ptrdiff_t>(std::size_t{first - begin} * n_));
+  };
+  return build(build, point, moved, begin, end);
 }
 
 bool KdTree::SameLayout(const KdTree& other) const {

@@ -212,6 +212,14 @@ TEST(KdTree, BuildsTheSameTreeOnAnyNumberOfThreads) {
       }
       const KdTree one(wb.table, some, 1);
       for (const unsigned workers : {2u, 7u}) EXPECT_TRUE(one.SameLayout(KdTree(wb.table, some, workers)));
+      if (rows == 5000 && inputs == 9) {
+        // The same rows in a table too large to be read where it lies
+        // (36 MB of inputs): the subtrees are built on copies of their rows.
+        InstanceTable large;
+        large.Reshape(inputs, 0, 500000);
+        for (std::uint32_t k = 0; k < rows; ++k) std::copy_n(wb.table.inputs(k), inputs, large.inputs(k));
+        for (const unsigned workers : {1u, 7u}) EXPECT_TRUE(one.SameLayout(KdTree(large, some, workers)));
+      }
     }
   }
 }
