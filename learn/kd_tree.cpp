@@ -70,8 +70,7 @@ bool SplitRows(std::uint32_t n, std::uint32_t begin, std::uint32_t end, std::vec
   }
   if (!(hi[split] > lo[split])) return false;  // all rows at one point
   mid = begin + (end - begin) / 2;
-  thread_local std::vector<Keyed> keyed;
-  keyed.resize(end - begin);
+  std::vector<Keyed> keyed(end - begin);
   for (std::uint32_t q = begin; q < end; ++q) keyed[q - begin] = Keyed{point(q)[split], order[q], q - begin};
   std::nth_element(keyed.begin(), keyed.begin() + (mid - begin), keyed.end(),
                    [](const Keyed& a, const Keyed& b) { return a.value < b.value; });
