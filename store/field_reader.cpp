@@ -8,11 +8,32 @@
 
 namespace velk {
 
+namespace {
+
+// A plain decimal ("-12.5e3", ".5", "5."), converted with one rounding to
+// nearest as strtof converts it; nullopt for anything else (a '+' sign,
+// "inf", "nan", hexadecimal, a value beyond the float range or lost below
+// it), which strtof then reads.
+std::optional<float> PlainDecimal(std::string_view text) {
+  if (text.front() == '+') return std::nullopt;
+  for (const char c : text) {
+    if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) return std::nullopt;
+  }
+  float value = 0.0f;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
 std::optional<float> ParseReal(std::string_view text) {
   // strtof in the "C" locale is exactly the conversion "%f" makes into a
   // float (one rounding, infinities on overflow), whatever locale the front
-  // end runs in; the field must be nothing but the number.
+  // end runs in; the field must be nothing but the number. Plain decimals,
+  // nearly every field of a data file, take a quicker way to the same float.
   if (text.empty() || IsFieldSpace(static_cast<unsigned char>(text.front()))) return std::nullopt;
+  if (const std::optional<float> plain = PlainDecimal(text)) return plain;
   const std::string copy(text);
   char* end = nullptr;
   const float value = StringToFloat(copy.c_str(), &end);

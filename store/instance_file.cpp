@@ -133,6 +133,17 @@ Status ReadInstanceFile(Workbench& wb, std::istream& in, const std::string& file
   InstanceTable fresh;
   fresh.NumInputs = numInputs;
   fresh.NumOutputs = numOutputs;
+  if (!ahead.empty()) {
+    // Every example is there: its rows are set aside at once instead of
+    // growing. Should that not fit, they grow as they arrive and report
+    // where memory ran out.
+    try {
+      fresh.inputValues.reserve(std::size_t{numInstances} * numInputs);
+      fresh.radiusValues.reserve(std::size_t{numInstances} * numInputs);
+      fresh.outputValues.reserve(std::size_t{numInstances} * numOutputs);
+    } catch (const std::bad_alloc&) {
+    }
+  }
   const bool showProgress = wb.settings.DisplayInfo != 0;
   for (std::uint32_t k = 0; k < numInstances; ++k) {
     if (showProgress) {

@@ -3,8 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <random>
 #include <sstream>
+#include <string>
+#include <vector>
+
+#include "store/c_number.h"
+#include "store/text_format.h"
 
 namespace velk {
 namespace {
@@ -32,6 +40,42 @@ TEST(ParseReal, ReadsLikeTheFloatConversion) {
   }
   // Held through single precision: 0.1 is the float nearest to it.
   EXPECT_EQ(static_cast<double>(*ParseReal("0.1")), 0.100000001490116119384765625);
+}
+
+// Plain decimals take a quicker way than strtof: the same float, bit for
+// bit, for what data files hold (printed floats, long mantissas, values
+// exactly halfway between two floats, the ends of the range) and refusals
+// where strtof refuses.
+TEST(ParseReal, GivesStrtofsFloatForEveryDecimal) {
+  std::mt19937 rng(3);
+  std::vector<std::string> texts = {"0", "-0", "00012", "1e-46", "1e-45", "-1.4e-45", "1.17549435e-38",
+                                    "3.40282347e38", "3.4028236e38", "3.40282357e38", "1e39", "1e-400",
+                                    "-.5", "5.e3", "1e", "e5", ".", "-", "1-2", "1e+", "1e+5", "2E-3",
+                                    "0.000000000000000000000000000000000000000001"};
+  for (int k = 0; k < 20000; ++k) {
+    const float f = std::bit_cast<float>(static_cast<std::uint32_t>(rng()));
+    if (!std::isfinite(f)) continue;
+    const float up = std::nextafter(f, INFINITY);
+    texts.push_back(Format("%.9g", f));
+    texts.push_back(Format("%.6f", f));
+    texts.push_back(Format("%.3e", f));
+    // Exactly halfway between two floats, and just either side.
+    const double half = (static_cast<double>(f) + static_cast<double>(up)) / 2;
+    texts.push_back(Format("%.60g", half));
+    texts.push_back(Format("%.17g", std::nextafter(half, 0.0)));
+    texts.push_back(Format("%.17g", std::nextafter(half, 1e300)));
+    std::string digits = std::to_string(rng() % 1000) + "." + std::to_string(rng()) + std::to_string(rng());
+    texts.push_back(digits + "e" + std::to_string(static_cast<int>(rng() % 90) - 45));
+  }
+  for (const std::string& text : texts) {
+    char* end = nullptr;
+    const float expected = StringToFloat(text.c_str(), &end);
+    const std::optional<float> parsed = ParseReal(text);
+    ASSERT_EQ(parsed.has_value(), end == text.c_str() + text.size()) << text;
+    if (parsed) {
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(*parsed), std::bit_cast<std::uint32_t>(expected)) << text;
+    }
+  }
 }
 
 TEST(ParseUnsigned, RefusesSignsAndOverflow) {
