@@ -43,22 +43,52 @@ struct Keyed {
   std::uint32_t from;
 };
 
+// Rows a node's scans take per task when the node is split on several
+// threads.
+constexpr std::uint32_t kRowsPerScan = 16384;
+
+// Runs scan(k) for k < pieces one after the other.
+struct OneByOne {
+  template <class Scan>
+  void operator()(std::uint32_t pieces, const Scan& scan) const {
+    for (std::uint32_t k = 0; k < pieces; ++k) scan(k);
+  }
+};
+
 // The box of the rows order[begin, end) (those of order[q] at point(q))
 // into `box` (2 n values); whether the node is split, at `mid`: then
 // order[begin, end) is cut there and moved(begin, keyed) told where each
 // row came from. The selection compares the values on the split feature and
 // moves positions; done on the values held next to the positions, it makes
-// the same comparisons and the same moves without looking the rows up.
-template <class Point, class Moved>
+// the same comparisons and the same moves without looking the rows up. The
+// scans over the rows go in pieces through run(pieces, scan) (a box is the
+// same whatever pieces its bounds are taken over); the selection is one.
+template <class Point, class Moved, class Run = OneByOne>
 bool SplitRows(std::uint32_t n, std::uint32_t begin, std::uint32_t end, std::vector<std::uint32_t>& order,
-               const Point& point, float* box, std::uint32_t& mid, const Moved& moved) {
-  std::vector<double> lo(point(begin), point(begin) + n);
-  std::vector<double> hi = lo;
-  for (std::uint32_t q = begin + 1; q < end; ++q) {
-    const double* x = point(q);
+               const Point& point, float* box, std::uint32_t& mid, const Moved& moved, const Run& run = {}) {
+  const std::uint32_t pieces = (end - begin + kRowsPerScan - 1) / kRowsPerScan;
+  auto piece = [&](std::uint32_t k) { return std::min(end, begin + k * kRowsPerScan); };
+  std::vector<double> bounds(std::size_t{pieces} * 2 * n);
+  run(pieces, [&](std::uint32_t k) {
+    double* lo = bounds.data() + std::size_t{k} * 2 * n;
+    double* hi = lo + n;
+    std::copy_n(point(piece(k)), n, lo);
+    std::copy_n(point(piece(k)), n, hi);
+    for (std::uint32_t q = piece(k) + 1; q < piece(k + 1); ++q) {
+      const double* x = point(q);
+      for (std::uint32_t f = 0; f < n; ++f) {
+        lo[f] = std::min(lo[f], x[f]);
+        hi[f] = std::max(hi[f], x[f]);
+      }
+    }
+  });
+  double* lo = bounds.data();
+  double* hi = lo + n;
+  for (std::uint32_t k = 1; k < pieces; ++k) {
+    const double* l = bounds.data() + std::size_t{k} * 2 * n;
     for (std::uint32_t f = 0; f < n; ++f) {
-      lo[f] = std::min(lo[f], x[f]);
-      hi[f] = std::max(hi[f], x[f]);
+      lo[f] = std::min(lo[f], l[f]);
+      hi[f] = std::max(hi[f], l[n + f]);
     }
   }
   for (std::uint32_t f = 0; f < n; ++f) box[f] = Outward(lo[f], -HUGE_VALF);
@@ -71,10 +101,14 @@ bool SplitRows(std::uint32_t n, std::uint32_t begin, std::uint32_t end, std::vec
   if (!(hi[split] > lo[split])) return false;  // all rows at one point
   mid = begin + (end - begin) / 2;
   std::vector<Keyed> keyed(end - begin);
-  for (std::uint32_t q = begin; q < end; ++q) keyed[q - begin] = Keyed{point(q)[split], order[q], q - begin};
+  run(pieces, [&](std::uint32_t k) {
+    for (std::uint32_t q = piece(k); q < piece(k + 1); ++q) keyed[q - begin] = Keyed{point(q)[split], order[q], q - begin};
+  });
   std::nth_element(keyed.begin(), keyed.begin() + (mid - begin), keyed.end(),
                    [](const Keyed& a, const Keyed& b) { return a.value < b.value; });
-  for (std::uint32_t q = begin; q < end; ++q) order[q] = keyed[q - begin].position;
+  run(pieces, [&](std::uint32_t k) {
+    for (std::uint32_t q = piece(k); q < piece(k + 1); ++q) order[q] = keyed[q - begin].position;
+  });
   moved(begin, keyed);
   return true;
 }
@@ -109,7 +143,9 @@ KdTree::KdTree(const InstanceTable& table, const std::vector<std::uint32_t>& row
         [&](std::size_t k, unsigned) {
           TopNode& top = tops[level[k]];
           top.box.resize(std::size_t{2} * n_);
-          top.split = Split(top.begin, top.end, order, table, rows, top.box.data(), top.mid);
+          // A level of fewer nodes than threads shares them out.
+          const auto share = static_cast<unsigned>(std::max<std::size_t>(1, workers / level.size()));
+          top.split = Split(top.begin, top.end, order, table, rows, top.box.data(), top.mid, share);
         },
         [](std::size_t) {});
     std::vector<std::size_t> next;
@@ -188,10 +224,14 @@ KdTree::KdTree(const InstanceTable& table, const std::vector<std::uint32_t>& row
 
 bool KdTree::Split(std::uint32_t begin, std::uint32_t end, std::vector<std::uint32_t>& order,
                    const InstanceTable& table, const std::vector<std::uint32_t>& rows, float* box,
-                   std::uint32_t& mid) const {
+                   std::uint32_t& mid, unsigned workers) const {
+  auto run = [workers](std::uint32_t pieces, const auto& scan) {
+    ParallelBlocks(pieces, workers, [&](std::size_t k, unsigned) { scan(static_cast<std::uint32_t>(k)); },
+                   [](std::size_t) {});
+  };
   return SplitRows(
       n_, begin, end, order, [&](std::uint32_t q) { return table.inputs(rows[order[q]]); }, box, mid,
-      [](std::uint32_t, const std::vector<Keyed>&) {});
+      [](std::uint32_t, const std::vector<Keyed>&) {}, run);
 }
 
 std::uint32_t KdTree::Build(std::uint32_t begin, std::uint32_t end, std::vector<std::uint32_t>& order,

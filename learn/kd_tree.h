@@ -104,9 +104,10 @@ class KdTree {
     std::vector<float> boxes;
   };
   // The box of order[begin, end) into `box` (2 n_ values); whether the node
-  // is split, at `mid`, order[begin, end) then cut there.
+  // is split, at `mid`, order[begin, end) then cut there. Its scans on up to
+  // `workers` threads.
   bool Split(std::uint32_t begin, std::uint32_t end, std::vector<std::uint32_t>& order, const InstanceTable& table,
-             const std::vector<std::uint32_t>& rows, float* box, std::uint32_t& mid) const;
+             const std::vector<std::uint32_t>& rows, float* box, std::uint32_t& mid, unsigned workers) const;
   std::uint32_t Build(std::uint32_t begin, std::uint32_t end, std::vector<std::uint32_t>& order,
                       const InstanceTable& table, const std::vector<std::uint32_t>& rows, Subtree& into) const;
 
