@@ -224,6 +224,44 @@ TEST(KdTree, BuildsTheSameTreeOnAnyNumberOfThreads) {
   }
 }
 
+// A tree deep enough for its top nodes' bounds to be taken in pieces (the
+// rows drifting, so that each piece holds other values) finds the nearest
+// row a scan of every row finds.
+TEST(KdTree, LargeTreesFindTheNearestRowAScanFinds) {
+  std::mt19937 rng(5);
+  std::normal_distribution<double> spread(0.0, 1.0);
+  InstanceTable table;
+  table.Reshape(9, 0, 40000);
+  for (std::uint32_t k = 0; k < table.NumInstances; ++k) {
+    for (std::uint32_t f = 0; f < 9; ++f) table.inputs(k)[f] = static_cast<float>(spread(rng) * (f + 1) + k * 1e-3);
+  }
+  std::vector<std::uint32_t> all(table.NumInstances);
+  for (std::uint32_t k = 0; k < table.NumInstances; ++k) all[k] = k;
+  for (const unsigned workers : {1u, 7u}) {
+    const KdTree tree(table, all, workers);
+    for (int query = 0; query < 200; ++query) {
+      double p[9];
+      for (std::uint32_t f = 0; f < 9; ++f) p[f] = spread(rng) * (f + 1) * 1.5 + (query % 2 == 0 ? 42.0 : 5.0);
+      float best = 1e8f;
+      tree.Nearest<measure::Euclidian>(p, best);
+      float scanned = 1e8f;
+      for (std::uint32_t k = 0; k < table.NumInstances; ++k) {
+        scanned = std::min(scanned, MeasureDistance<measure::Euclidian>(p, table.inputs(k), 9));
+      }
+      ASSERT_EQ(best, scanned);
+      // And the rows a little farther out.
+      const double radius = scanned * 1.2;
+      std::size_t within = 0;
+      tree.Within<measure::Euclidian>(p, radius, [&](std::uint32_t) { ++within; });
+      std::size_t inside = 0;
+      for (std::uint32_t k = 0; k < table.NumInstances; ++k) {
+        inside += static_cast<double>(MeasureDistance<measure::Euclidian>(p, table.inputs(k), 9)) <= radius;
+      }
+      ASSERT_EQ(within, inside);
+    }
+  }
+}
+
 // Random lowering and clearing against a scan for the largest count.
 TEST(KeeperQueue, AlwaysGivesTheLargestCountAndTheLowestIndexOnTies) {
   std::mt19937 rng(7);
