@@ -39,6 +39,15 @@ KdTree::KdTree(const InstanceTable& table, const std::vector<std::uint32_t>& row
       for (std::uint32_t f = 0; f < n_; ++f) leaf[std::size_t{f} * size + q] = x[f];
     }
   }
+  NarrowLeaves();
+}
+
+void KdTree::NarrowLeaves() {
+  for (const double v : coords_) {
+    if (static_cast<double>(static_cast<float>(v)) != v) return;
+  }
+  narrow_.assign(coords_.begin(), coords_.end());
+  std::vector<double>().swap(coords_);
 }
 
 std::uint32_t KdTree::Build(std::uint32_t begin, std::uint32_t end, std::vector<std::uint32_t>& order,
