@@ -39,10 +39,16 @@ KdTree::KdTree(const InstanceTable& table, const std::vector<std::uint32_t>& row
       for (std::uint32_t f = 0; f < n_; ++f) leaf[std::size_t{f} * size + q] = x[f];
     }
   }
-  NarrowLeaves();
+  PrepareQueries();
 }
 
-void KdTree::NarrowLeaves() {
+void KdTree::PrepareQueries() {
+  reach_.resize(nodes_.size());
+  for (std::uint32_t node = 0; node < nodes_.size(); ++node) {
+    float widest = 0.0f;
+    for (std::uint32_t f = 0; f < n_; ++f) widest = std::max(widest, Hi(node)[f] - Lo(node)[f]);
+    reach_[node] = widest * 0.499f;
+  }
   for (const double v : coords_) {
     if (static_cast<double>(static_cast<float>(v)) != v) return;
   }

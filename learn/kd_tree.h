@@ -101,8 +101,9 @@ class KdTree {
   static constexpr std::uint32_t kLanes = 32;
 
   bool narrow() const { return !narrow_.empty(); }
-  // Moves coords_ to narrow_ when every value survives the round trip.
-  void NarrowLeaves();
+  // Moves coords_ to narrow_ when every value survives the round trip, and
+  // sets reach_.
+  void PrepareQueries();
   template <class T>
   const T* Coords() const {
     if constexpr (std::is_same_v<T, float>) {
@@ -150,6 +151,7 @@ class KdTree {
     float below[kKdTreeMaxInputs];
     float above[kKdTreeMaxInputs];
     bool inRange = true;  // every p[f] within the floats' range
+    bool exact = true;    // every p[f] a float
   };
   void BracketPoint(const double* p, Bracket& br) const {
     for (std::uint32_t f = 0; f < n_; ++f) {
@@ -158,6 +160,7 @@ class KdTree {
       br.below[f] = back > p[f] ? std::nextafter(near, -HUGE_VALF) : near;
       br.above[f] = back < p[f] ? std::nextafter(near, HUGE_VALF) : near;
       br.inRange = br.inRange && std::isfinite(br.below[f]) && std::isfinite(br.above[f]);
+      br.exact = br.exact && back == p[f];
     }
   }
   double ScreenScale() const { return 1.0 - (n_ + 8.0) * 0x1p-22; }
@@ -177,6 +180,15 @@ class KdTree {
     const double v = s * ScreenScale() - ScreenSlack();
     const float f = static_cast<float>(v);
     return static_cast<double>(f) > v ? std::nextafter(f, -HUGE_VALF) : f;
+  }
+
+  // Whether node's far bound may be at most `whole`; only saves computing
+  // bounds that can not pass.
+  template <class Measure>
+  [[gnu::always_inline]] bool Reachable(std::uint32_t node, float whole) const {
+    float term = 0.0f;
+    AddGap<Measure>(term, reach_[node]);
+    return !(term > whole);
   }
 
   template <class Measure, class V>
@@ -246,26 +258,42 @@ class KdTree {
   template <class Measure>
   [[gnu::always_inline]] bool Screen(const Node& nd, std::uint32_t first, std::uint32_t count, const Bracket& br,
                                      float cut) const {
+    const bool exact = br.exact;
+    switch ((count + 7) / 8) {
+      case 1: return exact ? ScreenGroups<Measure, true, 1>(nd, first, br, cut) : ScreenGroups<Measure, false, 1>(nd, first, br, cut);
+      case 2: return exact ? ScreenGroups<Measure, true, 2>(nd, first, br, cut) : ScreenGroups<Measure, false, 2>(nd, first, br, cut);
+      case 3: return exact ? ScreenGroups<Measure, true, 3>(nd, first, br, cut) : ScreenGroups<Measure, false, 3>(nd, first, br, cut);
+      default: return exact ? ScreenGroups<Measure, true, 4>(nd, first, br, cut) : ScreenGroups<Measure, false, 4>(nd, first, br, cut);
+    }
+  }
+  // Screen over kGroups groups of eight rows; kExact when p is a float
+  // (below == above), where the gap is |x - p| itself.
+  template <class Measure, bool kExact, std::uint32_t kGroups>
+  [[gnu::always_inline]] bool ScreenGroups(const Node& nd, std::uint32_t first, const Bracket& br, float cut) const {
+    using Bits = std::uint32_t __attribute__((vector_size(32)));
     const std::uint32_t size = nd.end - nd.begin;
     const float* x = narrow_.data() + std::size_t{nd.begin} * n_ + first;
-    constexpr std::uint32_t kWidth = 8;
-    const std::uint32_t groups = (count + kWidth - 1) / kWidth;
-    Octet acc[kLanes / kWidth] = {};
+    Octet acc[kGroups] = {};
     for (std::uint32_t f = 0; f < n_; ++f) {
       const float* column = x + std::size_t{f} * size;
       const Octet below = Octet{} + br.below[f];
       const Octet above = Octet{} + br.above[f];
-      for (std::uint32_t q = 0; q < groups; ++q) {
+      for (std::uint32_t q = 0; q < kGroups; ++q) {
         Octet xf;
-        std::memcpy(&xf, column + q * kWidth, sizeof xf);
-        const Octet up = xf - above;
-        const Octet down = below - xf;
-        const Octet gap = up > down ? up : down;
+        std::memcpy(&xf, column + q * 8, sizeof xf);
+        Octet gap;
+        if constexpr (kExact) {
+          gap = __builtin_bit_cast(Octet, __builtin_bit_cast(Bits, xf - below) & (~Bits{} >> 1));
+        } else {
+          const Octet up = xf - above;
+          const Octet down = below - xf;
+          gap = up > down ? up : down;
+        }
         AddGap<Measure>(acc[q], gap);
       }
     }
     Octet least = acc[0];
-    for (std::uint32_t q = 1; q < groups; ++q) least = acc[q] < least ? acc[q] : least;
+    for (std::uint32_t q = 1; q < kGroups; ++q) least = acc[q] < least ? acc[q] : least;
     const float m0 = std::min(std::min(least[0], least[1]), std::min(least[2], least[3]));
     const float m1 = std::min(std::min(least[4], least[5]), std::min(least[6], least[7]));
     return !(std::min(m0, m1) > cut);
@@ -446,7 +474,7 @@ class KdTree {
         if (left) stack[top++] = nd.left;
         continue;
       }
-      if (Bound<Measure, true>(node, br) <= whole) {
+      if (Reachable<Measure>(node, whole) && Bound<Measure, true>(node, br) <= whole) {
         for (std::uint32_t k = nd.begin; k < nd.end; ++k) visit(ids_[k]);
         continue;
       }
@@ -524,6 +552,9 @@ class KdTree {
   std::vector<float> boxes_;
   std::vector<double> coords_;      // leaf by leaf, column by column
   std::vector<float> narrow_;       // the same, when every value is a float
+  // Per node, a little less than half its box's largest width: its far
+  // bound from any point is at least the measure's term for that gap.
+  std::vector<float> reach_;
   std::vector<std::uint32_t> ids_;  // position in the rows given, in tree order
 };
 
