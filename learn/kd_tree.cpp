@@ -44,6 +44,18 @@ KdTree::KdTree(const InstanceTable& table, const std::vector<std::uint32_t>& row
 
 void KdTree::PrepareQueries() {
   reach_.resize(nodes_.size());
+  // Aligned to the cache's lines (64 bytes).
+  childStore_.resize(nodes_.size() * 4 * n_ + 16);
+  float* children = childStore_.data();
+  while (reinterpret_cast<std::uintptr_t>(children) % 64 != 0) ++children;
+  childBoxes_ = children;
+  for (std::uint32_t node = 0; node < nodes_.size(); ++node) {
+    const Node& nd = nodes_[node];
+    if (nd.left == 0) continue;
+    float* to = children + std::size_t{node} * 4 * n_;
+    std::copy_n(Lo(nd.left), 2 * n_, to);
+    std::copy_n(Lo(nd.right), 2 * n_, to + 2 * n_);
+  }
   for (std::uint32_t node = 0; node < nodes_.size(); ++node) {
     float widest = 0.0f;
     for (std::uint32_t f = 0; f < n_; ++f) widest = std::max(widest, Hi(node)[f] - Lo(node)[f]);

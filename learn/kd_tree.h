@@ -121,6 +121,17 @@ class KdTree {
   // and takes half the memory).
   const float* Lo(std::uint32_t node) const { return boxes_.data() + std::size_t{node} * 2 * n_; }
   const float* Hi(std::uint32_t node) const { return Lo(node) + n_; }
+  // An inner node's children's boxes side by side (left, then right), so a
+  // visit reads one place, known as soon as the node is pushed: it is
+  // fetched then, while other nodes are visited.
+  const float* Children(std::uint32_t node) const { return childBoxes_ + std::size_t{node} * 4 * n_; }
+  void Fetch(std::uint32_t node) const {
+    __builtin_prefetch(&nodes_[node]);
+    const char* at = reinterpret_cast<const char*>(Children(node));
+    __builtin_prefetch(at);
+    if (n_ > 8) __builtin_prefetch(at + 64);
+    if (n_ > 16) __builtin_prefetch(at + 128);
+  }
 
   using Lanes = double __attribute__((vector_size(32)));
   using FloatLanes = float __attribute__((vector_size(16)));
@@ -220,8 +231,12 @@ class KdTree {
   // point).
   template <class Measure, bool kFar>
   [[gnu::always_inline]] float Bound(std::uint32_t node, const Bracket& br) const {
-    const float* lo = Lo(node);
-    const float* hi = Hi(node);
+    return BoxBound<Measure, kFar>(Lo(node), br);
+  }
+  // The same for the box at `lo` (n_ lower corners, then n_ upper ones).
+  template <class Measure, bool kFar>
+  [[gnu::always_inline]] float BoxBound(const float* lo, const Bracket& br) const {
+    const float* hi = lo + n_;
     Octet part{};
     std::uint32_t f = 0;
     for (; f + 8 <= n_; f += 8) {
@@ -436,8 +451,9 @@ class KdTree {
         }
         continue;
       }
-      const float bl = Bound<Measure, false>(nd.left, br);
-      const float bh = Bound<Measure, false>(nd.right, br);
+      const float* boxes = Children(at.node);
+      const float bl = BoxBound<Measure, false>(boxes, br);
+      const float bh = BoxBound<Measure, false>(boxes + 2 * n_, br);
       // Only a strictly smaller distance can lower `best`; the nearer child
       // is visited first: pushed last.
       if (bl <= bh) {
@@ -447,6 +463,8 @@ class KdTree {
         if (!(bl > cut)) stack[top++] = Pending{nd.left, bl};
         if (!(bh > cut)) stack[top++] = Pending{nd.right, bh};
       }
+      // The nearer child is next; the other waits longer.
+      if (top > 1) Fetch(stack[top - 2].node);
     }
   }
 
@@ -468,10 +486,17 @@ class KdTree {
       const std::uint32_t node = stack[--top];
       const Node& nd = nodes_[node];
       if (nd.left != 0) {
-        const bool right = !(Bound<Measure, false>(nd.right, br) > cut);
-        const bool left = !(Bound<Measure, false>(nd.left, br) > cut);
-        if (right) stack[top++] = nd.right;
-        if (left) stack[top++] = nd.left;
+        const float* boxes = Children(node);
+        const bool left = !(BoxBound<Measure, false>(boxes, br) > cut);
+        const bool right = !(BoxBound<Measure, false>(boxes + 2 * n_, br) > cut);
+        if (right) {
+          Fetch(nd.right);
+          stack[top++] = nd.right;
+        }
+        if (left) {
+          Fetch(nd.left);
+          stack[top++] = nd.left;
+        }
         continue;
       }
       if (Reachable<Measure>(node, whole) && Bound<Measure, true>(node, br) <= whole) {
@@ -555,6 +580,8 @@ class KdTree {
   // Per node, a little less than half its box's largest width: its far
   // bound from any point is at least the measure's term for that gap.
   std::vector<float> reach_;
+  std::vector<float> childStore_;
+  const float* childBoxes_ = nullptr;
   std::vector<std::uint32_t> ids_;  // position in the rows given, in tree order
 };
 
