@@ -1,13 +1,14 @@
 // An exact spatial index over a set of rows: a k-d tree whose node boxes
 // bound a measure's distance from below and above. A bound applies the
-// measure's steps to the gaps between a point and a box, summed in four
-// running parts instead of feature by feature and then moved away from the
-// true sum by far more than any order of summing can change it; rounding to
-// single precision and the root are monotonic, so no row inside the box can
-// get a smaller (larger) rounded distance than the bound. Rows that survive
-// the bounds are measured with the exact steps, feature by feature.
-// Coordinates must be finite. The queries are built twice, portable and for
-// the 256-bit vector unit, chosen when the tree is made.
+// measure's steps to the gaps between a point and a box in single precision,
+// eight features to a vector, and is compared with cuts moved away from the
+// sums that decide by far more than any rounding of either side can change
+// (see Bracket); rounding to single precision and the root are monotonic, so
+// no row inside the box can get a smaller (larger) rounded distance than the
+// bound allows. The rows of a leaf are screened the same way, eight at a
+// time, and those that survive are measured with the exact steps, feature by
+// feature. Coordinates must be finite. The queries are built twice, portable
+// and for the 256-bit vector unit, chosen when the tree is made.
 #pragma once
 
 #include <algorithm>
@@ -151,7 +152,7 @@ class KdTree {
   // terms, in any order) is within a factor 1 + u of its exact value, so a
   // screened sum S is within (1 + u)^(n + 2) of the exact sum over those
   // gaps, give or take n * 2^-150 where squares underflow; the exact steps
-  // in double are within (1 + 2^-53)^(n + 2) of theirs. kScreenScale and
+  // in double are within (1 + 2^-53)^(n + 2) of theirs. ScreenScale() and
   // ScreenSlack() take far more than both factors (and the rounding of the
   // cuts' own arithmetic) together: when S > Cut(s), every row under the
   // box (every screened row) has an exact sum of at least s; when S <=
