@@ -11,6 +11,7 @@
 
 #include "learn/keeper_queue.h"
 #include "learn/learning_parameters.h"
+#include "learn/uninitialized_allocator.h"
 #include "store/instance_table.h"
 
 namespace velk {
@@ -49,9 +50,10 @@ class SparseCoverage {
   // Candidate k covers covered_[coveredBegin_[k] .. coveredBegin_[k+1]) and is
   // covered by coverers_[coverersBegin_[k] .. coverersBegin_[k+1]).
   std::vector<std::size_t> coveredBegin_;
-  std::vector<std::uint32_t> covered_;
+  // (Sized once and then written in parallel, every element.)
+  std::vector<std::uint32_t, UninitializedAllocator<std::uint32_t>> covered_;
   std::vector<std::size_t> coverersBegin_;
-  std::vector<std::uint32_t> coverers_;
+  std::vector<std::uint32_t, UninitializedAllocator<std::uint32_t>> coverers_;
   std::vector<std::uint32_t> gone_;
   std::vector<std::uint32_t> removedRows_;
 };
