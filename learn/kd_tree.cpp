@@ -46,13 +46,12 @@ void KdTree::PrepareQueries() {
   reach_.resize(nodes_.size());
   // Aligned to the cache's lines (64 bytes).
   childStore_.resize(nodes_.size() * 4 * n_ + 16);
-  float* children = childStore_.data();
-  while (reinterpret_cast<std::uintptr_t>(children) % 64 != 0) ++children;
-  childBoxes_ = children;
+  childStart_ = 0;
+  while (reinterpret_cast<std::uintptr_t>(childStore_.data() + childStart_) % 64 != 0) ++childStart_;
   for (std::uint32_t node = 0; node < nodes_.size(); ++node) {
     const Node& nd = nodes_[node];
     if (nd.left == 0) continue;
-    float* to = children + std::size_t{node} * 4 * n_;
+    float* to = childStore_.data() + childStart_ + std::size_t{node} * 4 * n_;
     std::copy_n(Lo(nd.left), 2 * n_, to);
     std::copy_n(Lo(nd.right), 2 * n_, to + 2 * n_);
   }

@@ -125,7 +125,9 @@ class KdTree {
   // An inner node's children's boxes side by side (left, then right), so a
   // visit reads one place, known as soon as the node is pushed: it is
   // fetched then, while other nodes are visited.
-  const float* Children(std::uint32_t node) const { return childBoxes_ + std::size_t{node} * 4 * n_; }
+  const float* Children(std::uint32_t node) const {
+    return childStore_.data() + childStart_ + std::size_t{node} * 4 * n_;
+  }
   void Fetch(std::uint32_t node) const {
     __builtin_prefetch(&nodes_[node]);
     const char* at = reinterpret_cast<const char*>(Children(node));
@@ -581,8 +583,8 @@ class KdTree {
   // Per node, a little less than half its box's largest width: its far
   // bound from any point is at least the measure's term for that gap.
   std::vector<float> reach_;
-  std::vector<float> childStore_;
-  const float* childBoxes_ = nullptr;
+  std::vector<float> childStore_;  // Children()'s, from childStart_ on
+  std::size_t childStart_ = 0;
   std::vector<std::uint32_t> ids_;  // position in the rows given, in tree order
 };
 
