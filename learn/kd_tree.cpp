@@ -220,6 +220,7 @@ KdTree::KdTree(const InstanceTable& table, const std::vector<std::uint32_t>& row
         }
       },
       [](std::size_t) {});
+  PrepareQueries();
 }
 
 bool KdTree::Split(std::uint32_t begin, std::uint32_t end, std::vector<std::uint32_t>& order,
@@ -232,6 +233,31 @@ bool KdTree::Split(std::uint32_t begin, std::uint32_t end, std::vector<std::uint
   return SplitRows(
       n_, begin, end, order, [&](std::uint32_t q) { return table.inputs(rows[order[q]]); }, box, mid,
       [](std::uint32_t, const std::vector<Keyed>&) {}, run);
+}
+
+void KdTree::PrepareQueries() {
+  reach_.resize(nodes_.size());
+  // Aligned to the cache's lines (64 bytes).
+  childStore_.resize(nodes_.size() * 4 * n_ + 16);
+  childStart_ = 0;
+  while (reinterpret_cast<std::uintptr_t>(childStore_.data() + childStart_) % 64 != 0) ++childStart_;
+  for (std::uint32_t node = 0; node < nodes_.size(); ++node) {
+    const Node& nd = nodes_[node];
+    if (nd.left == 0) continue;
+    float* to = childStore_.data() + childStart_ + std::size_t{node} * 4 * n_;
+    std::copy_n(Lo(nd.left), 2 * n_, to);
+    std::copy_n(Lo(nd.right), 2 * n_, to + 2 * n_);
+  }
+  for (std::uint32_t node = 0; node < nodes_.size(); ++node) {
+    float widest = 0.0f;
+    for (std::uint32_t f = 0; f < n_; ++f) widest = std::max(widest, Hi(node)[f] - Lo(node)[f]);
+    reach_[node] = widest * 0.499f;
+  }
+  for (const double v : coords_) {
+    if (static_cast<double>(static_cast<float>(v)) != v) return;
+  }
+  narrow_.assign(coords_.begin(), coords_.end());
+  std::vector<double>().swap(coords_);
 }
 
 std::uint32_t KdTree::Build(std::uint32_t begin, std::uint32_t end, std::vector<std::uint32_t>& order,

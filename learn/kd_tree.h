@@ -1,13 +1,14 @@
 // An exact spatial index over a set of rows: a k-d tree whose node boxes
 // bound a measure's distance from below and above. A bound applies the
-// measure's steps to the gaps between a point and a box, summed in four
-// running parts instead of feature by feature and then moved away from the
-// true sum by far more than any order of summing can change it; rounding to
-// single precision and the root are monotonic, so no row inside the box can
-// get a smaller (larger) rounded distance than the bound. Rows that survive
-// the bounds are measured with the exact steps, feature by feature.
-// Coordinates must be finite. The queries are built twice, portable and for
-// the 256-bit vector unit, chosen when the tree is made.
+// measure's steps to the gaps between a point and a box in single precision,
+// eight features to a vector, and is compared with cuts moved away from the
+// sums that decide by far more than any rounding of either side can change
+// (see Bracket); rounding to single precision and the root are monotonic, so
+// no row inside the box can get a smaller (larger) rounded distance than the
+// bound allows. The rows of a leaf are screened the same way, eight at a
+// time, and those that survive are measured with the exact steps, feature by
+// feature. Coordinates must be finite. The queries are built twice, portable
+// and for the 256-bit vector unit, chosen when the tree is made.
 #pragma once
 
 #include <algorithm>
@@ -48,8 +49,9 @@ class KdTree {
   void Nearest(const double* p, float& best) const {
     std::uint32_t at = 0;
     if (empty()) return;
-    if (wide_) return NearestWide<Measure, false>(p, best, at);
-    NearestLoop<Measure, false>(p, best, at);
+    if (narrow()) return wide_ ? NearestWide<Measure, false, float>(p, best, at) : NearestLoop<Measure, false, float>(p, best, at);
+    if (wide_) return NearestWide<Measure, false, double>(p, best, at);
+    NearestLoop<Measure, false, double>(p, best, at);
   }
 
   /// The same, also setting `at` to the position of the row that lowered
@@ -57,8 +59,9 @@ class KdTree {
   template <class Measure>
   void Nearest(const double* p, float& best, std::uint32_t& at) const {
     if (empty()) return;
-    if (wide_) return NearestWide<Measure, true>(p, best, at);
-    NearestLoop<Measure, true>(p, best, at);
+    if (narrow()) return wide_ ? NearestWide<Measure, true, float>(p, best, at) : NearestLoop<Measure, true, float>(p, best, at);
+    if (wide_) return NearestWide<Measure, true, double>(p, best, at);
+    NearestLoop<Measure, true, double>(p, best, at);
   }
 
   /// visit(k) for every indexed row whose distance from `p`, widened to
@@ -66,8 +69,9 @@ class KdTree {
   template <class Measure, class Visit>
   void Within(const double* p, double radius, const Visit& visit) const {
     if (empty()) return;
-    if (wide_) return WithinWide<Measure>(p, radius, visit);
-    WithinLoop<Measure>(p, radius, visit);
+    if (narrow()) return wide_ ? WithinWide<Measure, float>(p, radius, visit) : WithinLoop<Measure, float>(p, radius, visit);
+    if (wide_) return WithinWide<Measure, double>(p, radius, visit);
+    WithinLoop<Measure, double>(p, radius, visit);
   }
 
   /// visit(k) for every indexed row x with |p[f] - x[f]| <= r[f] on every
@@ -75,8 +79,9 @@ class KdTree {
   template <class Visit>
   void InBox(const double* p, const double* r, const Visit& visit) const {
     if (empty()) return;
-    if (wide_) return InBoxWide(p, r, visit);
-    InBoxLoop(p, r, visit);
+    if (narrow()) return wide_ ? InBoxWide<float>(p, r, visit) : InBoxLoop<float>(p, r, visit);
+    if (wide_) return InBoxWide<double>(p, r, visit);
+    InBoxLoop<double>(p, r, visit);
   }
 
   /// Whether the queries run as code for the processor's 256-bit vector unit
@@ -95,7 +100,10 @@ class KdTree {
   };
   // A leaf's rows are held column by column: feature f of its q-th row at
   // coords_[begin * n_ + f * size + q], so its distances are computed for
-  // many rows at once.
+  // many rows at once. When every coordinate is a single-precision value (as
+  // every value read from a file is), they are held as floats instead
+  // (narrow_, the same places) and widened on loading: the same doubles in
+  // half the memory.
   static constexpr std::uint32_t kLanes = 32;
 
   // Nodes and boxes of a subtree built on its own, numbered from its root.
@@ -108,6 +116,19 @@ class KdTree {
   // `workers` threads.
   bool Split(std::uint32_t begin, std::uint32_t end, std::vector<std::uint32_t>& order, const InstanceTable& table,
              const std::vector<std::uint32_t>& rows, float* box, std::uint32_t& mid, unsigned workers) const;
+  bool narrow() const { return !narrow_.empty(); }
+  // Moves coords_ to narrow_ when every value survives the round trip, and
+  // sets reach_.
+  void PrepareQueries();
+  template <class T>
+  const T* Coords() const {
+    if constexpr (std::is_same_v<T, float>) {
+      return narrow_.data();
+    } else {
+      return coords_.data();
+    }
+  }
+
   std::uint32_t Build(std::uint32_t begin, std::uint32_t end, std::vector<std::uint32_t>& order,
                       const InstanceTable& table, const std::vector<std::uint32_t>& rows, Subtree& into) const;
 
@@ -116,20 +137,89 @@ class KdTree {
   // and takes half the memory).
   const float* Lo(std::uint32_t node) const { return boxes_.data() + std::size_t{node} * 2 * n_; }
   const float* Hi(std::uint32_t node) const { return Lo(node) + n_; }
+  // An inner node's children's boxes side by side (left, then right), so a
+  // visit reads one place, known as soon as the node is pushed: it is
+  // fetched then, while other nodes are visited.
+  const float* Children(std::uint32_t node) const {
+    return childStore_.data() + childStart_ + std::size_t{node} * 4 * n_;
+  }
+  void Fetch(std::uint32_t node) const {
+    __builtin_prefetch(&nodes_[node]);
+    const char* at = reinterpret_cast<const char*>(Children(node));
+    __builtin_prefetch(at);
+    if (n_ > 8) __builtin_prefetch(at + 64);
+    if (n_ > 16) __builtin_prefetch(at + 128);
+  }
 
-  // The measure's steps over the gaps from p to the box's nearest point
-  // (kFar: farthest), summed in four parts. A gap max(l - p, p - h, 0)
-  // (kFar: max(p - l, h - p)) has the bits of |p - c| for that point c, as
-  // rounding a difference is symmetric. Summing n non-negative terms in any
-  // order is off the exact sum by less than n units in the last place, so a
-  // change of 2^-40 of the sum (n is at most kKdTreeMaxInputs) puts the bound
-  // on the safe side of the sum taken feature by feature; a maximum is exact
-  // in any order. Part l takes the features f = l (mod 4), so the four parts
-  // are the lanes of one vector.
   using Lanes = double __attribute__((vector_size(32)));
   using FloatLanes = float __attribute__((vector_size(16)));
+  using Octet = float __attribute__((vector_size(32)));
   // (Vectors go by reference: no 256-bit value crosses a call in the
   // portable code.)
+
+  // The bounds and the screening of a leaf's rows work in single precision,
+  // eight features or rows to a vector, on sums of the measure's terms
+  // (before Finish). Error analysis, u = 2^-24 and n features: the query
+  // point lies between the floats below[f] <= p[f] <= above[f] (equal when
+  // p[f] is a float, adjacent otherwise, and no float lies strictly between
+  // them), so max(x - above, below - x) is a lower bound of |p - x| for a
+  // float x, max(l - above, below - h, 0) one of the gap to a box [l, h] and
+  // max(above - l, h - below) an upper bound of the farthest gap. Every
+  // rounded step (a difference, a square, one addition of non-negative
+  // terms, in any order) is within a factor 1 + u of its exact value, so a
+  // screened sum S is within (1 + u)^(n + 2) of the exact sum over those
+  // gaps, give or take n * 2^-150 where squares underflow; the exact steps
+  // in double are within (1 + 2^-53)^(n + 2) of theirs. ScreenScale() and
+  // ScreenSlack() take far more than both factors (and the rounding of the
+  // cuts' own arithmetic) together: when S > Cut(s), every row under the
+  // box (every screened row) has an exact sum of at least s; when S <=
+  // WholeCut(s) for a box's far bound, every row in it has an exact sum of
+  // at most s. A difference that overflows only gets larger (infinite), and
+  // cuts from sums of 2^126 and more prune nothing.
+  struct Bracket {
+    float below[kKdTreeMaxInputs];
+    float above[kKdTreeMaxInputs];
+    bool inRange = true;  // every p[f] within the floats' range
+    bool exact = true;    // every p[f] a float
+  };
+  void BracketPoint(const double* p, Bracket& br) const {
+    for (std::uint32_t f = 0; f < n_; ++f) {
+      const float near = static_cast<float>(p[f]);
+      const double back = near;
+      br.below[f] = back > p[f] ? std::nextafter(near, -HUGE_VALF) : near;
+      br.above[f] = back < p[f] ? std::nextafter(near, HUGE_VALF) : near;
+      br.inRange = br.inRange && std::isfinite(br.below[f]) && std::isfinite(br.above[f]);
+      br.exact = br.exact && back == p[f];
+    }
+  }
+  double ScreenScale() const { return 1.0 - (n_ + 8.0) * 0x1p-22; }
+  double ScreenSlack() const { return (n_ + 8.0) * 0x1p-148; }
+  // Nodes and rows whose screened sum is above Cut(s) have exact sums of s
+  // or more; s = infinity prunes nothing.
+  float Cut(double s) const {
+    const double v = s / ScreenScale() + ScreenSlack();
+    if (!(v < 0x1p126)) return HUGE_VALF;
+    const float f = static_cast<float>(v);
+    return static_cast<double>(f) < v ? std::nextafter(f, HUGE_VALF) : f;
+  }
+  // Boxes whose far screened sum is at most WholeCut(s) hold only rows of
+  // exact sums s or less.
+  float WholeCut(double s) const {
+    if (s == HUGE_VAL) return HUGE_VALF;
+    const double v = s * ScreenScale() - ScreenSlack();
+    const float f = static_cast<float>(v);
+    return static_cast<double>(f) > v ? std::nextafter(f, -HUGE_VALF) : f;
+  }
+
+  // Whether node's far bound may be at most `whole`; only saves computing
+  // bounds that can not pass.
+  template <class Measure>
+  [[gnu::always_inline]] bool Reachable(std::uint32_t node, float whole) const {
+    float term = 0.0f;
+    AddGap<Measure>(term, reach_[node]);
+    return !(term > whole);
+  }
+
   template <class Measure, class V>
   [[gnu::always_inline]] static void AddGap(V& part, const V& gap) {
     if constexpr (std::is_same_v<Measure, measure::Hamming>) {
@@ -140,53 +230,106 @@ class KdTree {
       part = gap > part ? gap : part;
     }
   }
+  // The screened gap from the bracket [below, above] to the box [l, h].
   template <bool kFar, class V>
-  [[gnu::always_inline]] static void Gap(const V& p, const V& l, const V& h, V& gap) {
+  [[gnu::always_inline]] static void Gap(const V& below, const V& above, const V& l, const V& h, V& gap) {
     if constexpr (kFar) {
-      const V below = p - l;
-      const V above = h - p;
-      gap = below > above ? below : above;
+      const V up = above - l;
+      const V down = h - below;
+      gap = up > down ? up : down;
     } else {
-      const V below = l - p;
-      const V above = p - h;
-      const V wider = below > above ? below : above;
+      const V up = l - above;
+      const V down = below - h;
+      const V wider = up > down ? up : down;
       const V zero{};
       gap = wider > zero ? wider : zero;
     }
   }
+  // The screened sum of the gaps from p to node's box (kFar: to its farthest
+  // point).
   template <class Measure, bool kFar>
-  [[gnu::always_inline]] float Bound(std::uint32_t node, const double* p) const {
-    const float* lo = Lo(node);
-    const float* hi = Hi(node);
-    Lanes part{};
+  [[gnu::always_inline]] float Bound(std::uint32_t node, const Bracket& br) const {
+    return BoxBound<Measure, kFar>(Lo(node), br);
+  }
+  // The same for the box at `lo` (n_ lower corners, then n_ upper ones).
+  template <class Measure, bool kFar>
+  [[gnu::always_inline]] float BoxBound(const float* lo, const Bracket& br) const {
+    const float* hi = lo + n_;
+    Octet part{};
     std::uint32_t f = 0;
-    for (; f + 4 <= n_; f += 4) {
-      Lanes pf;
-      FloatLanes lf;
-      FloatLanes hf;
-      std::memcpy(&pf, p + f, sizeof pf);
-      std::memcpy(&lf, lo + f, sizeof lf);
-      std::memcpy(&hf, hi + f, sizeof hf);
-      const Lanes l = __builtin_convertvector(lf, Lanes);
-      const Lanes h = __builtin_convertvector(hf, Lanes);
-      Lanes gap;
-      Gap<kFar>(pf, l, h, gap);
+    for (; f + 8 <= n_; f += 8) {
+      Octet below;
+      Octet above;
+      Octet l;
+      Octet h;
+      std::memcpy(&below, br.below + f, sizeof below);
+      std::memcpy(&above, br.above + f, sizeof above);
+      std::memcpy(&l, lo + f, sizeof l);
+      std::memcpy(&h, hi + f, sizeof h);
+      Octet gap;
+      Gap<kFar>(below, above, l, h, gap);
       AddGap<Measure>(part, gap);
     }
-    double sum0 = part[0];
+    float rest = 0.0f;
     for (; f < n_; ++f) {
-      double gap;
-      Gap<kFar>(p[f], double{lo[f]}, double{hi[f]}, gap);
-      AddGap<Measure>(sum0, gap);
+      float gap;
+      Gap<kFar>(br.below[f], br.above[f], lo[f], hi[f], gap);
+      AddGap<Measure>(rest, gap);
     }
-    double sum;
     if constexpr (std::is_same_v<Measure, measure::Square>) {
-      sum = std::max(std::max(sum0, part[1]), std::max(part[2], part[3]));
+      const float m0 = std::max(std::max(part[0], part[1]), std::max(part[2], part[3]));
+      const float m1 = std::max(std::max(part[4], part[5]), std::max(part[6], part[7]));
+      return std::max(std::max(m0, m1), rest);
     } else {
-      sum = (sum0 + part[1]) + (part[2] + part[3]);
-      sum *= kFar ? 1.0 + 0x1p-40 : 1.0 - 0x1p-40;
+      return (((part[0] + part[4]) + (part[1] + part[5])) + ((part[2] + part[6]) + (part[3] + part[7]))) + rest;
     }
-    return Measure::Finish(sum);
+  }
+  // Whether any of the rows [first, first + count) of leaf nd (held as
+  // floats) may have a screened sum of at most `cut`; lanes past `count`
+  // take part (they read the values that follow), which only lets more
+  // through.
+  template <class Measure>
+  [[gnu::always_inline]] bool Screen(const Node& nd, std::uint32_t first, std::uint32_t count, const Bracket& br,
+                                     float cut) const {
+    const bool exact = br.exact;
+    switch ((count + 7) / 8) {
+      case 1: return exact ? ScreenGroups<Measure, true, 1>(nd, first, br, cut) : ScreenGroups<Measure, false, 1>(nd, first, br, cut);
+      case 2: return exact ? ScreenGroups<Measure, true, 2>(nd, first, br, cut) : ScreenGroups<Measure, false, 2>(nd, first, br, cut);
+      case 3: return exact ? ScreenGroups<Measure, true, 3>(nd, first, br, cut) : ScreenGroups<Measure, false, 3>(nd, first, br, cut);
+      default: return exact ? ScreenGroups<Measure, true, 4>(nd, first, br, cut) : ScreenGroups<Measure, false, 4>(nd, first, br, cut);
+    }
+  }
+  // Screen over kGroups groups of eight rows; kExact when p is a float
+  // (below == above), where the gap is |x - p| itself.
+  template <class Measure, bool kExact, std::uint32_t kGroups>
+  [[gnu::always_inline]] bool ScreenGroups(const Node& nd, std::uint32_t first, const Bracket& br, float cut) const {
+    using Bits = std::uint32_t __attribute__((vector_size(32)));
+    const std::uint32_t size = nd.end - nd.begin;
+    const float* x = narrow_.data() + std::size_t{nd.begin} * n_ + first;
+    Octet acc[kGroups] = {};
+    for (std::uint32_t f = 0; f < n_; ++f) {
+      const float* column = x + std::size_t{f} * size;
+      const Octet below = Octet{} + br.below[f];
+      const Octet above = Octet{} + br.above[f];
+      for (std::uint32_t q = 0; q < kGroups; ++q) {
+        Octet xf;
+        std::memcpy(&xf, column + q * 8, sizeof xf);
+        Octet gap;
+        if constexpr (kExact) {
+          gap = __builtin_bit_cast(Octet, __builtin_bit_cast(Bits, xf - below) & (~Bits{} >> 1));
+        } else {
+          const Octet up = xf - above;
+          const Octet down = below - xf;
+          gap = up > down ? up : down;
+        }
+        AddGap<Measure>(acc[q], gap);
+      }
+    }
+    Octet least = acc[0];
+    for (std::uint32_t q = 1; q < kGroups; ++q) least = acc[q] < least ? acc[q] : least;
+    const float m0 = std::min(std::min(least[0], least[1]), std::min(least[2], least[3]));
+    const float m1 = std::min(std::min(least[4], least[5]), std::min(least[6], least[7]));
+    return !(std::min(m0, m1) > cut);
   }
 
   // Measure::Accumulate on four rows at once: the same operation lane by
@@ -209,23 +352,25 @@ class KdTree {
   // single precision: a distance is Measure::Finish of its rounded sum, as
   // every Finish rounds the sum first. Returns the least sum of the lanes
   // computed, those past `count` included.
-  template <class Measure>
+  template <class Measure, class T>
   [[gnu::always_inline]] float LeafSums(const Node& nd, std::uint32_t first, std::uint32_t count, const double* p, float* sums) const {
     const std::uint32_t size = nd.end - nd.begin;
-    const double* x = coords_.data() + std::size_t{nd.begin} * n_ + first;
+    const T* x = Coords<T>() + std::size_t{nd.begin} * n_ + first;
     // Whole groups of 4 lanes: the lanes past `count` read the values that
-    // follow (coords_ is padded at its end) and their results are not used.
+    // follow (the coordinates are padded at their end) and their results are
+    // not used.
     constexpr std::uint32_t kWidth = 4;
+    using Loaded = std::conditional_t<std::is_same_v<T, float>, FloatLanes, Lanes>;
     const std::uint32_t groups = (count + kWidth - 1) / kWidth;
     Lanes acc[kLanes / kWidth];
     for (std::uint32_t q = 0; q < groups; ++q) acc[q] = Lanes{} + Measure::Start();
     for (std::uint32_t f = 0; f < n_; ++f) {
-      const double* column = x + std::size_t{f} * size;
+      const T* column = x + std::size_t{f} * size;
       const Lanes pf = Lanes{} + p[f];
       for (std::uint32_t q = 0; q < groups; ++q) {
-        Lanes xf;
-        std::memcpy(&xf, column + q * kWidth, sizeof xf);
-        Step<Measure>(acc[q], pf, xf);
+        Loaded loaded;
+        std::memcpy(&loaded, column + q * kWidth, sizeof loaded);
+        Step<Measure>(acc[q], pf, __builtin_convertvector(loaded, Lanes));
       }
     }
     FloatLanes least = __builtin_convertvector(acc[0], FloatLanes);
@@ -257,9 +402,26 @@ class KdTree {
     }
     return std::bit_cast<float>(yes);
   }
+  // The smallest sum a row must stay below to pass, given the largest
+  // passing one.
+  static double Hopeless(float largestPassing) {
+    if (largestPassing < 0) return 0.0;
+    return std::nextafter(largestPassing, HUGE_VALF);
+  }
+  // The same for a nearest search: sums whose distance is not below `best`.
+  // Hamming's and Square's Finish keep a float sum as it is.
+  template <class Measure>
+  static double HopelessFor(float best) {
+    if constexpr (std::is_same_v<Measure, measure::Hamming> || std::is_same_v<Measure, measure::Square>) {
+      return best;
+    } else {
+      return Hopeless(LargestPassing<Measure>([&](float d) { return d < best; }));
+    }
+  }
 
+  template <class T>
   [[gnu::always_inline]] double LeafValue(const Node& nd, std::uint32_t q, std::uint32_t f) const {
-    return coords_[std::size_t{nd.begin} * n_ + std::size_t{f} * (nd.end - nd.begin) + q];
+    return Coords<T>()[std::size_t{nd.begin} * n_ + std::size_t{f} * (nd.end - nd.begin) + q];
   }
 
   // Nodes still to visit: a descent holds at most one sibling per level and
@@ -269,22 +431,29 @@ class KdTree {
     float bound;
   };
 
-  template <class Measure, bool kWhere>
+  template <class Measure, bool kWhere, class T>
   [[gnu::always_inline]] inline void NearestLoop(const double* p, float& best, std::uint32_t& where) const {
+    Bracket br;
+    BracketPoint(p, br);
+    // Outside the floats' range the screened sums may be NaN: nothing is
+    // pruned then.
+    float cut = br.inRange ? Cut(HopelessFor<Measure>(best)) : HUGE_VALF;
     Pending stack[64];
     int top = 0;
-    stack[top++] = Pending{0, Bound<Measure, false>(0, p)};
+    stack[top++] = Pending{0, Bound<Measure, false>(0, br)};
     while (top != 0) {
       const Pending at = stack[--top];
-      // Only a strictly smaller distance can lower `best`.
-      if (!(at.bound < best)) continue;
+      if (at.bound > cut) continue;
       const Node& nd = nodes_[at.node];
       if (nd.left == 0) {
         float d[kLanes];
         for (std::uint32_t first = 0; first < nd.end - nd.begin; first += kLanes) {
           const std::uint32_t count = std::min(kLanes, nd.end - nd.begin - first);
+          if constexpr (std::is_same_v<T, float>) {
+            if (!Screen<Measure>(nd, first, count, br, cut)) continue;
+          }
           // Finish is monotonic: no row beats `best` when the least sum does not.
-          if (!(Measure::Finish(LeafSums<Measure>(nd, first, count, p, d)) < best)) continue;
+          if (!(Measure::Finish(LeafSums<Measure, T>(nd, first, count, p, d)) < best)) continue;
           for (std::uint32_t k = 0; k < count; ++k) d[k] = Measure::Finish(d[k]);
           for (std::uint32_t k = 0; k < count; ++k) {
             if constexpr (kWhere) {
@@ -296,27 +465,37 @@ class KdTree {
               best = d[k] < best ? d[k] : best;
             }
           }
+          if (br.inRange) cut = Cut(HopelessFor<Measure>(best));
         }
         continue;
       }
-      const float bl = Bound<Measure, false>(nd.left, p);
-      const float br = Bound<Measure, false>(nd.right, p);
-      // The nearer child is visited first: pushed last.
-      if (bl <= br) {
-        stack[top++] = Pending{nd.right, br};
-        stack[top++] = Pending{nd.left, bl};
+      const float* boxes = Children(at.node);
+      const float bl = BoxBound<Measure, false>(boxes, br);
+      const float bh = BoxBound<Measure, false>(boxes + 2 * n_, br);
+      // Only a strictly smaller distance can lower `best`; the nearer child
+      // is visited first: pushed last.
+      if (bl <= bh) {
+        if (!(bh > cut)) stack[top++] = Pending{nd.right, bh};
+        if (!(bl > cut)) stack[top++] = Pending{nd.left, bl};
       } else {
-        stack[top++] = Pending{nd.left, bl};
-        stack[top++] = Pending{nd.right, br};
+        if (!(bl > cut)) stack[top++] = Pending{nd.left, bl};
+        if (!(bh > cut)) stack[top++] = Pending{nd.right, bh};
       }
+      // The nearer child is next; the other waits longer.
+      if (top > 1) Fetch(stack[top - 2].node);
     }
   }
 
-  template <class Measure, class Visit>
+  template <class Measure, class T, class Visit>
   [[gnu::always_inline]] inline void WithinLoop(const double* p, double radius, const Visit& visit) const {
     // A row is within when its rounded sum is at most `limit`.
     const float limit = LargestPassing<Measure>([&](float d) { return static_cast<double>(d) <= radius; });
-    if (!(static_cast<double>(Bound<Measure, false>(0, p)) <= radius)) return;
+    if (limit < 0) return;
+    Bracket br;
+    BracketPoint(p, br);
+    const float cut = br.inRange ? Cut(Hopeless(limit)) : HUGE_VALF;
+    const float whole = br.inRange ? WholeCut(limit) : -HUGE_VALF;
+    if (Bound<Measure, false>(0, br) > cut) return;
     // Nodes whose bound passed.
     std::uint32_t stack[64];
     int top = 0;
@@ -325,20 +504,30 @@ class KdTree {
       const std::uint32_t node = stack[--top];
       const Node& nd = nodes_[node];
       if (nd.left != 0) {
-        const bool right = static_cast<double>(Bound<Measure, false>(nd.right, p)) <= radius;
-        const bool left = static_cast<double>(Bound<Measure, false>(nd.left, p)) <= radius;
-        if (right) stack[top++] = nd.right;
-        if (left) stack[top++] = nd.left;
+        const float* boxes = Children(node);
+        const bool left = !(BoxBound<Measure, false>(boxes, br) > cut);
+        const bool right = !(BoxBound<Measure, false>(boxes + 2 * n_, br) > cut);
+        if (right) {
+          Fetch(nd.right);
+          stack[top++] = nd.right;
+        }
+        if (left) {
+          Fetch(nd.left);
+          stack[top++] = nd.left;
+        }
         continue;
       }
-      if (static_cast<double>(Bound<Measure, true>(node, p)) <= radius) {
+      if (Reachable<Measure>(node, whole) && Bound<Measure, true>(node, br) <= whole) {
         for (std::uint32_t k = nd.begin; k < nd.end; ++k) visit(ids_[k]);
         continue;
       }
       float sums[kLanes];
       for (std::uint32_t first = 0; first < nd.end - nd.begin; first += kLanes) {
         const std::uint32_t count = std::min(kLanes, nd.end - nd.begin - first);
-        if (!(LeafSums<Measure>(nd, first, count, p, sums) <= limit)) continue;
+        if constexpr (std::is_same_v<T, float>) {
+          if (!Screen<Measure>(nd, first, count, br, cut)) continue;
+        }
+        if (!(LeafSums<Measure, T>(nd, first, count, p, sums) <= limit)) continue;
         for (std::uint32_t k = 0; k < count; ++k) {
           if (sums[k] <= limit) visit(ids_[nd.begin + first + k]);
         }
@@ -349,7 +538,7 @@ class KdTree {
   // Differences are compared feature by feature, exactly: a difference to the
   // box's nearest (farthest) point is no larger (smaller) than to any point
   // inside, rounding being monotonic.
-  template <class Visit>
+  template <class T, class Visit>
   [[gnu::always_inline]] inline void InBoxLoop(const double* p, const double* r, const Visit& visit) const {
     std::uint32_t stack[64];
     int top = 0;
@@ -379,7 +568,7 @@ class KdTree {
       }
       for (std::uint32_t k = 0; k < nd.end - nd.begin; ++k) {
         bool inside = true;
-        for (std::uint32_t f = 0; f < n_ && inside; ++f) inside = std::fabs(p[f] - LeafValue(nd, k, f)) <= r[f];
+        for (std::uint32_t f = 0; f < n_ && inside; ++f) inside = std::fabs(p[f] - LeafValue<T>(nd, k, f)) <= r[f];
         if (inside) visit(ids_[nd.begin + k]);
       }
     }
@@ -387,17 +576,17 @@ class KdTree {
 
   // The loops compiled for the 256-bit vector unit. No fused multiply-add
   // is enabled, so every operation rounds as in the portable code.
-  template <class Measure, bool kWhere>
+  template <class Measure, bool kWhere, class T>
   [[gnu::target("avx2")]] void NearestWide(const double* p, float& best, std::uint32_t& where) const {
-    NearestLoop<Measure, kWhere>(p, best, where);
+    NearestLoop<Measure, kWhere, T>(p, best, where);
   }
-  template <class Measure, class Visit>
+  template <class Measure, class T, class Visit>
   [[gnu::target("avx2")]] void WithinWide(const double* p, double radius, const Visit& visit) const {
-    WithinLoop<Measure>(p, radius, visit);
+    WithinLoop<Measure, T>(p, radius, visit);
   }
-  template <class Visit>
+  template <class T, class Visit>
   [[gnu::target("avx2")]] void InBoxWide(const double* p, const double* r, const Visit& visit) const {
-    InBoxLoop(p, r, visit);
+    InBoxLoop<T>(p, r, visit);
   }
 
   std::uint32_t n_ = 0;
@@ -405,6 +594,12 @@ class KdTree {
   std::vector<Node> nodes_;
   std::vector<float> boxes_;
   std::vector<double> coords_;      // leaf by leaf, column by column
+  std::vector<float> narrow_;       // the same, when every value is a float
+  // Per node, a little less than half its box's largest width: its far
+  // bound from any point is at least the measure's term for that gap.
+  std::vector<float> reach_;
+  std::vector<float> childStore_;  // Children()'s, from childStart_ on
+  std::size_t childStart_ = 0;
   std::vector<std::uint32_t> ids_;  // position in the rows given, in tree order
 };
 

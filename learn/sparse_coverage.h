@@ -11,6 +11,7 @@
 
 #include "learn/keeper_queue.h"
 #include "learn/learning_parameters.h"
+#include "learn/uninitialized_allocator.h"
 #include "store/instance_table.h"
 
 namespace velk {
@@ -59,7 +60,7 @@ class SparseCoverage {
   std::vector<std::uint32_t> coveredLength_;
   std::size_t pairs_ = 0;
   std::vector<std::size_t> coverersBegin_;
-  std::vector<std::uint32_t> coverers_;
+  std::vector<std::uint32_t, UninitializedAllocator<std::uint32_t>> coverers_;
   std::vector<std::uint32_t> gone_;
   std::vector<std::uint32_t> removedRows_;
 };

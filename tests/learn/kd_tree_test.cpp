@@ -1,0 +1,141 @@
+// The k-d tree's queries against a scan of every row with the measures' own
+// steps: rows held as floats and as doubles, query points that are floats,
+// doubles between floats and beyond their range, magnitudes near the floats'
+// largest and smallest, radii placed exactly on distances, 1 to 19 inputs
+// (the bounds take features eight at a time, then the rest), portable and
+// vector unit's code.
+#include "learn/kd_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace velk {
+namespace {
+
+enum class Values { kGrid, kFloats, kDoubles, kHuge, kTiny, kBeyond };
+constexpr int kKinds = 6;
+
+// A value of the kind asked for (all but kDoubles and kBeyond floats); the
+// huge, tiny and beyond kinds mix in ordinary values.
+double Draw(Values kind, std::mt19937& rng) {
+  std::uniform_real_distribution<double> real(-1.0, 1.0);
+  switch (kind) {
+    case Values::kGrid: return static_cast<double>(rng() % 7) * 0.25;
+    case Values::kFloats: return static_cast<float>(real(rng));
+    case Values::kDoubles: return real(rng);
+    case Values::kHuge: {
+      const double scales[] = {1.0, 1e30, FLT_MAX / 2, FLT_MAX};
+      return static_cast<float>(real(rng) * scales[rng() % 4]);
+    }
+    case Values::kTiny: {
+      const double scales[] = {1.0, 1e-30, FLT_MIN, 1e-42};
+      return static_cast<float>(real(rng) * scales[rng() % 4]);
+    }
+    case Values::kBeyond: {
+      const double scales[] = {1.0, 1e300, 1e-300};
+      return real(rng) * scales[rng() % 3];
+    }
+  }
+  return 0.0;
+}
+
+struct Brute {
+  template <class Measure>
+  static std::vector<float> Distances(const InstanceTable& t, const std::vector<std::uint32_t>& rows, const double* p) {
+    std::vector<float> d;
+    for (const std::uint32_t r : rows) d.push_back(MeasureDistance<Measure>(p, t.inputs(r), t.NumInputs));
+    return d;
+  }
+};
+
+template <class Measure>
+void CheckQueries(const InstanceTable& t, const std::vector<std::uint32_t>& rows, const KdTree& tree,
+                  const std::vector<std::vector<double>>& points) {
+  for (const std::vector<double>& p : points) {
+    const std::vector<float> d = Brute::Distances<Measure>(t, rows, p.data());
+    // Nearest, from no bound and from one a row ties with.
+    for (const float start : {1e8f, d.empty() ? 1e8f : d[d.size() / 2]}) {
+      float expected = start;
+      for (const float v : d) expected = v < expected ? v : expected;
+      float best = start;
+      std::uint32_t at = static_cast<std::uint32_t>(rows.size());
+      tree.Nearest<Measure>(p.data(), best, at);
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(best), std::bit_cast<std::uint32_t>(expected));
+      if (expected < start) {
+        ASSERT_LT(at, rows.size());
+        ASSERT_EQ(d[at], expected);
+      }
+    }
+    // Within radii on distances, just below them, 0, negative and infinite.
+    std::vector<double> radii = {0.0, -1.0, std::numeric_limits<double>::infinity()};
+    if (!d.empty()) radii.push_back(*std::min_element(d.begin(), d.end()));
+    for (std::size_t k = 0; k < d.size(); k += 1 + d.size() / 5) {
+      radii.push_back(d[k]);
+      radii.push_back(std::nextafter(static_cast<double>(d[k]), 0.0));
+    }
+    for (const double radius : radii) {
+      std::vector<int> seen(rows.size(), 0);
+      tree.Within<Measure>(p.data(), radius, [&](std::uint32_t k) { ++seen[k]; });
+      for (std::size_t k = 0; k < rows.size(); ++k) {
+        ASSERT_EQ(seen[k], static_cast<double>(d[k]) <= radius ? 1 : 0) << "row " << k << " radius " << radius;
+      }
+    }
+  }
+}
+
+TEST(KdTree, QueriesMatchAScanOfEveryRow) {
+  std::mt19937 rng(1224u);
+  for (int round = 0; round < 48; ++round) {
+    const auto kind = static_cast<Values>(round % kKinds);
+    const auto inputs = static_cast<std::uint32_t>(1 + rng() % 19);
+    const auto count = static_cast<std::uint32_t>(round % 4 == 3 ? 200 + rng() % 300 : 1 + rng() % 80);
+    InstanceTable t;
+    t.Reshape(inputs, 1, count);
+    for (std::uint32_t k = 0; k < count; ++k) {
+      if (k > 0 && rng() % 5 == 0) {
+        std::copy_n(t.inputs(rng() % k), inputs, t.inputs(k));
+      } else {
+        for (std::uint32_t f = 0; f < inputs; ++f) t.inputs(k)[f] = Draw(kind, rng);
+      }
+    }
+    std::vector<std::uint32_t> rows;
+    for (std::uint32_t k = 0; k < count; ++k) {
+      if (rng() % 4 != 0) rows.push_back(k);
+    }
+    // Points: the table's rows (in the tree or not), and new ones of every kind.
+    std::vector<std::vector<double>> points;
+    for (std::uint32_t k = 0; k < count; k += 1 + count / 6) {
+      points.emplace_back(t.inputs(k), t.inputs(k) + inputs);
+      // Just off the row, nearer the float below it than the row itself.
+      std::vector<double> off = points.back();
+      for (double& v : off) {
+        const auto near = static_cast<float>(v);
+        v -= 0.6 * (static_cast<double>(std::nextafter(near, HUGE_VALF)) - near);
+      }
+      points.push_back(off);
+    }
+    for (const Values other : {Values::kFloats, Values::kDoubles, Values::kHuge, Values::kTiny, Values::kBeyond}) {
+      std::vector<double> p(inputs);
+      for (double& v : p) v = Draw(other, rng);
+      points.push_back(p);
+    }
+    KdTree tree(t, rows);
+    for (const bool wide : {false, true}) {
+      tree.AllowWide(wide);
+      SCOPED_TRACE(::testing::Message() << "round " << round << " inputs " << inputs << " rows " << rows.size()
+                                        << " wide " << tree.wide());
+      CheckQueries<measure::Hamming>(t, rows, tree, points);
+      CheckQueries<measure::Euclidian>(t, rows, tree, points);
+      CheckQueries<measure::Square>(t, rows, tree, points);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velk
