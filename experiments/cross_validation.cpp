@@ -194,12 +194,13 @@ Status CrossValidate(Workbench& wb, const std::string& dataBase, const std::stri
   std::vector<FoldFigures> results(folds);
   std::vector<ConfusionTally> tallies(folds);
   std::vector<Status> statuses(folds, Status::Ok());
-  // The folds share the threads; a fold's own sweeps get what is left over.
-  const unsigned workers = std::min<unsigned>(TrainingThreads(wb.training), folds);
-  const unsigned inner = std::max(1u, TrainingThreads(wb.training) / workers);
+  // The folds share the threads; a fold's own sweeps take up those left
+  // idle.
+  const unsigned threads = TrainingThreads(wb.training);
+  const unsigned inner = threads;
   const bool showProgress = wb.settings.DisplayInfo != 0;
   ParallelJobs(
-      folds, workers, {},
+      folds, threads, {},
       [&](std::size_t block) {
         if (wb.StopRequested()) return;
         const auto fold = static_cast<std::uint32_t>(block + 1);

@@ -304,18 +304,14 @@ Status RandomTestRun::Run(std::ostream& report, std::ostream& table) {
     return Status::OutOfMemory("Out of Memory creating partitions (copied).");
   }
   const unsigned threads = TrainingThreads(wb_.training);
-  // The runs share the threads; a run's own sweeps get what is left over.
-  const auto jobs = static_cast<unsigned>(std::min<std::size_t>(partitions_.size(), threads));
-  const unsigned workers = RunsCarryRadii(settings) ? 1u : std::max(1u, jobs);
-  const unsigned inner = std::max(1u, threads / workers);
-  // The largest training parts start first; the replay still goes in order.
-  std::vector<double> rows;
-  rows.reserve(partitions_.size());
-  for (const DrawnPartition& partition : partitions_) {
-    rows.push_back(static_cast<double>(TrainingPart(partition.partitionSize, drawPool_.NumInstances)));
-  }
+  // The runs share the threads; a run's own sweeps take up those left idle.
+  const unsigned workers = RunsCarryRadii(settings) ? 1u : threads;
+  const unsigned inner = threads;
+  // The runs start in the order of the replay, which then writes the files
+  // of the first while the later ones still run: a small training part
+  // leaves a large test part, so the runs of every size cost about the same.
   ParallelJobs(
-      partitions_.size(), workers, LongestFirst(rows), [&](std::size_t job) { RunJob(job, inner); },
+      partitions_.size(), workers, {}, [&](std::size_t job) { RunJob(job, inner); },
       [&](std::size_t finished) { ReplayUpTo(finished, report, table); });
   // The files every run rewrites end as the last run replayed left them.
   const Status flushed = latest_.Flush();
