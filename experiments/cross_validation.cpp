@@ -11,9 +11,11 @@
 #include <sstream>
 
 #include "experiments/cross_validation_report.h"
+#include "experiments/files_side_by_side.h"
 #include "experiments/fold_file.h"
 #include "learn/accuracy_check.h"
 #include "learn/example_file.h"
+#include "learn/examples_ahead.h"
 #include "learn/parallel.h"
 #include "learn/parallel_jobs.h"
 #include "learn/predictions_file.h"
@@ -127,7 +129,8 @@ Status PlanCrossValidation(const Workbench& wb, const std::string& dataBase, con
   scratch.settings = wb.settings;
   scratch.settings.DisplayInfo = 0;
   scratch.named.options = wb.named.options;
-  if (Status s = CreateDataSet(scratch, dataBase); !s) return s;
+  const InstanceValuesAhead ahead = InstanceValuesOnThreads(TrainingThreads(wb.training));
+  if (Status s = CreateDataSet(scratch, dataBase, ahead); !s) return s;
   const std::uint32_t examples = scratch.table.NumInstances;
   FoldAssignment assignment;
   if (!choice.foldFile.empty()) {
@@ -225,7 +228,8 @@ Status CrossValidate(Workbench& wb, const std::string& dataBase, const std::stri
       choice.foldFile.empty()
           ? Format("%u folds, stratified, seed %llu", folds, static_cast<unsigned long long>(choice.seed))
           : Format("%u folds from the fold file \"%s\"", folds, BareName(choice.foldFile).c_str());
-  return SaveCrossValidation(figures, BareName(dataBase), figures.folding, PooledMatrix(figures), resultBase);
+  return SaveCrossValidation(figures, BareName(dataBase), figures.folding, PooledMatrix(figures), resultBase,
+                             FilesSideBySide(threads));
 }
 
 }  // namespace velk

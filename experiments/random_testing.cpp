@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "experiments/files_side_by_side.h"
 #include "experiments/latest_writes.h"
 #include "experiments/random_generator.h"
 #include "experiments/random_test_report.h"
@@ -20,6 +21,7 @@
 #include "experiments/test_part_writer.h"
 #include "learn/accuracy_check.h"
 #include "learn/example_file.h"
+#include "learn/examples_ahead.h"
 #include "learn/parallel.h"
 #include "learn/parallel_jobs.h"
 #include "learn/training.h"
@@ -209,7 +211,8 @@ Status RandomTestRun::CheckBeforeStart() {
   scratch.settings = settings;
   scratch.settings.DisplayInfo = 0;
   scratch.named.options = wb_.named.options;
-  if (Status s = CreateDataSet(scratch, dataBase_); !s) return s;
+  const InstanceValuesAhead ahead = InstanceValuesOnThreads(TrainingThreads(wb_.training));
+  if (Status s = CreateDataSet(scratch, dataBase_, ahead); !s) return s;
   const std::uint32_t poolCount = scratch.table.NumInstances;
   for (std::uint32_t s = settings.PartitionStart; s <= settings.PartitionEnd; s += settings.PartitionStep) {
     if (Status check = CheckDrawReach(dataFile, s, poolCount); !check) return check;
@@ -314,7 +317,7 @@ Status RandomTestRun::Run(std::ostream& report, std::ostream& table) {
       partitions_.size(), workers, {}, [&](std::size_t job) { RunJob(job, inner); },
       [&](std::size_t finished) { ReplayUpTo(finished, report, table); });
   // The files every run rewrites end as the last run replayed left them.
-  const Status flushed = latest_.Flush();
+  const Status flushed = latest_.Flush(FilesSideBySide(threads));
   if (failure_ && !flushed) failure_ = flushed;
   return failure_;
 }

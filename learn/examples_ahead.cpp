@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <istream>
+#include <new>
+#include <string>
 
 #include "learn/parallel.h"
 #include "store/field_reader.h"
@@ -91,6 +94,35 @@ FieldsParsed ParseFieldsInParallel(std::string_view text, std::size_t values, un
     all.insert(all.end(), piece.values.begin(), piece.values.begin() + static_cast<std::ptrdiff_t>(take));
   }
   return parsed;
+}
+
+InstanceValuesAhead InstanceValuesOnThreads(unsigned workers) {
+  if (workers <= 1) return {};
+  return [workers](std::istream& in, std::uint64_t values) -> std::optional<std::vector<float>> {
+    std::streambuf& buffer = *in.rdbuf();
+    const std::streampos start = buffer.pubseekoff(0, std::ios::cur, std::ios::in);
+    if (start == std::streampos(-1)) return std::nullopt;
+    const std::streampos end = buffer.pubseekoff(0, std::ios::end, std::ios::in);
+    const bool back = buffer.pubseekpos(start, std::ios::in) == start;
+    if (end == std::streampos(-1) || !back) return std::nullopt;
+    const std::streamoff rest = end - start;
+    if (rest < 0 || static_cast<std::size_t>(rest) < ParallelReadingFrom() ||
+        static_cast<std::size_t>(rest) > kMostReadWhole) {
+      return std::nullopt;
+    }
+    std::optional<std::vector<float>> parsed;
+    try {
+      std::string text(static_cast<std::size_t>(rest), '\0');
+      text.resize(static_cast<std::size_t>(buffer.sgetn(text.data(), rest)));
+      parsed = std::move(ParseFieldsInParallel(text, static_cast<std::size_t>(values), workers).values);
+    } catch (const std::bad_alloc&) {
+      parsed.reset();
+    }
+    // Without every value the examples are read again, field by field, from
+    // where they start (a position already gone back to once).
+    if (!parsed) buffer.pubseekpos(start, std::ios::in);
+    return parsed;
+  };
 }
 
 std::size_t ParallelReadingFrom() { return parallelFrom.load(std::memory_order_relaxed); }

@@ -1,5 +1,5 @@
-// The examples of a test or classification file parsed at once on several
-// threads: the text is cut at white space into a few pieces per thread, the
+// The examples of a test, classification or instance file parsed at once on
+// several threads: the text is cut at white space into a few pieces per thread, the
 // pieces are parsed side by side and their counts and values laid end to end
 // in order.
 #pragma once
@@ -9,6 +9,8 @@
 #include <optional>
 #include <string_view>
 #include <vector>
+
+#include "store/instance_file.h"
 
 namespace velk {
 
@@ -41,5 +43,11 @@ void SetParallelReadingFrom(std::size_t bytes);
 /// memory together. Larger files are read a piece at a time and field by
 /// field.
 inline constexpr std::size_t kMostReadWhole = std::size_t{32} << 20;
+
+/// The values of an instance file's examples read whole and parsed on
+/// `workers` threads, for ReadInstanceFile, when the rest of the file after
+/// its counts holds ParallelReadingFrom() to kMostReadWhole bytes; with one
+/// worker, an empty reader (field by field).
+InstanceValuesAhead InstanceValuesOnThreads(unsigned workers);
 
 }  // namespace velk

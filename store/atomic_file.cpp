@@ -1,10 +1,14 @@
 // The temporary-file-and-rename protocol over POSIX calls.
 #include "store/atomic_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
+#include <memory>
+#include <new>
 #include <mutex>
 #include <utility>
 
@@ -49,8 +53,10 @@ std::string ResolvedPath(const std::string& target) {
   return resolved;
 }
 
-// Makes the rename itself durable; where the system cannot sync a folder
-// the content is in place all the same.
+int MakeTemporary(std::string& pattern) { return ::mkostemp(pattern.data(), O_CLOEXEC); }
+
+}  // namespace
+
 void SyncFolderOf(const std::string& path) {
   const std::string folder = DirectoryOf(path);
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -58,10 +64,6 @@ void SyncFolderOf(const std::string& path) {
   ::fsync(fd);
   ::close(fd);
 }
-
-int MakeTemporary(std::string& pattern) { return ::mkostemp(pattern.data(), O_CLOEXEC); }
-
-}  // namespace
 
 void IgnoreFileSizeSignal() {
   static std::once_flag once;
@@ -79,6 +81,7 @@ void AtomicFile::Discard() {
   fd_ = -1;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
+  synced_ = false;
 }
 
 FileWriteFailure AtomicFile::Fail(FileWriteFailure failure, int error) {
@@ -129,18 +132,32 @@ FileWriteFailure AtomicFile::Open() {
 }
 
 FileWriteFailure AtomicFile::Commit() {
+  if (const FileWriteFailure failure = Sync(); failure != FileWriteFailure::None) return failure;
+  if (const FileWriteFailure failure = Install(); failure != FileWriteFailure::None) return failure;
+  SyncFolderOf(path_);
+  return FileWriteFailure::None;
+}
+
+FileWriteFailure AtomicFile::Sync() {
   if (fd_ < 0) return Fail(FileWriteFailure::CannotWrite, error_);
   stream_.flush();
   if (!stream_ || buffer_->error() != 0) {
     return Fail(FileWriteFailure::CannotWrite, buffer_->error() != 0 ? buffer_->error() : EIO);
   }
   if (::fsync(fd_) != 0) return Fail(FileWriteFailure::CannotWrite, errno);
+  stream_.rdbuf(nullptr);
+  buffer_.reset();
   const int fd = std::exchange(fd_, -1);
   if (::close(fd) != 0) return Fail(FileWriteFailure::CannotWrite, errno);
+  synced_ = true;
+  return FileWriteFailure::None;
+}
+
+FileWriteFailure AtomicFile::Install() {
+  if (!synced_) return Fail(FileWriteFailure::CannotWrite, error_);
   if (::rename(temporary_.c_str(), path_.c_str()) != 0) return Fail(FileWriteFailure::CannotWrite, errno);
   temporary_.clear();
   Discard();
-  SyncFolderOf(path_);
   return FileWriteFailure::None;
 }
 
@@ -180,6 +197,58 @@ Status WriteFileAtomically(const std::string& target, std::string_view what,
   if (Status s = file.Begin(what); !s) return s;
   if (Status s = write(file.stream()); !s) return s;
   return file.Finish(Status::Ok(), what);
+}
+
+Status WriteFilesInOrder(const std::vector<FileToWrite>& files, const ForEachIndex& each) {
+  if (!each) {
+    for (const FileToWrite& file : files) {
+      if (Status s = WriteFileAtomically(file.target, file.what, file.write); !s) return s;
+    }
+    return Status::Ok();
+  }
+  std::vector<std::unique_ptr<AtomicFile>> opened(files.size());
+  std::vector<Status> written(files.size(), Status::Ok());
+  std::vector<std::exception_ptr> thrown(files.size());
+  each(files.size(), [&](std::size_t k) {
+    const FileToWrite& file = files[k];
+    try {
+      opened[k] = std::make_unique<AtomicFile>(file.target);
+      AtomicFile& out = *opened[k];
+      written[k] = out.Begin(file.what);
+      if (written[k]) written[k] = file.write(out.stream());
+      if (!written[k]) return;
+      // As Finish puts it: a write that failed, or a file not synced.
+      if (const FileWriteFailure failure = out.Sync(); failure != FileWriteFailure::None) {
+        written[k] = Status::Fail(FileWriteFailureText(failure, file.what, file.target));
+      }
+    } catch (...) {
+      thrown[k] = std::current_exception();
+    }
+  });
+  // The renames go in order up to the first failure, or to a writer that
+  // threw, which then throws here; every folder that got one is synced once.
+  Status result = Status::Ok();
+  std::vector<std::string> folders;
+  std::vector<std::string> inFolder;  // a file renamed in each
+  std::exception_ptr rethrow;
+  for (std::size_t k = 0; k < files.size() && result && !rethrow; ++k) {
+    if (thrown[k]) {
+      rethrow = thrown[k];
+    } else if (!written[k]) {
+      result = written[k];
+    } else {
+      const std::string path = opened[k]->path();
+      if (const FileWriteFailure failure = opened[k]->Install(); failure != FileWriteFailure::None) {
+        result = Status::Fail(FileWriteFailureText(failure, files[k].what, files[k].target));
+      } else if (std::find(folders.begin(), folders.end(), DirectoryOf(path)) == folders.end()) {
+        folders.push_back(DirectoryOf(path));
+        inFolder.push_back(path);
+      }
+    }
+  }
+  for (const std::string& path : inFolder) SyncFolderOf(path);
+  if (rethrow) std::rethrow_exception(rethrow);
+  return result;
 }
 
 }  // namespace velk

@@ -3,11 +3,13 @@
 // complete and on the disk. Every file the program writes goes through here.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/descriptor_buffer.h"
 #include "store/status.h"
@@ -41,6 +43,11 @@ class AtomicFile {
   std::ostream& stream() { return stream_; }
   /// Puts the complete content in place of the target.
   FileWriteFailure Commit();
+  /// Commit in two steps, for files put in place together: Sync flushes the
+  /// content, syncs and closes the temporary; Install renames it over the
+  /// target, which SyncFolderOf(path()) then makes durable.
+  FileWriteFailure Sync();
+  FileWriteFailure Install();
 
   /// Open, with a failure as its message: "Can not create the WHAT ..." or
   /// "... it is not a regular file.".
@@ -53,8 +60,10 @@ class AtomicFile {
   /// success.
   Status Finish(Status status, std::string_view what);
 
-  /// The file this replaces, as given.
+  /// The file this replaces, as given, and with a symbolic link resolved
+  /// (once opened).
   const std::string& target() const { return target_; }
+  const std::string& path() const { return path_; }
   /// The errno of the failure, 0 when none was given.
   int error() const { return error_; }
 
@@ -67,6 +76,7 @@ class AtomicFile {
   std::string temporary_;
   int fd_ = -1;
   int error_ = 0;
+  bool synced_ = false;  // the temporary is complete, synced and closed
   std::optional<DescriptorBuffer> buffer_;
   std::ostream stream_{nullptr};
 };
@@ -81,5 +91,28 @@ std::string FileWriteFailureText(FileWriteFailure failure, std::string_view what
 /// disk. `what` names the kind of file in the messages ("model file").
 Status WriteFileAtomically(const std::string& target, std::string_view what,
                            const std::function<Status(std::ostream&)>& write);
+
+/// Syncs the folder that holds `path`, making a rename within it durable;
+/// where the system cannot sync a folder the file is in place all the same.
+void SyncFolderOf(const std::string& path);
+
+/// One file of a WriteFilesInOrder.
+struct FileToWrite {
+  std::string target;
+  std::string what;
+  std::function<Status(std::ostream&)> write;
+};
+
+/// Calls body(k) once for every k in 0..count-1, on any threads, returning
+/// when all calls have.
+using ForEachIndex = std::function<void(std::size_t count, const std::function<void(std::size_t)>& body)>;
+
+/// Writes `files` as WriteFileAtomically does one after another, up to the
+/// first that fails, whose failure is the result; the files after it stay
+/// as they were. Without `each` that is what it does; with it the files are
+/// written and synced side by side through `each`, then renamed in order up
+/// to the first failure, and each folder is synced once: the same files
+/// and messages, every target with its old or its new whole content.
+Status WriteFilesInOrder(const std::vector<FileToWrite>& files, const ForEachIndex& each);
 
 }  // namespace velk

@@ -1,6 +1,7 @@
 // Reading an instance file into a fresh table, then swapping it in.
 #include "store/instance_file.h"
 
+#include <algorithm>
 #include <fstream>
 #include <ios>
 #include <new>
@@ -64,7 +65,8 @@ Status ReadValues(FieldReader& reader, const std::string& file, std::uint32_t ex
 
 }  // namespace
 
-Status ReadInstanceFile(Workbench& wb, std::istream& in, const std::string& fileName) {
+Status ReadInstanceFile(Workbench& wb, std::istream& in, const std::string& fileName,
+                        const InstanceValuesAhead& ahead) {
   FieldReader reader(in);
   if (!reader.SkipPast('#')) {
     return Status::Fail(Format("The instance file \"%s\" ends before its \"#\".", fileName.c_str()));
@@ -73,6 +75,14 @@ Status ReadInstanceFile(Workbench& wb, std::istream& in, const std::string& file
   if (Status s = ReadCount(reader, fileName, "inputs", kInputCapacity, numInputs); !s) return s;
   if (Status s = ReadCount(reader, fileName, "outputs", kOutputCapacity, numOutputs); !s) return s;
   if (Status s = ReadCount(reader, fileName, "instances", kInstanceCapacity, numInstances); !s) return s;
+
+  // Values read ahead are all there and all finite: no example can fail to
+  // read, so taking them gives what the field-by-field reading gives.
+  std::optional<std::vector<float>> values;
+  const std::uint64_t width = std::uint64_t{numInputs} + numOutputs;
+  if (ahead) values = ahead(in, width * numInstances);
+  if (values && values->size() != width * numInstances) values.reset();
+  const float* next = values ? values->data() : nullptr;
 
   // Rows grow as the examples arrive, so a count that the file does not back
   // with values never allocates more than the file holds.
@@ -96,6 +106,12 @@ Status ReadInstanceFile(Workbench& wb, std::istream& in, const std::string& file
       return Status::OutOfMemory(Format("Out of Memory when loading Instances (%s).", vector));
     }
     fresh.NumInstances = k + 1;
+    if (next != nullptr) {
+      std::copy_n(next, numInputs, fresh.inputs(k));
+      std::copy_n(next + numInputs, numOutputs, fresh.outputs(k));
+      next += width;
+      continue;
+    }
     if (Status s = ReadValues(reader, fileName, k + 1, numInputs, numInstances, fresh.inputs(k)); !s) return s;
     if (Status s = ReadValues(reader, fileName, k + 1, numOutputs, numInstances, fresh.outputs(k)); !s) return s;
   }
@@ -110,12 +126,12 @@ Status ReadInstanceFile(Workbench& wb, std::istream& in, const std::string& file
   return Status::Ok();
 }
 
-Status CreateInstances(Workbench& wb, const std::string& base) {
+Status CreateInstances(Workbench& wb, const std::string& base, const InstanceValuesAhead& ahead) {
   const std::string fileName = WithExtension(base, ".net");
   std::ifstream in;
   if (!OpenInputFile(in, fileName)) return Status::Fail(Format("Can not open the instance file \"%s\".", fileName.c_str()));
   try {
-    return ReadInstanceFile(wb, in, fileName);
+    return ReadInstanceFile(wb, in, fileName, ahead);
   } catch (const std::ios_base::failure&) {
     // The file buffer throws when the system refuses a read part-way.
     return Status::Fail(Format("Can not read the instance file \"%s\".", fileName.c_str()));

@@ -39,9 +39,9 @@ std::string DataSetFileName(const std::string& name) {
   return DataFileKindOf(name) == DataFileKind::Native ? WithExtension(name, ".net") : name;
 }
 
-Status CreateDataSet(Workbench& wb, const std::string& name) {
+Status CreateDataSet(Workbench& wb, const std::string& name, const InstanceValuesAhead& ahead) {
   if (DataFileKindOf(name) != DataFileKind::Native) return CreateNamedInstances(wb, name);
-  if (Status s = CreateInstances(wb, name); !s) return s;
+  if (Status s = CreateInstances(wb, name, ahead); !s) return s;
   wb.named.schema.reset();
   return Status::Ok();
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "store/instance_file.h"
 #include "store/named_data_set.h"
 #include "store/status.h"
 #include "store/workbench.h"
@@ -24,8 +25,9 @@ std::string DataSetFileName(const std::string& name);
 
 /// Replaces the table with the data set `name` stands for: a CSV or ARFF
 /// file read with wb.named.options (its schema kept), or the instance file
-/// name + ".net" (no schema). Refused loads change nothing.
-Status CreateDataSet(Workbench& wb, const std::string& name);
+/// name + ".net" (no schema), its values read through `ahead` when given.
+/// Refused loads change nothing.
+Status CreateDataSet(Workbench& wb, const std::string& name, const InstanceValuesAhead& ahead = {});
 
 /// The same from data already read; `fileName` names it in messages.
 Status CreateNamedInstancesFrom(Workbench& wb, const NamedDataSet& data, const std::string& fileName);

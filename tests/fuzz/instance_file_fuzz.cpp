@@ -1,11 +1,14 @@
 // Fuzzes the instance file reader. A refused file must leave the table and
 // the settings exactly as they were; an accepted one gives a consistent table
-// whose rows are all active, unprocessed and with zero radii.
+// whose rows are all active, unprocessed and with zero radii. Every file is
+// also read with its values parsed whole on three threads (the size
+// threshold lowered to nothing), which must give the same table and message.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
 #include <string>
 
+#include "learn/examples_ahead.h"
 #include "store/instance_file.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -28,10 +31,21 @@ Workbench& Session() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool everyFileWhole = (SetParallelReadingFrom(0), true);
+  (void)everyFileWhole;
   Workbench& wb = Session();
   const fuzz::Snapshot before(wb);
-  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  std::istringstream threadedIn(text);
+  const Status threaded = ReadInstanceFile(wb, threadedIn, "fuzz.net", InstanceValuesOnThreads(3));
+  const InstanceTable threadedTable = wb.table;
+  wb.table = before.table;
+  std::istringstream in(text);
   const Status status = ReadInstanceFile(wb, in, "fuzz.net");
+  if (threaded.ok() != status.ok() || threaded.message().text != status.message().text ||
+      !fuzz::SameTable(threadedTable, wb.table)) {
+    fuzz::Fail("instance file: three threads read it otherwise than one");
+  }
   if (!status.ok()) {
     if (status.message().text.empty()) fuzz::Fail("instance file: a refusal without a message");
     fuzz::RequireUnchanged(before, wb, "instance file");

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/resource.h>
@@ -255,6 +257,57 @@ TEST(AtomicFile, AFileSizeLimitIsAReportedFailureAndTheSessionGoesOn) {
   EXPECT_EQ(ReadFile(target), "earlier model\n");
   EXPECT_EQ(ReadFile(dir.File("small.sav")), "small\n");
   EXPECT_EQ(FolderEntries(dir), (std::vector<std::string>{"model.sav", "small.sav"}));
+}
+
+// Three files written one after another and side by side (each on a thread
+// of its own): the same message, the same files, no temporary left; a
+// failure keeps the files after it as they were.
+TEST(WriteFilesInOrder, SideBySideLeavesWhatOneAfterAnotherLeaves) {
+  const ForEachIndex threads = [](std::size_t count, const std::function<void(std::size_t)>& body) {
+    std::vector<std::thread> running;
+    for (std::size_t k = 0; k < count; ++k) running.emplace_back(body, k);
+    for (std::thread& t : running) t.join();
+  };
+  enum class Fault { None, SecondIsAFolder, SecondWriterFails };
+  for (const Fault fault : {Fault::None, Fault::SecondIsAFolder, Fault::SecondWriterFails}) {
+    SCOPED_TRACE(static_cast<int>(fault));
+    std::string outcomes[2];
+    for (int sideBySide = 0; sideBySide < 2; ++sideBySide) {
+      TempDir dir;
+      std::vector<FileToWrite> files;
+      for (const char* name : {"a.csv", "b.csv", "c.csv"}) {
+        const std::string target = dir.File(name);
+        if (fault == Fault::SecondIsAFolder && std::string(name) == "b.csv") {
+          fs::create_directory(target);
+        } else {
+          WriteFile(target, std::string("earlier ") + name);
+        }
+        const bool fails = fault == Fault::SecondWriterFails && std::string(name) == "b.csv";
+        files.push_back({target, "table", [fails, name](std::ostream& out) {
+                           out << "new " << name;
+                           return fails ? Status::Fail("Can not make b.") : Status::Ok();
+                         }});
+      }
+      const Status s = WriteFilesInOrder(files, sideBySide ? threads : ForEachIndex{});
+      std::string& outcome = outcomes[sideBySide];
+      outcome = s.ok() ? "ok" : s.message().text;
+      for (const std::string& name : FolderEntries(dir)) {
+        outcome += "\n" + name + ": " + (fs::is_directory(dir.File(name)) ? "folder" : ReadFile(dir.File(name)));
+      }
+      for (std::string at = dir.path().string() + "/"; outcome.find(at) != std::string::npos;) {
+        outcome.erase(outcome.find(at), at.size());
+      }
+    }
+    EXPECT_EQ(outcomes[1], outcomes[0]);
+    if (fault == Fault::None) {
+      EXPECT_EQ(outcomes[1], "ok\na.csv: new a.csv\nb.csv: new b.csv\nc.csv: new c.csv");
+    }
+    if (fault == Fault::SecondIsAFolder) {
+      EXPECT_EQ(outcomes[1],
+                "Can not write the table \"b.csv\": it is not a regular file.\na.csv: new a.csv\nb.csv: "
+                "folder\nc.csv: earlier c.csv");
+    }
+  }
 }
 
 }  // namespace
