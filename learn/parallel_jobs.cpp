@@ -9,6 +9,7 @@
 #include <mutex>
 #include <numeric>
 
+#include "learn/parallel.h"
 #include "learn/worker_pool.h"
 
 namespace velk {
@@ -37,12 +38,15 @@ void ParallelJobs(std::size_t jobs, unsigned threads, const std::vector<std::siz
   if (workers <= 1) return RunInOrder(jobs, work, done);
 
   std::atomic<std::size_t> next{0};
+  std::atomic<std::size_t> finishedJobs{0};
   std::atomic<unsigned> started{0};
   std::mutex mutex;
   std::condition_variable finishedOne;
   std::vector<char> finished(jobs, 0);
-  // Runs jobs until none is left to take.
+  // Runs jobs until none is left to take; their sweeps are open to the
+  // threads that help.
   auto take = [&] {
+    const SharedBlocks shared;
     for (;;) {
       const std::size_t k = next.fetch_add(1, std::memory_order_relaxed);
       if (k >= jobs) return;
@@ -52,15 +56,18 @@ void ParallelJobs(std::size_t jobs, unsigned threads, const std::vector<std::siz
         const std::lock_guard<std::mutex> lock(mutex);
         finished[job] = 1;
       }
+      if (finishedJobs.fetch_add(1, std::memory_order_acq_rel) + 1 == jobs) WakeBlockHelpers();
       finishedOne.notify_one();
     }
   };
-  // The threads the jobs leave over wait in the pool for the jobs' sweeps.
-  KeepHelpers(threads);
-  RunWithHelpers(workers, [&](unsigned helper) {
+  const auto allFinished = [&] { return finishedJobs.load(std::memory_order_acquire) == jobs; };
+  // The helpers that start first take the jobs; the others, and those out
+  // of jobs, help the sweeps of the jobs still running.
+  RunWithHelpers(threads, [&](unsigned helper) {
     if (helper != 0) {
       started.fetch_add(1, std::memory_order_relaxed);
-      return take();
+      take();
+      return HelpOpenBlocks(allFinished);
     }
     std::size_t prefix = 0;
     while (prefix < jobs) {

@@ -12,8 +12,9 @@ namespace velk {
 
 /// Runs work(job) for every job 0..jobs-1 on min(threads, jobs) pooled
 /// threads (RunWithHelpers), which take the jobs in the order `start` lists
-/// (a permutation of 0..jobs-1; empty: 0, 1, ...); the rest of the `threads`
-/// wait in the pool, where the jobs' own parallel sweeps take them up. The
+/// (a permutation of 0..jobs-1; empty: 0, 1, ...); the jobs' own sweeps
+/// (ParallelBlocks) are shared (SharedBlocks) with the rest of the `threads`
+/// and with the job threads once out of jobs (HelpOpenBlocks). The
 /// calling thread does none of the work unless no thread can be started for
 /// it: it calls done(p), with rising p, as soon as jobs 0..p-1 are all
 /// finished, and done(jobs) last. With one thread, or one job, the calling

@@ -92,21 +92,6 @@ class WorkerPool {
     TakeBack(handed, open);
   }
 
-  void Keep(unsigned helpers) {
-    std::vector<Helper*> fresh;
-    try {
-      std::lock_guard<std::mutex> lock(mutex_);
-      while (all_.size() < helpers) {
-        all_.push_back(std::make_unique<Helper>());
-        fresh.push_back(all_.back().get());
-        idle_.push_back(fresh.back());
-      }
-    } catch (const std::bad_alloc&) {
-      // fewer helpers wait
-    }
-    if (!fresh.empty()) Launch(std::move(fresh));
-  }
-
  private:
   static void Hand(Helper& helper, OpenTask& open, unsigned index) {
     helper.index = index;
@@ -208,6 +193,5 @@ void RunWithHelpers(unsigned helpers, const std::function<void(unsigned)>& task)
   Pool().Run(helpers, task);
 }
 
-void KeepHelpers(unsigned helpers) { Pool().Keep(helpers); }
 
 }  // namespace velk

@@ -16,8 +16,4 @@ namespace velk {
 /// time are taken: the pool does not grow for it.
 void RunWithHelpers(unsigned helpers, const std::function<void(unsigned helper)>& task);
 
-/// Starts helpers, idle, until the pool holds at least `helpers`: those that
-/// the nested tasks of a run on fewer helpers may take up.
-void KeepHelpers(unsigned helpers);
-
 }  // namespace velk
