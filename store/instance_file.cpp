@@ -89,6 +89,17 @@ Status ReadInstanceFile(Workbench& wb, std::istream& in, const std::string& file
   InstanceTable fresh;
   fresh.NumInputs = numInputs;
   fresh.NumOutputs = numOutputs;
+  if (next != nullptr) {
+    // The file backs every row: their room is taken at once, instead of
+    // growing (and moving) the blocks while other threads run.
+    try {
+      fresh.inputValues.reserve(std::size_t{numInputs} * numInstances);
+      fresh.radiusValues.reserve(std::size_t{numInputs} * numInstances);
+      fresh.outputValues.reserve(std::size_t{numOutputs} * numInstances);
+    } catch (const std::bad_alloc&) {
+      // the rows grow one by one, and fail where they always have
+    }
+  }
   const bool showProgress = wb.settings.DisplayInfo != 0;
   for (std::uint32_t k = 0; k < numInstances; ++k) {
     if (showProgress) {
