@@ -133,6 +133,7 @@ class RandomTestRun {
 
   const std::string& reportFile() const { return reportFile_; }
   const std::string& tableFile() const { return tableFile_; }
+  ForEachIndex filesSideBySide() const { return FilesSideBySide(TrainingThreads(wb_.training)); }
 
   Status CheckBeforeStart();
   void SetRunner(const PartitionRunner* runner) { runner_ = runner; }
@@ -317,7 +318,7 @@ Status RandomTestRun::Run(std::ostream& report, std::ostream& table) {
       partitions_.size(), workers, {}, [&](std::size_t job) { RunJob(job, inner); },
       [&](std::size_t finished) { ReplayUpTo(finished, report, table); });
   // The files every run rewrites end as the last run replayed left them.
-  const Status flushed = latest_.Flush(FilesSideBySide(threads));
+  const Status flushed = latest_.Flush(filesSideBySide());
   if (failure_ && !flushed) failure_ = flushed;
   return failure_;
 }
@@ -501,8 +502,7 @@ Status CheckAndRun(RandomTestRun& run) {
   if (Status s = BeginExperimentFile(table, "size table", run.tableFile()); !s) return s;
   if (Status s = run.StartReport(report.stream()); !s) return s;
   if (Status s = run.Run(report.stream(), table.stream()); !s) return s;
-  if (Status s = report.Finish(Status::Ok(), "random testing report"); !s) return s;
-  return table.Finish(Status::Ok(), "size table");
+  return FinishInOrder({{&report, "random testing report"}, {&table, "size table"}}, run.filesSideBySide());
 }
 
 }  // namespace

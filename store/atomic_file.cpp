@@ -199,34 +199,13 @@ Status WriteFileAtomically(const std::string& target, std::string_view what,
   return file.Finish(Status::Ok(), what);
 }
 
-Status WriteFilesInOrder(const std::vector<FileToWrite>& files, const ForEachIndex& each) {
-  if (!each) {
-    for (const FileToWrite& file : files) {
-      if (Status s = WriteFileAtomically(file.target, file.what, file.write); !s) return s;
-    }
-    return Status::Ok();
-  }
-  std::vector<std::unique_ptr<AtomicFile>> opened(files.size());
-  std::vector<Status> written(files.size(), Status::Ok());
-  std::vector<std::exception_ptr> thrown(files.size());
-  each(files.size(), [&](std::size_t k) {
-    const FileToWrite& file = files[k];
-    try {
-      opened[k] = std::make_unique<AtomicFile>(file.target);
-      AtomicFile& out = *opened[k];
-      written[k] = out.Begin(file.what);
-      if (written[k]) written[k] = file.write(out.stream());
-      if (!written[k]) return;
-      // As Finish puts it: a write that failed, or a file not synced.
-      if (const FileWriteFailure failure = out.Sync(); failure != FileWriteFailure::None) {
-        written[k] = Status::Fail(FileWriteFailureText(failure, file.what, file.target));
-      }
-    } catch (...) {
-      thrown[k] = std::current_exception();
-    }
-  });
-  // The renames go in order up to the first failure, or to a writer that
-  // threw, which then throws here; every folder that got one is synced once.
+namespace {
+
+// Renames the files written and synced (written[k] a success) over their
+// targets in order, up to the first failure or a writer that threw, which
+// then throws here; every folder that got one is synced once.
+Status InstallInOrder(const std::vector<AtomicFile*>& files, const std::vector<std::string_view>& whats,
+                      const std::vector<Status>& written, const std::vector<std::exception_ptr>& thrown) {
   Status result = Status::Ok();
   std::vector<std::string> folders;
   std::vector<std::string> inFolder;  // a file renamed in each
@@ -237,9 +216,9 @@ Status WriteFilesInOrder(const std::vector<FileToWrite>& files, const ForEachInd
     } else if (!written[k]) {
       result = written[k];
     } else {
-      const std::string path = opened[k]->path();
-      if (const FileWriteFailure failure = opened[k]->Install(); failure != FileWriteFailure::None) {
-        result = Status::Fail(FileWriteFailureText(failure, files[k].what, files[k].target));
+      const std::string path = files[k]->path();
+      if (const FileWriteFailure failure = files[k]->Install(); failure != FileWriteFailure::None) {
+        result = Status::Fail(FileWriteFailureText(failure, whats[k], files[k]->target()));
       } else if (std::find(folders.begin(), folders.end(), DirectoryOf(path)) == folders.end()) {
         folders.push_back(DirectoryOf(path));
         inFolder.push_back(path);
@@ -249,6 +228,68 @@ Status WriteFilesInOrder(const std::vector<FileToWrite>& files, const ForEachInd
   for (const std::string& path : inFolder) SyncFolderOf(path);
   if (rethrow) std::rethrow_exception(rethrow);
   return result;
+}
+
+// As Finish puts a failure: a write that failed, or a file not synced.
+Status SyncAsFinished(AtomicFile& file, std::string_view what) {
+  const FileWriteFailure failure = file.Sync();
+  if (failure == FileWriteFailure::None) return Status::Ok();
+  return Status::Fail(FileWriteFailureText(failure, what, file.target()));
+}
+
+}  // namespace
+
+Status WriteFilesInOrder(const std::vector<FileToWrite>& files, const ForEachIndex& each) {
+  if (!each) {
+    for (const FileToWrite& file : files) {
+      if (Status s = WriteFileAtomically(file.target, file.what, file.write); !s) return s;
+    }
+    return Status::Ok();
+  }
+  std::vector<std::unique_ptr<AtomicFile>> opened(files.size());
+  std::vector<AtomicFile*> open(files.size(), nullptr);
+  std::vector<std::string_view> whats;
+  for (const FileToWrite& file : files) whats.push_back(file.what);
+  std::vector<Status> written(files.size(), Status::Ok());
+  std::vector<std::exception_ptr> thrown(files.size());
+  each(files.size(), [&](std::size_t k) {
+    const FileToWrite& file = files[k];
+    try {
+      opened[k] = std::make_unique<AtomicFile>(file.target);
+      open[k] = opened[k].get();
+      written[k] = open[k]->Begin(file.what);
+      if (written[k]) written[k] = file.write(open[k]->stream());
+      if (written[k]) written[k] = SyncAsFinished(*open[k], file.what);
+    } catch (...) {
+      thrown[k] = std::current_exception();
+    }
+  });
+  return InstallInOrder(open, whats, written, thrown);
+}
+
+Status FinishInOrder(const std::vector<FileToFinish>& files, const ForEachIndex& each) {
+  if (!each) {
+    for (const FileToFinish& file : files) {
+      if (Status s = file.file->Finish(Status::Ok(), file.what); !s) return s;
+    }
+    return Status::Ok();
+  }
+  std::vector<AtomicFile*> open;
+  std::vector<std::string_view> whats;
+  for (const FileToFinish& file : files) {
+    open.push_back(file.file);
+    whats.push_back(file.what);
+  }
+  std::vector<Status> synced(files.size(), Status::Ok());
+  std::vector<std::exception_ptr> thrown(files.size());
+  each(files.size(), [&](std::size_t k) {
+    try {
+      synced[k] = SyncAsFinished(*open[k], whats[k]);
+    } catch (...) {
+      thrown[k] = std::current_exception();
+    }
+  });
+  return InstallInOrder(open, whats, synced, thrown);
 }
 
 }  // namespace velk

@@ -115,4 +115,16 @@ using ForEachIndex = std::function<void(std::size_t count, const std::function<v
 /// and messages, every target with its old or its new whole content.
 Status WriteFilesInOrder(const std::vector<FileToWrite>& files, const ForEachIndex& each);
 
+/// One file of a FinishInOrder: open, its content written.
+struct FileToFinish {
+  AtomicFile* file;
+  std::string_view what;
+};
+
+/// Finishes `files` as Finish(Status::Ok(), what) does one after another, up
+/// to the first that fails, whose failure is the result; the files after it
+/// stay as they were. With `each` their contents are synced side by side
+/// through it, then renamed in order, each folder synced once.
+Status FinishInOrder(const std::vector<FileToFinish>& files, const ForEachIndex& each);
+
 }  // namespace velk
