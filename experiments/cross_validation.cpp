@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
+#include <memory>
 #include <new>
 #include <sstream>
 
@@ -201,12 +202,17 @@ Status CrossValidate(Workbench& wb, const std::string& dataBase, const std::stri
   // idle.
   const unsigned threads = TrainingThreads(wb.training);
   const unsigned inner = threads;
+  // On more than one thread the renames of every file are made durable
+  // together at the end, however the cross-validation ends.
+  const std::unique_ptr<PutOffFolderSyncs> folderSyncs = FolderSyncsAtTheEnd(threads);
+  const FolderSyncsTo syncsHere(folderSyncs.get());
   const bool showProgress = wb.settings.DisplayInfo != 0;
   ParallelJobs(
       folds, threads, {},
       [&](std::size_t block) {
         if (wb.StopRequested()) return;
         const auto fold = static_cast<std::uint32_t>(block + 1);
+        const FolderSyncsTo syncs(folderSyncs.get());
         try {
           statuses[block] = RunFold(plan, fold, inner, results[block], tallies[block]);
         } catch (const std::bad_alloc&) {

@@ -7,8 +7,21 @@ namespace velk {
 ForEachIndex FilesSideBySide(unsigned threads) {
   if (threads <= 1) return {};
   return [threads](std::size_t count, const std::function<void(std::size_t)>& body) {
-    ParallelBlocks(count, threads, [&](std::size_t k, unsigned) { body(k); }, [](std::size_t) {});
+    // The files put their folder syncs where the calling thread puts its own.
+    PutOffFolderSyncs* const putOff = FolderSyncsTo::Current();
+    ParallelBlocks(
+        count, threads,
+        [&](std::size_t k, unsigned) {
+          const FolderSyncsTo syncs(putOff);
+          body(k);
+        },
+        [](std::size_t) {});
   };
+}
+
+std::unique_ptr<PutOffFolderSyncs> FolderSyncsAtTheEnd(unsigned threads) {
+  if (threads <= 1) return nullptr;
+  return std::make_unique<PutOffFolderSyncs>();
 }
 
 }  // namespace velk

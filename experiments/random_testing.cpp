@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <new>
 #include <optional>
@@ -133,7 +134,8 @@ class RandomTestRun {
 
   const std::string& reportFile() const { return reportFile_; }
   const std::string& tableFile() const { return tableFile_; }
-  ForEachIndex filesSideBySide() const { return FilesSideBySide(TrainingThreads(wb_.training)); }
+  unsigned threads() const { return TrainingThreads(wb_.training); }
+  ForEachIndex filesSideBySide() const { return FilesSideBySide(threads()); }
 
   Status CheckBeforeStart();
   void SetRunner(const PartitionRunner* runner) { runner_ = runner; }
@@ -496,6 +498,10 @@ Status RandomTestRun::WriteTestPartFile(std::size_t job) {
 // mislead, and a failure or a kill leaves the earlier files as they were.
 Status CheckAndRun(RandomTestRun& run) {
   if (Status s = run.CheckBeforeStart(); !s) return s;
+  // On more than one thread the renames of every file are made durable
+  // together at the end, however the test ends.
+  const std::unique_ptr<PutOffFolderSyncs> folderSyncs = FolderSyncsAtTheEnd(run.threads());
+  const FolderSyncsTo syncsHere(folderSyncs.get());
   AtomicFile report(run.reportFile());
   AtomicFile table(run.tableFile());
   if (Status s = BeginExperimentFile(report, "random testing report", run.reportFile()); !s) return s;

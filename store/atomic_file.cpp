@@ -65,6 +65,44 @@ void SyncFolderOf(const std::string& path) {
   ::close(fd);
 }
 
+namespace {
+
+thread_local PutOffFolderSyncs* putOff = nullptr;
+
+// Syncs the folder of `path` now, or puts it off where the thread says.
+void SyncOrPutOffFolderOf(const std::string& path) {
+  if (putOff != nullptr) return putOff->Add(path);
+  SyncFolderOf(path);
+}
+
+}  // namespace
+
+PutOffFolderSyncs::~PutOffFolderSyncs() { SyncAll(); }
+
+void PutOffFolderSyncs::Add(const std::string& path) {
+  const std::string folder = DirectoryOf(path);
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (std::find(folders_.begin(), folders_.end(), folder) != folders_.end()) return;
+  folders_.push_back(folder);
+  inFolder_.push_back(path);
+}
+
+void PutOffFolderSyncs::SyncAll() {
+  std::vector<std::string> inFolder;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    inFolder.swap(inFolder_);
+    folders_.clear();
+  }
+  for (const std::string& path : inFolder) SyncFolderOf(path);
+}
+
+FolderSyncsTo::FolderSyncsTo(PutOffFolderSyncs* into) : kept_(putOff) { putOff = into; }
+
+FolderSyncsTo::~FolderSyncsTo() { putOff = kept_; }
+
+PutOffFolderSyncs* FolderSyncsTo::Current() { return putOff; }
+
 void IgnoreFileSizeSignal() {
   static std::once_flag once;
   std::call_once(once, [] { std::signal(SIGXFSZ, SIG_IGN); });
@@ -134,7 +172,7 @@ FileWriteFailure AtomicFile::Open() {
 FileWriteFailure AtomicFile::Commit() {
   if (const FileWriteFailure failure = Sync(); failure != FileWriteFailure::None) return failure;
   if (const FileWriteFailure failure = Install(); failure != FileWriteFailure::None) return failure;
-  SyncFolderOf(path_);
+  SyncOrPutOffFolderOf(path_);
   return FileWriteFailure::None;
 }
 
@@ -225,7 +263,7 @@ Status InstallInOrder(const std::vector<AtomicFile*>& files, const std::vector<s
       }
     }
   }
-  for (const std::string& path : inFolder) SyncFolderOf(path);
+  for (const std::string& path : inFolder) SyncOrPutOffFolderOf(path);
   if (rethrow) std::rethrow_exception(rethrow);
   return result;
 }

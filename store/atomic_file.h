@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -95,6 +96,45 @@ Status WriteFileAtomically(const std::string& target, std::string_view what,
 /// Syncs the folder that holds `path`, making a rename within it durable;
 /// where the system cannot sync a folder the file is in place all the same.
 void SyncFolderOf(const std::string& path);
+
+/// The folder syncs put off by the commits of a run of many files: every
+/// renamed file is in place at once, holding its old or its new whole
+/// content as ever, and the renames are made durable together when the
+/// folders are synced, each once (SyncAll, also at the end). Safe to use
+/// from several threads.
+class PutOffFolderSyncs {
+ public:
+  PutOffFolderSyncs() = default;
+  ~PutOffFolderSyncs();
+  PutOffFolderSyncs(const PutOffFolderSyncs&) = delete;
+  PutOffFolderSyncs& operator=(const PutOffFolderSyncs&) = delete;
+
+  /// Puts off the sync of the folder of `path`.
+  void Add(const std::string& path);
+  /// Syncs every folder put off, each once.
+  void SyncAll();
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> folders_;
+  std::vector<std::string> inFolder_;  // a file of each
+};
+
+/// While one lives on a thread, the commits made there put the sync of
+/// their folder off to `into` (null: sync it at once).
+class FolderSyncsTo {
+ public:
+  explicit FolderSyncsTo(PutOffFolderSyncs* into);
+  ~FolderSyncsTo();
+  FolderSyncsTo(const FolderSyncsTo&) = delete;
+  FolderSyncsTo& operator=(const FolderSyncsTo&) = delete;
+
+  /// Where the commits of the calling thread put their folder syncs now.
+  static PutOffFolderSyncs* Current();
+
+ private:
+  PutOffFolderSyncs* kept_;
+};
 
 /// One file of a WriteFilesInOrder.
 struct FileToWrite {

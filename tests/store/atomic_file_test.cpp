@@ -354,5 +354,35 @@ TEST(FinishInOrder, SideBySideLeavesWhatOneAfterAnotherLeaves) {
   }
 }
 
+// Commits whose folder syncs are put off still put their files in place at
+// once; the scopes nest and give the thread back its earlier choice.
+TEST(FolderSyncsTo, PutsFilesInPlaceAtOnceAndNests) {
+  TempDir dir;
+  PutOffFolderSyncs outer;
+  PutOffFolderSyncs inner;
+  {
+    const FolderSyncsTo first(&outer);
+    ASSERT_TRUE(WriteText(dir.File("a.sav"), "a").ok());
+    EXPECT_EQ(ReadFile(dir.File("a.sav")), "a");
+    {
+      const FolderSyncsTo second(&inner);
+      EXPECT_EQ(FolderSyncsTo::Current(), &inner);
+      const FolderSyncsTo none(nullptr);
+      EXPECT_EQ(FolderSyncsTo::Current(), nullptr);
+    }
+    EXPECT_EQ(FolderSyncsTo::Current(), &outer);
+    ASSERT_TRUE(WriteFilesInOrder({{dir.File("b.sav"), "table", [](std::ostream& out) {
+                                      out << "b";
+                                      return Status::Ok();
+                                    }}},
+                                  EachOnAThread())
+                    .ok());
+  }
+  EXPECT_EQ(FolderSyncsTo::Current(), nullptr);
+  outer.SyncAll();
+  EXPECT_EQ(ReadFile(dir.File("b.sav")), "b");
+  EXPECT_EQ(FolderEntries(dir), (std::vector<std::string>{"a.sav", "b.sav"}));
+}
+
 }  // namespace
 }  // namespace velk
