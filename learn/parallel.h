@@ -28,8 +28,9 @@ bool SetTrainingThreads(TrainingOptions& options, unsigned threads);
 /// threads (the calling one included; worker < workers picks per-thread
 /// scratch space). After blocks 0..p-1 are all done, done(p) may be called on
 /// the calling thread with rising p; it is always called with `blocks` last.
-/// The other threads are kept from one call to the next (RunWithHelpers);
-/// when threads can not be started the calling thread does all the work.
+/// The other threads are kept from one call to the next (RunWithHelpers),
+/// or under SharedBlocks are those helping; when threads can not be started
+/// the calling thread does all the work.
 void ParallelBlocks(std::size_t blocks, unsigned workers, const std::function<void(std::size_t block, unsigned worker)>& work,
                     const std::function<void(std::size_t finished)>& done);
 
