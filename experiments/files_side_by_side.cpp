@@ -1,3 +1,5 @@
+// Side-by-side writes over the training threads, and the folder syncs an
+// evaluation puts off to its end.
 #include "experiments/files_side_by_side.h"
 
 #include "learn/parallel.h"

@@ -8,8 +8,8 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
-#include <memory>
 #include <fstream>
+#include <memory>
 #include <new>
 #include <optional>
 #include <vector>
