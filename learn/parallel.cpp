@@ -49,15 +49,20 @@ class OpenList {
     if (sleepers_.load() != 0) changes_.notify_all();
   }
 
-  // Helps until stop() holds: a helper with nothing to do looks again for a
-  // while, as the sweeps of a training follow each other closely, then
-  // sleeps until a call opens.
+  // Helps until stop() holds. Blocks to help only come with a call that
+  // opens (those open are already shared out when one finds nothing), so a
+  // helper looks again only after a change: for a while at once, as the
+  // sweeps of a training follow each other closely, then asleep.
   void Help(const std::function<bool()>& stop) {
     auto idleSince = std::chrono::steady_clock::now();
+    bool looked = false;  // and found nothing since `seen`
+    unsigned seen = 0;
     for (unsigned k = 1; !stop(); ++k) {
-      const unsigned seen = changes_.load();
-      if (HelpOne()) {
-        idleSince = std::chrono::steady_clock::now();
+      const unsigned now = changes_.load();
+      if (!looked || now != seen) {
+        seen = now;
+        looked = !HelpOne();
+        if (!looked) idleSince = std::chrono::steady_clock::now();
         continue;
       }
       if (k % 64 != 0 || std::chrono::steady_clock::now() - idleSince < kLookFor) {
@@ -65,7 +70,7 @@ class OpenList {
         continue;
       }
       sleepers_.fetch_add(1);
-      if (!stop() && count_.load() == 0) changes_.wait(seen);
+      if (!stop()) changes_.wait(seen);
       sleepers_.fetch_sub(1);
     }
   }
