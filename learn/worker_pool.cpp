@@ -178,11 +178,6 @@ class WorkerPool {
   std::vector<std::unique_ptr<Helper>> all_;
 };
 
-WorkerPool& Pool() {
-  static WorkerPool* const pool = new WorkerPool;
-  return *pool;
-}
-
 }  // namespace
 
 void RunWithHelpers(unsigned helpers, const std::function<void(unsigned)>& task) {
@@ -190,8 +185,8 @@ void RunWithHelpers(unsigned helpers, const std::function<void(unsigned)>& task)
     task(0);
     return;
   }
-  Pool().Run(helpers, task);
+  static WorkerPool* const pool = new WorkerPool;
+  pool->Run(helpers, task);
 }
-
 
 }  // namespace velk
