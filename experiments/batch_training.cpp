@@ -249,14 +249,15 @@ Status TrainListed(Workbench& wb, BatchListReader& reader, const std::string& li
   }
 
   std::vector<BatchEntryRun> runs(entries.size());
+  // The data sets share the threads; their own sweeps take up those left
+  // idle.
   const unsigned threads = TrainingThreads(wb.training);
-  const auto workers = static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(threads, entries.size())));
-  const unsigned inner = std::max(1u, threads / workers);
+  const unsigned inner = threads;
   std::atomic<bool> stopped{false};
   Status failure = Status::Ok();
   std::size_t replayed = 0;
   ParallelJobs(
-      entries.size(), workers, {},
+      entries.size(), threads, {},
       [&](std::size_t k) {
         if (stopped.load(std::memory_order_relaxed) || wb.StopRequested()) return;
         if (runner != nullptr) return (*runner)(k, entries[k].name, entries[k].base, runs[k]);

@@ -7,13 +7,16 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
+#include <memory>
 #include <new>
 #include <sstream>
 
 #include "experiments/cross_validation_report.h"
+#include "experiments/files_side_by_side.h"
 #include "experiments/fold_file.h"
 #include "learn/accuracy_check.h"
 #include "learn/example_file.h"
+#include "learn/examples_ahead.h"
 #include "learn/parallel.h"
 #include "learn/parallel_jobs.h"
 #include "learn/predictions_file.h"
@@ -127,6 +130,9 @@ Status PlanCrossValidation(const Workbench& wb, const std::string& dataBase, con
   scratch.settings = wb.settings;
   scratch.settings.DisplayInfo = 0;
   scratch.named.options = wb.named.options;
+  // The data set's values are parsed on the training threads.
+  const PooledPieces pieces(wb.training);
+  scratch.pieceRunner = &pieces;
   if (Status s = CreateDataSet(scratch, dataBase); !s) return s;
   const std::uint32_t examples = scratch.table.NumInstances;
   FoldAssignment assignment;
@@ -194,15 +200,21 @@ Status CrossValidate(Workbench& wb, const std::string& dataBase, const std::stri
   std::vector<FoldFigures> results(folds);
   std::vector<ConfusionTally> tallies(folds);
   std::vector<Status> statuses(folds, Status::Ok());
-  // The folds share the threads; a fold's own sweeps get what is left over.
-  const unsigned workers = std::min<unsigned>(TrainingThreads(wb.training), folds);
-  const unsigned inner = std::max(1u, TrainingThreads(wb.training) / workers);
+  // The folds share the threads; a fold's own sweeps take up those left
+  // idle.
+  const unsigned threads = TrainingThreads(wb.training);
+  const unsigned inner = threads;
+  // On more than one thread the renames of every file are made durable
+  // together at the end, however the cross-validation ends.
+  const std::unique_ptr<PutOffFolderSyncs> folderSyncs = FolderSyncsAtTheEnd(threads);
+  const FolderSyncsTo syncsHere(folderSyncs.get());
   const bool showProgress = wb.settings.DisplayInfo != 0;
   ParallelJobs(
-      folds, workers, {},
+      folds, threads, {},
       [&](std::size_t block) {
         if (wb.StopRequested()) return;
         const auto fold = static_cast<std::uint32_t>(block + 1);
+        const FolderSyncsTo syncs(folderSyncs.get());
         try {
           statuses[block] = RunFold(plan, fold, inner, results[block], tallies[block]);
         } catch (const std::bad_alloc&) {
@@ -224,7 +236,8 @@ Status CrossValidate(Workbench& wb, const std::string& dataBase, const std::stri
       choice.foldFile.empty()
           ? Format("%u folds, stratified, seed %llu", folds, static_cast<unsigned long long>(choice.seed))
           : Format("%u folds from the fold file \"%s\"", folds, BareName(choice.foldFile).c_str());
-  return SaveCrossValidation(figures, BareName(dataBase), figures.folding, PooledMatrix(figures), resultBase);
+  return SaveCrossValidation(figures, BareName(dataBase), figures.folding, PooledMatrix(figures), resultBase,
+                             FilesSideBySide(threads));
 }
 
 }  // namespace velk

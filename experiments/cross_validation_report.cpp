@@ -12,16 +12,6 @@
 #include "store/text_format.h"
 
 namespace velk {
-namespace {
-
-Status WriteFile(const std::string& file, const char* what, const std::function<void(std::ostream&)>& write) {
-  return WriteFileAtomically(file, what, [&](std::ostream& out) {
-    write(out);
-    return Status::Ok();
-  });
-}
-
-}  // namespace
 
 std::string CrossValidationSummary(const CrossValidationFigures& figures, const ConfusionMatrix& matrix) {
   std::uint32_t tested = 0;
@@ -64,22 +54,25 @@ Status SaveCrossValidation(const CrossValidationFigures& figures, const std::str
 }
 
 Status SaveCrossValidation(const CrossValidationFigures& figures, const std::string& dataSetName,
-                           const std::string& heading, const ConfusionMatrix& matrix, const std::string& resultBase) {
-  if (Status s = WriteFile(WithExtension(resultBase, ".cv.out"), "cross-validation report",
-                           [&](std::ostream& out) {
-                             WriteCrossValidationReport(out, figures, dataSetName, heading, matrix);
-                           });
-      !s) {
-    return s;
-  }
-  if (Status s = WriteFile(WithExtension(resultBase, ".cv.csv"), "cross-validation table",
-                           [&](std::ostream& out) { WriteCrossValidationTable(out, figures); });
-      !s) {
-    return s;
-  }
-  if (Status s = SaveConfusionMatrix(matrix, resultBase); !s) return s;
-  return WriteFile(PredictionsFileName(WithExtension(resultBase, ".cv")), "predictions file",
-                   [&](std::ostream& out) { out << CrossValidationPredictions(figures); });
+                           const std::string& heading, const ConfusionMatrix& matrix, const std::string& resultBase,
+                           const ForEachIndex& each) {
+  const auto text = [](std::function<void(std::ostream&)> write) {
+    return [write = std::move(write)](std::ostream& out) {
+      write(out);
+      return Status::Ok();
+    };
+  };
+  const std::vector<FileToWrite> files = {
+      {WithExtension(resultBase, ".cv.out"), "cross-validation report",
+       text([&](std::ostream& out) { WriteCrossValidationReport(out, figures, dataSetName, heading, matrix); })},
+      {WithExtension(resultBase, ".cv.csv"), "cross-validation table",
+       text([&](std::ostream& out) { WriteCrossValidationTable(out, figures); })},
+      {WithExtension(resultBase, ".matrix.csv"), "confusion matrix",
+       text([&](std::ostream& out) { WriteConfusionMatrix(out, matrix); })},
+      {PredictionsFileName(WithExtension(resultBase, ".cv")), "predictions file",
+       text([&](std::ostream& out) { out << CrossValidationPredictions(figures); })},
+  };
+  return WriteFilesInOrder(files, each);
 }
 
 }  // namespace velk

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "experiments/cross_validation.h"
+#include "store/atomic_file.h"
 #include "store/status.h"
 
 namespace velk {
@@ -30,8 +31,10 @@ void WriteCrossValidationTable(std::ostream& out, const CrossValidationFigures& 
 Status SaveCrossValidation(const CrossValidationFigures& figures, const std::string& dataSetName,
                            const std::string& heading, const std::string& resultBase);
 
-/// The same with the matrix given.
+/// The same with the matrix given, the four written side by side through
+/// `each` when given (WriteFilesInOrder).
 Status SaveCrossValidation(const CrossValidationFigures& figures, const std::string& dataSetName,
-                           const std::string& heading, const ConfusionMatrix& matrix, const std::string& resultBase);
+                           const std::string& heading, const ConfusionMatrix& matrix, const std::string& resultBase,
+                           const ForEachIndex& each = {});
 
 }  // namespace velk

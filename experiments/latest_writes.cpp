@@ -1,6 +1,8 @@
 #include "experiments/latest_writes.h"
 
+#include <exception>
 #include <utility>
+#include <vector>
 
 namespace velk {
 
@@ -10,15 +12,30 @@ Status LatestWrites::Put(const std::string& target, Write write) {
   return Status::Ok();
 }
 
-Status LatestWrites::Flush() {
-  Status first = Status::Ok();
+Status LatestWrites::Flush(const ForEachIndex& each) {
   std::map<std::string, Write> kept;
   kept.swap(kept_);
-  for (auto& entry : kept) {
-    Status s = entry.second();
-    if (first && !s) first = std::move(s);
+  std::vector<Write*> writes;
+  for (auto& entry : kept) writes.push_back(&entry.second);
+  std::vector<Status> results(writes.size(), Status::Ok());
+  std::vector<std::exception_ptr> thrown(writes.size());
+  const auto run = [&](std::size_t k) {
+    try {
+      results[k] = (*writes[k])();
+    } catch (...) {
+      thrown[k] = std::current_exception();
+    }
+  };
+  if (each) {
+    each(writes.size(), run);
+  } else {
+    for (std::size_t k = 0; k < writes.size(); ++k) run(k);
   }
-  return first;
+  for (std::size_t k = 0; k < writes.size(); ++k) {
+    if (thrown[k]) std::rethrow_exception(thrown[k]);
+    if (!results[k]) return results[k];
+  }
+  return Status::Ok();
 }
 
 }  // namespace velk

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "store/atomic_file.h"
 #include "store/status.h"
 
 namespace velk {
@@ -24,8 +25,9 @@ class LatestWrites {
   /// in place of any write of `target` kept before, and succeeds.
   Status Put(const std::string& target, Write write);
   /// Runs the kept writes, every one even after a failure; the first failure
-  /// is the result.
-  Status Flush();
+  /// (in the order of the targets) is the result. With `each` the writes run
+  /// side by side through it.
+  Status Flush(const ForEachIndex& each = {});
 
  private:
   std::set<std::string> written_;

@@ -9,10 +9,12 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <new>
 #include <optional>
 #include <vector>
 
+#include "experiments/files_side_by_side.h"
 #include "experiments/latest_writes.h"
 #include "experiments/random_generator.h"
 #include "experiments/random_test_report.h"
@@ -20,6 +22,7 @@
 #include "experiments/test_part_writer.h"
 #include "learn/accuracy_check.h"
 #include "learn/example_file.h"
+#include "learn/examples_ahead.h"
 #include "learn/parallel.h"
 #include "learn/parallel_jobs.h"
 #include "learn/training.h"
@@ -131,6 +134,8 @@ class RandomTestRun {
 
   const std::string& reportFile() const { return reportFile_; }
   const std::string& tableFile() const { return tableFile_; }
+  unsigned threads() const { return TrainingThreads(wb_.training); }
+  ForEachIndex filesSideBySide() const { return FilesSideBySide(threads()); }
 
   Status CheckBeforeStart();
   void SetRunner(const PartitionRunner* runner) { runner_ = runner; }
@@ -209,6 +214,9 @@ Status RandomTestRun::CheckBeforeStart() {
   scratch.settings = settings;
   scratch.settings.DisplayInfo = 0;
   scratch.named.options = wb_.named.options;
+  // The data set's values are parsed on the training threads.
+  const PooledPieces pieces(wb_.training);
+  scratch.pieceRunner = &pieces;
   if (Status s = CreateDataSet(scratch, dataBase_); !s) return s;
   const std::uint32_t poolCount = scratch.table.NumInstances;
   for (std::uint32_t s = settings.PartitionStart; s <= settings.PartitionEnd; s += settings.PartitionStep) {
@@ -304,21 +312,17 @@ Status RandomTestRun::Run(std::ostream& report, std::ostream& table) {
     return Status::OutOfMemory("Out of Memory creating partitions (copied).");
   }
   const unsigned threads = TrainingThreads(wb_.training);
-  // The runs share the threads; a run's own sweeps get what is left over.
-  const auto jobs = static_cast<unsigned>(std::min<std::size_t>(partitions_.size(), threads));
-  const unsigned workers = RunsCarryRadii(settings) ? 1u : std::max(1u, jobs);
-  const unsigned inner = std::max(1u, threads / workers);
-  // The largest training parts start first; the replay still goes in order.
-  std::vector<double> rows;
-  rows.reserve(partitions_.size());
-  for (const DrawnPartition& partition : partitions_) {
-    rows.push_back(static_cast<double>(TrainingPart(partition.partitionSize, drawPool_.NumInstances)));
-  }
+  // The runs share the threads; a run's own sweeps take up those left idle.
+  const unsigned workers = RunsCarryRadii(settings) ? 1u : threads;
+  const unsigned inner = threads;
+  // The runs start in the order of the replay, which then writes the files
+  // of the first while the later ones still run: a small training part
+  // leaves a large test part, so the runs of every size cost about the same.
   ParallelJobs(
-      partitions_.size(), workers, LongestFirst(rows), [&](std::size_t job) { RunJob(job, inner); },
+      partitions_.size(), workers, {}, [&](std::size_t job) { RunJob(job, inner); },
       [&](std::size_t finished) { ReplayUpTo(finished, report, table); });
   // The files every run rewrites end as the last run replayed left them.
-  const Status flushed = latest_.Flush();
+  const Status flushed = latest_.Flush(filesSideBySide());
   if (failure_ && !flushed) failure_ = flushed;
   return failure_;
 }
@@ -496,14 +500,17 @@ Status RandomTestRun::WriteTestPartFile(std::size_t job) {
 // mislead, and a failure or a kill leaves the earlier files as they were.
 Status CheckAndRun(RandomTestRun& run) {
   if (Status s = run.CheckBeforeStart(); !s) return s;
+  // On more than one thread the renames of every file are made durable
+  // together at the end, however the test ends.
+  const std::unique_ptr<PutOffFolderSyncs> folderSyncs = FolderSyncsAtTheEnd(run.threads());
+  const FolderSyncsTo syncsHere(folderSyncs.get());
   AtomicFile report(run.reportFile());
   AtomicFile table(run.tableFile());
   if (Status s = BeginExperimentFile(report, "random testing report", run.reportFile()); !s) return s;
   if (Status s = BeginExperimentFile(table, "size table", run.tableFile()); !s) return s;
   if (Status s = run.StartReport(report.stream()); !s) return s;
   if (Status s = run.Run(report.stream(), table.stream()); !s) return s;
-  if (Status s = report.Finish(Status::Ok(), "random testing report"); !s) return s;
-  return table.Finish(Status::Ok(), "size table");
+  return FinishInOrder({{&report, "random testing report"}, {&table, "size table"}}, run.filesSideBySide());
 }
 
 }  // namespace

@@ -28,9 +28,29 @@ bool SetTrainingThreads(TrainingOptions& options, unsigned threads);
 /// threads (the calling one included; worker < workers picks per-thread
 /// scratch space). After blocks 0..p-1 are all done, done(p) may be called on
 /// the calling thread with rising p; it is always called with `blocks` last.
-/// The other threads are kept from one call to the next (RunWithHelpers);
-/// when threads can not be started the calling thread does all the work.
+/// The other threads are kept from one call to the next (RunWithHelpers),
+/// or under SharedBlocks are those helping; when threads can not be started
+/// the calling thread does all the work.
 void ParallelBlocks(std::size_t blocks, unsigned workers, const std::function<void(std::size_t block, unsigned worker)>& work,
                     const std::function<void(std::size_t finished)>& done);
+
+/// While one lives, the ParallelBlocks calls of its thread take no pooled
+/// helpers: their blocks are open to the threads in HelpOpenBlocks, which
+/// join with worker indices of their own. The jobs of ParallelJobs run so,
+/// and their threads help the sweeps of the others when out of jobs.
+class SharedBlocks {
+ public:
+  SharedBlocks();
+  ~SharedBlocks();
+  SharedBlocks(const SharedBlocks&) = delete;
+  SharedBlocks& operator=(const SharedBlocks&) = delete;
+};
+
+/// Runs blocks of the open ParallelBlocks calls, those with the most blocks
+/// left first, until stop() is true (checked between calls helped); asleep
+/// while none is open, until a call opens or WakeBlockHelpers is called,
+/// which whatever makes stop() true must call.
+void HelpOpenBlocks(const std::function<bool()>& stop);
+void WakeBlockHelpers();
 
 }  // namespace velk

@@ -39,6 +39,10 @@ struct Helper {
   std::atomic<bool> noThread{false};  // its thread could not be started
 };
 
+// Set on a helper's own thread: a task it runs that asks for helpers of its
+// own is nested within a task of the pool.
+thread_local bool onHelper = false;
+
 class WorkerPool {
  public:
   void Run(unsigned helpers, const std::function<void(unsigned)>& task) {
@@ -58,11 +62,13 @@ class WorkerPool {
     for (std::size_t k = 0; k < handed.size(); ++k) Hand(*handed[k], open, static_cast<unsigned>(k + 1));
     Wake(open, 0);
     // Too few idle: new helpers, their threads started by one another so
-    // that the caller starts only one and gets on with its share.
+    // that the caller starts only one and gets on with its share. A nested
+    // task takes only the helpers that are idle: the threads of the task it
+    // runs within are already all there are meant to be.
     std::vector<Helper*> fresh;
     try {
-      fresh.reserve(helpers);
-      while (handed.size() < helpers) {
+      fresh.reserve(onHelper ? 0 : helpers);
+      while (!onHelper && handed.size() < helpers) {
         auto owned = std::make_unique<Helper>();
         Helper* helper = owned.get();
         {
@@ -135,6 +141,7 @@ class WorkerPool {
   }
 
   void Serve(Helper& helper) {
+    onHelper = true;
     for (;;) {
       // The sweeps of one run follow each other within microseconds: a
       // helper that looks for the next for a while takes it at once instead

@@ -12,6 +12,8 @@ namespace velk {
 /// returned. A helper that has not started by the time task(0) returns is not
 /// waited for and does not start, so the task must leave no work that only
 /// a helper would do (threads that can not be started are simply missing).
+/// Called from within a helper's task (nested), only the helpers idle at the
+/// time are taken: the pool does not grow for it.
 void RunWithHelpers(unsigned helpers, const std::function<void(unsigned helper)>& task);
 
 }  // namespace velk

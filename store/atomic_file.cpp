@@ -1,10 +1,14 @@
 // The temporary-file-and-rename protocol over POSIX calls.
 #include "store/atomic_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
+#include <memory>
+#include <new>
 #include <mutex>
 #include <utility>
 
@@ -49,8 +53,10 @@ std::string ResolvedPath(const std::string& target) {
   return resolved;
 }
 
-// Makes the rename itself durable; where the system cannot sync a folder
-// the content is in place all the same.
+int MakeTemporary(std::string& pattern) { return ::mkostemp(pattern.data(), O_CLOEXEC); }
+
+}  // namespace
+
 void SyncFolderOf(const std::string& path) {
   const std::string folder = DirectoryOf(path);
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -59,9 +65,43 @@ void SyncFolderOf(const std::string& path) {
   ::close(fd);
 }
 
-int MakeTemporary(std::string& pattern) { return ::mkostemp(pattern.data(), O_CLOEXEC); }
+namespace {
+
+thread_local PutOffFolderSyncs* putOff = nullptr;
+
+// Syncs the folder of `path` now, or puts it off where the thread says.
+void SyncOrPutOffFolderOf(const std::string& path) {
+  if (putOff != nullptr) return putOff->Add(path);
+  SyncFolderOf(path);
+}
 
 }  // namespace
+
+PutOffFolderSyncs::~PutOffFolderSyncs() { SyncAll(); }
+
+void PutOffFolderSyncs::Add(const std::string& path) {
+  const std::string folder = DirectoryOf(path);
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (std::find(folders_.begin(), folders_.end(), folder) != folders_.end()) return;
+  folders_.push_back(folder);
+  inFolder_.push_back(path);
+}
+
+void PutOffFolderSyncs::SyncAll() {
+  std::vector<std::string> inFolder;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    inFolder.swap(inFolder_);
+    folders_.clear();
+  }
+  for (const std::string& path : inFolder) SyncFolderOf(path);
+}
+
+FolderSyncsTo::FolderSyncsTo(PutOffFolderSyncs* into) : kept_(putOff) { putOff = into; }
+
+FolderSyncsTo::~FolderSyncsTo() { putOff = kept_; }
+
+PutOffFolderSyncs* FolderSyncsTo::Current() { return putOff; }
 
 void IgnoreFileSizeSignal() {
   static std::once_flag once;
@@ -79,6 +119,7 @@ void AtomicFile::Discard() {
   fd_ = -1;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
+  synced_ = false;
 }
 
 FileWriteFailure AtomicFile::Fail(FileWriteFailure failure, int error) {
@@ -129,18 +170,32 @@ FileWriteFailure AtomicFile::Open() {
 }
 
 FileWriteFailure AtomicFile::Commit() {
+  if (const FileWriteFailure failure = Sync(); failure != FileWriteFailure::None) return failure;
+  if (const FileWriteFailure failure = Install(); failure != FileWriteFailure::None) return failure;
+  SyncOrPutOffFolderOf(path_);
+  return FileWriteFailure::None;
+}
+
+FileWriteFailure AtomicFile::Sync() {
   if (fd_ < 0) return Fail(FileWriteFailure::CannotWrite, error_);
   stream_.flush();
   if (!stream_ || buffer_->error() != 0) {
     return Fail(FileWriteFailure::CannotWrite, buffer_->error() != 0 ? buffer_->error() : EIO);
   }
   if (::fsync(fd_) != 0) return Fail(FileWriteFailure::CannotWrite, errno);
+  stream_.rdbuf(nullptr);
+  buffer_.reset();
   const int fd = std::exchange(fd_, -1);
   if (::close(fd) != 0) return Fail(FileWriteFailure::CannotWrite, errno);
+  synced_ = true;
+  return FileWriteFailure::None;
+}
+
+FileWriteFailure AtomicFile::Install() {
+  if (!synced_) return Fail(FileWriteFailure::CannotWrite, error_);
   if (::rename(temporary_.c_str(), path_.c_str()) != 0) return Fail(FileWriteFailure::CannotWrite, errno);
   temporary_.clear();
   Discard();
-  SyncFolderOf(path_);
   return FileWriteFailure::None;
 }
 
@@ -180,6 +235,99 @@ Status WriteFileAtomically(const std::string& target, std::string_view what,
   if (Status s = file.Begin(what); !s) return s;
   if (Status s = write(file.stream()); !s) return s;
   return file.Finish(Status::Ok(), what);
+}
+
+namespace {
+
+// Renames the files written and synced (written[k] a success) over their
+// targets in order, up to the first failure or a writer that threw, which
+// then throws here; every folder that got one is synced once.
+Status InstallInOrder(const std::vector<AtomicFile*>& files, const std::vector<std::string_view>& whats,
+                      const std::vector<Status>& written, const std::vector<std::exception_ptr>& thrown) {
+  Status result = Status::Ok();
+  std::vector<std::string> folders;
+  std::vector<std::string> inFolder;  // a file renamed in each
+  std::exception_ptr rethrow;
+  for (std::size_t k = 0; k < files.size() && result && !rethrow; ++k) {
+    if (thrown[k]) {
+      rethrow = thrown[k];
+    } else if (!written[k]) {
+      result = written[k];
+    } else {
+      const std::string path = files[k]->path();
+      if (const FileWriteFailure failure = files[k]->Install(); failure != FileWriteFailure::None) {
+        result = Status::Fail(FileWriteFailureText(failure, whats[k], files[k]->target()));
+      } else if (std::find(folders.begin(), folders.end(), DirectoryOf(path)) == folders.end()) {
+        folders.push_back(DirectoryOf(path));
+        inFolder.push_back(path);
+      }
+    }
+  }
+  for (const std::string& path : inFolder) SyncOrPutOffFolderOf(path);
+  if (rethrow) std::rethrow_exception(rethrow);
+  return result;
+}
+
+// As Finish puts a failure: a write that failed, or a file not synced.
+Status SyncAsFinished(AtomicFile& file, std::string_view what) {
+  const FileWriteFailure failure = file.Sync();
+  if (failure == FileWriteFailure::None) return Status::Ok();
+  return Status::Fail(FileWriteFailureText(failure, what, file.target()));
+}
+
+}  // namespace
+
+Status WriteFilesInOrder(const std::vector<FileToWrite>& files, const ForEachIndex& each) {
+  if (!each) {
+    for (const FileToWrite& file : files) {
+      if (Status s = WriteFileAtomically(file.target, file.what, file.write); !s) return s;
+    }
+    return Status::Ok();
+  }
+  std::vector<std::unique_ptr<AtomicFile>> opened(files.size());
+  std::vector<AtomicFile*> open(files.size(), nullptr);
+  std::vector<std::string_view> whats;
+  for (const FileToWrite& file : files) whats.push_back(file.what);
+  std::vector<Status> written(files.size(), Status::Ok());
+  std::vector<std::exception_ptr> thrown(files.size());
+  each(files.size(), [&](std::size_t k) {
+    const FileToWrite& file = files[k];
+    try {
+      opened[k] = std::make_unique<AtomicFile>(file.target);
+      open[k] = opened[k].get();
+      written[k] = open[k]->Begin(file.what);
+      if (written[k]) written[k] = file.write(open[k]->stream());
+      if (written[k]) written[k] = SyncAsFinished(*open[k], file.what);
+    } catch (...) {
+      thrown[k] = std::current_exception();
+    }
+  });
+  return InstallInOrder(open, whats, written, thrown);
+}
+
+Status FinishInOrder(const std::vector<FileToFinish>& files, const ForEachIndex& each) {
+  if (!each) {
+    for (const FileToFinish& file : files) {
+      if (Status s = file.file->Finish(Status::Ok(), file.what); !s) return s;
+    }
+    return Status::Ok();
+  }
+  std::vector<AtomicFile*> open;
+  std::vector<std::string_view> whats;
+  for (const FileToFinish& file : files) {
+    open.push_back(file.file);
+    whats.push_back(file.what);
+  }
+  std::vector<Status> synced(files.size(), Status::Ok());
+  std::vector<std::exception_ptr> thrown(files.size());
+  each(files.size(), [&](std::size_t k) {
+    try {
+      synced[k] = SyncAsFinished(*open[k], whats[k]);
+    } catch (...) {
+      thrown[k] = std::current_exception();
+    }
+  });
+  return InstallInOrder(open, whats, synced, thrown);
 }
 
 }  // namespace velk

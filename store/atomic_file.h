@@ -3,11 +3,14 @@
 // complete and on the disk. Every file the program writes goes through here.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/descriptor_buffer.h"
 #include "store/status.h"
@@ -41,6 +44,11 @@ class AtomicFile {
   std::ostream& stream() { return stream_; }
   /// Puts the complete content in place of the target.
   FileWriteFailure Commit();
+  /// Commit in two steps, for files put in place together: Sync flushes the
+  /// content, syncs and closes the temporary; Install renames it over the
+  /// target, which SyncFolderOf(path()) then makes durable.
+  FileWriteFailure Sync();
+  FileWriteFailure Install();
 
   /// Open, with a failure as its message: "Can not create the WHAT ..." or
   /// "... it is not a regular file.".
@@ -53,8 +61,10 @@ class AtomicFile {
   /// success.
   Status Finish(Status status, std::string_view what);
 
-  /// The file this replaces, as given.
+  /// The file this replaces, as given, and with a symbolic link resolved
+  /// (once opened).
   const std::string& target() const { return target_; }
+  const std::string& path() const { return path_; }
   /// The errno of the failure, 0 when none was given.
   int error() const { return error_; }
 
@@ -67,6 +77,7 @@ class AtomicFile {
   std::string temporary_;
   int fd_ = -1;
   int error_ = 0;
+  bool synced_ = false;  // the temporary is complete, synced and closed
   std::optional<DescriptorBuffer> buffer_;
   std::ostream stream_{nullptr};
 };
@@ -81,5 +92,79 @@ std::string FileWriteFailureText(FileWriteFailure failure, std::string_view what
 /// disk. `what` names the kind of file in the messages ("model file").
 Status WriteFileAtomically(const std::string& target, std::string_view what,
                            const std::function<Status(std::ostream&)>& write);
+
+/// Syncs the folder that holds `path`, making a rename within it durable;
+/// where the system cannot sync a folder the file is in place all the same.
+void SyncFolderOf(const std::string& path);
+
+/// The folder syncs put off by the commits of a run of many files: every
+/// renamed file is in place at once, holding its old or its new whole
+/// content as ever, and the renames are made durable together when the
+/// folders are synced, each once (SyncAll, also at the end). Safe to use
+/// from several threads.
+class PutOffFolderSyncs {
+ public:
+  PutOffFolderSyncs() = default;
+  ~PutOffFolderSyncs();
+  PutOffFolderSyncs(const PutOffFolderSyncs&) = delete;
+  PutOffFolderSyncs& operator=(const PutOffFolderSyncs&) = delete;
+
+  /// Puts off the sync of the folder of `path`.
+  void Add(const std::string& path);
+  /// Syncs every folder put off, each once.
+  void SyncAll();
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> folders_;
+  std::vector<std::string> inFolder_;  // a file of each
+};
+
+/// While one lives on a thread, the commits made there put the sync of
+/// their folder off to `into` (null: sync it at once).
+class FolderSyncsTo {
+ public:
+  explicit FolderSyncsTo(PutOffFolderSyncs* into);
+  ~FolderSyncsTo();
+  FolderSyncsTo(const FolderSyncsTo&) = delete;
+  FolderSyncsTo& operator=(const FolderSyncsTo&) = delete;
+
+  /// Where the commits of the calling thread put their folder syncs now.
+  static PutOffFolderSyncs* Current();
+
+ private:
+  PutOffFolderSyncs* kept_;
+};
+
+/// One file of a WriteFilesInOrder.
+struct FileToWrite {
+  std::string target;
+  std::string what;
+  std::function<Status(std::ostream&)> write;
+};
+
+/// Calls body(k) once for every k in 0..count-1, on any threads, returning
+/// when all calls have.
+using ForEachIndex = std::function<void(std::size_t count, const std::function<void(std::size_t)>& body)>;
+
+/// Writes `files` as WriteFileAtomically does one after another, up to the
+/// first that fails, whose failure is the result; the files after it stay
+/// as they were. Without `each` that is what it does; with it the files are
+/// written and synced side by side through `each`, then renamed in order up
+/// to the first failure, and each folder is synced once: the same files
+/// and messages, every target with its old or its new whole content.
+Status WriteFilesInOrder(const std::vector<FileToWrite>& files, const ForEachIndex& each);
+
+/// One file of a FinishInOrder: open, its content written.
+struct FileToFinish {
+  AtomicFile* file;
+  std::string_view what;
+};
+
+/// Finishes `files` as Finish(Status::Ok(), what) does one after another, up
+/// to the first that fails, whose failure is the result; the files after it
+/// stay as they were. With `each` their contents are synced side by side
+/// through it, then renamed in order, each folder synced once.
+Status FinishInOrder(const std::vector<FileToFinish>& files, const ForEachIndex& each);
 
 }  // namespace velk

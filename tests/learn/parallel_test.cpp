@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
@@ -21,15 +22,20 @@ namespace {
 std::string Sweep(std::size_t blocks, unsigned workers, const std::function<void()>& inner = [] {}) {
   std::vector<std::atomic<int>> runs(blocks);
   std::atomic<bool> badWorker{false};
+  std::vector<std::atomic<bool>> busy(std::max(1u, workers));  // no index on two threads at once
   std::vector<std::size_t> finished;
   const std::thread::id caller = std::this_thread::get_id();
   bool doneOnCaller = true;
   ParallelBlocks(
       blocks, workers,
       [&](std::size_t b, unsigned worker) {
-        if (worker >= std::max(1u, workers)) badWorker = true;
+        if (worker >= std::max(1u, workers) || busy[worker].exchange(true)) {
+          badWorker = true;
+          return;
+        }
         inner();
         runs[b].fetch_add(1);
+        busy[worker] = false;
       },
       [&](std::size_t p) {
         doneOnCaller = doneOnCaller && std::this_thread::get_id() == caller;
@@ -41,7 +47,7 @@ std::string Sweep(std::size_t blocks, unsigned workers, const std::function<void
   for (std::size_t b = 0; b < blocks; ++b) {
     if (runs[b].load() != 1) return "block " + std::to_string(b) + " ran " + std::to_string(runs[b].load()) + " times";
   }
-  if (badWorker) return "a worker index out of range";
+  if (badWorker) return "a worker index out of range or on two threads at once";
   if (!doneOnCaller) return "progress off the calling thread";
   if (finished.empty() || finished.back() != blocks) return "progress does not end with every block";
   for (std::size_t k = 1; k < finished.size(); ++k) {
@@ -78,6 +84,42 @@ TEST(ParallelBlocks, RunsEveryBlockOnceAlsoSideBySideAndNested) {
   }
   for (std::thread& t : callers) t.join();
   for (std::size_t c = 0; c < faults.size(); ++c) EXPECT_EQ(faults[c], "") << "caller " << c;
+}
+
+// Sweeps under SharedBlocks from several threads, some nested, with three
+// threads helping: the same faultless sweeps, the helpers taking blocks.
+TEST(ParallelBlocks, SharedSweepsRunEveryBlockOnceWithTheHelpers) {
+  std::atomic<bool> stop{false};
+  std::atomic<int> helped{0};
+  std::vector<std::thread> helpers;
+  for (int h = 0; h < 3; ++h) {
+    helpers.emplace_back([&] {
+      HelpOpenBlocks([&] { return stop.load(); });
+    });
+  }
+  std::vector<std::string> faults(4);
+  std::vector<std::thread> callers;
+  for (std::size_t c = 0; c < faults.size(); ++c) {
+    callers.emplace_back([&faults, &helped, c] {
+      const SharedBlocks shared;
+      const std::thread::id caller = std::this_thread::get_id();
+      for (int round = 0; round < 100 && faults[c].empty(); ++round) {
+        std::atomic<int> innerFaults{0};
+        faults[c] = Sweep(12, c % 2 == 0 ? 16 : 3, [&] {
+          if (std::this_thread::get_id() != caller) helped.fetch_add(1);
+          if (c % 2 == 1 && !Sweep(5, 4).empty()) innerFaults.fetch_add(1);
+          std::this_thread::sleep_for(std::chrono::microseconds(20));
+        });
+        if (faults[c].empty() && innerFaults.load() != 0) faults[c] = "a fault in a nested sweep";
+      }
+    });
+  }
+  for (std::thread& t : callers) t.join();
+  stop = true;
+  WakeBlockHelpers();
+  for (std::thread& t : helpers) t.join();
+  for (std::size_t c = 0; c < faults.size(); ++c) EXPECT_EQ(faults[c], "") << "caller " << c;
+  EXPECT_GT(helped.load(), 0);
 }
 
 }  // namespace

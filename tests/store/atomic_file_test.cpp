@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/resource.h>
@@ -255,6 +258,130 @@ TEST(AtomicFile, AFileSizeLimitIsAReportedFailureAndTheSessionGoesOn) {
   EXPECT_EQ(ReadFile(target), "earlier model\n");
   EXPECT_EQ(ReadFile(dir.File("small.sav")), "small\n");
   EXPECT_EQ(FolderEntries(dir), (std::vector<std::string>{"model.sav", "small.sav"}));
+}
+
+// Every index on a thread of its own.
+ForEachIndex EachOnAThread() {
+  return [](std::size_t count, const std::function<void(std::size_t)>& body) {
+    std::vector<std::thread> running;
+    for (std::size_t k = 0; k < count; ++k) running.emplace_back(body, k);
+    for (std::thread& t : running) t.join();
+  };
+}
+
+// The message and what the folder holds, names without the folder.
+std::string Outcome(const Status& s, const TempDir& dir) {
+  std::string outcome = s.ok() ? "ok" : s.message().text;
+  for (const std::string& name : FolderEntries(dir)) {
+    outcome += "\n" + name + ": " + (fs::is_directory(dir.File(name)) ? "folder" : ReadFile(dir.File(name)));
+  }
+  for (const std::string at = dir.path().string() + "/"; outcome.find(at) != std::string::npos;) {
+    outcome.erase(outcome.find(at), at.size());
+  }
+  return outcome;
+}
+
+// Three files written one after another and side by side (each on a thread
+// of its own): the same message, the same files, no temporary left; a
+// failure keeps the files after it as they were.
+TEST(WriteFilesInOrder, SideBySideLeavesWhatOneAfterAnotherLeaves) {
+  enum class Fault { None, SecondIsAFolder, SecondWriterFails };
+  for (const Fault fault : {Fault::None, Fault::SecondIsAFolder, Fault::SecondWriterFails}) {
+    SCOPED_TRACE(static_cast<int>(fault));
+    std::string outcomes[2];
+    for (int sideBySide = 0; sideBySide < 2; ++sideBySide) {
+      TempDir dir;
+      std::vector<FileToWrite> files;
+      for (const char* name : {"a.csv", "b.csv", "c.csv"}) {
+        const std::string target = dir.File(name);
+        if (fault == Fault::SecondIsAFolder && std::string(name) == "b.csv") {
+          fs::create_directory(target);
+        } else {
+          WriteFile(target, std::string("earlier ") + name);
+        }
+        const bool fails = fault == Fault::SecondWriterFails && std::string(name) == "b.csv";
+        files.push_back({target, "table", [fails, name](std::ostream& out) {
+                           out << "new " << name;
+                           return fails ? Status::Fail("Can not make b.") : Status::Ok();
+                         }});
+      }
+      const Status s = WriteFilesInOrder(files, sideBySide ? EachOnAThread() : ForEachIndex{});
+      outcomes[sideBySide] = Outcome(s, dir);
+    }
+    EXPECT_EQ(outcomes[1], outcomes[0]);
+    if (fault == Fault::None) {
+      EXPECT_EQ(outcomes[1], "ok\na.csv: new a.csv\nb.csv: new b.csv\nc.csv: new c.csv");
+    }
+    if (fault == Fault::SecondIsAFolder) {
+      EXPECT_EQ(outcomes[1],
+                "Can not write the table \"b.csv\": it is not a regular file.\na.csv: new a.csv\nb.csv: "
+                "folder\nc.csv: earlier c.csv");
+    }
+  }
+}
+
+// Three files opened and written, then finished one after another and side
+// by side; the second target turned into a folder meanwhile fails its
+// rename, and the third stays as it was.
+TEST(FinishInOrder, SideBySideLeavesWhatOneAfterAnotherLeaves) {
+  for (const bool secondBecomesAFolder : {false, true}) {
+    SCOPED_TRACE(secondBecomesAFolder);
+    std::string outcomes[2];
+    for (int sideBySide = 0; sideBySide < 2; ++sideBySide) {
+      TempDir dir;
+      std::vector<std::unique_ptr<AtomicFile>> files;
+      std::vector<FileToFinish> finishing;
+      for (const char* name : {"a.csv", "b.csv", "c.csv"}) {
+        WriteFile(dir.File(name), std::string("earlier ") + name);
+        files.push_back(std::make_unique<AtomicFile>(dir.File(name)));
+        ASSERT_TRUE(files.back()->Begin("table").ok());
+        files.back()->stream() << "new " << name;
+        finishing.push_back({files.back().get(), "table"});
+      }
+      if (secondBecomesAFolder) {
+        fs::remove(dir.File("b.csv"));
+        fs::create_directory(dir.File("b.csv"));
+        WriteFile(dir.File("b.csv/inside"), "");
+      }
+      const Status s = FinishInOrder(finishing, sideBySide ? EachOnAThread() : ForEachIndex{});
+      files.clear();  // the temporaries not put in place go
+      outcomes[sideBySide] = Outcome(s, dir);
+    }
+    EXPECT_EQ(outcomes[1], outcomes[0]);
+    EXPECT_EQ(outcomes[1], secondBecomesAFolder ? "Can not write the table \"b.csv\".\na.csv: new a.csv\nb.csv: "
+                                                  "folder\nc.csv: earlier c.csv"
+                                                : "ok\na.csv: new a.csv\nb.csv: new b.csv\nc.csv: new c.csv");
+  }
+}
+
+// Commits whose folder syncs are put off still put their files in place at
+// once; the scopes nest and give the thread back its earlier choice.
+TEST(FolderSyncsTo, PutsFilesInPlaceAtOnceAndNests) {
+  TempDir dir;
+  PutOffFolderSyncs outer;
+  PutOffFolderSyncs inner;
+  {
+    const FolderSyncsTo first(&outer);
+    ASSERT_TRUE(WriteText(dir.File("a.sav"), "a").ok());
+    EXPECT_EQ(ReadFile(dir.File("a.sav")), "a");
+    {
+      const FolderSyncsTo second(&inner);
+      EXPECT_EQ(FolderSyncsTo::Current(), &inner);
+      const FolderSyncsTo none(nullptr);
+      EXPECT_EQ(FolderSyncsTo::Current(), nullptr);
+    }
+    EXPECT_EQ(FolderSyncsTo::Current(), &outer);
+    ASSERT_TRUE(WriteFilesInOrder({{dir.File("b.sav"), "table", [](std::ostream& out) {
+                                      out << "b";
+                                      return Status::Ok();
+                                    }}},
+                                  EachOnAThread())
+                    .ok());
+  }
+  EXPECT_EQ(FolderSyncsTo::Current(), nullptr);
+  outer.SyncAll();
+  EXPECT_EQ(ReadFile(dir.File("b.sav")), "b");
+  EXPECT_EQ(FolderEntries(dir), (std::vector<std::string>{"a.sav", "b.sav"}));
 }
 
 }  // namespace
