@@ -298,10 +298,11 @@ std::uint32_t KdTree::Build(std::uint32_t begin, std::uint32_t end, std::vector<
 
 bool KdTree::SameLayout(const KdTree& other) const {
   auto sameBits = [](const auto& a, const auto& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0;
+    // (An empty vector may hold no storage at all.)
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0);
   };
   return n_ == other.n_ && nodes_ == other.nodes_ && ids_ == other.ids_ && sameBits(boxes_, other.boxes_) &&
-         sameBits(coords_, other.coords_);
+         sameBits(coords_, other.coords_) && sameBits(narrow_, other.narrow_);
 }
 
 void KdTree::AllowWide(bool allowed) { wide_ = allowed && __builtin_cpu_supports("avx2"); }
