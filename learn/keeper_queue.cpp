@@ -2,6 +2,7 @@
 #include "learn/keeper_queue.h"
 
 #include <algorithm>
+#include <atomic>
 #include <numeric>
 
 namespace velk {
@@ -45,6 +46,18 @@ void KeeperQueue::LowerLive(const std::uint32_t* first, const std::uint32_t* las
     const std::uint32_t lower = static_cast<std::uint32_t>(live[k / 64] >> (k % 64)) & 1u;
     counts[k] -= lower;
     if ((lower & static_cast<std::uint32_t>(bests[k / kBlock].index == k)) != 0) Touch(k);
+  }
+}
+
+void KeeperQueue::LowerLiveShared(const std::uint32_t* first, const std::uint32_t* last, const std::uint64_t* live,
+                                  std::vector<std::uint32_t>& touched) {
+  // Only the counts change while the threads run; the bests are read.
+  const Best* bests = tree_.data() + leaves_;
+  for (; first != last; ++first) {
+    const std::uint32_t k = *first;
+    if (((live[k / 64] >> (k % 64)) & 1u) == 0) continue;
+    std::atomic_ref<std::uint32_t>(counts_[k]).fetch_sub(1, std::memory_order_relaxed);
+    if (bests[k / kBlock].index == k) touched.push_back(k);
   }
 }
 

@@ -17,6 +17,11 @@ namespace {
 constexpr std::size_t kBlockRows = 256;
 // Most ranges the coverers are counted in (a count per candidate each).
 constexpr std::size_t kMostRanges = 8;
+// Coverers whose counts a pass lowers per thread it starts, at the least.
+constexpr std::size_t kLoweredPerThread = 4096;
+// Pieces of a pass's lowering per thread: a thread that starts late takes
+// fewer.
+constexpr std::size_t kPiecesPerThread = 4;
 
 // What one block of candidates covers: lists one after the other.
 struct BlockLists {
@@ -114,7 +119,7 @@ std::unique_ptr<SparseCoverage> SparseCoverage::Build(const InstanceTable& t, co
   std::vector<std::uint32_t> rows(n);
   for (std::size_t v = 0; v < n; ++v) rows[v] = candidates[visitOrder[v]];
   // Candidates are in ascending row order: their positions rank them.
-  std::unique_ptr<SparseCoverage> coverage(new SparseCoverage(std::move(rows), counts, std::move(visitOrder)));
+  std::unique_ptr<SparseCoverage> coverage(new SparseCoverage(std::move(rows), counts, std::move(visitOrder), workers));
   SparseCoverage& s = *coverage;
   // The lists stay where the blocks made them (a moved vector keeps its
   // storage): each candidate's is found by its start and length.
@@ -183,10 +188,43 @@ const std::vector<std::uint32_t>& SparseCoverage::Remove(std::size_t keeper) {
     alive_[j / 64] &= ~(std::uint64_t{1} << (j % 64));
     queue_.Clear(j);
   }
-  for (const std::uint32_t j : gone_) {
-    queue_.LowerLive(coverers_.data() + coverersBegin_[j], coverers_.data() + coverersBegin_[j + 1], alive_.data());
-  }
+  LowerCoverers();
   return removedRows_;
+}
+
+void SparseCoverage::LowerCoverers() {
+  std::size_t work = 0;
+  for (const std::uint32_t j : gone_) work += coverersBegin_[j + 1] - coverersBegin_[j];
+  const unsigned workers = static_cast<unsigned>(std::min<std::size_t>(workers_, work / kLoweredPerThread));
+  if (workers <= 1) {
+    for (const std::uint32_t j : gone_) {
+      queue_.LowerLive(coverers_.data() + coverersBegin_[j], coverers_.data() + coverersBegin_[j + 1], alive_.data());
+    }
+    return;
+  }
+  // The first keepers cover the most, and take most of the passes' time:
+  // their coverers' counts fall on the threads, in pieces of whole lists.
+  const std::size_t pieces = std::size_t{workers} * kPiecesPerThread;
+  shares_.assign(1, 0);
+  std::size_t done = 0;
+  for (std::size_t g = 0; g < gone_.size(); ++g) {
+    done += coverersBegin_[gone_[g] + 1] - coverersBegin_[gone_[g]];
+    if (done * pieces >= work * shares_.size()) shares_.push_back(g + 1);
+  }
+  if (shares_.back() != gone_.size()) shares_.push_back(gone_.size());
+  touched_.resize(workers);
+  for (std::vector<std::uint32_t>& t : touched_) t.clear();
+  ParallelBlocks(
+      shares_.size() - 1, workers,
+      [&](std::size_t piece, unsigned worker) {
+        for (std::size_t g = shares_[piece]; g < shares_[piece + 1]; ++g) {
+          const std::uint32_t j = gone_[g];
+          queue_.LowerLiveShared(coverers_.data() + coverersBegin_[j], coverers_.data() + coverersBegin_[j + 1],
+                                 alive_.data(), touched_[worker]);
+        }
+      },
+      [](std::size_t) {});
+  for (const std::vector<std::uint32_t>& t : touched_) queue_.Touched(t);
 }
 
 }  // namespace velk
