@@ -17,7 +17,11 @@
 namespace velk {
 
 namespace {
-constexpr std::uint32_t kLeafRows = 32;
+// Most rows of a leaf. With a few inputs a query's ball touches far more
+// leaves than hold rows within it; a leaf's rows are screened eight at a
+// time, cheaper than the inner nodes and boxes more, smaller leaves would
+// add (at 8 inputs 48 rows take a tenth to a sixth less time than 32).
+constexpr std::uint32_t kLeafRows = 48;
 // Subtrees built whole per thread: a thread that starts late takes fewer.
 constexpr std::size_t kSubtreesPerThread = 4;
 // Tables up to this size are read where they are while a subtree is built:
