@@ -8,9 +8,11 @@
 #include "learn/kd_tree.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <numeric>
+#include <type_traits>
 
 #include "learn/parallel.h"
 
@@ -206,25 +208,72 @@ KdTree::KdTree(const InstanceTable& table, const std::vector<std::uint32_t>& row
   };
   lay(lay, 0);
 
-  coords_.resize(rows.size() * n_ + kLanes);
   ids_ = order;
+  // When every coordinate is a single-precision value they are held as
+  // floats; either way each leaf writes its own, and the padding after them
+  // is cleared.
+  std::atomic<bool> floats{true};
+  ParallelBlocks(
+      (rows.size() + kRowsPerScan - 1) / kRowsPerScan, workers,
+      [&](std::size_t b, unsigned) {
+        const std::size_t last = std::min(rows.size(), (b + 1) * kRowsPerScan);
+        for (std::size_t q = b * kRowsPerScan; q < last && floats.load(std::memory_order_relaxed); ++q) {
+          const double* x = table.inputs(rows[q]);
+          for (std::uint32_t f = 0; f < n_; ++f) {
+            if (static_cast<double>(static_cast<float>(x[f])) != x[f]) floats.store(false, std::memory_order_relaxed);
+          }
+        }
+      },
+      [](std::size_t) {});
+  const std::size_t values = rows.size() * n_;
+  if (floats.load()) {
+    narrow_.resize(values + kLanes);
+    std::fill(narrow_.begin() + static_cast<std::ptrdiff_t>(values), narrow_.end(), 0.0f);
+  } else {
+    coords_.resize(values + kLanes);
+    std::fill(coords_.begin() + static_cast<std::ptrdiff_t>(values), coords_.end(), 0.0);
+  }
+  reach_.resize(nodes_.size());
+  // Aligned to the cache's lines (64 bytes).
+  childStore_.resize(nodes_.size() * 4 * n_ + 16);
+  childStart_ = 0;
+  while (reinterpret_cast<std::uintptr_t>(childStore_.data() + childStart_) % 64 != 0) ++childStart_;
   ParallelBlocks(
       (nodes_.size() + kNodesPerFill - 1) / kNodesPerFill, workers,
       [&](std::size_t b, unsigned) {
         const std::size_t last = std::min(nodes_.size(), (b + 1) * kNodesPerFill);
         for (std::size_t node = b * kNodesPerFill; node < last; ++node) {
-          const Node& nd = nodes_[node];
-          if (nd.left != 0) continue;
-          const std::uint32_t size = nd.end - nd.begin;
-          double* leaf = coords_.data() + std::size_t{nd.begin} * n_;
-          for (std::uint32_t q = 0; q < size; ++q) {
-            const double* x = table.inputs(rows[order[nd.begin + q]]);
-            for (std::uint32_t f = 0; f < n_; ++f) leaf[std::size_t{f} * size + q] = x[f];
-          }
+          PrepareNode(static_cast<std::uint32_t>(node), table, rows, order);
         }
       },
       [](std::size_t) {});
-  PrepareQueries();
+}
+
+void KdTree::PrepareNode(std::uint32_t node, const InstanceTable& table, const std::vector<std::uint32_t>& rows,
+                         const std::vector<std::uint32_t>& order) {
+  float widest = 0.0f;
+  for (std::uint32_t f = 0; f < n_; ++f) widest = std::max(widest, Hi(node)[f] - Lo(node)[f]);
+  reach_[node] = widest * 0.499f;
+  const Node& nd = nodes_[node];
+  if (nd.left != 0) {
+    float* to = childStore_.data() + childStart_ + std::size_t{node} * 4 * n_;
+    std::copy_n(Lo(nd.left), 2 * n_, to);
+    std::copy_n(Lo(nd.right), 2 * n_, to + 2 * n_);
+    return;
+  }
+  const std::uint32_t size = nd.end - nd.begin;
+  auto fill = [&](auto* leaf) {
+    using T = std::remove_pointer_t<decltype(leaf)>;
+    for (std::uint32_t q = 0; q < size; ++q) {
+      const double* x = table.inputs(rows[order[nd.begin + q]]);
+      for (std::uint32_t f = 0; f < n_; ++f) leaf[std::size_t{f} * size + q] = static_cast<T>(x[f]);
+    }
+  };
+  if (narrow()) {
+    fill(narrow_.data() + std::size_t{nd.begin} * n_);
+  } else {
+    fill(coords_.data() + std::size_t{nd.begin} * n_);
+  }
 }
 
 bool KdTree::Split(std::uint32_t begin, std::uint32_t end, std::vector<std::uint32_t>& order,
@@ -237,31 +286,6 @@ bool KdTree::Split(std::uint32_t begin, std::uint32_t end, std::vector<std::uint
   return SplitRows(
       n_, begin, end, order, [&](std::uint32_t q) { return table.inputs(rows[order[q]]); }, box, mid,
       [](std::uint32_t, const std::vector<Keyed>&) {}, run);
-}
-
-void KdTree::PrepareQueries() {
-  reach_.resize(nodes_.size());
-  // Aligned to the cache's lines (64 bytes).
-  childStore_.resize(nodes_.size() * 4 * n_ + 16);
-  childStart_ = 0;
-  while (reinterpret_cast<std::uintptr_t>(childStore_.data() + childStart_) % 64 != 0) ++childStart_;
-  for (std::uint32_t node = 0; node < nodes_.size(); ++node) {
-    const Node& nd = nodes_[node];
-    if (nd.left == 0) continue;
-    float* to = childStore_.data() + childStart_ + std::size_t{node} * 4 * n_;
-    std::copy_n(Lo(nd.left), 2 * n_, to);
-    std::copy_n(Lo(nd.right), 2 * n_, to + 2 * n_);
-  }
-  for (std::uint32_t node = 0; node < nodes_.size(); ++node) {
-    float widest = 0.0f;
-    for (std::uint32_t f = 0; f < n_; ++f) widest = std::max(widest, Hi(node)[f] - Lo(node)[f]);
-    reach_[node] = widest * 0.499f;
-  }
-  for (const double v : coords_) {
-    if (static_cast<double>(static_cast<float>(v)) != v) return;
-  }
-  narrow_.assign(coords_.begin(), coords_.end());
-  std::vector<double>().swap(coords_);
 }
 
 std::uint32_t KdTree::Build(std::uint32_t begin, std::uint32_t end, std::vector<std::uint32_t>& order,

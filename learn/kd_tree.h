@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "learn/distance_measures.h"
+#include "learn/uninitialized_allocator.h"
 #include "store/instance_table.h"
 
 namespace velk {
@@ -117,9 +118,10 @@ class KdTree {
   bool Split(std::uint32_t begin, std::uint32_t end, std::vector<std::uint32_t>& order, const InstanceTable& table,
              const std::vector<std::uint32_t>& rows, float* box, std::uint32_t& mid, unsigned workers) const;
   bool narrow() const { return !narrow_.empty(); }
-  // Moves coords_ to narrow_ when every value survives the round trip, and
-  // sets reach_.
-  void PrepareQueries();
+  // Node `node`'s reach_ and, for an inner node, its children's boxes; for a
+  // leaf, its rows' values (coords_ or narrow_, the one sized).
+  void PrepareNode(std::uint32_t node, const InstanceTable& table, const std::vector<std::uint32_t>& rows,
+                   const std::vector<std::uint32_t>& order);
   template <class T>
   const T* Coords() const {
     if constexpr (std::is_same_v<T, float>) {
@@ -593,8 +595,8 @@ class KdTree {
   bool wide_ = false;
   std::vector<Node> nodes_;
   std::vector<float> boxes_;
-  std::vector<double> coords_;      // leaf by leaf, column by column
-  std::vector<float> narrow_;       // the same, when every value is a float
+  std::vector<double, UninitializedAllocator<double>> coords_;  // leaf by leaf, column by column
+  std::vector<float, UninitializedAllocator<float>> narrow_;    // the same, when every value is a float
   // Per node, a little less than half its box's largest width: its far
   // bound from any point is at least the measure's term for that gap.
   std::vector<float> reach_;
