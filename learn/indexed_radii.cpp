@@ -48,6 +48,9 @@ bool ComputeScalarRadiiByIndex(InstanceTable& t, const LearningParameters& lp, u
   std::vector<std::vector<std::uint32_t>> searches(classes.count());  // trees each class searches
   for (std::size_t c = 0; c < classes.count(); ++c) {
     if (merge) {
+      std::size_t size = 0;
+      for (std::size_t d = 0; d < classes.count(); ++d) size += classes.agree(c, d) ? 0 : classes.members(d).size();
+      treeRows[c].reserve(size);
       for (std::uint32_t i = 0; i < n; ++i) {
         if (!classes.agree(c, classes.of(i))) treeRows[c].push_back(i);
       }
