@@ -27,13 +27,21 @@ KeeperQueue::KeeperQueue(std::vector<std::uint32_t> counts, std::vector<std::uin
 KeeperQueue::Best KeeperQueue::BestOfBlock(std::size_t b) const {
   const std::size_t begin = b * kBlock;
   const std::size_t end = std::min(counts_.size(), begin + kBlock);
-  Best best{0, kNone};
+  // The largest count first (a loop the compiler makes vector code of),
+  // then the lowest rank among the counts that equal it: the largest key.
   // Only a count above 0 makes a keeper (key 0 never wins).
+  std::uint32_t most = 0;
+  for (std::size_t k = begin; k < end; ++k) most = std::max(most, counts_[k]);
+  if (most == 0) return Best{0, kNone};
+  std::uint32_t at = kNone;
+  std::uint32_t least = 0xffffffffu;
   for (std::size_t k = begin; k < end; ++k) {
-    const Key key = KeyOf(k);
-    if (key > best.key) best = Best{key, static_cast<std::uint32_t>(k)};
+    if (counts_[k] == most && ranks_[k] <= least) {
+      least = ranks_[k];
+      at = static_cast<std::uint32_t>(k);
+    }
   }
-  return best;
+  return Best{KeyOf(at), at};
 }
 
 void KeeperQueue::LowerLive(const std::uint32_t* first, const std::uint32_t* last, const std::uint64_t* live) {
