@@ -46,19 +46,26 @@ bool ComputeScalarRadiiByIndex(InstanceTable& t, const LearningParameters& lp, u
   const bool merge = merged <= kMergedRowsPerRow * std::size_t{n};
   std::vector<std::vector<std::uint32_t>> treeRows(classes.count());
   std::vector<std::vector<std::uint32_t>> searches(classes.count());  // trees each class searches
-  for (std::size_t c = 0; c < classes.count(); ++c) {
-    if (merge) {
-      for (std::uint32_t i = 0; i < n; ++i) {
-        if (!classes.agree(c, classes.of(i))) treeRows[c].push_back(i);
-      }
-      searches[c].push_back(static_cast<std::uint32_t>(c));
-    } else {
-      treeRows[c].assign(classes.members(c).begin(), classes.members(c).end());
-      for (std::size_t d = 0; d < classes.count(); ++d) {
-        if (!classes.agree(c, d)) searches[c].push_back(static_cast<std::uint32_t>(d));
-      }
-    }
-  }
+  // Each class's rows on a thread of its own.
+  ParallelBlocks(
+      classes.count(), workers,
+      [&](std::size_t c, unsigned) {
+        if (merge) {
+          std::size_t size = 0;
+          for (std::size_t d = 0; d < classes.count(); ++d) size += classes.agree(c, d) ? 0 : classes.members(d).size();
+          treeRows[c].reserve(size);
+          for (std::uint32_t i = 0; i < n; ++i) {
+            if (!classes.agree(c, classes.of(i))) treeRows[c].push_back(i);
+          }
+          searches[c].push_back(static_cast<std::uint32_t>(c));
+        } else {
+          treeRows[c].assign(classes.members(c).begin(), classes.members(c).end());
+          for (std::size_t d = 0; d < classes.count(); ++d) {
+            if (!classes.agree(c, d)) searches[c].push_back(static_cast<std::uint32_t>(d));
+          }
+        }
+      },
+      [](std::size_t) {});
   std::vector<std::unique_ptr<KdTree>> trees(classes.count());
   // The trees side by side, each on its share of the threads.
   const unsigned treeWorkers = std::max(1u, workers / static_cast<unsigned>(std::max<std::size_t>(1, classes.count())));

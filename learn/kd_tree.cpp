@@ -8,21 +8,27 @@
 #include "learn/kd_tree.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <numeric>
+#include <type_traits>
 
 #include "learn/parallel.h"
 
 namespace velk {
 
 namespace {
-constexpr std::uint32_t kLeafRows = 32;
+// Most rows of a leaf. With a few inputs a query's ball touches far more
+// leaves than hold rows within it; a leaf's rows are screened eight at a
+// time, cheaper than the inner nodes and boxes more, smaller leaves would
+// add (at 8 inputs 48 rows take a tenth to a sixth less time than 32).
+constexpr std::uint32_t kLeafRows = 48;
 // Subtrees built whole per thread: a thread that starts late takes fewer.
 constexpr std::size_t kSubtreesPerThread = 4;
-// Tables up to this size are read where they are while a subtree is built:
+// Tables up to this size are read where they are while a tree is built:
 // the rows it looks up again and again stay in the caches. Beyond it they
-// miss the caches and the address translation, and each subtree copies its
+// miss the caches and the address translation, and the tree copies its
 // rows side by side first.
 constexpr std::size_t kLookedUpBytes = std::size_t{32} << 20;
 // Nodes whose leaves are filled by one task.
@@ -133,6 +139,24 @@ KdTree::KdTree(const InstanceTable& table, const std::vector<std::uint32_t>& row
   workers = std::max(1u, workers);
   std::vector<std::uint32_t> order(rows.size());
   std::iota(order.begin(), order.end(), 0u);
+  // Beyond kLookedUpBytes the rows are copied side by side once, in their
+  // order, and moved as the splits reorder them (at the top levels through
+  // `scratch`): deeper down a node's rows lie together in memory, and the
+  // leaves are filled from them in order.
+  const bool copied = std::size_t{table.NumInstances} * n_ * sizeof(double) > kLookedUpBytes;
+  std::vector<double, UninitializedAllocator<double>> local(copied ? rows.size() * n_ : 0);
+  std::vector<double, UninitializedAllocator<double>> scratch(local.size());
+  if (copied) {
+    ParallelBlocks(
+        (rows.size() + kRowsPerScan - 1) / kRowsPerScan, workers,
+        [&](std::size_t b, unsigned) {
+          for (std::size_t q = b * kRowsPerScan; q < std::min(rows.size(), (b + 1) * kRowsPerScan); ++q) {
+            std::copy_n(table.inputs(rows[q]), n_, local.data() + q * n_);
+          }
+        },
+        [](std::size_t) {});
+  }
+  const Values working{copied ? local.data() : nullptr, scratch.data()};
 
   std::vector<TopNode> tops{TopNode{0, static_cast<std::uint32_t>(rows.size()), {}}};
   std::vector<std::size_t> level{0};
@@ -145,7 +169,7 @@ KdTree::KdTree(const InstanceTable& table, const std::vector<std::uint32_t>& row
           top.box.resize(std::size_t{2} * n_);
           // A level of fewer nodes than threads shares them out.
           const auto share = static_cast<unsigned>(std::max<std::size_t>(1, workers / level.size()));
-          top.split = Split(top.begin, top.end, order, table, rows, top.box.data(), top.mid, share);
+          top.split = Split(top.begin, top.end, order, table, rows, working, top.box.data(), top.mid, share);
         },
         [](std::size_t) {});
     std::vector<std::size_t> next;
@@ -162,11 +186,14 @@ KdTree::KdTree(const InstanceTable& table, const std::vector<std::uint32_t>& row
     }
     level = std::move(next);
   }
+  std::vector<double, UninitializedAllocator<double>>().swap(scratch);
   std::vector<Subtree> subtrees(level.size());
   for (std::size_t k = 0; k < level.size(); ++k) tops[level[k]].subtree = k;
   ParallelBlocks(
       level.size(), workers,
-      [&](std::size_t k, unsigned) { Build(tops[level[k]].begin, tops[level[k]].end, order, table, rows, subtrees[k]); },
+      [&](std::size_t k, unsigned) {
+        Build(tops[level[k]].begin, tops[level[k]].end, order, table, rows, working.rows, subtrees[k]);
+      },
       [](std::size_t) {});
 
   std::size_t nodes = 0;
@@ -202,66 +229,111 @@ KdTree::KdTree(const InstanceTable& table, const std::vector<std::uint32_t>& row
   };
   lay(lay, 0);
 
-  coords_.resize(rows.size() * n_ + kLanes);
   ids_ = order;
+  // When every coordinate is a single-precision value they are held as
+  // floats; either way each leaf writes its own, and the padding after them
+  // is cleared.
+  std::atomic<bool> floats{true};
   ParallelBlocks(
-      (nodes_.size() + kNodesPerFill - 1) / kNodesPerFill, workers,
+      (rows.size() + kRowsPerScan - 1) / kRowsPerScan, workers,
       [&](std::size_t b, unsigned) {
-        const std::size_t last = std::min(nodes_.size(), (b + 1) * kNodesPerFill);
-        for (std::size_t node = b * kNodesPerFill; node < last; ++node) {
-          const Node& nd = nodes_[node];
-          if (nd.left != 0) continue;
-          const std::uint32_t size = nd.end - nd.begin;
-          double* leaf = coords_.data() + std::size_t{nd.begin} * n_;
-          for (std::uint32_t q = 0; q < size; ++q) {
-            const double* x = table.inputs(rows[order[nd.begin + q]]);
-            for (std::uint32_t f = 0; f < n_; ++f) leaf[std::size_t{f} * size + q] = x[f];
+        const std::size_t last = std::min(rows.size(), (b + 1) * kRowsPerScan);
+        for (std::size_t q = b * kRowsPerScan; q < last && floats.load(std::memory_order_relaxed); ++q) {
+          const double* x = copied ? local.data() + q * n_ : table.inputs(rows[q]);
+          for (std::uint32_t f = 0; f < n_; ++f) {
+            if (static_cast<double>(static_cast<float>(x[f])) != x[f]) floats.store(false, std::memory_order_relaxed);
           }
         }
       },
       [](std::size_t) {});
-  PrepareQueries();
-}
-
-bool KdTree::Split(std::uint32_t begin, std::uint32_t end, std::vector<std::uint32_t>& order,
-                   const InstanceTable& table, const std::vector<std::uint32_t>& rows, float* box,
-                   std::uint32_t& mid, unsigned workers) const {
-  auto run = [workers](std::uint32_t pieces, const auto& scan) {
-    ParallelBlocks(pieces, workers, [&](std::size_t k, unsigned) { scan(static_cast<std::uint32_t>(k)); },
-                   [](std::size_t) {});
-  };
-  return SplitRows(
-      n_, begin, end, order, [&](std::uint32_t q) { return table.inputs(rows[order[q]]); }, box, mid,
-      [](std::uint32_t, const std::vector<Keyed>&) {}, run);
-}
-
-void KdTree::PrepareQueries() {
+  const std::size_t values = rows.size() * n_;
+  if (floats.load()) {
+    narrow_.resize(values + kLanes);
+    std::fill(narrow_.begin() + static_cast<std::ptrdiff_t>(values), narrow_.end(), 0.0f);
+  } else {
+    coords_.resize(values + kLanes);
+    std::fill(coords_.begin() + static_cast<std::ptrdiff_t>(values), coords_.end(), 0.0);
+  }
   reach_.resize(nodes_.size());
   // Aligned to the cache's lines (64 bytes).
   childStore_.resize(nodes_.size() * 4 * n_ + 16);
   childStart_ = 0;
   while (reinterpret_cast<std::uintptr_t>(childStore_.data() + childStart_) % 64 != 0) ++childStart_;
-  for (std::uint32_t node = 0; node < nodes_.size(); ++node) {
-    const Node& nd = nodes_[node];
-    if (nd.left == 0) continue;
+  ParallelBlocks(
+      (nodes_.size() + kNodesPerFill - 1) / kNodesPerFill, workers,
+      [&](std::size_t b, unsigned) {
+        const std::size_t last = std::min(nodes_.size(), (b + 1) * kNodesPerFill);
+        for (std::size_t node = b * kNodesPerFill; node < last; ++node) {
+          PrepareNode(static_cast<std::uint32_t>(node), table, rows, order, working.rows);
+        }
+      },
+      [](std::size_t) {});
+}
+
+void KdTree::PrepareNode(std::uint32_t node, const InstanceTable& table, const std::vector<std::uint32_t>& rows,
+                         const std::vector<std::uint32_t>& order, const double* copied) {
+  float widest = 0.0f;
+  for (std::uint32_t f = 0; f < n_; ++f) widest = std::max(widest, Hi(node)[f] - Lo(node)[f]);
+  reach_[node] = widest * 0.499f;
+  const Node& nd = nodes_[node];
+  if (nd.left != 0) {
     float* to = childStore_.data() + childStart_ + std::size_t{node} * 4 * n_;
     std::copy_n(Lo(nd.left), 2 * n_, to);
     std::copy_n(Lo(nd.right), 2 * n_, to + 2 * n_);
+    return;
   }
-  for (std::uint32_t node = 0; node < nodes_.size(); ++node) {
-    float widest = 0.0f;
-    for (std::uint32_t f = 0; f < n_; ++f) widest = std::max(widest, Hi(node)[f] - Lo(node)[f]);
-    reach_[node] = widest * 0.499f;
+  const std::uint32_t size = nd.end - nd.begin;
+  auto fill = [&](auto* leaf) {
+    using T = std::remove_pointer_t<decltype(leaf)>;
+    for (std::uint32_t q = 0; q < size; ++q) {
+      const double* x =
+          copied != nullptr ? copied + std::size_t{nd.begin + q} * n_ : table.inputs(rows[order[nd.begin + q]]);
+      for (std::uint32_t f = 0; f < n_; ++f) leaf[std::size_t{f} * size + q] = static_cast<T>(x[f]);
+    }
+  };
+  if (narrow()) {
+    fill(narrow_.data() + std::size_t{nd.begin} * n_);
+  } else {
+    fill(coords_.data() + std::size_t{nd.begin} * n_);
   }
-  for (const double v : coords_) {
-    if (static_cast<double>(static_cast<float>(v)) != v) return;
+}
+
+bool KdTree::Split(std::uint32_t begin, std::uint32_t end, std::vector<std::uint32_t>& order,
+                   const InstanceTable& table, const std::vector<std::uint32_t>& rows, const Values& values,
+                   float* box, std::uint32_t& mid, unsigned workers) const {
+  auto run = [workers](std::uint32_t pieces, const auto& scan) {
+    ParallelBlocks(pieces, workers, [&](std::size_t k, unsigned) { scan(static_cast<std::uint32_t>(k)); },
+                   [](std::size_t) {});
+  };
+  if (values.rows == nullptr) {
+    return SplitRows(
+        n_, begin, end, order, [&](std::uint32_t q) { return table.inputs(rows[order[q]]); }, box, mid,
+        [](std::uint32_t, const std::vector<Keyed>&) {}, run);
   }
-  narrow_.assign(coords_.begin(), coords_.end());
-  std::vector<double>().swap(coords_);
+  // The node's rows are moved into its part of the scratch space and back.
+  auto moved = [&](std::uint32_t first, const std::vector<Keyed>& keyed) {
+    const auto count = static_cast<std::uint32_t>(keyed.size());
+    const std::uint32_t pieces = (count + kRowsPerScan - 1) / kRowsPerScan;
+    double* from = values.rows + std::size_t{first} * n_;
+    double* to = values.scratch + std::size_t{first} * n_;
+    run(pieces, [&](std::uint32_t k) {
+      for (std::uint32_t r = k * kRowsPerScan; r < std::min(count, (k + 1) * kRowsPerScan); ++r) {
+        std::copy_n(from + std::size_t{keyed[r].from} * n_, n_, to + std::size_t{r} * n_);
+      }
+    });
+    run(pieces, [&](std::uint32_t k) {
+      const std::size_t a = std::size_t{k} * kRowsPerScan * n_;
+      const std::size_t b = std::size_t{std::min(count, (k + 1) * kRowsPerScan)} * n_;
+      std::copy(to + a, to + b, from + a);
+    });
+  };
+  return SplitRows(
+      n_, begin, end, order, [&](std::uint32_t q) { return values.rows + std::size_t{q} * n_; }, box, mid, moved, run);
 }
 
 std::uint32_t KdTree::Build(std::uint32_t begin, std::uint32_t end, std::vector<std::uint32_t>& order,
-                            const InstanceTable& table, const std::vector<std::uint32_t>& rows, Subtree& into) const {
+                            const InstanceTable& table, const std::vector<std::uint32_t>& rows, double* copied,
+                            Subtree& into) const {
   auto build = [&](auto& self, const auto& point, const auto& moved, std::uint32_t from, std::uint32_t to) -> std::uint32_t {
     const auto node = static_cast<std::uint32_t>(into.nodes.size());
     into.nodes.push_back(Node{from, to, 0, 0});
@@ -275,23 +347,18 @@ std::uint32_t KdTree::Build(std::uint32_t begin, std::uint32_t end, std::vector<
     into.nodes[node].right = right;
     return node;
   };
-  if (std::size_t{table.NumInstances} * n_ * sizeof(double) <= kLookedUpBytes) {
+  if (copied == nullptr) {
     return build(
         build, [&](std::uint32_t q) { return table.inputs(rows[order[q]]); },
         [](std::uint32_t, const std::vector<Keyed>&) {}, begin, end);
   }
-  // The subtree's rows copied side by side, in its order, and moved as its
-  // splits reorder them: deeper down a node's rows lie together in memory.
-  std::vector<double> local(std::size_t{end - begin} * n_);
-  for (std::uint32_t q = begin; q < end; ++q) {
-    std::copy_n(table.inputs(rows[order[q]]), n_, local.data() + std::size_t{q - begin} * n_);
-  }
+  // The copied rows, moved as the subtree's splits reorder them.
   std::vector<double> moving;
-  auto point = [&](std::uint32_t q) { return local.data() + std::size_t{q - begin} * n_; };
+  auto point = [&](std::uint32_t q) { return copied + std::size_t{q} * n_; };
   auto moved = [&](std::uint32_t first, const std::vector<Keyed>& keyed) {
     moving.resize(keyed.size() * n_);
     for (std::size_t r = 0; r < keyed.size(); ++r) std::copy_n(point(first + keyed[r].from), n_, moving.data() + r * n_);
-    std::copy(moving.begin(), moving.end(), local.begin() + static_cast<std::ptrdiff_t>(std::size_t{first - begin} * n_));
+    std::copy(moving.begin(), moving.end(), copied + std::size_t{first} * n_);
   };
   return build(build, point, moved, begin, end);
 }

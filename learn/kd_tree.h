@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "learn/distance_measures.h"
+#include "learn/uninitialized_allocator.h"
 #include "store/instance_table.h"
 
 namespace velk {
@@ -111,15 +112,24 @@ class KdTree {
     std::vector<Node> nodes;
     std::vector<float> boxes;
   };
+  // The rows' values while the tree is built: rows (n_ values each, those
+  // of rows[order[q]] at q, moved with `order`) and scratch space of the
+  // same size; rows is nullptr when they are read from the table.
+  struct Values {
+    double* rows;
+    double* scratch;
+  };
   // The box of order[begin, end) into `box` (2 n_ values); whether the node
   // is split, at `mid`, order[begin, end) then cut there. Its scans on up to
   // `workers` threads.
   bool Split(std::uint32_t begin, std::uint32_t end, std::vector<std::uint32_t>& order, const InstanceTable& table,
-             const std::vector<std::uint32_t>& rows, float* box, std::uint32_t& mid, unsigned workers) const;
+             const std::vector<std::uint32_t>& rows, const Values& values, float* box, std::uint32_t& mid,
+             unsigned workers) const;
   bool narrow() const { return !narrow_.empty(); }
-  // Moves coords_ to narrow_ when every value survives the round trip, and
-  // sets reach_.
-  void PrepareQueries();
+  // Node `node`'s reach_ and, for an inner node, its children's boxes; for a
+  // leaf, its rows' values (coords_ or narrow_, the one sized).
+  void PrepareNode(std::uint32_t node, const InstanceTable& table, const std::vector<std::uint32_t>& rows,
+                   const std::vector<std::uint32_t>& order, const double* copied);
   template <class T>
   const T* Coords() const {
     if constexpr (std::is_same_v<T, float>) {
@@ -129,8 +139,10 @@ class KdTree {
     }
   }
 
+  // A subtree built whole; `copied` as Values::rows.
   std::uint32_t Build(std::uint32_t begin, std::uint32_t end, std::vector<std::uint32_t>& order,
-                      const InstanceTable& table, const std::vector<std::uint32_t>& rows, Subtree& into) const;
+                      const InstanceTable& table, const std::vector<std::uint32_t>& rows, double* copied,
+                      Subtree& into) const;
 
   // A node's box: n_ lower corners, then n_ upper ones, in single precision
   // rounded outwards (a box that holds the rows' box bounds them as well,
@@ -593,8 +605,8 @@ class KdTree {
   bool wide_ = false;
   std::vector<Node> nodes_;
   std::vector<float> boxes_;
-  std::vector<double> coords_;      // leaf by leaf, column by column
-  std::vector<float> narrow_;       // the same, when every value is a float
+  std::vector<double, UninitializedAllocator<double>> coords_;  // leaf by leaf, column by column
+  std::vector<float, UninitializedAllocator<float>> narrow_;    // the same, when every value is a float
   // Per node, a little less than half its box's largest width: its far
   // bound from any point is at least the measure's term for that gap.
   std::vector<float> reach_;

@@ -2,6 +2,7 @@
 #include "learn/keeper_queue.h"
 
 #include <algorithm>
+#include <atomic>
 #include <numeric>
 
 namespace velk {
@@ -26,13 +27,21 @@ KeeperQueue::KeeperQueue(std::vector<std::uint32_t> counts, std::vector<std::uin
 KeeperQueue::Best KeeperQueue::BestOfBlock(std::size_t b) const {
   const std::size_t begin = b * kBlock;
   const std::size_t end = std::min(counts_.size(), begin + kBlock);
-  Best best{0, kNone};
+  // The largest count first (a loop the compiler makes vector code of),
+  // then the lowest rank among the counts that equal it: the largest key.
   // Only a count above 0 makes a keeper (key 0 never wins).
+  std::uint32_t most = 0;
+  for (std::size_t k = begin; k < end; ++k) most = std::max(most, counts_[k]);
+  if (most == 0) return Best{0, kNone};
+  std::uint32_t at = kNone;
+  std::uint32_t least = 0xffffffffu;
   for (std::size_t k = begin; k < end; ++k) {
-    const Key key = KeyOf(k);
-    if (key > best.key) best = Best{key, static_cast<std::uint32_t>(k)};
+    if (counts_[k] == most && ranks_[k] <= least) {
+      least = ranks_[k];
+      at = static_cast<std::uint32_t>(k);
+    }
   }
-  return best;
+  return Best{KeyOf(at), at};
 }
 
 void KeeperQueue::LowerLive(const std::uint32_t* first, const std::uint32_t* last, const std::uint64_t* live) {
@@ -45,6 +54,18 @@ void KeeperQueue::LowerLive(const std::uint32_t* first, const std::uint32_t* las
     const std::uint32_t lower = static_cast<std::uint32_t>(live[k / 64] >> (k % 64)) & 1u;
     counts[k] -= lower;
     if ((lower & static_cast<std::uint32_t>(bests[k / kBlock].index == k)) != 0) Touch(k);
+  }
+}
+
+void KeeperQueue::LowerLiveShared(const std::uint32_t* first, const std::uint32_t* last, const std::uint64_t* live,
+                                  std::vector<std::uint32_t>& touched) {
+  // Only the counts change while the threads run; the bests are read.
+  const Best* bests = tree_.data() + leaves_;
+  for (; first != last; ++first) {
+    const std::uint32_t k = *first;
+    if (((live[k / 64] >> (k % 64)) & 1u) == 0) continue;
+    std::atomic_ref<std::uint32_t>(counts_[k]).fetch_sub(1, std::memory_order_relaxed);
+    if (bests[k / kBlock].index == k) touched.push_back(k);
   }
 }
 

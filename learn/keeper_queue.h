@@ -27,6 +27,15 @@ class KeeperQueue {
   /// Lowers by one the count of every k of [first, last) that is live: bit
   /// k % 64 of live[k / 64] set (its count then must be above 0).
   void LowerLive(const std::uint32_t* first, const std::uint32_t* last, const std::uint64_t* live);
+  /// The same from several threads at once, each on lists of its own: the
+  /// counts fall by atomic steps, and the indices whose fall may change a
+  /// block's best are added to `touched`, for Touched() once they are done.
+  void LowerLiveShared(const std::uint32_t* first, const std::uint32_t* last, const std::uint64_t* live,
+                       std::vector<std::uint32_t>& touched);
+  /// What the falls of LowerLiveShared collected in `touched` change.
+  void Touched(const std::vector<std::uint32_t>& touched) {
+    for (const std::uint32_t k : touched) Touch(k);
+  }
   /// Sets the count of k to 0.
   void Clear(std::size_t k) {
     counts_[k] = 0;

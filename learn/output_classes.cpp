@@ -18,8 +18,11 @@ OutputClasses::OutputClasses(const InstanceTable& table, const std::vector<std::
   for (std::size_t k = 0; k < rows.size(); ++k) {
     const double* o = table.outputs(rows[k]);
     for (std::uint32_t q = 0; q < numOutputs; ++q) key[q] = std::bit_cast<std::uint64_t>(o[q]);
-    auto [it, added] = classes.emplace(key, static_cast<std::uint32_t>(representative.size()));
-    if (added) {
+    // Looked up before it is added: an insertion attempt would copy the key
+    // for every row.
+    auto it = classes.find(key);
+    if (it == classes.end()) {
+      it = classes.emplace(key, static_cast<std::uint32_t>(representative.size())).first;
       if (representative.size() == maxClasses) {
         grouped_ = false;
         members_.clear();

@@ -15,8 +15,11 @@ namespace velk {
 namespace {
 
 constexpr std::size_t kBlockRows = 256;
-// Most ranges the coverers are counted in (a count per candidate each).
-constexpr std::size_t kMostRanges = 8;
+// Coverers whose counts a pass lowers per thread it starts, at the least.
+constexpr std::size_t kLoweredPerThread = 4096;
+// Pieces of a pass's lowering per thread: a thread that starts late takes
+// fewer.
+constexpr std::size_t kPiecesPerThread = 4;
 
 // What one block of candidates covers: lists one after the other.
 struct BlockLists {
@@ -114,7 +117,7 @@ std::unique_ptr<SparseCoverage> SparseCoverage::Build(const InstanceTable& t, co
   std::vector<std::uint32_t> rows(n);
   for (std::size_t v = 0; v < n; ++v) rows[v] = candidates[visitOrder[v]];
   // Candidates are in ascending row order: their positions rank them.
-  std::unique_ptr<SparseCoverage> coverage(new SparseCoverage(std::move(rows), counts, std::move(visitOrder)));
+  std::unique_ptr<SparseCoverage> coverage(new SparseCoverage(std::move(rows), counts, std::move(visitOrder), workers));
   SparseCoverage& s = *coverage;
   // The lists stay where the blocks made them (a moved vector keeps its
   // storage): each candidate's is found by its start and length.
@@ -132,35 +135,50 @@ std::unique_ptr<SparseCoverage> SparseCoverage::Build(const InstanceTable& t, co
   s.pairs_ = pairs;
   // The coverers of each candidate, ascending: the candidates are cut into
   // ranges, each range counts what its lists hold per candidate, and then
-  // writes its coverers after those of the ranges before it.
-  const std::size_t parts = std::min<std::size_t>({std::max(1u, workers), kMostRanges, n});
-  std::vector<std::uint32_t> held(parts * n, 0);
+  // writes its coverers after those of the ranges before it. A range per
+  // thread, while their counts take no more room than the coverers.
+  const std::size_t perCandidate = n == 0 ? 1 : std::max<std::size_t>(1, pairs / n);
+  const std::size_t parts = std::max<std::size_t>(1, std::min<std::size_t>({workers, n, perCandidate}));
+  std::vector<std::uint32_t, UninitializedAllocator<std::uint32_t>> held(parts * n);
+  ParallelBlocks(
+      parts, workers, [&](std::size_t part, unsigned) { std::fill_n(held.data() + part * n, n, 0u); },
+      [](std::size_t) {});
   auto byRange = [&](auto&& take) {
     ParallelBlocks(
         parts, workers,
         [&](std::size_t part, unsigned) {
+          std::uint32_t* own = held.data() + part * n;
           for (std::size_t i = n * part / parts; i < n * (part + 1) / parts; ++i) {
             const std::uint32_t* covered = s.coveredFirst_[i];
-            for (std::uint32_t e = 0; e < s.coveredLength_[i]; ++e) take(part, i, covered[e]);
+            for (std::uint32_t e = 0; e < s.coveredLength_[i]; ++e) take(own, i, covered[e]);
           }
         },
         [](std::size_t) {});
   };
-  byRange([&](std::size_t part, std::size_t, std::uint32_t j) { ++held[part * n + j]; });
-  s.coverersBegin_.assign(n + 1, 0);
-  std::vector<std::size_t> next(parts * n);
-  for (std::size_t j = 0; j < n; ++j) {
-    std::size_t at = s.coverersBegin_[j];
-    for (std::size_t part = 0; part < parts; ++part) {
-      next[part * n + j] = at;
-      at += held[part * n + j];
-    }
-    s.coverersBegin_[j + 1] = at;
-  }
-  std::vector<std::uint32_t>().swap(held);
+  byRange([&](std::uint32_t* own, std::size_t, std::uint32_t j) { ++own[j]; });
+  // Each range's count becomes where its coverers of j start among those of
+  // j; the candidates in blocks on the threads, then their starts.
+  s.coverersBegin_.resize(n + 1);
+  s.coverersBegin_[0] = 0;
+  const std::size_t spans = (n + kBlockRows - 1) / kBlockRows;
+  ParallelBlocks(
+      spans, workers,
+      [&](std::size_t span, unsigned) {
+        for (std::size_t j = span * kBlockRows; j < std::min(n, (span + 1) * kBlockRows); ++j) {
+          std::uint32_t at = 0;
+          for (std::size_t part = 0; part < parts; ++part) {
+            const std::uint32_t count = held[part * n + j];
+            held[part * n + j] = at;
+            at += count;
+          }
+          s.coverersBegin_[j + 1] = at;
+        }
+      },
+      [](std::size_t) {});
+  for (std::size_t j = 0; j < n; ++j) s.coverersBegin_[j + 1] += s.coverersBegin_[j];
   s.coverers_.resize(pairs);
-  byRange([&](std::size_t part, std::size_t i, std::uint32_t j) {
-    s.coverers_[next[part * n + j]++] = static_cast<std::uint32_t>(i);
+  byRange([&](std::uint32_t* own, std::size_t i, std::uint32_t j) {
+    s.coverers_[s.coverersBegin_[j] + own[j]++] = static_cast<std::uint32_t>(i);
   });
   return coverage;
 }
@@ -183,10 +201,43 @@ const std::vector<std::uint32_t>& SparseCoverage::Remove(std::size_t keeper) {
     alive_[j / 64] &= ~(std::uint64_t{1} << (j % 64));
     queue_.Clear(j);
   }
-  for (const std::uint32_t j : gone_) {
-    queue_.LowerLive(coverers_.data() + coverersBegin_[j], coverers_.data() + coverersBegin_[j + 1], alive_.data());
-  }
+  LowerCoverers();
   return removedRows_;
+}
+
+void SparseCoverage::LowerCoverers() {
+  std::size_t work = 0;
+  for (const std::uint32_t j : gone_) work += coverersBegin_[j + 1] - coverersBegin_[j];
+  const unsigned workers = static_cast<unsigned>(std::min<std::size_t>(workers_, work / kLoweredPerThread));
+  if (workers <= 1) {
+    for (const std::uint32_t j : gone_) {
+      queue_.LowerLive(coverers_.data() + coverersBegin_[j], coverers_.data() + coverersBegin_[j + 1], alive_.data());
+    }
+    return;
+  }
+  // The first keepers cover the most, and take most of the passes' time:
+  // their coverers' counts fall on the threads, in pieces of whole lists.
+  const std::size_t pieces = std::size_t{workers} * kPiecesPerThread;
+  shares_.assign(1, 0);
+  std::size_t done = 0;
+  for (std::size_t g = 0; g < gone_.size(); ++g) {
+    done += coverersBegin_[gone_[g] + 1] - coverersBegin_[gone_[g]];
+    if (done * pieces >= work * shares_.size()) shares_.push_back(g + 1);
+  }
+  if (shares_.back() != gone_.size()) shares_.push_back(gone_.size());
+  touched_.resize(workers);
+  for (std::vector<std::uint32_t>& t : touched_) t.clear();
+  ParallelBlocks(
+      shares_.size() - 1, workers,
+      [&](std::size_t piece, unsigned worker) {
+        for (std::size_t g = shares_[piece]; g < shares_[piece + 1]; ++g) {
+          const std::uint32_t j = gone_[g];
+          queue_.LowerLiveShared(coverers_.data() + coverersBegin_[j], coverers_.data() + coverersBegin_[j + 1],
+                                 alive_.data(), touched_[worker]);
+        }
+      },
+      [](std::size_t) {});
+  for (const std::vector<std::uint32_t>& t : touched_) queue_.Touched(t);
 }
 
 }  // namespace velk

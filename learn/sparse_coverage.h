@@ -4,6 +4,7 @@
 // structure is needed at any size.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -44,11 +45,18 @@ class SparseCoverage {
  private:
   // Candidate k (in the order of the range queries) is table row rows[k],
   // covers counts[k] candidates and is ranked ranks[k] on ties.
-  SparseCoverage(std::vector<std::uint32_t> rows, std::vector<std::uint32_t> counts, std::vector<std::uint32_t> ranks)
-      : rows_(std::move(rows)),
+  SparseCoverage(std::vector<std::uint32_t> rows, std::vector<std::uint32_t> counts, std::vector<std::uint32_t> ranks,
+                 unsigned workers)
+      : workers_(std::max(1u, workers)),
+        rows_(std::move(rows)),
         queue_(std::move(counts), std::move(ranks)),
         alive_((rows_.size() + 63) / 64, ~std::uint64_t{0}) {}
 
+  // Lowers the counts of the live coverers of gone_, on the threads when
+  // there are many.
+  void LowerCoverers();
+
+  unsigned workers_;
   std::vector<std::uint32_t> rows_;
   KeeperQueue queue_;
   std::vector<std::uint64_t> alive_;  // bit k % 64 of word k / 64: candidate k is live
@@ -62,6 +70,8 @@ class SparseCoverage {
   std::vector<std::size_t> coverersBegin_;
   std::vector<std::uint32_t, UninitializedAllocator<std::uint32_t>> coverers_;
   std::vector<std::uint32_t> gone_;
+  std::vector<std::size_t> shares_;                   // gone_ cut into pieces of about equal work
+  std::vector<std::vector<std::uint32_t>> touched_;  // per worker
   std::vector<std::uint32_t> removedRows_;
 };
 
