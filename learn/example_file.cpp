@@ -143,13 +143,13 @@ bool ScanWhole(std::istream& in, std::streampos start, std::streamoff rest, std:
   try {
     std::string text(static_cast<std::size_t>(rest), '\0');
     text.resize(static_cast<std::size_t>(in.rdbuf()->sgetn(text.data(), rest)));
-    FieldsParsed parsed = ParseFieldsInParallel(text, static_cast<std::size_t>(values), workers);
+    PiecesParsed parsed = ParseFieldsInPieces(text, static_cast<std::size_t>(values), PiecesOnThreads(workers));
     found = ValuesAfterCount{};
     found.values = parsed.numbers;
     found.reachesTheEnd = parsed.reachesTheEnd;
     CountFirstRow(text, found);
     // With every value of the examples read, the stream is not read again.
-    if (parsed.values) examples = std::move(*parsed.values);
+    if (parsed.leading.size() == values) examples = std::move(parsed.leading);
     return true;
   } catch (const std::bad_alloc&) {
     in.rdbuf()->pubseekpos(start, std::ios::in);  // checked with the count's end

@@ -1,35 +1,25 @@
-// The examples of a test or classification file parsed at once on several
-// threads (store/fields_ahead.h), and the pooled threads that parse the
-// pieces of any reader's file.
+// The pooled threads that parse the pieces of a reader's file
+// (store/fields_ahead.h): a fixed number of them, or the training's.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <optional>
-#include <string_view>
-#include <vector>
+#include <functional>
 
 #include "store/fields_ahead.h"
 #include "store/training_options.h"
 
 namespace velk {
 
-/// What the fields of a text (white-space separated, as the field reader
-/// splits them) hold, each field converted by ParseReal.
-struct FieldsParsed {
-  /// The fields that read as numbers, up to the first that does not.
-  std::uint64_t numbers = 0;
-  /// No field but numbers to the end.
-  bool reachesTheEnd = true;
-  /// The first `values` fields wanted, or nullopt when the text holds fewer
-  /// or one of those is not a finite single-precision number: whatever the
-  /// field-by-field reading of them would report.
-  std::optional<std::vector<float>> values;
-};
+/// Pieces on `workers` pooled threads (at least 1).
+class PiecesOnThreads final : public PieceRunner {
+ public:
+  explicit PiecesOnThreads(unsigned workers);
+  unsigned threads() const override { return workers_; }
+  void Run(std::size_t pieces, const std::function<void(std::size_t piece)>& parse) const override;
 
-/// Parses `text` on up to `workers` threads, with the first `values` fields
-/// as reals. The same counts and values as reading the fields one by one.
-FieldsParsed ParseFieldsInParallel(std::string_view text, std::size_t values, unsigned workers);
+ private:
+  unsigned workers_;
+};
 
 /// Pieces on the pooled threads, as many as the training's threads.
 class PooledPieces final : public PieceRunner {
