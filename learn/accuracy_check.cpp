@@ -47,17 +47,15 @@ Status RunAccuracyTest(Workbench& wb, std::istream& tests, const std::string& te
   const unsigned threads = TrainingThreads(wb.training);
   if (Status s = reader.CheckShape(count, numInputs, numOutputs, threads); !s) return s;
 
-  // Examples are read a batch at a time, classified and their blocks
-  // formatted together; the blocks are then written in order, so the report
-  // is that of one at a time.
+  // Examples are read a batch at a time, then classified and their blocks
+  // formatted on the threads; the blocks are written in order as soon as
+  // those before them are made, so the report is that of one at a time.
   const KeptRows kept(wb, threads);
   const std::size_t stride = std::size_t{numInputs} + numOutputs;
   const std::size_t batch = std::min<std::size_t>(count, kExampleBatch);
   std::vector<double> examples(batch * stride);
   std::vector<std::optional<std::uint32_t>> chosenOf(batch);
-  std::vector<double> confidence(batch);
   std::vector<char> correctOf(batch);
-  ItemTexts blocks;
   const bool showProgress = wb.settings.DisplayInfo != 0;
   const double delta = wb.settings.DELTA;
 
@@ -69,10 +67,12 @@ Status RunAccuracyTest(Workbench& wb, std::istream& tests, const std::string& te
       if (!readStatus) break;
       ++read;
     }
-    kept.Classify(examples.data(), stride, read, chosenOf.data(), confidence.data());
-    blocks.Format(read, threads, [&](std::size_t e, std::string& block) {
-      const double* expected = examples.data() + e * stride + numInputs;
-      const std::optional<std::uint32_t>& chosen = chosenOf[e];
+    auto make = [&](std::size_t e, std::string& block) {
+      const double* x = examples.data() + e * stride;
+      const double* expected = x + numInputs;
+      std::optional<std::uint32_t>& chosen = chosenOf[e];
+      double confidence = 0.0;
+      kept.ClassifyOne(x, chosen, &confidence);
       AppendFormat(block, "Example %u:\n", first + static_cast<std::uint32_t>(e) + 1);
       bool correct = true;
       if (!chosen) {
@@ -88,14 +88,17 @@ Status RunAccuracyTest(Workbench& wb, std::istream& tests, const std::string& te
             correct = false;
             break;
           }
-          AppendFormat(block, "Actual-%d=%7.5f\t(CF=%7.5f)\t\tExpected-%d=%7.5f\n", static_cast<int>(o), v,
-                       confidence[e], static_cast<int>(o), ex);
+          AppendFormat(block, "Actual-%d=%7.5f\t(CF=%7.5f)\t\tExpected-%d=%7.5f\n", static_cast<int>(o), v, confidence,
+                       static_cast<int>(o), ex);
         }
       }
       block += correct ? "Correctly Classified.\n\n" : "Error occured\n\n";
       correctOf[e] = correct ? 1 : 0;
-    });
-    for (std::uint32_t e = 0; e < read; ++e) {
+    };
+    // After a failed write the report takes nothing more.
+    Status written = Status::Ok();
+    auto take = [&](std::size_t e, std::string_view block) {
+      if (!written) return;
       const double* expected = examples.data() + e * stride + numInputs;
       const std::optional<std::uint32_t>& chosen = chosenOf[e];
       const bool correct = correctOf[e] != 0;
@@ -103,16 +106,22 @@ Status RunAccuracyTest(Workbench& wb, std::istream& tests, const std::string& te
       if (tally != nullptr) {
         tally->Record({expected, numOutputs}, chosen ? table.outputs(*chosen) : nullptr, correct);
       }
-      if (Status s = WriteReport(report, reportFile, blocks.item(e)); !s) return s;
+      if (Status s = WriteReport(report, reportFile, block); !s) {
+        written = std::move(s);
+        return;
+      }
       results.NumTested += 1;
       results.TestAccuracy = Accuracy(results.NumErrors, results.NumTested);
       if (showProgress) {
-        ShowProgress(wb, Bar::One, Colour::Green, first + e + 1, count);
+        const auto done = first + static_cast<std::uint32_t>(e) + 1;
+        ShowProgress(wb, Bar::One, Colour::Green, done, count);
         // Bar 2 shows the running error rate in whole percent.
         const auto t = static_cast<std::uint32_t>(results.TestAccuracy);
         ShowProgress(wb, Bar::Two, Colour::Red, 100 - t, 100);
       }
-    }
+    };
+    MakeItemsInOrder(read, kExamplesPerBlock, kept.workers(), make, take);
+    if (!written) return written;
     if (!readStatus) return readStatus;
     first += read;
   }

@@ -31,15 +31,12 @@ Status RunClassification(Workbench& wb, std::istream& examples, const std::strin
   const unsigned threads = TrainingThreads(wb.training);
   if (Status s = reader.CheckShape(count, numInputs, numOutputs, threads); !s) return s;
 
-  // Examples are read a batch at a time, classified and their lines
-  // formatted together; the lines are then written in order, so the report
-  // is that of one at a time.
+  // Examples are read a batch at a time, then classified and their lines
+  // formatted on the threads; the lines are written in order as soon as
+  // those before them are made, so the report is that of one at a time.
   const KeptRows kept(wb, threads);
   const std::size_t batch = std::min<std::size_t>(count, kExampleBatch);
   std::vector<double> batchValues(batch * numInputs);
-  std::vector<std::optional<std::uint32_t>> chosen(batch);
-  std::vector<double> confidence(batch);
-  ItemTexts lines;
   const bool showProgress = wb.settings.DisplayInfo != 0;
 
   for (std::uint32_t first = 0; first < count;) {
@@ -50,21 +47,30 @@ Status RunClassification(Workbench& wb, std::istream& examples, const std::strin
       if (!readStatus) break;
       ++read;
     }
-    kept.Classify(batchValues.data(), numInputs, read, chosen.data(), confidence.data());
-    lines.Format(read, threads, [&](std::size_t e, std::string& line) {
-      if (chosen[e]) {
-        const double cf = confidence[e];
-        const double* outputs = table.outputs(*chosen[e]);
+    auto make = [&](std::size_t e, std::string& line) {
+      std::optional<std::uint32_t> chosen;
+      double cf = 0.0;
+      kept.ClassifyOne(batchValues.data() + e * numInputs, chosen, &cf);
+      if (chosen) {
+        const double* outputs = table.outputs(*chosen);
         for (std::uint32_t o = 0; o < numOutputs; ++o) AppendFormat(line, " %f ", outputs[o]);
         AppendFormat(line, "(CF=%7.5f)\n", cf);
       } else {
         line += kUnclassifiedLine;
       }
-    });
-    for (std::uint32_t e = 0; e < read; ++e) {
-      if (Status s = WriteReport(report, reportFile, lines.item(e)); !s) return s;
-      if (showProgress) ShowProgress(wb, Bar::One, Colour::Green, first + e + 1, count);
-    }
+    };
+    // After a failed write the report takes nothing more.
+    Status written = Status::Ok();
+    auto take = [&](std::size_t e, std::string_view line) {
+      if (!written) return;
+      if (Status s = WriteReport(report, reportFile, line); !s) {
+        written = std::move(s);
+        return;
+      }
+      if (showProgress) ShowProgress(wb, Bar::One, Colour::Green, first + static_cast<std::uint32_t>(e) + 1, count);
+    };
+    MakeItemsInOrder(read, kExamplesPerBlock, kept.workers(), make, take);
+    if (!written) return written;
     if (!readStatus) return readStatus;
     first += read;
   }

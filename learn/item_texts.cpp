@@ -1,37 +1,42 @@
-// Formatting items a block per thread.
+// Making items a block per thread and taking them in order.
 #include "learn/item_texts.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "learn/parallel.h"
 
 namespace velk {
 
-void ItemTexts::Format(std::size_t count, unsigned workers,
-                       const std::function<void(std::size_t item, std::string& text)>& format) {
-  // Blocks large enough that a thread's start is paid for by its formatting.
-  constexpr std::size_t kPerBlock = 32;
-  const std::size_t blocks = (count + kPerBlock - 1) / kPerBlock;
+void MakeItemsInOrder(std::size_t count, std::size_t perBlock, unsigned workers,
+                      const std::function<void(std::size_t item, std::string& text)>& make,
+                      const std::function<void(std::size_t item, std::string_view text)>& take) {
+  perBlock = std::max<std::size_t>(1, perBlock);
+  const std::size_t blocks = (count + perBlock - 1) / perBlock;
   std::vector<std::string> texts(blocks);
-  ends_.resize(count);
+  // ends[i]: where item i's text ends within its block's.
+  std::vector<std::size_t> ends(count);
+  std::size_t taken = 0;  // blocks handed on
   ParallelBlocks(
       blocks, workers,
       [&](std::size_t b, unsigned) {
         std::string& text = texts[b];
-        const std::size_t end = std::min(count, (b + 1) * kPerBlock);
-        for (std::size_t i = b * kPerBlock; i < end; ++i) {
-          format(i, text);
-          ends_[i] = text.size();  // within the block; made absolute below
+        for (std::size_t i = b * perBlock; i < std::min(count, (b + 1) * perBlock); ++i) {
+          make(i, text);
+          ends[i] = text.size();
         }
       },
-      [](std::size_t) {});
-  text_.clear();
-  for (std::size_t b = 0; b < blocks; ++b) {
-    const std::size_t offset = text_.size();
-    const std::size_t end = std::min(count, (b + 1) * kPerBlock);
-    for (std::size_t i = b * kPerBlock; i < end; ++i) ends_[i] += offset;
-    text_ += texts[b];
-  }
+      [&](std::size_t made) {
+        for (; taken < made; ++taken) {
+          std::string& text = texts[taken];
+          std::size_t begin = 0;
+          for (std::size_t i = taken * perBlock; i < std::min(count, (taken + 1) * perBlock); ++i) {
+            take(i, std::string_view(text).substr(begin, ends[i] - begin));
+            begin = ends[i];
+          }
+          std::string().swap(text);
+        }
+      });
 }
 
 }  // namespace velk

@@ -43,26 +43,25 @@ KeptRows::KeptRows(const Workbench& wb, unsigned workers) : full_(wb), workers_(
   }
 }
 
+void KeptRows::ClassifyOne(const double* x, std::optional<std::uint32_t>& chosen, double* confidence) const {
+  if (!copied_) {
+    chosen = ClassifyExample(full_, x);
+  } else {
+    const std::optional<std::uint32_t> q = ClassifyExample(kept_, x);
+    chosen = q ? std::optional<std::uint32_t>(rows_[*q]) : std::nullopt;
+  }
+  if (confidence != nullptr && chosen) *confidence = ConfidenceFactor(full_, *chosen, x);
+}
+
 void KeptRows::Classify(const double* examples, std::size_t stride, std::size_t count,
                         std::optional<std::uint32_t>* chosen, double* confidence) const {
   // One example a block: an example's cost varies with how soon an instance
   // contains it (one that none contains reads every row), and the threads
   // share the last ones more evenly; taking a block costs far less.
-  constexpr std::size_t kPerBlock = 1;
-  auto block = [&](std::size_t b, unsigned) {
-    const std::size_t end = std::min(count, (b + 1) * kPerBlock);
-    for (std::size_t e = b * kPerBlock; e < end; ++e) {
-      const double* x = examples + e * stride;
-      if (!copied_) {
-        chosen[e] = ClassifyExample(full_, x);
-      } else {
-        const std::optional<std::uint32_t> q = ClassifyExample(kept_, x);
-        chosen[e] = q ? std::optional<std::uint32_t>(rows_[*q]) : std::nullopt;
-      }
-      if (confidence != nullptr && chosen[e]) confidence[e] = ConfidenceFactor(full_, *chosen[e], x);
-    }
+  auto block = [&](std::size_t e, unsigned) {
+    ClassifyOne(examples + e * stride, chosen[e], confidence != nullptr ? confidence + e : nullptr);
   };
-  ParallelBlocks((count + kPerBlock - 1) / kPerBlock, workers_, block, [](std::size_t) {});
+  ParallelBlocks(count, workers_, block, [](std::size_t) {});
 }
 
 }  // namespace velk

@@ -24,6 +24,10 @@ class KeptRows {
   /// confidence[e] = ConfidenceFactor(wb, *chosen[e], x_e) where one is chosen.
   void Classify(const double* examples, std::size_t stride, std::size_t count, std::optional<std::uint32_t>* chosen,
                 double* confidence = nullptr) const;
+  /// The same for the one example x, on the calling thread.
+  void ClassifyOne(const double* x, std::optional<std::uint32_t>& chosen, double* confidence = nullptr) const;
+  /// The threads Classify runs on.
+  unsigned workers() const { return workers_; }
 
  private:
   const Workbench& full_;
@@ -35,5 +39,8 @@ class KeptRows {
 
 /// Examples read ahead and classified together by the runs.
 inline constexpr std::size_t kExampleBatch = 2048;
+/// Examples a thread classifies and formats at a time in the runs: few, as
+/// an example's cost varies with how soon an instance contains it.
+inline constexpr std::size_t kExamplesPerBlock = 4;
 
 }  // namespace velk
