@@ -4,6 +4,8 @@
 // the growth exponent; classification on one thread and on all; and
 // scikit-learn's brute-force 1-NN side by side. Every measurement runs in a
 // child process of its own, so each peak memory figure is that run's alone.
+// The test and train + test run kRuns times in their child, as scikit-learn's
+// do in theirs: the first run (a fresh session's) and the best are printed.
 //   scale_bench [--without-million]
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -35,6 +37,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr std::uint32_t kInputs = 8;
 constexpr std::uint32_t kExamples = 2000;
+constexpr int kRuns = 5;
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
@@ -56,14 +59,27 @@ std::string LoadAverage() {
   return load;
 }
 
-// What a child measured: seconds and its peak resident memory.
+// Seconds of the first of a child's runs and of its best (the same for one
+// run); negative: failed.
+struct Runs {
+  double first = -1.0;
+  double best = -1.0;
+  void Add(double seconds) {
+    if (first < 0) first = seconds;
+    if (best < 0 || seconds < best) best = seconds;
+  }
+};
+
+// What a child measured: seconds (first run and best) and its peak resident
+// memory.
 struct Measured {
   bool ok = false;
-  double seconds = 0.0;
+  double first = 0.0;
+  double seconds = 0.0;  // the best
   double peakMiB = 0.0;
 };
 
-// Runs job() in a child process; job returns seconds (negative: failed).
+// Runs job() in a child process; job returns its Runs.
 template <class Job>
 Measured InChild(const Job& job) {
   int channel[2];
@@ -73,20 +89,21 @@ Measured InChild(const Job& job) {
   if (pid < 0) return {};
   if (pid == 0) {
     close(channel[0]);
-    const double seconds = job();
-    [[maybe_unused]] const ssize_t written = write(channel[1], &seconds, sizeof seconds);
+    const Runs runs = job();
+    [[maybe_unused]] const ssize_t written = write(channel[1], &runs, sizeof runs);
     _exit(0);
   }
   close(channel[1]);
   Measured m;
-  double seconds = -1.0;
-  const bool got = read(channel[0], &seconds, sizeof seconds) == static_cast<ssize_t>(sizeof seconds);
+  Runs runs;
+  const bool got = read(channel[0], &runs, sizeof runs) == static_cast<ssize_t>(sizeof runs);
   close(channel[0]);
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
-  m.ok = got && seconds >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  m.seconds = seconds;
+  m.ok = got && runs.first >= 0 && runs.best >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  m.first = runs.first;
+  m.seconds = runs.best;
   m.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
   return m;
 }
@@ -100,35 +117,46 @@ Measured Train(std::uint32_t rows, int mode, bool indexes, const std::string& di
     wb.training.tuning.indexes = indexes;
     const auto start = Clock::now();
     const velk::Status status = velk::TrainInstances(wb, dir + "/" + tag);
-    const double seconds = Seconds(start);
-    if (!status.ok() || !velk::SaveAbstractedInstances(wb, dir + "/" + tag).ok()) return -1.0;
-    return seconds;
+    Runs runs;
+    runs.Add(Seconds(start));
+    if (!status.ok() || !velk::SaveAbstractedInstances(wb, dir + "/" + tag).ok()) return Runs{};
+    return runs;
   });
 }
 
-// Train, then test `kExamples` examples from dir/test.tes on `threads`.
+// Train, then test `kExamples` examples from dir/test.tes on `threads`;
+// kRuns runs, each on the rows as generated.
 Measured TrainAndTest(std::uint32_t rows, const std::string& dir, unsigned threads) {
   return InChild([&] {
-    velk::Workbench wb;
-    FillClusters(wb, rows, velk::kVelk1);
-    wb.training.threads = threads;
-    const auto start = Clock::now();
-    if (!velk::TrainInstances(wb, dir + "/tt").ok()) return -1.0;
-    if (!velk::TestInstances(wb, dir + "/test", dir + "/tt").ok()) return -1.0;
-    return Seconds(start);
+    Runs runs;
+    for (int run = 0; run < kRuns; ++run) {
+      velk::Workbench wb;
+      FillClusters(wb, rows, velk::kVelk1);
+      wb.training.threads = threads;
+      const auto start = Clock::now();
+      if (!velk::TrainInstances(wb, dir + "/tt").ok()) return Runs{};
+      if (!velk::TestInstances(wb, dir + "/test", dir + "/tt").ok()) return Runs{};
+      runs.Add(Seconds(start));
+    }
+    return runs;
   });
 }
 
-// The test alone over `rows` kept rows (VELK-1 radii, nothing removed).
+// The test alone over `rows` kept rows (VELK-1 radii, nothing removed);
+// kRuns runs, each replacing the report of the one before.
 Measured TestKept(std::uint32_t rows, const std::string& dir, unsigned threads) {
   return InChild([&] {
     velk::Workbench wb;
     FillClusters(wb, rows, velk::kVelk1);
     velk::ComputeScalarRadii(wb);
     wb.training.threads = threads;
-    const auto start = Clock::now();
-    if (!velk::TestInstances(wb, dir + "/test", dir + "/kept" + std::to_string(threads)).ok()) return -1.0;
-    return Seconds(start);
+    Runs runs;
+    for (int run = 0; run < kRuns; ++run) {
+      const auto start = Clock::now();
+      if (!velk::TestInstances(wb, dir + "/test", dir + "/kept" + std::to_string(threads)).ok()) return Runs{};
+      runs.Add(Seconds(start));
+    }
+    return runs;
   });
 }
 
@@ -157,11 +185,16 @@ void WriteTestFiles(const std::string& dir, std::uint32_t trainRows) {
   }
 }
 
-// scikit-learn's figures: fit+predict and predict seconds; negative when it
-// could not run (python3-sklearn missing: scripts/setup.sh --bench).
-std::pair<double, double> ScikitLearn(const std::string& trainCsv, const std::string& testCsv) {
+// scikit-learn's figures: fit+predict and predict seconds, of its first run
+// and its best; negative when it could not run (python3-sklearn missing:
+// scripts/setup.sh --bench).
+struct ScikitFigures {
+  Runs all;
+  Runs predict;
+};
+ScikitFigures ScikitLearn(const std::string& trainCsv, const std::string& testCsv) {
   int channel[2];
-  if (pipe(channel) != 0) return {-1, -1};
+  if (pipe(channel) != 0) return {};
   std::fflush(stdout);
   const pid_t pid = fork();
   if (pid == 0) {
@@ -169,7 +202,7 @@ std::pair<double, double> ScikitLearn(const std::string& trainCsv, const std::st
     close(channel[0]);
     close(channel[1]);
     const std::string script = std::string(VELK_SOURCE_DIR) + "/bench/sklearn_brute_knn.py";
-    std::vector<std::string> args = {"python3", script, trainCsv, testCsv};
+    std::vector<std::string> args = {"python3", script, trainCsv, testCsv, std::to_string(kRuns)};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -185,12 +218,12 @@ std::pair<double, double> ScikitLearn(const std::string& trainCsv, const std::st
   close(channel[0]);
   int status = 0;
   waitpid(pid, &status, 0);
-  double all = -1;
-  double predict = -1;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || std::sscanf(out.c_str(), "%lf %lf", &all, &predict) != 2) {
-    return {-1, -1};
+  ScikitFigures f;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+      std::sscanf(out.c_str(), "%lf %lf %lf %lf", &f.all.first, &f.predict.first, &f.all.best, &f.predict.best) != 4) {
+    return {};
   }
-  return {all, predict};
+  return f;
 }
 
 const char* Mode(int mode) { return mode == velk::kVelk1 ? "VELK-1" : "VELK-2"; }
@@ -242,24 +275,32 @@ int main(int argc, char** argv) {
   const Measured all = TestKept(50000, dir, threads);
   const bool sameReports = ReadText(dir + "/kept1.out") == ReadText(dir + "/kept" + std::to_string(threads) + ".out");
   allIdentical = allIdentical && sameReports;
-  const auto [sklearn50kAll, sklearn50kPredict] = ScikitLearn(dir + "/train50000.csv", dir + "/test.csv");
-  std::printf("50000 kept rows: 1 thread %.3f s, %u threads %.3f s: speed-up %.1f (target %.1f); reports identical %s\n",
-              one.seconds, threads, all.seconds, one.seconds / all.seconds, 0.6 * threads, sameReports ? "yes" : "NO");
-  if (sklearn50kPredict >= 0) {
-    std::printf("scikit-learn brute 1-NN predict, all cores: %.3f s; ours / theirs %.2f (target <= 1)\n",
-                sklearn50kPredict, all.seconds / sklearn50kPredict);
+  const ScikitFigures sklearn50k = ScikitLearn(dir + "/train50000.csv", dir + "/test.csv");
+  std::printf("50000 kept rows, %d runs; reports identical %s; speed-up target %.1f\n", kRuns,
+              sameReports ? "yes" : "NO", 0.6 * threads);
+  std::printf("  first run: 1 thread %.4f s, %u threads %.4f s: speed-up %.1f\n", one.first, threads, all.first,
+              one.first / all.first);
+  std::printf("  best run:  1 thread %.4f s, %u threads %.4f s: speed-up %.1f\n", one.seconds, threads, all.seconds,
+              one.seconds / all.seconds);
+  if (sklearn50k.predict.best >= 0) {
+    std::printf("scikit-learn brute 1-NN predict, all cores: first %.4f s, best %.4f s; ours / theirs %.2f, %.2f (target <= 1)\n",
+                sklearn50k.predict.first, sklearn50k.predict.best, all.first / sklearn50k.predict.first,
+                all.seconds / sklearn50k.predict.best);
   } else {
     std::printf("scikit-learn not found (scripts/setup.sh --bench installs it)\n");
   }
 
-  std::printf("\nend to end at 100000 rows: train VELK-1, then test %u examples\n", kExamples);
+  std::printf("\nend to end at 100000 rows: train VELK-1, then test %u examples, %d runs\n", kExamples, kRuns);
   const Measured ours = TrainAndTest(100000, dir, threads);
-  const auto [sklearnAll, sklearnPredict] = ScikitLearn(dir + "/train100000.csv", dir + "/test.csv");
-  if (sklearnAll >= 0) {
-    std::printf("ours %.3f s; scikit-learn brute 1-NN fit + predict %.3f s; ratio %.2f (target <= 2)\n", ours.seconds,
-                sklearnAll, ours.seconds / sklearnAll);
+  const ScikitFigures sklearn = ScikitLearn(dir + "/train100000.csv", dir + "/test.csv");
+  if (sklearn.all.best >= 0) {
+    std::printf("  first run: ours %.3f s; scikit-learn brute 1-NN fit + predict %.3f s; ratio %.2f (target <= 2)\n",
+                ours.first, sklearn.all.first, ours.first / sklearn.all.first);
+    std::printf("  best run:  ours %.3f s; scikit-learn brute 1-NN fit + predict %.3f s; ratio %.2f (target <= 2)\n",
+                ours.seconds, sklearn.all.best, ours.seconds / sklearn.all.best);
   } else {
-    std::printf("ours %.3f s; scikit-learn not found (scripts/setup.sh --bench installs it)\n", ours.seconds);
+    std::printf("ours %.3f s first, %.3f s best; scikit-learn not found (scripts/setup.sh --bench installs it)\n",
+                ours.first, ours.seconds);
   }
 
   std::printf("\nload average at the end: %s\n", LoadAverage().c_str());
