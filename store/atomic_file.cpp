@@ -110,7 +110,21 @@ void IgnoreFileSizeSignal() {
 
 AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {}
 
-AtomicFile::~AtomicFile() { Discard(); }
+AtomicFile::~AtomicFile() {
+  Discard();
+  ReleaseReplaced();
+}
+
+void AtomicFile::HoldReplaced() {
+  ReleaseReplaced();
+  if (path_.empty()) return;
+  replaced_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+}
+
+void AtomicFile::ReleaseReplaced() {
+  if (replaced_ >= 0) ::close(replaced_);
+  replaced_ = -1;
+}
 
 void AtomicFile::Discard() {
   stream_.rdbuf(nullptr);
@@ -268,6 +282,14 @@ Status InstallInOrder(const std::vector<AtomicFile*>& files, const std::vector<s
   return result;
 }
 
+// Lets go of the files replaced that `files` held, side by side through
+// `each`. (A writer's exception leaves them to the files' destructors.)
+void ReleaseReplacedSideBySide(const std::vector<AtomicFile*>& files, const ForEachIndex& each) {
+  each(files.size(), [&](std::size_t k) {
+    if (files[k] != nullptr) files[k]->ReleaseReplaced();
+  });
+}
+
 // As Finish puts a failure: a write that failed, or a file not synced.
 Status SyncAsFinished(AtomicFile& file, std::string_view what) {
   const FileWriteFailure failure = file.Sync();
@@ -298,11 +320,14 @@ Status WriteFilesInOrder(const std::vector<FileToWrite>& files, const ForEachInd
       written[k] = open[k]->Begin(file.what);
       if (written[k]) written[k] = file.write(open[k]->stream());
       if (written[k]) written[k] = SyncAsFinished(*open[k], file.what);
+      if (written[k]) open[k]->HoldReplaced();
     } catch (...) {
       thrown[k] = std::current_exception();
     }
   });
-  return InstallInOrder(open, whats, written, thrown);
+  Status installed = InstallInOrder(open, whats, written, thrown);
+  ReleaseReplacedSideBySide(open, each);
+  return installed;
 }
 
 Status FinishInOrder(const std::vector<FileToFinish>& files, const ForEachIndex& each) {
@@ -323,11 +348,14 @@ Status FinishInOrder(const std::vector<FileToFinish>& files, const ForEachIndex&
   each(files.size(), [&](std::size_t k) {
     try {
       synced[k] = SyncAsFinished(*open[k], whats[k]);
+      if (synced[k]) open[k]->HoldReplaced();
     } catch (...) {
       thrown[k] = std::current_exception();
     }
   });
-  return InstallInOrder(open, whats, synced, thrown);
+  Status installed = InstallInOrder(open, whats, synced, thrown);
+  ReleaseReplacedSideBySide(open, each);
+  return installed;
 }
 
 }  // namespace velk

@@ -49,6 +49,12 @@ class AtomicFile {
   /// target, which SyncFolderOf(path()) then makes durable.
   FileWriteFailure Sync();
   FileWriteFailure Install();
+  /// Keeps the file Install will replace open (when there is one and it
+  /// may be read) until ReleaseReplaced: its content is then freed there
+  /// rather than within the rename, so that files put in place together
+  /// can free theirs side by side.
+  void HoldReplaced();
+  void ReleaseReplaced();
 
   /// Open, with a failure as its message: "Can not create the WHAT ..." or
   /// "... it is not a regular file.".
@@ -76,6 +82,7 @@ class AtomicFile {
   std::string path_;  // the target with a symbolic link resolved
   std::string temporary_;
   int fd_ = -1;
+  int replaced_ = -1;  // the file replaced, held open (HoldReplaced)
   int error_ = 0;
   bool synced_ = false;  // the temporary is complete, synced and closed
   std::optional<DescriptorBuffer> buffer_;

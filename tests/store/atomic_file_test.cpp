@@ -269,6 +269,14 @@ ForEachIndex EachOnAThread() {
   };
 }
 
+// How many descriptors the process has open: the files replaced are held
+// open only while their successors are put in place.
+std::size_t OpenDescriptors() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
 // The message and what the folder holds, names without the folder.
 std::string Outcome(const Status& s, const TempDir& dir) {
   std::string outcome = s.ok() ? "ok" : s.message().text;
@@ -305,7 +313,9 @@ TEST(WriteFilesInOrder, SideBySideLeavesWhatOneAfterAnotherLeaves) {
                            return fails ? Status::Fail("Can not make b.") : Status::Ok();
                          }});
       }
+      const std::size_t descriptors = OpenDescriptors();
       const Status s = WriteFilesInOrder(files, sideBySide ? EachOnAThread() : ForEachIndex{});
+      EXPECT_EQ(OpenDescriptors(), descriptors);
       outcomes[sideBySide] = Outcome(s, dir);
     }
     EXPECT_EQ(outcomes[1], outcomes[0]);
@@ -343,7 +353,12 @@ TEST(FinishInOrder, SideBySideLeavesWhatOneAfterAnotherLeaves) {
         fs::create_directory(dir.File("b.csv"));
         WriteFile(dir.File("b.csv/inside"), "");
       }
+      const std::size_t descriptors = OpenDescriptors();
       const Status s = FinishInOrder(finishing, sideBySide ? EachOnAThread() : ForEachIndex{});
+      // Every temporary is closed once synced; one after another, the third
+      // is never synced after the second fails.
+      const std::size_t unsynced = secondBecomesAFolder && !sideBySide ? 1 : 0;
+      EXPECT_EQ(OpenDescriptors(), descriptors - 3 + unsynced);
       files.clear();  // the temporaries not put in place go
       outcomes[sideBySide] = Outcome(s, dir);
     }
