@@ -2,7 +2,10 @@
 // stratified 10-fold cross-validation and a full random test (sizes 10 % to
 // 90 % in steps of 10, 5 runs each) of a real data set. Prints the seconds
 // (best of three) and the speed-up beside the hardware threads; the target
-// is a speed-up of at least 0.6 × the hardware threads.
+// is a speed-up of at least 0.6 × the hardware threads. Then the disk's
+// share: what putting as many files in place as a 10-fold cross-validation
+// writes costs in the same folder, one after another and side by side, with
+// nothing else to do.
 //
 //   evaluation_bench [DATASET_BASE]   (default: ../shared/data/breast_cancer)
 #include <algorithm>
@@ -16,8 +19,10 @@
 
 #include "bench/bench_data.h"
 #include "experiments/cross_validation.h"
+#include "experiments/files_side_by_side.h"
 #include "experiments/random_testing.h"
 #include "learn/parallel.h"
+#include "store/atomic_file.h"
 #include "store/workbench.h"
 
 namespace {
@@ -44,6 +49,29 @@ void Report(const char* what, unsigned hardware, double one, double all) {
   const double speedUp = one / all;
   std::printf("%-40s 1 thread %8.3f s   %2u threads %8.3f s   speed-up %5.2f = %.2f x threads (target 0.60)\n",
               what, one, hardware, all, speedUp, speedUp / hardware);
+}
+
+// Best of three: `count` files of `bytes` bytes each replaced in `folder`
+// (written once before, as a run over earlier results finds them) on
+// `threads` threads, their folder synced once at the end on more than one.
+double PutInPlace(const fs::path& folder, std::size_t count, std::size_t bytes, unsigned threads) {
+  std::vector<velk::FileToWrite> files;
+  const std::string content(bytes, 'x');
+  for (std::size_t k = 0; k < count; ++k) {
+    files.push_back({(folder / ("placed" + std::to_string(k) + ".out")).string(), "report",
+                     [&content](std::ostream& out) {
+                       out << content;
+                       return velk::Status::Ok();
+                     }});
+  }
+  if (!velk::WriteFilesInOrder(files, {}).ok()) std::exit(1);
+  return Seconds(threads, [&](unsigned t) {
+    const std::unique_ptr<velk::PutOffFolderSyncs> syncs = velk::FolderSyncsAtTheEnd(t);
+    const velk::FolderSyncsTo here(syncs.get());
+    const velk::Status status = velk::WriteFilesInOrder(files, velk::FilesSideBySide(t));
+    if (syncs) syncs->SyncAll();
+    return status;
+  });
 }
 
 }  // namespace
@@ -77,6 +105,14 @@ int main(int argc, char** argv) {
   std::printf("%s, %u hardware threads\n", name.c_str(), hardware);
   Report("10-fold cross-validation", hardware, Seconds(1, crossValidation), Seconds(0, crossValidation));
   Report("random test (10..90 %, 5 runs, 45 runs)", hardware, Seconds(1, randomTest), Seconds(0, randomTest));
+  // A 10-fold run writes a training log and a report per fold and four
+  // files of its own.
+  constexpr std::size_t kFiles = 24;
+  constexpr std::size_t kBytes = 4096;
+  const double oneByOne = PutInPlace(folder, kFiles, kBytes, 1);
+  const double sideBySide = PutInPlace(folder, kFiles, kBytes, hardware);
+  std::printf("putting %zu files of %zu bytes in place: one after another %.4f s, side by side %.4f s\n", kFiles,
+              kBytes, oneByOne, sideBySide);
   fs::remove_all(folder);
   return 0;
 }
