@@ -21,8 +21,7 @@ constexpr std::size_t kMergedRowsPerRow = 4;
 
 bool ScalarIndexWins(const TrainingTuning& tuning, std::size_t rows, std::uint32_t inputs) {
   if (!tuning.indexes || inputs > tuning.indexMaxInputs) return false;
-  // rows >= indexRowsPerCell * 2^inputs, without overflowing the shift.
-  return inputs >= 40 ? tuning.indexRowsPerCell == 0 : rows / (std::size_t{1} << inputs) >= tuning.indexRowsPerCell;
+  return rows >= tuning.indexBaseRows + tuning.indexRowsPerInput * inputs;
 }
 
 bool ComputeScalarRadiiByIndex(InstanceTable& t, const LearningParameters& lp, unsigned workers, std::size_t maxClasses,

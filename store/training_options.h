@@ -18,11 +18,12 @@ struct TrainingTuning {
   /// Most inputs for which the spatial index answers the nearest
   /// conflicting row and the coverage; with more, the sweeps do. VELK-2
   /// boxes come from sorted columns whenever `indexes`.
-  std::uint32_t indexMaxInputs = 12;
-  /// VELK-1 takes the index only from this many rows per cell of a grid
-  /// that halves every input (rows >= indexRowsPerCell * 2^inputs); below,
-  /// the sweeps are faster (measured: README, Performance). 0: always.
-  std::size_t indexRowsPerCell = 160;
+  std::uint32_t indexMaxInputs = 64;
+  /// VELK-1 takes the index only from indexBaseRows + indexRowsPerInput *
+  /// inputs rows; below, the sweeps are faster (measured by
+  /// bench/index_rule_bench: README, Performance). Both 0: always.
+  std::size_t indexBaseRows = 2000;
+  std::size_t indexRowsPerInput = 200;
   /// Largest size of the sparse cover lists (12 bytes per cover pair while
   /// they are built); beyond it the passes use the bit matrix or recount.
   std::size_t coverListBytes = std::size_t{3} << 30;

@@ -149,7 +149,8 @@ class TrainingEquivalence : public ::testing::TestWithParam<Configuration> {
     tuning.coverListBytes = GetParam().coverListBytes;
     tuning.vectorUnit = GetParam().vectorUnit;
     // The index on tables of any size.
-    tuning.indexRowsPerCell = 0;
+    tuning.indexBaseRows = 0;
+    tuning.indexRowsPerInput = 0;
     return TrainingOptions{GetParam().threads, tuning};
   }
 };
