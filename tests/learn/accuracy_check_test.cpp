@@ -506,5 +506,36 @@ TEST(TestInstances, AReportThatCannotBeWrittenFails) {
   }
 }
 
+// The report is written while later examples are still classified: a write
+// that fails part-way stops the run at the same example, with the same
+// counts and the same text written, on one thread and on seven.
+TEST(TestInstances, AWriteFailingPartWayStopsAtTheSameExampleOnAnyThreads) {
+  std::string many = "T 300\n";
+  for (int k = 0; k < 300; ++k) many += k % 7 == 0 ? "0 0\n" : "0 1\n";
+  for (const std::size_t room : {std::size_t{0}, std::size_t{1000}, std::size_t{9000}}) {
+    SCOPED_TRACE(room);
+    std::string runs[2];
+    for (int threaded = 0; threaded < 2; ++threaded) {
+      Workbench wb;
+      OneOutputTable(wb);
+      wb.training.threads = threaded ? 7 : 1;
+      FullDisk disk(room);
+      std::ostream report(&disk);
+      std::istringstream tests(many);
+      const Status status = RunAccuracyTest(wb, tests, "t.tes", report, "r.out");
+      EXPECT_FALSE(status.ok());
+      // Only the examples whose block reached the report are counted.
+      std::uint32_t whole = 0;
+      for (std::size_t at = disk.written.find("\n\n"); at != std::string::npos; at = disk.written.find("\n\n", at + 2)) {
+        ++whole;
+      }
+      EXPECT_EQ(wb.results.NumTested, whole);
+      runs[threaded] = status.message().text + "\n" + Format("%u %u\n", wb.results.NumTested, wb.results.NumErrors) +
+                       disk.written;
+    }
+    EXPECT_EQ(runs[1], runs[0]);
+  }
+}
+
 }  // namespace
 }  // namespace velk
