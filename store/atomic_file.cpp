@@ -297,6 +297,26 @@ Status SyncAsFinished(AtomicFile& file, std::string_view what) {
   return Status::Fail(FileWriteFailureText(failure, what, file.target()));
 }
 
+// Runs ready(k) for every file through `each` (it writes and syncs file k,
+// open[k] then set), holds the files they replace, renames them in order
+// (InstallInOrder) and lets go of the replaced files side by side.
+Status PutInPlaceSideBySide(std::vector<AtomicFile*>& open, const std::vector<std::string_view>& whats,
+                            const ForEachIndex& each, const std::function<Status(std::size_t)>& ready) {
+  std::vector<Status> synced(open.size(), Status::Ok());
+  std::vector<std::exception_ptr> thrown(open.size());
+  each(open.size(), [&](std::size_t k) {
+    try {
+      synced[k] = ready(k);
+      if (synced[k]) open[k]->HoldReplaced();
+    } catch (...) {
+      thrown[k] = std::current_exception();
+    }
+  });
+  Status installed = InstallInOrder(open, whats, synced, thrown);
+  ReleaseReplacedSideBySide(open, each);
+  return installed;
+}
+
 }  // namespace
 
 Status WriteFilesInOrder(const std::vector<FileToWrite>& files, const ForEachIndex& each) {
@@ -310,24 +330,15 @@ Status WriteFilesInOrder(const std::vector<FileToWrite>& files, const ForEachInd
   std::vector<AtomicFile*> open(files.size(), nullptr);
   std::vector<std::string_view> whats;
   for (const FileToWrite& file : files) whats.push_back(file.what);
-  std::vector<Status> written(files.size(), Status::Ok());
-  std::vector<std::exception_ptr> thrown(files.size());
-  each(files.size(), [&](std::size_t k) {
+  return PutInPlaceSideBySide(open, whats, each, [&](std::size_t k) {
     const FileToWrite& file = files[k];
-    try {
-      opened[k] = std::make_unique<AtomicFile>(file.target);
-      open[k] = opened[k].get();
-      written[k] = open[k]->Begin(file.what);
-      if (written[k]) written[k] = file.write(open[k]->stream());
-      if (written[k]) written[k] = SyncAsFinished(*open[k], file.what);
-      if (written[k]) open[k]->HoldReplaced();
-    } catch (...) {
-      thrown[k] = std::current_exception();
-    }
+    opened[k] = std::make_unique<AtomicFile>(file.target);
+    open[k] = opened[k].get();
+    Status written = open[k]->Begin(file.what);
+    if (written) written = file.write(open[k]->stream());
+    if (written) written = SyncAsFinished(*open[k], file.what);
+    return written;
   });
-  Status installed = InstallInOrder(open, whats, written, thrown);
-  ReleaseReplacedSideBySide(open, each);
-  return installed;
 }
 
 Status FinishInOrder(const std::vector<FileToFinish>& files, const ForEachIndex& each) {
@@ -343,19 +354,7 @@ Status FinishInOrder(const std::vector<FileToFinish>& files, const ForEachIndex&
     open.push_back(file.file);
     whats.push_back(file.what);
   }
-  std::vector<Status> synced(files.size(), Status::Ok());
-  std::vector<std::exception_ptr> thrown(files.size());
-  each(files.size(), [&](std::size_t k) {
-    try {
-      synced[k] = SyncAsFinished(*open[k], whats[k]);
-      if (synced[k]) open[k]->HoldReplaced();
-    } catch (...) {
-      thrown[k] = std::current_exception();
-    }
-  });
-  Status installed = InstallInOrder(open, whats, synced, thrown);
-  ReleaseReplacedSideBySide(open, each);
-  return installed;
+  return PutInPlaceSideBySide(open, whats, each, [&](std::size_t k) { return SyncAsFinished(*open[k], whats[k]); });
 }
 
 }  // namespace velk
