@@ -25,7 +25,8 @@ bool ScalarIndexWins(const TrainingTuning& tuning, std::size_t rows, std::uint32
 }
 
 bool ComputeScalarRadiiByIndex(InstanceTable& t, const LearningParameters& lp, unsigned workers, std::size_t maxClasses,
-                               bool wide, const std::function<void(std::size_t rows)>& progress) {
+                               bool wide, const std::function<void(std::size_t rows)>& progress,
+                               std::uint32_t leafRows) {
   const std::uint32_t n = t.NumInstances;
   if (t.NumInputs == 0) return false;
   std::vector<std::uint32_t> all(n);
@@ -71,7 +72,7 @@ bool ComputeScalarRadiiByIndex(InstanceTable& t, const LearningParameters& lp, u
   ParallelBlocks(
       classes.count(), workers,
       [&](std::size_t c, unsigned) {
-        trees[c] = std::make_unique<KdTree>(t, treeRows[c], treeWorkers);
+        trees[c] = std::make_unique<KdTree>(t, treeRows[c], treeWorkers, leafRows);
         trees[c]->AllowWide(wide);
       },
       [](std::size_t) {});

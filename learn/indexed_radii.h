@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 
+#include "learn/kd_tree.h"
 #include "learn/learning_parameters.h"
 #include "store/instance_table.h"
 #include "store/training_options.h"
@@ -21,8 +22,10 @@ bool ScalarIndexWins(const TrainingTuning& tuning, std::size_t rows, std::uint32
 /// code when `wide` and the processor has it); progress(rows) is
 /// called on the calling thread as rows are done. Returns false, changing
 /// nothing, where the index does not apply: no inputs, a non-finite input, or
-/// more than `maxClasses` distinct output vectors.
+/// more than `maxClasses` distinct output vectors. The trees' leaves hold up
+/// to `leafRows` rows.
 bool ComputeScalarRadiiByIndex(InstanceTable& t, const LearningParameters& lp, unsigned workers, std::size_t maxClasses,
-                               bool wide, const std::function<void(std::size_t rows)>& progress);
+                               bool wide, const std::function<void(std::size_t rows)>& progress,
+                               std::uint32_t leafRows = kKdTreeLeafRows);
 
 }  // namespace velk

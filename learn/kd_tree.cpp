@@ -19,11 +19,6 @@
 namespace velk {
 
 namespace {
-// Most rows of a leaf. With a few inputs a query's ball touches far more
-// leaves than hold rows within it; a leaf's rows are screened eight at a
-// time, cheaper than the inner nodes and boxes more, smaller leaves would
-// add (at 8 inputs 48 rows take a tenth to a sixth less time than 32).
-constexpr std::uint32_t kLeafRows = 48;
 // Subtrees built whole per thread: a thread that starts late takes fewer.
 constexpr std::size_t kSubtreesPerThread = 4;
 // Tables up to this size are read where they are while a tree is built:
@@ -62,16 +57,18 @@ struct OneByOne {
 };
 
 // The box of the rows order[begin, end) (those of order[q] at point(q))
-// into `box` (2 n values); whether the node is split, at `mid`: then
-// order[begin, end) is cut there and moved(begin, keyed) told where each
-// row came from. The selection compares the values on the split feature and
-// moves positions; done on the values held next to the positions, it makes
-// the same comparisons and the same moves without looking the rows up. The
-// scans over the rows go in pieces through run(pieces, scan) (a box is the
-// same whatever pieces its bounds are taken over); the selection is one.
+// into `box` (2 n values); whether the node, of more than leafRows rows, is
+// split, at `mid`: then order[begin, end) is cut there and moved(begin,
+// keyed) told where each row came from. The selection compares the values
+// on the split feature and moves positions; done on the values held next to
+// the positions, it makes the same comparisons and the same moves without
+// looking the rows up. The scans over the rows go in pieces through
+// run(pieces, scan) (a box is the same whatever pieces its bounds are taken
+// over); the selection is one.
 template <class Point, class Moved, class Run = OneByOne>
-bool SplitRows(std::uint32_t n, std::uint32_t begin, std::uint32_t end, std::vector<std::uint32_t>& order,
-               const Point& point, float* box, std::uint32_t& mid, const Moved& moved, const Run& run = {}) {
+bool SplitRows(std::uint32_t n, std::uint32_t leafRows, std::uint32_t begin, std::uint32_t end,
+               std::vector<std::uint32_t>& order, const Point& point, float* box, std::uint32_t& mid,
+               const Moved& moved, const Run& run = {}) {
   const std::uint32_t pieces = (end - begin + kRowsPerScan - 1) / kRowsPerScan;
   auto piece = [&](std::uint32_t k) { return std::min(end, begin + k * kRowsPerScan); };
   std::vector<double> bounds(std::size_t{pieces} * 2 * n);
@@ -99,7 +96,7 @@ bool SplitRows(std::uint32_t n, std::uint32_t begin, std::uint32_t end, std::vec
   }
   for (std::uint32_t f = 0; f < n; ++f) box[f] = Outward(lo[f], -HUGE_VALF);
   for (std::uint32_t f = 0; f < n; ++f) box[n + f] = Outward(hi[f], HUGE_VALF);
-  if (end - begin <= kLeafRows || n == 0) return false;
+  if (end - begin <= leafRows || n == 0) return false;
   std::uint32_t split = 0;
   for (std::uint32_t f = 1; f < n; ++f) {
     if (hi[f] - lo[f] > hi[split] - lo[split]) split = f;
@@ -132,8 +129,9 @@ struct TopNode {
 };
 }  // namespace
 
-KdTree::KdTree(const InstanceTable& table, const std::vector<std::uint32_t>& rows, unsigned workers)
-    : n_(table.NumInputs) {
+KdTree::KdTree(const InstanceTable& table, const std::vector<std::uint32_t>& rows, unsigned workers,
+               std::uint32_t leafRows)
+    : n_(table.NumInputs), leafRows_(std::max(1u, leafRows)) {
   AllowWide(true);
   if (rows.empty()) return;
   workers = std::max(1u, workers);
@@ -307,7 +305,7 @@ bool KdTree::Split(std::uint32_t begin, std::uint32_t end, std::vector<std::uint
   };
   if (values.rows == nullptr) {
     return SplitRows(
-        n_, begin, end, order, [&](std::uint32_t q) { return table.inputs(rows[order[q]]); }, box, mid,
+        n_, leafRows_, begin, end, order, [&](std::uint32_t q) { return table.inputs(rows[order[q]]); }, box, mid,
         [](std::uint32_t, const std::vector<Keyed>&) {}, run);
   }
   // The node's rows are moved into its part of the scratch space and back.
@@ -328,7 +326,8 @@ bool KdTree::Split(std::uint32_t begin, std::uint32_t end, std::vector<std::uint
     });
   };
   return SplitRows(
-      n_, begin, end, order, [&](std::uint32_t q) { return values.rows + std::size_t{q} * n_; }, box, mid, moved, run);
+      n_, leafRows_, begin, end, order, [&](std::uint32_t q) { return values.rows + std::size_t{q} * n_; }, box, mid,
+      moved, run);
 }
 
 std::uint32_t KdTree::Build(std::uint32_t begin, std::uint32_t end, std::vector<std::uint32_t>& order,
@@ -340,7 +339,7 @@ std::uint32_t KdTree::Build(std::uint32_t begin, std::uint32_t end, std::vector<
     const std::size_t at = into.boxes.size();
     into.boxes.resize(at + std::size_t{2} * n_);
     std::uint32_t mid = 0;
-    if (!SplitRows(n_, from, to, order, point, into.boxes.data() + at, mid, moved)) return node;
+    if (!SplitRows(n_, leafRows_, from, to, order, point, into.boxes.data() + at, mid, moved)) return node;
     const std::uint32_t left = self(self, point, moved, from, mid);
     const std::uint32_t right = self(self, point, moved, mid, to);
     into.nodes[node].left = left;

@@ -22,18 +22,23 @@
 #include "learn/distance_measures.h"
 #include "learn/uninitialized_allocator.h"
 #include "store/instance_table.h"
+#include "store/training_options.h"
 
 namespace velk {
 
 /// Most features the bounds allow for.
 inline constexpr std::uint32_t kKdTreeMaxInputs = 2048;
+/// Most rows of a leaf, unless told: the training's.
+inline constexpr std::uint32_t kKdTreeLeafRows = TrainingTuning{}.indexLeafRows;
 
 class KdTree {
  public:
   /// Indexes the table rows `rows`; queries report the position k of a row in
   /// `rows`. At most kKdTreeMaxInputs features. Built on up to `workers`
-  /// threads; any number of them builds the same tree.
-  KdTree(const InstanceTable& table, const std::vector<std::uint32_t>& rows, unsigned workers = 1);
+  /// threads; any number of them builds the same tree. Nodes of more than
+  /// `leafRows` rows are split (tests make deep trees of small tables).
+  KdTree(const InstanceTable& table, const std::vector<std::uint32_t>& rows, unsigned workers = 1,
+         std::uint32_t leafRows = kKdTreeLeafRows);
 
   /// The same nodes, boxes, leaf values and order.
   bool SameLayout(const KdTree& other) const;
@@ -602,6 +607,7 @@ class KdTree {
   }
 
   std::uint32_t n_ = 0;
+  std::uint32_t leafRows_ = kKdTreeLeafRows;
   bool wide_ = false;
   std::vector<Node> nodes_;
   std::vector<float> boxes_;

@@ -31,7 +31,8 @@ struct BlockLists {
 
 std::unique_ptr<SparseCoverage> SparseCoverage::Build(const InstanceTable& t, const LearningParameters& lp,
                                                       const std::vector<std::uint32_t>& candidates, unsigned workers,
-                                                      std::size_t maxClasses, std::size_t maxPairs, bool wide) {
+                                                      std::size_t maxClasses, std::size_t maxPairs, bool wide,
+                                                      std::uint32_t leafRows) {
   if (t.NumInputs > kKdTreeMaxInputs || !AllInputsFinite(t, candidates)) return nullptr;
   const OutputClasses classes(t, candidates, lp.DELTA, maxClasses);
   if (!classes.grouped()) return nullptr;
@@ -44,7 +45,7 @@ std::unique_ptr<SparseCoverage> SparseCoverage::Build(const InstanceTable& t, co
         std::vector<std::uint32_t> rows;
         rows.reserve(classes.members(c).size());
         for (const std::uint32_t k : classes.members(c)) rows.push_back(candidates[k]);
-        trees[c] = std::make_unique<KdTree>(t, rows, treeWorkers);
+        trees[c] = std::make_unique<KdTree>(t, rows, treeWorkers, leafRows);
         trees[c]->AllowWide(wide);
       },
       [](std::size_t) {});

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "learn/kd_tree.h"
 #include "learn/keeper_queue.h"
 #include "learn/learning_parameters.h"
 #include "learn/uninitialized_allocator.h"
@@ -23,10 +24,11 @@ class SparseCoverage {
   /// `workers` threads (with the vector unit's code when `wide` and the
   /// processor has it). nullptr where the index does not apply: a non-finite
   /// input, more than `maxClasses` distinct output vectors, or more than
-  /// `maxPairs` cover pairs.
+  /// `maxPairs` cover pairs. The trees' leaves hold up to `leafRows` rows.
   static std::unique_ptr<SparseCoverage> Build(const InstanceTable& t, const LearningParameters& lp,
                                                const std::vector<std::uint32_t>& candidates, unsigned workers,
-                                               std::size_t maxClasses, std::size_t maxPairs, bool wide);
+                                               std::size_t maxClasses, std::size_t maxPairs, bool wide,
+                                               std::uint32_t leafRows = kKdTreeLeafRows);
 
   /// The next keeper: the most coverage, the lowest row on ties; the
   /// number of candidates when no candidate covers any. Candidates go by

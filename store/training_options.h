@@ -23,7 +23,14 @@ struct TrainingTuning {
   /// inputs rows; below, the sweeps are faster (measured by
   /// bench/index_rule_bench: README, Performance). Both 0: always.
   std::size_t indexBaseRows = 2000;
-  std::size_t indexRowsPerInput = 200;
+  std::size_t indexRowsPerInput = 100;
+  /// Most rows of a leaf of the index's trees. With a few inputs a query's
+  /// ball touches far more leaves than hold rows within it, and a leaf's
+  /// rows are screened eight at a time, far cheaper than visiting inner
+  /// nodes: at 8 inputs and 100,000 rows leaves of 64 to 260 rows train
+  /// about a sixth faster than leaves of 32, at 16 inputs 192 beat 48 by a
+  /// sixth too, and from 2 to 4 inputs it makes no difference.
+  std::uint32_t indexLeafRows = 192;
   /// Largest size of the sparse cover lists (12 bytes per cover pair while
   /// they are built); beyond it the passes use the bit matrix or recount.
   std::size_t coverListBytes = std::size_t{3} << 30;

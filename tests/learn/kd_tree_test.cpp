@@ -125,14 +125,17 @@ TEST(KdTree, QueriesMatchAScanOfEveryRow) {
       for (double& v : p) v = Draw(other, rng);
       points.push_back(p);
     }
-    KdTree tree(t, rows);
-    for (const bool wide : {false, true}) {
-      tree.AllowWide(wide);
-      SCOPED_TRACE(::testing::Message() << "round " << round << " inputs " << inputs << " rows " << rows.size()
-                                        << " wide " << tree.wide());
-      CheckQueries<measure::Hamming>(t, rows, tree, points);
-      CheckQueries<measure::Euclidian>(t, rows, tree, points);
-      CheckQueries<measure::Square>(t, rows, tree, points);
+    // Deep trees and the trees training builds (a leaf or a few here).
+    for (const std::uint32_t leafRows : {3u, kKdTreeLeafRows}) {
+      KdTree tree(t, rows, 1, leafRows);
+      for (const bool wide : {false, true}) {
+        tree.AllowWide(wide);
+        SCOPED_TRACE(::testing::Message() << "round " << round << " inputs " << inputs << " rows " << rows.size()
+                                          << " leaf rows " << leafRows << " wide " << tree.wide());
+        CheckQueries<measure::Hamming>(t, rows, tree, points);
+        CheckQueries<measure::Euclidian>(t, rows, tree, points);
+        CheckQueries<measure::Square>(t, rows, tree, points);
+      }
     }
   }
 }

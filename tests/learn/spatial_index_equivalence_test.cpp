@@ -39,6 +39,8 @@ const Parameters kParameters[] = {
     {0.0, -0.1, 0.01},
 };
 
+const std::uint32_t kLeafRows[] = {1, 5, kKdTreeLeafRows, 16};
+
 // Inputs on a coarse grid (ties, equal distances, points on borders) or
 // arbitrary single-precision values; some rows duplicated; outputs from a few
 // classes or spread so that DELTA decides agreement; some rows removed or
@@ -84,13 +86,13 @@ bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
 }
 
 // The passes driven by the sparse coverage, logged as the training logs them.
-std::string PrunedBySparseCoverage(Workbench& wb, unsigned workers, bool wide) {
+std::string PrunedBySparseCoverage(Workbench& wb, unsigned workers, bool wide, std::uint32_t leafRows) {
   std::vector<std::uint32_t> candidates;
   for (std::uint32_t i = 0; i < wb.table.NumInstances; ++i) {
     if (wb.table.active(i) == 1 && wb.table.processed(i) == 0) candidates.push_back(i);
   }
   auto coverage = SparseCoverage::Build(wb.table, LearningParameters::Of(wb.settings), candidates, workers, 1000,
-                                        std::numeric_limits<std::size_t>::max(), wide);
+                                        std::numeric_limits<std::size_t>::max(), wide, leafRows);
   EXPECT_NE(coverage, nullptr);
   if (coverage == nullptr) return {};
   std::string log;
@@ -131,16 +133,20 @@ TEST(SpatialIndexEquivalence, RadiiAndPassesMatchTheLiteralTraining) {
         fast.table = literal.table;
         fast.settings = literal.settings;
         const unsigned workers = 1 + static_cast<unsigned>(round % 4);
-        // Vector unit's code and portable code in turn.
+        // Vector unit's code and portable code in turn; leaves of one row,
+        // of a few (the larger tables: trees several levels deep) and of
+        // the training's size.
         const bool wide = round % 2 == 0;
+        const std::uint32_t leafRows = kLeafRows[static_cast<std::size_t>(round / 2) % std::size(kLeafRows)];
         SCOPED_TRACE(::testing::Message() << "round " << round << " mode " << mode << " measure " << measure
                                           << " rows " << rows << " inputs " << literal.table.NumInputs << " workers "
-                                          << workers << " wide " << wide);
+                                          << workers << " wide " << wide << " leaf rows " << leafRows);
         if (mode == kVelk1) {
           reference::LiteralComputeScalarRadii(literal);
           std::size_t shown = 0;
           const bool indexed =
-              ComputeScalarRadiiByIndex(fast.table, LearningParameters::Of(fast.settings), workers, 1000, wide, [&](std::size_t r) { shown = std::max(shown, r); });
+              ComputeScalarRadiiByIndex(fast.table, LearningParameters::Of(fast.settings), workers, 1000, wide,
+                                        [&](std::size_t r) { shown = std::max(shown, r); }, leafRows);
           ASSERT_EQ(indexed, literal.table.NumInputs != 0);
           if (indexed) {
             ASSERT_TRUE(SameBits(literal.table.radiusValues, fast.table.radiusValues));
@@ -161,7 +167,7 @@ TEST(SpatialIndexEquivalence, RadiiAndPassesMatchTheLiteralTraining) {
           ASSERT_GE(shown, rows);
         }
         const std::string expected = LiteralPasses(literal);
-        ASSERT_EQ(expected, PrunedBySparseCoverage(fast, workers, wide));
+        ASSERT_EQ(expected, PrunedBySparseCoverage(fast, workers, wide, leafRows));
         ASSERT_EQ(literal.table.activeFlags, fast.table.activeFlags);
         ASSERT_EQ(literal.table.processedFlags, fast.table.processedFlags);
         ASSERT_EQ(literal.results.NumRemoved, fast.results.NumRemoved);
@@ -210,15 +216,19 @@ TEST(KdTree, BuildsTheSameTreeOnAnyNumberOfThreads) {
       for (std::uint32_t k = 0; k < rows; ++k) {
         if (rng() % 4 != 0) some.push_back(k);
       }
-      const KdTree one(wb.table, some, 1);
-      for (const unsigned workers : {2u, 7u}) EXPECT_TRUE(one.SameLayout(KdTree(wb.table, some, workers)));
-      if (rows == 5000 && inputs == 9) {
-        // The same rows in a table too large to be read where it lies
-        // (36 MB of inputs): the subtrees are built on copies of their rows.
-        InstanceTable large;
-        large.Reshape(inputs, 0, 500000);
-        for (std::uint32_t k = 0; k < rows; ++k) std::copy_n(wb.table.inputs(k), inputs, large.inputs(k));
-        for (const unsigned workers : {1u, 7u}) EXPECT_TRUE(one.SameLayout(KdTree(large, some, workers)));
+      for (const std::uint32_t leafRows : {8u, kKdTreeLeafRows}) {
+        const KdTree one(wb.table, some, 1, leafRows);
+        for (const unsigned workers : {2u, 7u}) {
+          EXPECT_TRUE(one.SameLayout(KdTree(wb.table, some, workers, leafRows)));
+        }
+        if (rows == 5000 && inputs == 9) {
+          // The same rows in a table too large to be read where it lies
+          // (36 MB of inputs): the subtrees are built on copies of their rows.
+          InstanceTable large;
+          large.Reshape(inputs, 0, 500000);
+          for (std::uint32_t k = 0; k < rows; ++k) std::copy_n(wb.table.inputs(k), inputs, large.inputs(k));
+          for (const unsigned workers : {1u, 7u}) EXPECT_TRUE(one.SameLayout(KdTree(large, some, workers, leafRows)));
+        }
       }
     }
   }

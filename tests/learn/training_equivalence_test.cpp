@@ -151,6 +151,8 @@ class TrainingEquivalence : public ::testing::TestWithParam<Configuration> {
     // The index on tables of any size.
     tuning.indexBaseRows = 0;
     tuning.indexRowsPerInput = 0;
+    // Trees several levels deep on tables of a few hundred rows.
+    tuning.indexLeafRows = 6;
     return TrainingOptions{GetParam().threads, tuning};
   }
 };
