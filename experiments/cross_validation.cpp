@@ -172,14 +172,29 @@ Status RunFold(const CrossValidationPlan& plan, std::uint32_t fold, unsigned tra
   } catch (const std::bad_alloc&) {
     return Status::OutOfMemory(Format("Not enough memory to cross-validate fold %u.", fold));
   }
-  if (Status s = TrainIfLoaded(wb, base); !s) return s;
+  if (Status s = NeedsLoadedInstances(wb); !s) return s;
+  // The fold's log and report are put in place together once both are
+  // written, their syncs side by side where threads are free, as a
+  // training that writes its log and a test after it leave them.
+  AtomicFile log(WithExtension(base, ".log"));
+  if (Status s = TrainInstancesInto(wb, log); !s) return s;
   figures.kept = CountActive(wb.table);
 
   const std::string reportFile = WithExtension(base, ".out");
   AtomicFile report(reportFile);
-  if (Status s = CreateReport(report); !s) return s;
+  if (Status s = CreateReport(report); !s) {
+    if (Status logged = log.Finish(Status::Ok(), "training log"); !logged) return logged;
+    return s;
+  }
   const std::string testName = Format("fold %u of \"%s\"", fold, DataSetFileName(plan.dataBase).c_str());
-  const Status status = CloseReport(report, RunAccuracyTest(wb, tests, testName, report.stream(), reportFile, &tally));
+  Status status = RunAccuracyTest(wb, tests, testName, report.stream(), reportFile, &tally);
+  if (status) {
+    status = FinishInOrder({{&log, "training log"}, {&report, "report"}}, FilesSideBySide(trainingThreads));
+  } else if (Status logged = log.Finish(Status::Ok(), "training log"); !logged) {
+    return logged;
+  } else {
+    status = CloseReport(report, std::move(status));
+  }
   figures.tested = wb.results.NumTested;
   figures.errors = wb.results.NumErrors;
   figures.accuracy = wb.results.TestAccuracy;

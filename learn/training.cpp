@@ -48,19 +48,22 @@ Status RunTraining(Workbench& wb, std::ostream& out, const std::string& logFile)
   return Status::Ok();
 }
 
-Status TrainInstances(Workbench& wb, const std::string& base) {
-  const std::string file = WithExtension(base, ".log");
-  AtomicFile log(file);
+Status TrainInstancesInto(Workbench& wb, AtomicFile& log) {
   if (const Status opened = log.Begin("training log"); !opened) {
     // The training needs nothing from its log: when the log can not be
     // created the table is still trained and the failure is reported after.
     std::ostringstream unwritten;
-    const Status trained = RunTraining(wb, unwritten, file);
+    const Status trained = RunTraining(wb, unwritten, log.target());
     if (!trained) return trained;
     return opened;
   }
+  return RunTraining(wb, log.stream(), log.target());
+}
+
+Status TrainInstances(Workbench& wb, const std::string& base) {
+  AtomicFile log(WithExtension(base, ".log"));
   // A training that stops or fails leaves the earlier log as it was.
-  if (Status s = RunTraining(wb, log.stream(), file); !s) return s;
+  if (Status s = TrainInstancesInto(wb, log); !s) return s;
   return log.Finish(Status::Ok(), "training log");
 }
 

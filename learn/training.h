@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "store/atomic_file.h"
 #include "store/status.h"
 #include "store/workbench.h"
 
@@ -13,6 +14,11 @@ namespace velk {
 /// Computes the radii of the current LEARN_MODE, runs the pruning passes,
 /// sets results.NumRemoved and writes base + ".log".
 Status TrainInstances(Workbench& wb, const std::string& base);
+
+/// The same training with its log written into `log` (not yet begun) but
+/// not put in place: the caller finishes it, also with other files. A log
+/// that can not be created fails after the training.
+Status TrainInstancesInto(Workbench& wb, AtomicFile& log);
 
 /// The same training with its log written to `out`; `logFile` names it in
 /// messages. A log that can not be written fails after the training.

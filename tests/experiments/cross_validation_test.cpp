@@ -235,5 +235,39 @@ TEST(CrossValidation, RefusalsWriteNothingAndTheTableIsLeftAlone) {
   EXPECT_EQ(wb.table.inputValues, inputs);
 }
 
+// A fold's log and report are put in place together; when one of them can
+// not be, the cross-validation fails with its message and the fold's files
+// end as a training and a test after it leave them: a report that can not
+// be made leaves the log written, a log that can not be made no report.
+TEST(CrossValidation, AFoldFileThatCanNotBeWrittenEndsTheRunAsATrainingAndATestWould) {
+  struct Case {
+    const char* name;
+    const char* blocked;    // made a folder: no file can replace it
+    const char* written;    // the fold's other file, whether it is put in place
+    bool writtenExists;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"report", "cv.fold2.out", "cv.fold2.log", true, "report"},
+      {"log", "cv.fold2.log", "cv.fold2.out", false, "training log"},
+  };
+  for (const Case& c : cases) {
+    for (const unsigned threads : {1u, 0u}) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", threads " << threads);
+      TempDir dir;
+      std::filesystem::create_directory(dir.File(c.blocked));
+      Workbench wb;
+      wb.training.threads = threads;
+      CrossValidationFigures figures;
+      const Status s = CrossValidate(wb, SamplePath("iris"), dir.File("cv"), {5, 1, ""}, figures);
+      ASSERT_FALSE(s.ok());
+      EXPECT_NE(s.message().text.find(c.message), std::string::npos) << s.message().text;
+      EXPECT_NE(s.message().text.find(c.blocked), std::string::npos) << s.message().text;
+      EXPECT_EQ(FileExists(dir.File(c.written)), c.writtenExists);
+      EXPECT_FALSE(FileExists(dir.File("cv.cv.out")));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velk
