@@ -53,15 +53,4 @@ void KeptRows::ClassifyOne(const double* x, std::optional<std::uint32_t>& chosen
   if (confidence != nullptr && chosen) *confidence = ConfidenceFactor(full_, *chosen, x);
 }
 
-void KeptRows::Classify(const double* examples, std::size_t stride, std::size_t count,
-                        std::optional<std::uint32_t>* chosen, double* confidence) const {
-  // One example a block: an example's cost varies with how soon an instance
-  // contains it (one that none contains reads every row), and the threads
-  // share the last ones more evenly; taking a block costs far less.
-  auto block = [&](std::size_t e, unsigned) {
-    ClassifyOne(examples + e * stride, chosen[e], confidence != nullptr ? confidence + e : nullptr);
-  };
-  ParallelBlocks(count, workers_, block, [](std::size_t) {});
-}
-
 }  // namespace velk

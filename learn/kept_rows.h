@@ -19,14 +19,11 @@ class KeptRows {
   /// every row is active or the copy does not fit in memory.
   KeptRows(const Workbench& wb, unsigned workers);
 
-  /// chosen[e] = ClassifyExample(wb, x_e) for the `count` examples x_e at
-  /// examples + e * stride and, unless `confidence` is null,
-  /// confidence[e] = ConfidenceFactor(wb, *chosen[e], x_e) where one is chosen.
-  void Classify(const double* examples, std::size_t stride, std::size_t count, std::optional<std::uint32_t>* chosen,
-                double* confidence = nullptr) const;
-  /// The same for the one example x, on the calling thread.
+  /// chosen = ClassifyExample(wb, x) for the example x and, unless
+  /// `confidence` is null, *confidence = ConfidenceFactor(wb, *chosen, x)
+  /// where one is chosen; on the calling thread, from any number at once.
   void ClassifyOne(const double* x, std::optional<std::uint32_t>& chosen, double* confidence = nullptr) const;
-  /// The threads Classify runs on.
+  /// The threads the runs classify on.
   unsigned workers() const { return workers_; }
 
  private:

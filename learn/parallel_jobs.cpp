@@ -7,7 +7,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <numeric>
 
 #include "learn/parallel.h"
 #include "learn/worker_pool.h"
@@ -87,13 +86,6 @@ void ParallelJobs(std::size_t jobs, unsigned threads, const std::vector<std::siz
     }
   });
   done(jobs);
-}
-
-std::vector<std::size_t> LongestFirst(const std::vector<double>& cost) {
-  std::vector<std::size_t> order(cost.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return cost[a] > cost[b]; });
-  return order;
 }
 
 }  // namespace velk

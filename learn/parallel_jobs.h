@@ -23,9 +23,4 @@ void ParallelJobs(std::size_t jobs, unsigned threads, const std::vector<std::siz
                   const std::function<void(std::size_t job)>& work,
                   const std::function<void(std::size_t finished)>& done);
 
-/// The jobs 0..jobs-1 by falling cost (equal costs in job order): the order
-/// in which the longest jobs start first, so that no long job is left to run
-/// alone at the end.
-std::vector<std::size_t> LongestFirst(const std::vector<double>& cost);
-
 }  // namespace velk

@@ -50,10 +50,10 @@ TEST(KeptRows, ChoosesWhatTheWholeTableScanChooses) {
         SCOPED_TRACE(::testing::Message() << "round " << round << " mode " << mode << " measure " << measure
                                           << " workers " << workers);
         const KeptRows kept(wb, workers);
-        std::vector<std::optional<std::uint32_t>> chosen(count);
-        kept.Classify(examples.data(), numInputs, count, chosen.data());
         for (std::size_t e = 0; e < count; ++e) {
-          ASSERT_EQ(chosen[e], ClassifyExample(wb, examples.data() + e * numInputs)) << "example " << e;
+          std::optional<std::uint32_t> chosen;
+          kept.ClassifyOne(examples.data() + e * numInputs, chosen);
+          ASSERT_EQ(chosen, ClassifyExample(wb, examples.data() + e * numInputs)) << "example " << e;
         }
       }
     }

@@ -47,10 +47,5 @@ TEST(ParallelJobs, NoJobsCallsDoneOnce) {
   EXPECT_EQ(prefixes, std::vector<std::size_t>{0});
 }
 
-TEST(LongestFirst, OrdersByFallingCostKeepingTiesInJobOrder) {
-  EXPECT_EQ(LongestFirst({1, 5, 3, 5, 0}), (std::vector<std::size_t>{1, 3, 2, 0, 4}));
-  EXPECT_TRUE(LongestFirst({}).empty());
-}
-
 }  // namespace
 }  // namespace velk
