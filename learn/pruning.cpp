@@ -415,8 +415,8 @@ void PruneInstances(Workbench& wb, std::string& log) {
   if (indexWins) {
     // 12 bytes per cover pair while the lists are built.
     if (std::unique_ptr<SparseCoverage> sparse = SparseCoverage::Build(
-            t, lp, candidates, TrainingThreads(wb.training), tuning.maxOutputClasses, tuning.coverListBytes / 12, tuning.vectorUnit,
-            tuning.indexLeafRows)) {
+            t, lp, candidates, TrainingThreads(wb.training), tuning.maxOutputClasses, tuning.coverListBytes / 12,
+            tuning.vectorUnit, tuning.indexLeafRows)) {
       RunPasses(wb, *sparse, candidates.size(), log);
       return;
     }
