@@ -90,6 +90,61 @@ class KdTree {
     InBoxLoop<double>(p, r, visit);
   }
 
+  /// No position: what the lowest-position queries give when no row passes.
+  static constexpr std::uint32_t kNone = UINT32_MAX;
+  /// Gives the row at position k the radius radius[k] under Measure, for
+  /// LowestContaining: each node then keeps its lowest position and the
+  /// largest radius its rows have.
+  template <class Measure>
+  void AttachRadii(const std::vector<double>& radius) {
+    rowRadius_.resize(ids_.size());
+    for (std::size_t q = 0; q < ids_.size(); ++q) rowRadius_[q] = radius[ids_[q]];
+    lowest_.resize(nodes_.size());
+    nodeCut_.resize(nodes_.size());
+    // Children follow their parent in the nodes' order: from the last node
+    // back, a node's children are done before it.
+    std::vector<double> largest(nodes_.size());
+    for (std::size_t node = nodes_.size(); node-- > 0;) {
+      const Node& nd = nodes_[node];
+      std::uint32_t low = kNone;
+      // A radius no distance passes (negative, NaN) reaches nothing.
+      double wide = -HUGE_VAL;
+      if (nd.left != 0) {
+        low = std::min(lowest_[nd.left], lowest_[nd.right]);
+        wide = std::max(largest[nd.left], largest[nd.right]);
+      } else {
+        for (std::uint32_t q = nd.begin; q < nd.end; ++q) {
+          low = std::min(low, ids_[q]);
+          if (rowRadius_[q] > wide) wide = rowRadius_[q];
+        }
+      }
+      lowest_[node] = low;
+      largest[node] = wide;
+      nodeCut_[node] = Cut(Hopeless(LargestPassing<Measure>([&](float d) { return static_cast<double>(d) <= wide; })));
+    }
+  }
+  /// The lowest position k whose row's distance from `p` under Measure,
+  /// widened to double, is at most radius[k] (AttachRadii's); kNone when
+  /// there is none.
+  template <class Measure>
+  std::uint32_t LowestContaining(const double* p) const {
+    auto passes = [&](std::uint32_t q, float d) { return static_cast<double>(d) <= rowRadius_[q]; };
+    auto cut = [&](std::uint32_t node) { return nodeCut_[node]; };
+    return Lowest<Measure>(p, cut, passes);
+  }
+  /// The lowest position whose row's distance from `p` under Measure,
+  /// widened to double, is at most `radius`; kNone when there is none. Needs
+  /// AttachRadii (of any radii) for the nodes' lowest positions.
+  template <class Measure>
+  std::uint32_t LowestWithin(const double* p, double radius) const {
+    const float limit = LargestPassing<Measure>([&](float d) { return static_cast<double>(d) <= radius; });
+    if (limit < 0) return kNone;
+    const float uniform = Cut(Hopeless(limit));
+    auto passes = [&](std::uint32_t, float d) { return static_cast<double>(d) <= radius; };
+    auto cut = [&](std::uint32_t) { return uniform; };
+    return Lowest<Measure>(p, cut, passes);
+  }
+
   /// Whether the queries run as code for the processor's 256-bit vector unit
   /// (the same operations in the same order, so the same results).
   bool wide() const { return wide_; }
@@ -593,6 +648,59 @@ class KdTree {
 
   // The loops compiled for the 256-bit vector unit. No fused multiply-add
   // is enabled, so every operation rounds as in the portable code.
+  template <class Measure, class Cuts, class Passes>
+  std::uint32_t Lowest(const double* p, const Cuts& cut, const Passes& passes) const {
+    if (empty()) return kNone;
+    if (narrow()) return wide_ ? LowestWide<Measure, float>(p, cut, passes) : LowestLoop<Measure, float>(p, cut, passes);
+    if (wide_) return LowestWide<Measure, double>(p, cut, passes);
+    return LowestLoop<Measure, double>(p, cut, passes);
+  }
+  // The lowest position of a row for which passes(tree position, distance)
+  // holds, where a node whose bound is above cut(node) holds none; nodes
+  // are visited lowest position first and skipped once they hold none lower
+  // than the best found.
+  template <class Measure, class T, class Cuts, class Passes>
+  [[gnu::always_inline]] inline std::uint32_t LowestLoop(const double* p, const Cuts& cut, const Passes& passes) const {
+    Bracket br;
+    BracketPoint(p, br);
+    std::uint32_t best = kNone;
+    std::uint32_t stack[64];
+    int top = 0;
+    stack[top++] = 0;
+    while (top != 0) {
+      const std::uint32_t node = stack[--top];
+      if (lowest_[node] >= best) continue;
+      // Outside the floats' range the screened sums may be NaN: nothing is
+      // pruned then.
+      const float nodeCut = br.inRange ? cut(node) : HUGE_VALF;
+      if (Bound<Measure, false>(node, br) > nodeCut) continue;
+      const Node& nd = nodes_[node];
+      if (nd.left != 0) {
+        const bool leftFirst = lowest_[nd.left] <= lowest_[nd.right];
+        stack[top++] = leftFirst ? nd.right : nd.left;
+        stack[top++] = leftFirst ? nd.left : nd.right;
+        continue;
+      }
+      float sums[kLanes];
+      for (std::uint32_t first = 0; first < nd.end - nd.begin; first += kLanes) {
+        const std::uint32_t count = std::min(kLanes, nd.end - nd.begin - first);
+        if constexpr (std::is_same_v<T, float>) {
+          if (!Screen<Measure>(nd, first, count, br, nodeCut)) continue;
+        }
+        LeafSums<Measure, T>(nd, first, count, p, sums);
+        for (std::uint32_t k = 0; k < count; ++k) {
+          const std::uint32_t q = nd.begin + first + k;
+          if (ids_[q] < best && passes(q, Measure::Finish(sums[k]))) best = ids_[q];
+        }
+      }
+    }
+    return best;
+  }
+  template <class Measure, class T, class Cuts, class Passes>
+  [[gnu::target("avx2")]] std::uint32_t LowestWide(const double* p, const Cuts& cut, const Passes& passes) const {
+    return LowestLoop<Measure, T>(p, cut, passes);
+  }
+
   template <class Measure, bool kWhere, class T>
   [[gnu::target("avx2")]] void NearestWide(const double* p, float& best, std::uint32_t& where) const {
     NearestLoop<Measure, kWhere, T>(p, best, where);
@@ -619,6 +727,11 @@ class KdTree {
   std::vector<float> childStore_;  // Children()'s, from childStart_ on
   std::size_t childStart_ = 0;
   std::vector<std::uint32_t> ids_;  // position in the rows given, in tree order
+  // AttachRadii's: per row in tree order its radius; per node its lowest
+  // position and the cut of its largest radius.
+  std::vector<double> rowRadius_;
+  std::vector<std::uint32_t> lowest_;
+  std::vector<float> nodeCut_;
 };
 
 /// Whether every input of every one of `rows` is finite: the index's bounds

@@ -1,27 +1,64 @@
-// Copying the kept rows and classifying batches of examples over them. The
-// copy keeps the rows' order, so the lowest-row tie rule picks the same row.
+// Copying the kept rows and classifying examples over them, by a scan in
+// their order or through the index. The copy keeps the rows' order, so the
+// lowest-row tie rule picks the same row.
 #include "learn/kept_rows.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "learn/classification.h"
+#include "learn/distance.h"
+#include "learn/distance_measures.h"
 #include "learn/parallel.h"
 
 namespace velk {
+namespace {
+
+// Examples scanned before the scans' average may turn the rest to the index.
+constexpr std::uint64_t kProbeExamples = 64;
+// The search starts at 1e8 in single precision: an instance that far or
+// farther is never chosen.
+constexpr float kStartScore = 100000000.0f;
+
+bool AllFinite(const double* x, std::uint32_t n) {
+  for (std::uint32_t f = 0; f < n; ++f) {
+    if (!std::isfinite(x[f])) return false;
+  }
+  return true;
+}
+
+// Whether the index may answer VELK-1 classification over `rows` rows of
+// `t`: a known measure, inputs within the index's bounds, and enough rows.
+bool Indexable(const InstanceTable& t, std::size_t rows, const Settings& settings, const TrainingTuning& tuning) {
+  const int m = settings.DistanceMeasure;
+  return settings.LEARN_MODE != kVelk2 && (m == kHamming || m == kEuclidian || m == kSquare) && tuning.indexes &&
+         t.NumInputs >= 1 && t.NumInputs <= tuning.indexMaxInputs && rows != 0 && rows >= tuning.classifyIndexRows;
+}
+
+}  // namespace
 
 KeptRows::KeptRows(const Workbench& wb, unsigned workers) : full_(wb), workers_(workers) {
   const InstanceTable& t = wb.table;
   try {
     const auto active = static_cast<std::size_t>(
         std::count_if(t.activeFlags.begin(), t.activeFlags.begin() + t.NumInstances, [](int a) { return a != 0; }));
+    const TrainingTuning& tuning = wb.training.tuning;
+    indexable_ = Indexable(t, active, wb.settings, tuning);
+    // Tests have every example go through the index.
+    const bool always = indexable_ && tuning.classifyIndexRows == 0;
+    count_ = t.NumInstances;
     // Nothing removed: the copy would be the table itself.
-    if (active == t.NumInstances) return;
+    if (active == t.NumInstances) {
+      if (always) BuildIndex();
+      return;
+    }
     rows_.reserve(active);
     for (std::uint32_t i = 0; i < t.NumInstances; ++i) {
       if (t.activeFlags[i] != 0) rows_.push_back(i);
     }
     kept_.settings = wb.settings;
+    kept_.training = wb.training;
     InstanceTable& k = kept_.table;
     k.Reshape(t.NumInputs, t.NumOutputs, static_cast<std::uint32_t>(rows_.size()));
     ResetInstanceFlags(k);
@@ -36,20 +73,94 @@ KeptRows::KeptRows(const Workbench& wb, unsigned workers) : full_(wb), workers_(
     };
     ParallelBlocks((rows_.size() + kRowsPerBlock - 1) / kRowsPerBlock, workers, copy, [](std::size_t) {});
     copied_ = true;
+    count_ = k.NumInstances;
+    if (always) BuildIndex();
   } catch (const std::bad_alloc&) {
     // The removed rows are skipped one by one instead.
     ReleaseInstances(kept_.table);
     std::vector<std::uint32_t>().swap(rows_);
+    copied_ = false;
+    count_ = t.NumInstances;
+    // The index holds only active rows: it would need the copy.
+    indexable_ = false;
+  }
+}
+
+void KeptRows::BuildIndex() const {
+  decided_.store(true, std::memory_order_relaxed);
+  const Workbench& wb = scanned();
+  const InstanceTable& t = wb.table;
+  try {
+    // Only active rows are indexed; when nothing was copied, all are.
+    std::vector<std::uint32_t> all(t.NumInstances);
+    for (std::uint32_t i = 0; i < t.NumInstances; ++i) all[i] = i;
+    if (!AllInputsFinite(t, all)) return;
+    // On this thread alone; the others go on scanning meanwhile.
+    auto tree = std::make_unique<KdTree>(t, all, 1, wb.training.tuning.indexLeafRows);
+    tree->AllowWide(wb.training.tuning.vectorUnit);
+    // An example scores 0, and so is taken as contained, wherever its
+    // distance is within the radius or is 0: a radius below 0 (or NaN) acts
+    // as 0.
+    std::vector<double> radius(t.NumInstances);
+    for (std::uint32_t i = 0; i < t.NumInstances; ++i) radius[i] = t.radii(i)[0] > 0.0 ? t.radii(i)[0] : 0.0;
+    WithMeasure(wb.settings.DistanceMeasure, [&](auto measure) { tree->AttachRadii<decltype(measure)>(radius); });
+    owned_ = std::move(tree);
+    index_.store(owned_.get(), std::memory_order_release);
+  } catch (const std::bad_alloc&) {
+    // The examples are scanned instead.
+  }
+}
+
+std::optional<std::uint32_t> KeptRows::ClassifyByIndex(const KdTree& index, const double* x) const {
+  return WithMeasure(scanned().settings.DistanceMeasure, [&](auto measure) -> std::optional<std::uint32_t> {
+    using Measure = decltype(measure);
+    std::uint32_t at = index.LowestContaining<Measure>(x);
+    if (at == KdTree::kNone) {
+      // Nothing contains the example: the nearest row, the lowest of those
+      // as near, unless even it is 1e8 or farther.
+      float nearest = kStartScore;
+      index.Nearest<Measure>(x, nearest);
+      if (!(nearest < kStartScore)) return std::nullopt;
+      at = index.LowestWithin<Measure>(x, nearest);
+    }
+    if (at == KdTree::kNone) return std::nullopt;
+    return at;
+  });
+}
+
+void KeptRows::CountScan(const double* x, const std::optional<std::uint32_t>& at) const {
+  const Workbench& wb = scanned();
+  // The scan stops at the first row that scores 0; otherwise it reads them all.
+  std::uint64_t read = count_;
+  if (at) {
+    const float d = InputDistance(wb, wb.table.inputs(*at), x);
+    if (static_cast<double>(d) <= wb.table.radii(*at)[0] || d == 0.0f) read = *at + 1;
+  }
+  bool build = false;
+  {
+    const std::lock_guard<std::mutex> lock(probing_);
+    if (scans_ == kProbeExamples) return;
+    rowsRead_ += read;
+    if (++scans_ < kProbeExamples) return;
+    build = 2 * rowsRead_ > kProbeExamples * std::uint64_t{count_};
+  }
+  if (build) {
+    BuildIndex();
+  } else {
+    decided_.store(true, std::memory_order_relaxed);
   }
 }
 
 void KeptRows::ClassifyOne(const double* x, std::optional<std::uint32_t>& chosen, double* confidence) const {
-  if (!copied_) {
-    chosen = ClassifyExample(full_, x);
+  std::optional<std::uint32_t> at;
+  const KdTree* index = index_.load(std::memory_order_acquire);
+  if (index != nullptr && AllFinite(x, full_.table.NumInputs)) {
+    at = ClassifyByIndex(*index, x);
   } else {
-    const std::optional<std::uint32_t> q = ClassifyExample(kept_, x);
-    chosen = q ? std::optional<std::uint32_t>(rows_[*q]) : std::nullopt;
+    at = ClassifyExample(scanned(), x);
+    if (indexable_ && !decided_.load(std::memory_order_relaxed)) CountScan(x, at);
   }
+  chosen = copied_ && at ? std::optional<std::uint32_t>(rows_[*at]) : at;
   if (confidence != nullptr && chosen) *confidence = ConfidenceFactor(full_, *chosen, x);
 }
 

@@ -3,11 +3,15 @@
 // nothing; examples are independent and are classified a batch at a time.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
+#include "learn/kd_tree.h"
 #include "store/workbench.h"
 
 namespace velk {
@@ -22,16 +26,44 @@ class KeptRows {
   /// chosen = ClassifyExample(wb, x) for the example x and, unless
   /// `confidence` is null, *confidence = ConfidenceFactor(wb, *chosen, x)
   /// where one is chosen; on the calling thread, from any number at once.
+  ///
+  /// VELK-1 scans the kept rows, stopping at the first that contains the
+  /// example. When the scans of the first examples read more than half the
+  /// rows on average (few examples are contained, or only by late rows), the
+  /// thread that scanned the last of them builds a k-d tree of the kept rows
+  /// while the others go on scanning, and later examples go through it: the
+  /// lowest containing row, else the nearest, lowest on ties. Either way the
+  /// same row is chosen.
   void ClassifyOne(const double* x, std::optional<std::uint32_t>& chosen, double* confidence = nullptr) const;
   /// The threads the runs classify on.
   unsigned workers() const { return workers_; }
+  /// Whether examples now go through the index.
+  bool indexed() const { return index_.load(std::memory_order_acquire) != nullptr; }
 
  private:
+  const Workbench& scanned() const { return copied_ ? kept_ : full_; }
+  // The example's row by the index, as a position among the scanned rows.
+  std::optional<std::uint32_t> ClassifyByIndex(const KdTree& index, const double* x) const;
+  // Counts how far the scan that chose `at` read; after the first examples,
+  // builds the index when the scans read more than half the rows on average.
+  void CountScan(const double* x, const std::optional<std::uint32_t>& at) const;
+  // The index of the scanned rows, published to the other threads.
+  void BuildIndex() const;
+
   const Workbench& full_;
   unsigned workers_;
   bool copied_ = false;
   Workbench kept_;
   std::vector<std::uint32_t> rows_;  // table row of each kept row
+  std::uint32_t count_ = 0;          // rows scanned: the kept ones
+  // The index: whether it may serve, the first examples' scans, the tree.
+  bool indexable_ = false;
+  mutable std::atomic<bool> decided_{false};
+  mutable std::mutex probing_;
+  mutable std::uint64_t scans_ = 0;     // under probing_
+  mutable std::uint64_t rowsRead_ = 0;  // under probing_
+  mutable std::unique_ptr<KdTree> owned_;
+  mutable std::atomic<const KdTree*> index_{nullptr};
 };
 
 /// Examples read ahead and classified together by the runs.

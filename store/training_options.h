@@ -34,6 +34,9 @@ struct TrainingTuning {
   /// Largest size of the sparse cover lists (12 bytes per cover pair while
   /// they are built); beyond it the passes use the bit matrix or recount.
   std::size_t coverListBytes = std::size_t{3} << 30;
+  /// VELK-1 classification searches the kept rows through the index from
+  /// this many of them (0: always); below, it scans them.
+  std::size_t classifyIndexRows = 2000;
   /// The index, the sorted columns and the sparse lists at all; off, the
   /// training takes the sweeps and the bit matrix only.
   bool indexes = true;

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "learn/classification.h"
@@ -18,37 +20,53 @@
 namespace velk {
 namespace {
 
-// Rows on a coarse grid (ties, examples on borders), a third removed, radii
-// from 0 to 1; examples on the same grid and now and then far away.
-void FillTable(Workbench& wb, std::mt19937& rng, std::uint32_t rows, std::uint32_t numInputs) {
+// Rows on a coarse grid (ties, examples on borders), a third removed (or
+// none), radii from 0 to 1 and now and then negative, -0, infinite or NaN;
+// a few rows 1e8 and more away; examples on the same grid and now and then
+// far away.
+void FillTable(Workbench& wb, std::mt19937& rng, std::uint32_t rows, std::uint32_t numInputs, bool removeSome) {
+  const double odd[] = {-0.25, -0.0, HUGE_VAL, std::nan("")};
   wb.table.Reshape(numInputs, 1, rows);
   ResetInstanceFlags(wb.table);
   for (std::uint32_t k = 0; k < rows; ++k) {
+    const bool far = rng() % 20 == 0;
     for (std::uint32_t f = 0; f < numInputs; ++f) {
-      wb.table.inputs(k)[f] = static_cast<double>(rng() % 9) * 0.25;
-      wb.table.radii(k)[f] = static_cast<double>(rng() % 5) * 0.25;
+      wb.table.inputs(k)[f] = far ? 3e8 : static_cast<double>(rng() % 9) * 0.25;
+      wb.table.radii(k)[f] = rng() % 10 == 0 ? odd[rng() % 4] : static_cast<double>(rng() % 5) * 0.25;
     }
     wb.table.outputs(k)[0] = static_cast<double>(rng() % 3);
-    wb.table.active(k) = rng() % 3 != 0 ? 1 : 0;
+    wb.table.active(k) = !removeSome || rng() % 3 != 0 ? 1 : 0;
   }
 }
 
+// The index (forced on every table, with leaves of a few rows so that its
+// trees are deep, in the vector unit's code and the portable code in turn)
+// and the scan of the kept rows.
 TEST(KeptRows, ChoosesWhatTheWholeTableScanChooses) {
   std::mt19937 rng(99);
-  for (int round = 0; round < 24; ++round) {
+  for (int round = 0; round < 48; ++round) {
     for (int mode : {kVelk1, kVelk2}) {
       for (int measure : {kHamming, kEuclidian, kSquare, 3}) {
         Workbench wb;
         wb.settings.LEARN_MODE = mode;
         wb.settings.DistanceMeasure = measure;
+        if (round % 2 == 0) {
+          wb.training.tuning.classifyIndexRows = 0;
+          wb.training.tuning.indexLeafRows = 1 + static_cast<std::uint32_t>(round % 7);
+          wb.training.tuning.vectorUnit = round % 4 == 0;
+        }
         const auto numInputs = static_cast<std::uint32_t>(rng() % 4);
-        FillTable(wb, rng, static_cast<std::uint32_t>(rng() % 60), numInputs);
+        FillTable(wb, rng, static_cast<std::uint32_t>(rng() % (round % 8 == 6 ? 600 : 60)), numInputs, round % 3 != 0);
         const std::size_t count = 1 + rng() % 300;
         std::vector<double> examples(count * numInputs);
-        for (double& v : examples) v = rng() % 10 == 0 ? 2e8 : static_cast<double>(rng() % 11) * 0.25 - 0.25;
+        for (double& v : examples) {
+          const auto kind = rng() % 10;
+          // Far away, between floats, or on the grid.
+          v = kind == 0 ? 2e8 : kind == 1 ? static_cast<double>(rng() % 1000) * 0.0013 : static_cast<double>(rng() % 11) * 0.25 - 0.25;
+        }
         const unsigned workers = 1 + static_cast<unsigned>(round % 5);
         SCOPED_TRACE(::testing::Message() << "round " << round << " mode " << mode << " measure " << measure
-                                          << " workers " << workers);
+                                          << " workers " << workers << " index " << (round % 2 == 0));
         const KeptRows kept(wb, workers);
         for (std::size_t e = 0; e < count; ++e) {
           std::optional<std::uint32_t> chosen;
@@ -60,10 +78,41 @@ TEST(KeptRows, ChoosesWhatTheWholeTableScanChooses) {
   }
 }
 
+// The first examples' scans decide, on several threads at once: with radii of
+// 0 almost nothing is contained and the scans read every row, so the index
+// takes over; with radii that hold everything, the first row contains every
+// example and the scans go on. The same rows are chosen all along.
+TEST(KeptRows, TurnsToTheIndexOnlyWhenTheScansReadMostRows) {
+  for (const double radius : {0.0, 100.0}) {
+    SCOPED_TRACE(::testing::Message() << "radius " << radius);
+    std::mt19937 rng(17);
+    Workbench wb;
+    wb.training.tuning.classifyIndexRows = 100;
+    wb.training.tuning.indexLeafRows = 8;
+    FillTable(wb, rng, 900, 3, true);
+    for (std::uint32_t k = 0; k < wb.table.NumInstances; ++k) wb.table.radii(k)[0] = radius;
+    std::vector<double> examples(3 * 2000);
+    for (double& v : examples) v = static_cast<double>(rng() % 1000) * 0.0023;
+    const KeptRows kept(wb, 4);
+    std::vector<std::optional<std::uint32_t>> chosen(2000);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < 4; ++t) {
+      threads.emplace_back([&, t] {
+        for (std::size_t e = t; e < 2000; e += 4) kept.ClassifyOne(examples.data() + 3 * e, chosen[e]);
+      });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(kept.indexed(), radius == 0.0);
+    for (std::size_t e = 0; e < 2000; ++e) {
+      ASSERT_EQ(chosen[e], ClassifyExample(wb, examples.data() + 3 * e)) << "example " << e;
+    }
+  }
+}
+
 TEST(KeptRows, AFileEndingPastTheFirstBatchKeepsTheExamplesReadInFull) {
   std::mt19937 rng(5);
   Workbench wb;
-  FillTable(wb, rng, 40, 2);
+  FillTable(wb, rng, 40, 2, true);
   const std::size_t full = kExampleBatch + 37;
   std::string text = Format("examples %zu\n", full + 10);
   std::string expected;
