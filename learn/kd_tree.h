@@ -145,6 +145,15 @@ class KdTree {
     return Lowest<Measure>(p, cut, passes);
   }
 
+  /// Gives the row at position k the half-widths radii[k * inputs .. + inputs)
+  /// for LowestInBox: each node then keeps its lowest position and a box
+  /// holding every row's [x - r, x + r] (AttachRadii is not needed).
+  void AttachBoxes(const std::vector<double>& radii);
+  /// The lowest position k with |x[f] - p[f]| <= radii[k][f] for every
+  /// feature f (AttachBoxes'), compared in double as written; kNone when
+  /// there is none.
+  std::uint32_t LowestInBox(const double* p) const;
+
   /// Whether the queries run as code for the processor's 256-bit vector unit
   /// (the same operations in the same order, so the same results).
   bool wide() const { return wide_; }
@@ -491,6 +500,11 @@ class KdTree {
     }
   }
 
+  // Feature f of the row at tree position q, in leaf nd.
+  double ValueAt(const Node& nd, std::uint32_t q, std::uint32_t f) const {
+    const std::size_t at = std::size_t{nd.begin} * n_ + std::size_t{f} * (nd.end - nd.begin) + (q - nd.begin);
+    return narrow() ? static_cast<double>(narrow_[at]) : coords_[at];
+  }
   template <class T>
   [[gnu::always_inline]] double LeafValue(const Node& nd, std::uint32_t q, std::uint32_t f) const {
     return Coords<T>()[std::size_t{nd.begin} * n_ + std::size_t{f} * (nd.end - nd.begin) + q];
@@ -732,6 +746,10 @@ class KdTree {
   std::vector<double> rowRadius_;
   std::vector<std::uint32_t> lowest_;
   std::vector<float> nodeCut_;
+  // AttachBoxes': per row in tree order its n_ half-widths; per node the
+  // box (n_ lower corners, then n_ upper) that holds its rows' boxes.
+  std::vector<double> rowRadii_;
+  std::vector<float> reachBoxes_;
 };
 
 /// Whether every input of every one of `rows` is finite: the index's bounds

@@ -4,6 +4,7 @@
 #include "learn/kept_rows.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <new>
 
@@ -16,10 +17,15 @@ namespace velk {
 namespace {
 
 // Examples scanned before the scans' average may turn the rest to the index.
-constexpr std::uint64_t kProbeExamples = 64;
+constexpr std::uint64_t kProbeExamples = 32;
 // The search starts at 1e8 in single precision: an instance that far or
 // farther is never chosen.
 constexpr float kStartScore = 100000000.0f;
+
+std::uint64_t Nanos(std::chrono::steady_clock::time_point since) {
+  return static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - since).count());
+}
 
 bool AllFinite(const double* x, std::uint32_t n) {
   for (std::uint32_t f = 0; f < n; ++f) {
@@ -28,12 +34,34 @@ bool AllFinite(const double* x, std::uint32_t n) {
   return true;
 }
 
-// Whether the index may answer VELK-1 classification over `rows` rows of
-// `t`: a known measure, inputs within the index's bounds, and enough rows.
+// Whether the index may answer classification over `rows` rows of `t`:
+// VELK-2 (whose fallback is always the city-block sum) or a known VELK-1
+// measure, inputs within the index's bounds, and enough rows.
 bool Indexable(const InstanceTable& t, std::size_t rows, const Settings& settings, const TrainingTuning& tuning) {
   const int m = settings.DistanceMeasure;
-  return settings.LEARN_MODE != kVelk2 && (m == kHamming || m == kEuclidian || m == kSquare) && tuning.indexes &&
-         t.NumInputs >= 1 && t.NumInputs <= tuning.indexMaxInputs && rows != 0 && rows >= tuning.classifyIndexRows;
+  const bool measured = settings.LEARN_MODE == kVelk2 || m == kHamming || m == kEuclidian || m == kSquare;
+  return measured && tuning.indexes && t.NumInputs >= 1 && t.NumInputs <= tuning.indexMaxInputs && rows != 0 &&
+         rows >= tuning.classifyIndexRows;
+}
+
+// Whether row `at` scores 0 for x, where the scan stops: within its
+// neighbourhood, or at a distance (VELK-2: city-block sum) of 0.
+bool ScoresZero(const Workbench& wb, std::uint32_t at, const double* x) {
+  const InstanceTable& t = wb.table;
+  if (wb.settings.LEARN_MODE == kVelk2) {
+    const double* p = t.inputs(at);
+    const double* r = t.radii(at);
+    double sum = 0.0;
+    bool inside = true;
+    for (std::uint32_t f = 0; f < t.NumInputs; ++f) {
+      const double diff = std::fabs(p[f] - x[f]);
+      sum += diff;
+      inside = inside && diff <= r[f];
+    }
+    return inside || static_cast<float>(sum) == 0.0f;
+  }
+  const float d = InputDistance(wb, t.inputs(at), x);
+  return static_cast<double>(d) <= t.radii(at)[0] || d == 0.0f;
 }
 
 }  // namespace
@@ -47,6 +75,7 @@ KeptRows::KeptRows(const Workbench& wb, unsigned workers) : full_(wb), workers_(
     indexable_ = Indexable(t, active, wb.settings, tuning);
     // Tests have every example go through the index.
     const bool always = indexable_ && tuning.classifyIndexRows == 0;
+    tried_.store(always || !tuning.classifyIndexTrial, std::memory_order_relaxed);
     count_ = t.NumInstances;
     // Nothing removed: the copy would be the table itself.
     if (active == t.NumInstances) {
@@ -98,12 +127,16 @@ void KeptRows::BuildIndex() const {
     // On this thread alone; the others go on scanning meanwhile.
     auto tree = std::make_unique<KdTree>(t, all, 1, wb.training.tuning.indexLeafRows);
     tree->AllowWide(wb.training.tuning.vectorUnit);
-    // An example scores 0, and so is taken as contained, wherever its
-    // distance is within the radius or is 0: a radius below 0 (or NaN) acts
-    // as 0.
-    std::vector<double> radius(t.NumInstances);
-    for (std::uint32_t i = 0; i < t.NumInstances; ++i) radius[i] = t.radii(i)[0] > 0.0 ? t.radii(i)[0] : 0.0;
-    WithMeasure(wb.settings.DistanceMeasure, [&](auto measure) { tree->AttachRadii<decltype(measure)>(radius); });
+    if (wb.settings.LEARN_MODE == kVelk2) {
+      tree->AttachBoxes(t.radiusValues);
+    } else {
+      // An example scores 0, and so is taken as contained, wherever its
+      // distance is within the radius or is 0: a radius below 0 (or NaN)
+      // acts as 0.
+      std::vector<double> radius(t.NumInstances);
+      for (std::uint32_t i = 0; i < t.NumInstances; ++i) radius[i] = t.radii(i)[0] > 0.0 ? t.radii(i)[0] : 0.0;
+      WithMeasure(wb.settings.DistanceMeasure, [&](auto measure) { tree->AttachRadii<decltype(measure)>(radius); });
+    }
     owned_ = std::move(tree);
     index_.store(owned_.get(), std::memory_order_release);
   } catch (const std::bad_alloc&) {
@@ -112,9 +145,13 @@ void KeptRows::BuildIndex() const {
 }
 
 std::optional<std::uint32_t> KeptRows::ClassifyByIndex(const KdTree& index, const double* x) const {
-  return WithMeasure(scanned().settings.DistanceMeasure, [&](auto measure) -> std::optional<std::uint32_t> {
+  const bool box = scanned().settings.LEARN_MODE == kVelk2;
+  // VELK-2 falls back on the city-block sum whatever the measure.
+  return WithMeasure(box ? kHamming : scanned().settings.DistanceMeasure, [&](auto measure) -> std::optional<std::uint32_t> {
     using Measure = decltype(measure);
-    std::uint32_t at = index.LowestContaining<Measure>(x);
+    // A VELK-2 row at a city-block sum of 0 scores 0 as a containing one does.
+    std::uint32_t at = box ? std::min(index.LowestInBox(x), index.LowestWithin<Measure>(x, 0.0))
+                           : index.LowestContaining<Measure>(x);
     if (at == KdTree::kNone) {
       // Nothing contains the example: the nearest row, the lowest of those
       // as near, unless even it is 1e8 or farther.
@@ -128,19 +165,16 @@ std::optional<std::uint32_t> KeptRows::ClassifyByIndex(const KdTree& index, cons
   });
 }
 
-void KeptRows::CountScan(const double* x, const std::optional<std::uint32_t>& at) const {
+void KeptRows::CountScan(const double* x, const std::optional<std::uint32_t>& at, std::uint64_t nanos) const {
   const Workbench& wb = scanned();
   // The scan stops at the first row that scores 0; otherwise it reads them all.
-  std::uint64_t read = count_;
-  if (at) {
-    const float d = InputDistance(wb, wb.table.inputs(*at), x);
-    if (static_cast<double>(d) <= wb.table.radii(*at)[0] || d == 0.0f) read = *at + 1;
-  }
+  const std::uint64_t read = at && ScoresZero(wb, *at, x) ? std::uint64_t{*at} + 1 : count_;
   bool build = false;
   {
     const std::lock_guard<std::mutex> lock(probing_);
     if (scans_ == kProbeExamples) return;
     rowsRead_ += read;
+    scanNanos_ += nanos;
     if (++scans_ < kProbeExamples) return;
     build = 2 * rowsRead_ > kProbeExamples * std::uint64_t{count_};
   }
@@ -151,14 +185,33 @@ void KeptRows::CountScan(const double* x, const std::optional<std::uint32_t>& at
   }
 }
 
+void KeptRows::CountTrial(std::uint64_t nanos) const {
+  const std::lock_guard<std::mutex> lock(probing_);
+  if (trials_ == kProbeExamples) return;
+  trialNanos_ += nanos;
+  if (++trials_ < kProbeExamples) return;
+  tried_.store(true, std::memory_order_relaxed);
+  // The tree stays until the end: other threads may still be in it.
+  if (trialNanos_ > scanNanos_) index_.store(nullptr, std::memory_order_release);
+}
+
 void KeptRows::ClassifyOne(const double* x, std::optional<std::uint32_t>& chosen, double* confidence) const {
   std::optional<std::uint32_t> at;
   const KdTree* index = index_.load(std::memory_order_acquire);
   if (index != nullptr && AllFinite(x, full_.table.NumInputs)) {
-    at = ClassifyByIndex(*index, x);
+    if (tried_.load(std::memory_order_relaxed)) {
+      at = ClassifyByIndex(*index, x);
+    } else {
+      const auto start = std::chrono::steady_clock::now();
+      at = ClassifyByIndex(*index, x);
+      CountTrial(Nanos(start));
+    }
+  } else if (indexable_ && !decided_.load(std::memory_order_relaxed)) {
+    const auto start = std::chrono::steady_clock::now();
+    at = ClassifyExample(scanned(), x);
+    CountScan(x, at, Nanos(start));
   } else {
     at = ClassifyExample(scanned(), x);
-    if (indexable_ && !decided_.load(std::memory_order_relaxed)) CountScan(x, at);
   }
   chosen = copied_ && at ? std::optional<std::uint32_t>(rows_[*at]) : at;
   if (confidence != nullptr && chosen) *confidence = ConfidenceFactor(full_, *chosen, x);

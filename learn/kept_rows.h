@@ -27,12 +27,14 @@ class KeptRows {
   /// `confidence` is null, *confidence = ConfidenceFactor(wb, *chosen, x)
   /// where one is chosen; on the calling thread, from any number at once.
   ///
-  /// VELK-1 scans the kept rows, stopping at the first that contains the
+  /// The kept rows are scanned, stopping at the first that contains the
   /// example. When the scans of the first examples read more than half the
   /// rows on average (few examples are contained, or only by late rows), the
   /// thread that scanned the last of them builds a k-d tree of the kept rows
   /// while the others go on scanning, and later examples go through it: the
-  /// lowest containing row, else the nearest, lowest on ties. Either way the
+  /// lowest containing row (VELK-1 ball, VELK-2 box), else the nearest,
+  /// lowest on ties. When the tree's first examples take longer than the
+  /// scans of the first ones did, the rest are scanned again. Either way the
   /// same row is chosen.
   void ClassifyOne(const double* x, std::optional<std::uint32_t>& chosen, double* confidence = nullptr) const;
   /// The threads the runs classify on.
@@ -44,9 +46,13 @@ class KeptRows {
   const Workbench& scanned() const { return copied_ ? kept_ : full_; }
   // The example's row by the index, as a position among the scanned rows.
   std::optional<std::uint32_t> ClassifyByIndex(const KdTree& index, const double* x) const;
-  // Counts how far the scan that chose `at` read; after the first examples,
-  // builds the index when the scans read more than half the rows on average.
-  void CountScan(const double* x, const std::optional<std::uint32_t>& at) const;
+  // Counts how far the scan that chose `at` read, in `nanos`; after the
+  // first examples, builds the index when the scans read more than half the
+  // rows on average.
+  void CountScan(const double* x, const std::optional<std::uint32_t>& at, std::uint64_t nanos) const;
+  // Counts an example the index took `nanos` for; after as many as were
+  // scanned first, goes back to scanning when they took longer.
+  void CountTrial(std::uint64_t nanos) const;
   // The index of the scanned rows, published to the other threads.
   void BuildIndex() const;
 
@@ -60,8 +66,14 @@ class KeptRows {
   bool indexable_ = false;
   mutable std::atomic<bool> decided_{false};
   mutable std::mutex probing_;
-  mutable std::uint64_t scans_ = 0;     // under probing_
-  mutable std::uint64_t rowsRead_ = 0;  // under probing_
+  mutable std::atomic<bool> tried_{false};
+  // Under probing_: the first examples' scans, rows read and time, and the
+  // index's first examples and time.
+  mutable std::uint64_t scans_ = 0;
+  mutable std::uint64_t rowsRead_ = 0;
+  mutable std::uint64_t scanNanos_ = 0;
+  mutable std::uint64_t trials_ = 0;
+  mutable std::uint64_t trialNanos_ = 0;
   mutable std::unique_ptr<KdTree> owned_;
   mutable std::atomic<const KdTree*> index_{nullptr};
 };

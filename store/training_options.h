@@ -37,6 +37,9 @@ struct TrainingTuning {
   /// VELK-1 classification searches the kept rows through the index from
   /// this many of them (0: always); below, it scans them.
   std::size_t classifyIndexRows = 2000;
+  /// Whether the index, once built, must be faster than the scans on its
+  /// first examples to stay (off: it stays; for tests).
+  bool classifyIndexTrial = true;
   /// The index, the sorted columns and the sparse lists at all; off, the
   /// training takes the sweeps and the bit matrix only.
   bool indexes = true;

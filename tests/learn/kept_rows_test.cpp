@@ -88,6 +88,7 @@ TEST(KeptRows, TurnsToTheIndexOnlyWhenTheScansReadMostRows) {
     std::mt19937 rng(17);
     Workbench wb;
     wb.training.tuning.classifyIndexRows = 100;
+    wb.training.tuning.classifyIndexTrial = false;
     wb.training.tuning.indexLeafRows = 8;
     FillTable(wb, rng, 900, 3, true);
     for (std::uint32_t k = 0; k < wb.table.NumInstances; ++k) wb.table.radii(k)[0] = radius;
