@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "learn/classification.h"
@@ -81,14 +82,16 @@ TEST(KeptRows, ChoosesWhatTheWholeTableScanChooses) {
 // The first examples' scans decide, on several threads at once: with radii of
 // 0 almost nothing is contained and the scans read every row, so the index
 // takes over; with radii that hold everything, the first row contains every
-// example and the scans go on. The same rows are chosen all along.
+// example and the scans go on. With the timed trial the index may also be
+// dropped again. The same rows are chosen all along.
 TEST(KeptRows, TurnsToTheIndexOnlyWhenTheScansReadMostRows) {
-  for (const double radius : {0.0, 100.0}) {
-    SCOPED_TRACE(::testing::Message() << "radius " << radius);
+  const std::pair<bool, double> cases[] = {{false, 0.0}, {false, 100.0}, {true, 0.0}, {true, 100.0}};
+  for (const auto& [trial, radius] : cases) {
+    SCOPED_TRACE(::testing::Message() << "radius " << radius << " trial " << trial);
     std::mt19937 rng(17);
     Workbench wb;
     wb.training.tuning.classifyIndexRows = 100;
-    wb.training.tuning.classifyIndexTrial = false;
+    wb.training.tuning.classifyIndexTrial = trial;
     wb.training.tuning.indexLeafRows = 8;
     FillTable(wb, rng, 900, 3, true);
     for (std::uint32_t k = 0; k < wb.table.NumInstances; ++k) wb.table.radii(k)[0] = radius;
@@ -103,7 +106,9 @@ TEST(KeptRows, TurnsToTheIndexOnlyWhenTheScansReadMostRows) {
       });
     }
     for (std::thread& t : threads) t.join();
-    EXPECT_EQ(kept.indexed(), radius == 0.0);
+    if (!trial) {
+      EXPECT_EQ(kept.indexed(), radius == 0.0);
+    }
     for (std::size_t e = 0; e < 2000; ++e) {
       ASSERT_EQ(chosen[e], ClassifyExample(wb, examples.data() + 3 * e)) << "example " << e;
     }
