@@ -672,7 +672,9 @@ class KdTree {
   // The lowest position of a row for which passes(tree position, distance)
   // holds, where a node whose bound is above cut(node) holds none; nodes
   // are visited lowest position first and skipped once they hold none lower
-  // than the best found.
+  // than the best found. (LowestInBox walks the same way, written out: the
+  // walk taken into a helper with lambdas ran this loop at half the speed,
+  // as code called from the vector unit's functions loses their target.)
   template <class Measure, class T, class Cuts, class Passes>
   [[gnu::always_inline]] inline std::uint32_t LowestLoop(const double* p, const Cuts& cut, const Passes& passes) const {
     Bracket br;
