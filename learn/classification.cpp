@@ -11,10 +11,6 @@
 namespace velk {
 namespace {
 
-// The search starts at 1e8 in single precision, so an instance scoring that
-// much or more is never chosen.
-constexpr float kStartScore = 100000000.0f;
-
 // Rows are scored a few at a time: each row keeps its own accumulator, summed
 // in feature order exactly as InputDistance sums, but the rows' independent
 // sums overlap in the processor. The choice itself still runs row by row.
@@ -68,7 +64,7 @@ template <class Scores>
 std::optional<std::uint32_t> Choose(const InstanceTable& table, const double* x) {
   const std::uint32_t rows = table.NumInstances;
   const int* active = table.activeFlags.data();
-  float best = kStartScore;
+  float best = kClassifyStartScore;
   std::optional<std::uint32_t> chosen;
   auto consider = [&](std::uint32_t i, float score) {
     if (active[i] == 0 || !(score < best)) return false;
@@ -114,6 +110,19 @@ std::optional<std::uint32_t> ClassifyByRadius(const Workbench& wb, const double*
 
 std::optional<std::uint32_t> ClassifyExample(const Workbench& wb, const double* x) {
   return wb.settings.LEARN_MODE == kVelk2 ? Choose<BoxScores>(wb.table, x) : ClassifyByRadius(wb, x);
+}
+
+bool ScoresZero(const Workbench& wb, std::uint32_t at, const double* x) {
+  const InstanceTable& t = wb.table;
+  if (t.NumInputs == 0) return true;
+  float score = 0.0f;
+  if (wb.settings.LEARN_MODE == kVelk2) {
+    BoxScores::Score<1>(t, at, x, &score);
+  } else {
+    WithMeasure(wb.settings.DistanceMeasure,
+                [&](auto measure) { RadiusScores<decltype(measure)>::template Score<1>(t, at, x, &score); });
+  }
+  return score == 0.0f;
 }
 
 double ConfidenceFactor(const Workbench& wb, std::uint32_t a, const double* x) {

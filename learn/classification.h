@@ -10,6 +10,15 @@
 
 namespace velk {
 
+/// The score the choice starts from, in single precision: an instance that
+/// scores this much or more is never chosen.
+inline constexpr float kClassifyStartScore = 100000000.0f;
+
+/// Whether instance `at` scores 0 for the example `x`, where the choice
+/// stops: its neighbourhood contains the example, or the example lies at a
+/// distance (VELK-2: city-block sum, rounded) of 0.
+bool ScoresZero(const Workbench& wb, std::uint32_t at, const double* x);
+
 /// The active instance whose outputs become the prediction for the example
 /// whose first NumInputs values are `x`; nullopt when no instance is active or
 /// every active one scores 1e8 or more. One pass over the table, no allocation.

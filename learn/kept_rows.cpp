@@ -9,7 +9,6 @@
 #include <new>
 
 #include "learn/classification.h"
-#include "learn/distance.h"
 #include "learn/distance_measures.h"
 #include "learn/parallel.h"
 
@@ -18,9 +17,6 @@ namespace {
 
 // Examples scanned before the scans' average may turn the rest to the index.
 constexpr std::uint64_t kProbeExamples = 32;
-// The search starts at 1e8 in single precision: an instance that far or
-// farther is never chosen.
-constexpr float kStartScore = 100000000.0f;
 
 std::uint64_t Nanos(std::chrono::steady_clock::time_point since) {
   return static_cast<std::uint64_t>(
@@ -42,26 +38,6 @@ bool Indexable(const InstanceTable& t, std::size_t rows, const Settings& setting
   const bool measured = settings.LEARN_MODE == kVelk2 || m == kHamming || m == kEuclidian || m == kSquare;
   return measured && tuning.indexes && t.NumInputs >= 1 && t.NumInputs <= tuning.indexMaxInputs && rows != 0 &&
          rows >= tuning.classifyIndexRows;
-}
-
-// Whether row `at` scores 0 for x, where the scan stops: within its
-// neighbourhood, or at a distance (VELK-2: city-block sum) of 0.
-bool ScoresZero(const Workbench& wb, std::uint32_t at, const double* x) {
-  const InstanceTable& t = wb.table;
-  if (wb.settings.LEARN_MODE == kVelk2) {
-    const double* p = t.inputs(at);
-    const double* r = t.radii(at);
-    double sum = 0.0;
-    bool inside = true;
-    for (std::uint32_t f = 0; f < t.NumInputs; ++f) {
-      const double diff = std::fabs(p[f] - x[f]);
-      sum += diff;
-      inside = inside && diff <= r[f];
-    }
-    return inside || static_cast<float>(sum) == 0.0f;
-  }
-  const float d = InputDistance(wb, t.inputs(at), x);
-  return static_cast<double>(d) <= t.radii(at)[0] || d == 0.0f;
 }
 
 }  // namespace
@@ -155,9 +131,9 @@ std::optional<std::uint32_t> KeptRows::ClassifyByIndex(const KdTree& index, cons
     if (at == KdTree::kNone) {
       // Nothing contains the example: the nearest row, the lowest of those
       // as near, unless even it is 1e8 or farther.
-      float nearest = kStartScore;
+      float nearest = kClassifyStartScore;
       index.Nearest<Measure>(x, nearest);
-      if (!(nearest < kStartScore)) return std::nullopt;
+      if (!(nearest < kClassifyStartScore)) return std::nullopt;
       at = index.LowestWithin<Measure>(x, nearest);
     }
     if (at == KdTree::kNone) return std::nullopt;
