@@ -24,6 +24,10 @@ bool ScalarIndexWins(const TrainingTuning& tuning, std::size_t rows, std::uint32
   return rows >= tuning.indexBaseRows + tuning.indexRowsPerInput * inputs;
 }
 
+std::uint32_t IndexLeafRows(const TrainingTuning& tuning, const LearningParameters& lp) {
+  return lp.mode == kVelk1 && lp.measure == kHamming ? tuning.hammingLeafRows : tuning.indexLeafRows;
+}
+
 bool ComputeScalarRadiiByIndex(InstanceTable& t, const LearningParameters& lp, unsigned workers, std::size_t maxClasses,
                                bool wide, const std::function<void(std::size_t rows)>& progress,
                                std::uint32_t leafRows) {

@@ -17,6 +17,9 @@ namespace velk {
 /// inputs under `tuning`: few inputs, and enough rows for them.
 bool ScalarIndexWins(const TrainingTuning& tuning, std::size_t rows, std::uint32_t inputs);
 
+/// Most rows of a leaf of the index's trees for a training with `lp`.
+std::uint32_t IndexLeafRows(const TrainingTuning& tuning, const LearningParameters& lp);
+
 /// Sets radii(i)[0] = (nearest conflicting distance - EPSILON) * ALPHA of every
 /// row, as the sweep does, on up to `workers` threads (with the vector unit's
 /// code when `wide` and the processor has it); progress(rows) is

@@ -253,6 +253,8 @@ KdTree::KdTree(const InstanceTable& table, const std::vector<std::uint32_t>& row
     std::fill(coords_.begin() + static_cast<std::ptrdiff_t>(values), coords_.end(), 0.0);
   }
   reach_.resize(nodes_.size());
+  codeStep_.assign(nodes_.size(), 0.0);
+  codes_.resize(rows.size() * Chunks() * 8 + std::size_t{kLanes} * 8);
   // Aligned to the cache's lines (64 bytes).
   childStore_.resize(nodes_.size() * 4 * n_ + 16);
   childStart_ = 0;
@@ -294,6 +296,28 @@ void KdTree::PrepareNode(std::uint32_t node, const InstanceTable& table, const s
   } else {
     fill(coords_.data() + std::size_t{nd.begin} * n_);
   }
+  CodeLeaf(node);
+}
+
+void KdTree::CodeLeaf(std::uint32_t node) {
+  const Node& nd = nodes_[node];
+  const std::uint32_t size = nd.end - nd.begin;
+  const std::uint32_t chunks = Chunks();
+  double widest = 0.0;
+  for (std::uint32_t f = 0; f < n_; ++f) widest = std::max(widest, static_cast<double>(Hi(node)[f]) - Lo(node)[f]);
+  const double step = widest / 255.0;
+  std::uint8_t* to = codes_.data() + std::size_t{nd.begin} * chunks * 8;
+  std::fill_n(to, std::size_t{size} * chunks * 8, std::uint8_t{0});
+  if (!(step > 0.0) || !std::isfinite(step)) return;
+  for (std::uint32_t f = 0; f < n_; ++f) {
+    const double l = Lo(node)[f];
+    std::uint8_t* column = to + (std::size_t{f / 8} * size) * 8 + f % 8;
+    for (std::uint32_t q = 0; q < size; ++q) {
+      const double code = std::nearbyint((ValueAt(nd, nd.begin + q, f) - l) / step);
+      column[std::size_t{q} * 8] = static_cast<std::uint8_t>(std::clamp(code, 0.0, 255.0));
+    }
+  }
+  codeStep_[node] = step;
 }
 
 bool KdTree::Split(std::uint32_t begin, std::uint32_t end, std::vector<std::uint32_t>& order,

@@ -19,6 +19,10 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "learn/distance_measures.h"
 #include "learn/uninitialized_allocator.h"
 #include "store/instance_table.h"
@@ -517,7 +521,7 @@ class KdTree {
     float bound;
   };
 
-  template <class Measure, bool kWhere, class T>
+  template <class Measure, bool kWhere, class T, bool kCoded = false>
   [[gnu::always_inline]] inline void NearestLoop(const double* p, float& best, std::uint32_t& where) const {
     Bracket br;
     BracketPoint(p, br);
@@ -533,6 +537,12 @@ class KdTree {
       const Node& nd = nodes_[at.node];
       if (nd.left == 0) {
         float d[kLanes];
+        if constexpr (kCoded) {
+          if (codeStep_[at.node] > 0) {
+            CodedNearestLeaf<Measure, kWhere, T>(at.node, p, br, best, where, cut);
+            continue;
+          }
+        }
         for (std::uint32_t first = 0; first < nd.end - nd.begin; first += kLanes) {
           const std::uint32_t count = std::min(kLanes, nd.end - nd.begin - first);
           if constexpr (std::is_same_v<T, float>) {
@@ -572,7 +582,7 @@ class KdTree {
     }
   }
 
-  template <class Measure, class T, class Visit>
+  template <class Measure, class T, class Visit, bool kCoded = false>
   [[gnu::always_inline]] inline void WithinLoop(const double* p, double radius, const Visit& visit) const {
     // A row is within when its rounded sum is at most `limit`.
     const float limit = LargestPassing<Measure>([&](float d) { return static_cast<double>(d) <= radius; });
@@ -608,6 +618,12 @@ class KdTree {
         continue;
       }
       float sums[kLanes];
+      if constexpr (kCoded) {
+        if (codeStep_[node] > 0) {
+          CodedWithinLeaf<Measure, T>(node, p, limit, visit);
+          continue;
+        }
+      }
       for (std::uint32_t first = 0; first < nd.end - nd.begin; first += kLanes) {
         const std::uint32_t count = std::min(kLanes, nd.end - nd.begin - first);
         if constexpr (std::is_same_v<T, float>) {
@@ -659,6 +675,172 @@ class KdTree {
       }
     }
   }
+
+  // City-block's coded screen, in the vector unit's code. Each leaf also
+  // holds its rows as bytes: feature f of a row as the whole number of steps
+  // (codeStep_, a 255th of the box's widest side) nearest to its distance
+  // from the box's lower corner, eight features to 64 bits, so that one
+  // instruction sums the byte differences of four rows. Each code is within
+  // half a step of its value (give or take 1e-12 steps of rounding), so with
+  // c the point p moved into the box, a row's exact distance is at least
+  // |p - c| summed over the features plus step * (the sum of the byte
+  // differences to c's codes - one per feature). A row whose byte sum passes
+  // CodeSumLimit is measured exactly; the limit keeps margins of a millionth
+  // of the bound and of a billionth of the gap, far above the rounding of
+  // the exact steps (a few units of 2^-53, then one of 2^-24) and of this
+  // arithmetic.
+  template <class Measure>
+#if defined(__x86_64__)
+  static constexpr bool kCodedScreen = std::is_same_v<Measure, measure::Hamming>;
+#else
+  static constexpr bool kCodedScreen = false;
+#endif
+  static constexpr std::uint32_t kCodeRows = 4;  // rows a screen step sums
+  static constexpr std::uint32_t kMaxChunks = (kKdTreeMaxInputs + 7) / 8;
+  std::uint32_t Chunks() const { return (n_ + 7) / 8; }
+  // The codes of p moved into leaf `node`'s box, eight features to a chunk
+  // (the features past n_ code 0, as the rows' do); returns the gap from p
+  // to the box, summed in double.
+#if defined(__x86_64__)
+  [[gnu::always_inline, gnu::target("avx2")]] inline double CodeQuery(std::uint32_t node, const double* p,
+                                                                      std::uint64_t* codes) const {
+    const float* lo = Lo(node);
+    const float* hi = Hi(node);
+    const __m256d inverse = _mm256_set1_pd(1.0 / codeStep_[node]);
+    const __m256d half = _mm256_set1_pd(0.5);
+    const __m256d zero = _mm256_setzero_pd();
+    __m256d gap = zero;
+    const std::uint32_t chunks = Chunks();
+    for (std::uint32_t c = 0; c < chunks; ++c) {
+      __m128i quads[2];
+      for (std::uint32_t h = 0; h < 2; ++h) {
+        const std::uint32_t f = c * 8 + h * 4;
+        // Lanes past n_ load 0 on every side: code 0, gap 0.
+        const __m128i lanes = _mm_cmpgt_epi32(_mm_set1_epi32(static_cast<int>(n_ - std::min(n_, f))),
+                                              _mm_setr_epi32(0, 1, 2, 3));
+        const __m256d x = _mm256_maskload_pd(p + std::min(n_, f), _mm256_cvtepi32_epi64(lanes));
+        const __m256d l = _mm256_cvtps_pd(_mm_maskload_ps(lo + std::min(n_, f), lanes));
+        const __m256d u = _mm256_cvtps_pd(_mm_maskload_ps(hi + std::min(n_, f), lanes));
+        const __m256d inside = _mm256_min_pd(_mm256_max_pd(x, l), u);
+        gap = _mm256_add_pd(gap, _mm256_add_pd(_mm256_max_pd(_mm256_sub_pd(l, x), zero),
+                                               _mm256_max_pd(_mm256_sub_pd(x, u), zero)));
+        const __m256d code = _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(inside, l), inverse), half);
+        // At most 255 steps and a rounding over: the packs saturate at 255.
+        quads[h] = _mm256_cvttpd_epi32(_mm256_min_pd(code, _mm256_set1_pd(255.0)));
+      }
+      const __m128i words = _mm_packus_epi32(quads[0], quads[1]);
+      codes[c] = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_packus_epi16(words, words)));
+    }
+    const __m128d pair = _mm_add_pd(_mm256_castpd256_pd128(gap), _mm256_extractf128_pd(gap, 1));
+    return _mm_cvtsd_f64(_mm_add_sd(pair, _mm_unpackhi_pd(pair, pair)));
+  }
+#else
+  double CodeQuery(std::uint32_t, const double*, std::uint64_t*) const { return 0.0; }
+#endif
+  // The largest byte sum with which a row of leaf `node` may still have a
+  // rounded sum of `bound` or less (a nearest search: below it); -1 when no
+  // row can, INT64_MAX when the codes can not tell.
+  std::int64_t CodeSumLimit(std::uint32_t node, double gap, double bound) const {
+    if (!(bound < HUGE_VAL)) return INT64_MAX;
+    const double room = (bound * (1.0 + 1e-6) + 1e-40) - gap * (1.0 - 1e-9);
+    if (!(room >= 0.0)) return -1;
+    const double most = room / codeStep_[node] * (1.0 + 1e-9) + n_ * (1.0 + 1e-9) + 1.0;
+    if (!(most < 0x1p62)) return INT64_MAX;
+    return static_cast<std::int64_t>(most);
+  }
+  // Which groups of kCodeRows rows among the rows [first, first + kLanes) of
+  // leaf nd may have a byte sum of at most `most`: bit g for the rows from
+  // first + g * kCodeRows. The lanes past the leaf's end read the codes that
+  // follow, which only lets more through.
+#if defined(__x86_64__)
+  [[gnu::always_inline, gnu::target("avx2")]] inline std::uint32_t CodesMayPass(const Node& nd, std::uint32_t first,
+                                                                                const std::uint64_t* codes,
+                                                                                std::int64_t most) const {
+    constexpr std::uint32_t kGroups = kLanes / kCodeRows;
+    const std::uint32_t size = nd.end - nd.begin;
+    const std::uint32_t chunks = Chunks();
+    const std::uint8_t* at = codes_.data() + (std::size_t{nd.begin} * chunks + first) * 8;
+    __m256i sum[kGroups];
+    for (std::uint32_t g = 0; g < kGroups; ++g) sum[g] = _mm256_setzero_si256();
+    for (std::uint32_t c = 0; c < chunks; ++c) {
+      const __m256i code = _mm256_set1_epi64x(static_cast<long long>(codes[c]));
+      const std::uint8_t* chunk = at + std::size_t{c} * size * 8;
+      for (std::uint32_t g = 0; g < kGroups; ++g) {
+        const __m256i rows = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(chunk + g * kCodeRows * 8));
+        sum[g] = _mm256_add_epi64(sum[g], _mm256_sad_epu8(rows, code));
+      }
+    }
+    const __m256i limit = _mm256_set1_epi64x(most);
+    __m256i over[kGroups];
+    __m256i all = _mm256_set1_epi64x(-1);
+    for (std::uint32_t g = 0; g < kGroups; ++g) {
+      over[g] = _mm256_cmpgt_epi64(sum[g], limit);
+      all = _mm256_and_si256(all, over[g]);
+    }
+    if (_mm256_movemask_pd(_mm256_castsi256_pd(all)) == 0xF) return 0;
+    std::uint32_t pass = 0;
+    for (std::uint32_t g = 0; g < kGroups; ++g) {
+      pass |= std::uint32_t{_mm256_movemask_pd(_mm256_castsi256_pd(over[g])) != 0xF} << g;
+    }
+    return pass;
+  }
+#else
+  std::uint32_t CodesMayPass(const Node&, std::uint32_t, const std::uint64_t*, std::int64_t) const { return ~0u; }
+#endif
+  // The rows of leaf `node` that the coded screen lets through, measured as
+  // NearestLoop and WithinLoop measure a leaf's rows.
+  template <class Measure, bool kWhere, class T>
+  [[gnu::target("avx2")]] void CodedNearestLeaf(std::uint32_t node, const double* p, const Bracket& br, float& best,
+                                                std::uint32_t& where, float& cut) const {
+    const Node& nd = nodes_[node];
+    std::uint64_t codes[kMaxChunks];
+    const double gap = CodeQuery(node, p, codes);
+    std::int64_t most = CodeSumLimit(node, gap, best);
+    float d[kLanes];
+    const std::uint32_t size = nd.end - nd.begin;
+    for (std::uint32_t block = 0; block < size && most >= 0; block += kLanes) {
+      for (std::uint32_t pass = CodesMayPass(nd, block, codes, most); pass != 0 && most >= 0; pass &= pass - 1) {
+        const std::uint32_t first = block + static_cast<std::uint32_t>(std::countr_zero(pass)) * kCodeRows;
+        if (first >= size) break;
+        const std::uint32_t count = std::min(kCodeRows, size - first);
+        if (!(Measure::Finish(LeafSums<Measure, T>(nd, first, count, p, d)) < best)) continue;
+        for (std::uint32_t k = 0; k < count; ++k) {
+          const float dk = Measure::Finish(d[k]);
+          if (dk < best) {
+            best = dk;
+            if constexpr (kWhere) where = ids_[nd.begin + first + k];
+          }
+        }
+        most = CodeSumLimit(node, gap, best);
+        if (br.inRange) cut = Cut(HopelessFor<Measure>(best));
+      }
+    }
+  }
+  template <class Measure, class T, class Visit>
+  [[gnu::target("avx2")]] void CodedWithinLeaf(std::uint32_t node, const double* p, float limit,
+                                               const Visit& visit) const {
+    const Node& nd = nodes_[node];
+    std::uint64_t codes[kMaxChunks];
+    const double gap = CodeQuery(node, p, codes);
+    const std::int64_t most = CodeSumLimit(node, gap, limit);
+    if (most < 0) return;
+    float sums[kLanes];
+    const std::uint32_t size = nd.end - nd.begin;
+    for (std::uint32_t block = 0; block < size; block += kLanes) {
+      for (std::uint32_t pass = CodesMayPass(nd, block, codes, most); pass != 0; pass &= pass - 1) {
+        const std::uint32_t first = block + static_cast<std::uint32_t>(std::countr_zero(pass)) * kCodeRows;
+        if (first >= size) break;
+        const std::uint32_t count = std::min(kCodeRows, size - first);
+        if (!(LeafSums<Measure, T>(nd, first, count, p, sums) <= limit)) continue;
+        for (std::uint32_t k = 0; k < count; ++k) {
+          if (sums[k] <= limit) visit(ids_[nd.begin + first + k]);
+        }
+      }
+    }
+  }
+  // Leaf `node`'s codes and step (0: not coded, the box's widest side being
+  // 0 or not finite), from its rows' values; PrepareNode's.
+  void CodeLeaf(std::uint32_t node);
 
   // The loops compiled for the 256-bit vector unit. No fused multiply-add
   // is enabled, so every operation rounds as in the portable code.
@@ -719,11 +901,11 @@ class KdTree {
 
   template <class Measure, bool kWhere, class T>
   [[gnu::target("avx2")]] void NearestWide(const double* p, float& best, std::uint32_t& where) const {
-    NearestLoop<Measure, kWhere, T>(p, best, where);
+    NearestLoop<Measure, kWhere, T, kCodedScreen<Measure>>(p, best, where);
   }
   template <class Measure, class T, class Visit>
   [[gnu::target("avx2")]] void WithinWide(const double* p, double radius, const Visit& visit) const {
-    WithinLoop<Measure, T>(p, radius, visit);
+    WithinLoop<Measure, T, Visit, kCodedScreen<Measure>>(p, radius, visit);
   }
   template <class T, class Visit>
   [[gnu::target("avx2")]] void InBoxWide(const double* p, const double* r, const Visit& visit) const {
@@ -752,6 +934,11 @@ class KdTree {
   // box (n_ lower corners, then n_ upper) that holds its rows' boxes.
   std::vector<double> rowRadii_;
   std::vector<float> reachBoxes_;
+  // The coded screen's: per leaf, chunk c of its q-th row at
+  // codes_[((begin * Chunks() + c * size + q) * 8 ..+8)], padded at the end
+  // for whole loads; per node, its leaf's step (0 for inner nodes).
+  std::vector<std::uint8_t> codes_;
+  std::vector<double> codeStep_;
 };
 
 /// Whether every input of every one of `rows` is finite: the index's bounds

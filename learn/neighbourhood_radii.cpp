@@ -260,7 +260,7 @@ void ComputeScalarRadii(Workbench& wb) {
   if (ScalarIndexWins(tuning, n, wb.table.NumInputs)) {
     RowProgress progress(wb, n);
     if (ComputeScalarRadiiByIndex(wb.table, lp, TrainingThreads(wb.training), tuning.maxOutputClasses, tuning.vectorUnit,
-                                  [&](std::size_t rows) { progress.Report(rows); }, tuning.indexLeafRows)) {
+                                  [&](std::size_t rows) { progress.Report(rows); }, IndexLeafRows(tuning, lp))) {
       return;
     }
   }

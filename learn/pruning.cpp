@@ -416,7 +416,7 @@ void PruneInstances(Workbench& wb, std::string& log) {
     // 12 bytes per cover pair while the lists are built.
     if (std::unique_ptr<SparseCoverage> sparse = SparseCoverage::Build(
             t, lp, candidates, TrainingThreads(wb.training), tuning.maxOutputClasses, tuning.coverListBytes / 12,
-            tuning.vectorUnit, tuning.indexLeafRows)) {
+            tuning.vectorUnit, IndexLeafRows(tuning, lp))) {
       RunPasses(wb, *sparse, candidates.size(), log);
       return;
     }

@@ -140,5 +140,82 @@ TEST(KdTree, QueriesMatchAScanOfEveryRow) {
   }
 }
 
+// Hamming's byte codes in the vector unit's code: rows and points on the
+// half steps of a leaf's code grid (a 510th of its widest side), where a
+// code may round either way, in one leaf of hundreds of rows, one feature
+// far wider than the others, points inside and outside the box.
+TEST(KdTree, CodedLeavesKeepRowsOnHalfSteps) {
+  std::mt19937 rng(510u);
+  for (const std::uint32_t inputs : {3u, 8u, 11u}) {
+    const std::uint32_t count = 300;
+    InstanceTable t;
+    t.Reshape(inputs, 1, count);
+    for (std::uint32_t k = 0; k < count; ++k) {
+      for (std::uint32_t f = 0; f < inputs; ++f) {
+        const double width = f == 1 ? 4.0 : 1.0;
+        t.inputs(k)[f] = width * static_cast<double>(rng() % 511) / 510.0;
+      }
+    }
+    std::vector<std::uint32_t> rows(count);
+    for (std::uint32_t k = 0; k < count; ++k) rows[k] = k;
+    std::vector<std::vector<double>> points;
+    for (std::uint32_t k = 0; k < count; k += 23) {
+      points.emplace_back(t.inputs(k), t.inputs(k) + inputs);
+      std::vector<double> between = points.back();
+      for (double& v : between) v += 1.0 / 1020.0;
+      points.push_back(between);
+      std::vector<double> outside = points.back();
+      outside[k % inputs] = k % 2 == 0 ? -0.75 : 5.25;
+      points.push_back(outside);
+    }
+    KdTree tree(t, rows, 1, 1024);
+    for (const bool wide : {false, true}) {
+      tree.AllowWide(wide);
+      SCOPED_TRACE(::testing::Message() << "inputs " << inputs << " wide " << tree.wide());
+      CheckQueries<measure::Hamming>(t, rows, tree, points);
+    }
+  }
+}
+
+// The worst case of the codes: a row just below a half step codes down, a
+// point just above one codes up, on every feature, so the byte sum exceeds
+// the row's distance by almost a step per feature. The row must still be
+// found at exactly its distance.
+TEST(KdTree, CodedLeavesFindARowWhoseCodesOverstateItsDistance) {
+  for (const std::uint32_t inputs : {8u, 11u}) {
+    // A box of 255/256 on every feature: steps of 1/256 exactly.
+    const double step = 1.0 / 256.0;
+    InstanceTable t;
+    const std::uint32_t count = 40;
+    t.Reshape(inputs, 1, count);
+    for (std::uint32_t k = 0; k < count; ++k) {
+      for (std::uint32_t f = 0; f < inputs; ++f) {
+        double code = 200.0 + (k * 7 + f) % 50;  // far rows
+        if (k == 0) code = 0.0;
+        if (k == 1) code = 255.0;
+        if (k == 2) code = 10.5 - 1.0 / 64.0;  // codes 10
+        t.inputs(k)[f] = code * step;
+      }
+    }
+    std::vector<std::uint32_t> rows(count);
+    for (std::uint32_t k = 0; k < count; ++k) rows[k] = k;
+    const std::vector<double> p(inputs, (100.5 + 1.0 / 64.0) * step);  // codes 101
+    const float distance = MeasureDistance<measure::Hamming>(p.data(), t.inputs(2), inputs);
+    KdTree tree(t, rows, 1, 1024);
+    for (const bool wide : {false, true}) {
+      tree.AllowWide(wide);
+      SCOPED_TRACE(::testing::Message() << "inputs " << inputs << " wide " << tree.wide());
+      std::vector<std::uint32_t> seen;
+      tree.Within<measure::Hamming>(p.data(), distance, [&](std::uint32_t k) { seen.push_back(k); });
+      EXPECT_EQ(seen, std::vector<std::uint32_t>{2});
+      float best = std::nextafter(distance, HUGE_VALF);
+      std::uint32_t at = count;
+      tree.Nearest<measure::Hamming>(p.data(), best, at);
+      EXPECT_EQ(best, distance);
+      EXPECT_EQ(at, 2u);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velk

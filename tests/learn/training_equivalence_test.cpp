@@ -153,6 +153,7 @@ class TrainingEquivalence : public ::testing::TestWithParam<Configuration> {
     tuning.indexRowsPerInput = 0;
     // Trees several levels deep on tables of a few hundred rows.
     tuning.indexLeafRows = 6;
+    tuning.hammingLeafRows = 6;
     return TrainingOptions{GetParam().threads, tuning};
   }
 };
