@@ -52,6 +52,7 @@ double Train(int mode, std::uint32_t rows, std::uint32_t inputs, bool index, con
     tuning.indexMaxInputs = index ? velk::kKdTreeMaxInputs : 0;
     tuning.indexBaseRows = 0;
     tuning.indexRowsPerInput = 0;
+    tuning.hammingRowsPerInput = 0;
     const std::string base = (dir / tag).string();
     const auto start = Clock::now();
     if (!velk::TrainInstances(wb, base).ok() || !velk::SaveAbstractedInstances(wb, base).ok()) return -1.0;
@@ -64,7 +65,7 @@ double Train(int mode, std::uint32_t rows, std::uint32_t inputs, bool index, con
 // the radii).
 bool RulePicksIndex(int mode, std::uint32_t rows, std::uint32_t inputs) {
   const velk::TrainingTuning rule;
-  if (mode == velk::kVelk1) return velk::ScalarIndexWins(rule, rows, inputs);
+  if (mode == velk::kVelk1) return velk::ScalarIndexWins(rule, rows, inputs, velk::kHamming);
   return rule.indexes && inputs <= rule.indexMaxInputs;
 }
 
@@ -77,8 +78,8 @@ int main(int argc, char** argv) {
   const velk::TrainingTuning rule;
   std::printf("index rule bench: Gaussian clusters, 3 classes, seed 42; %u threads\n",
               velk::TrainingThreads(velk::TrainingOptions{}));
-  std::printf("rule: the index for at most %u inputs; VELK-1 from %zu + %zu x inputs rows\n\n", rule.indexMaxInputs,
-              rule.indexBaseRows, rule.indexRowsPerInput);
+  std::printf("rule: the index for at most %u inputs; VELK-1 (Hamming measure) from %zu + %zu x inputs rows\n\n",
+              rule.indexMaxInputs, rule.indexBaseRows, rule.hammingRowsPerInput);
   std::printf("%-7s %6s %8s %11s %11s %7s %11s %s\n", "mode", "inputs", "rows", "without s", "index s", "ratio",
               "rule picks", "files identical");
   bool allIdentical = true;

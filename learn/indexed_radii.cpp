@@ -19,9 +19,10 @@ constexpr std::size_t kBlockRows = 256;
 constexpr std::size_t kMergedRowsPerRow = 4;
 }  // namespace
 
-bool ScalarIndexWins(const TrainingTuning& tuning, std::size_t rows, std::uint32_t inputs) {
+bool ScalarIndexWins(const TrainingTuning& tuning, std::size_t rows, std::uint32_t inputs, int measure) {
   if (!tuning.indexes || inputs > tuning.indexMaxInputs) return false;
-  return rows >= tuning.indexBaseRows + tuning.indexRowsPerInput * inputs;
+  const std::size_t perInput = measure == kHamming ? tuning.hammingRowsPerInput : tuning.indexRowsPerInput;
+  return rows >= tuning.indexBaseRows + perInput * inputs;
 }
 
 std::uint32_t IndexLeafRows(const TrainingTuning& tuning, const LearningParameters& lp) {

@@ -257,7 +257,7 @@ void ComputeScalarRadii(Workbench& wb) {
   if (n == 0) return;
   const LearningParameters lp = LearningParameters::Of(wb.settings);
   const TrainingTuning& tuning = wb.training.tuning;
-  if (ScalarIndexWins(tuning, n, wb.table.NumInputs)) {
+  if (ScalarIndexWins(tuning, n, wb.table.NumInputs, lp.measure)) {
     RowProgress progress(wb, n);
     if (ComputeScalarRadiiByIndex(wb.table, lp, TrainingThreads(wb.training), tuning.maxOutputClasses, tuning.vectorUnit,
                                   [&](std::size_t rows) { progress.Report(rows); }, IndexLeafRows(tuning, lp))) {

@@ -410,7 +410,7 @@ void PruneInstances(Workbench& wb, std::string& log) {
   }
   const LearningParameters lp = LearningParameters::Of(wb.settings);
   const TrainingTuning& tuning = wb.training.tuning;
-  const bool indexWins = lp.mode == kVelk1 ? ScalarIndexWins(tuning, candidates.size(), t.NumInputs)
+  const bool indexWins = lp.mode == kVelk1 ? ScalarIndexWins(tuning, candidates.size(), t.NumInputs, lp.measure)
                                           : tuning.indexes && t.NumInputs <= tuning.indexMaxInputs;
   if (indexWins) {
     // 12 bytes per cover pair while the lists are built.

@@ -20,10 +20,14 @@ struct TrainingTuning {
   /// boxes come from sorted columns whenever `indexes`.
   std::uint32_t indexMaxInputs = 64;
   /// VELK-1 takes the index only from indexBaseRows + indexRowsPerInput *
-  /// inputs rows; below, the sweeps are faster (measured by
-  /// bench/index_rule_bench: README, Performance). Both 0: always.
+  /// inputs rows (under the Hamming measure hammingRowsPerInput); below,
+  /// the sweeps are faster (measured by bench/index_rule_bench: README,
+  /// Performance). The base and the per-input figure 0: always.
   std::size_t indexBaseRows = 2000;
   std::size_t indexRowsPerInput = 100;
+  /// The same per input under the Hamming measure, whose byte-screened
+  /// leaves make the index win sooner.
+  std::size_t hammingRowsPerInput = 20;
   /// Most rows of a leaf of the index's trees (VELK-1 under the Hamming
   /// measure: hammingLeafRows). With a few inputs a query's
   /// ball touches far more leaves than hold rows within it, and a leaf's

@@ -151,6 +151,7 @@ class TrainingEquivalence : public ::testing::TestWithParam<Configuration> {
     // The index on tables of any size.
     tuning.indexBaseRows = 0;
     tuning.indexRowsPerInput = 0;
+    tuning.hammingRowsPerInput = 0;
     // Trees several levels deep on tables of a few hundred rows.
     tuning.indexLeafRows = 6;
     tuning.hammingLeafRows = 6;
