@@ -26,7 +26,8 @@ bool ScalarIndexWins(const TrainingTuning& tuning, std::size_t rows, std::uint32
 }
 
 std::uint32_t IndexLeafRows(const TrainingTuning& tuning, const LearningParameters& lp) {
-  return lp.mode == kVelk1 && lp.measure == kHamming ? tuning.hammingLeafRows : tuning.indexLeafRows;
+  const bool coded = lp.mode != kVelk1 || lp.measure == kHamming;
+  return coded ? tuning.codedLeafRows : tuning.indexLeafRows;
 }
 
 bool ComputeScalarRadiiByIndex(InstanceTable& t, const LearningParameters& lp, unsigned workers, std::size_t maxClasses,

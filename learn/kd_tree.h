@@ -640,7 +640,7 @@ class KdTree {
   // Differences are compared feature by feature, exactly: a difference to the
   // box's nearest (farthest) point is no larger (smaller) than to any point
   // inside, rounding being monotonic.
-  template <class T, class Visit>
+  template <class T, class Visit, bool kCoded = false>
   [[gnu::always_inline]] inline void InBoxLoop(const double* p, const double* r, const Visit& visit) const {
     std::uint32_t stack[64];
     int top = 0;
@@ -667,6 +667,12 @@ class KdTree {
         stack[top++] = nd.right;
         stack[top++] = nd.left;
         continue;
+      }
+      if constexpr (kCoded) {
+        if (codeStep_[node] > 0) {
+          CodedInBoxLeaf<T>(node, p, r, visit);
+          continue;
+        }
       }
       for (std::uint32_t k = 0; k < nd.end - nd.begin; ++k) {
         bool inside = true;
@@ -838,6 +844,72 @@ class KdTree {
       }
     }
   }
+  // The same for a box query: a row may have |x[f] - p[f]| <= r[f] only when
+  // its code on f is within limits[f] of p's. Returns whether any row may
+  // (every r[f] is at least 0, or -0).
+  bool BoxCodeLimits(std::uint32_t node, const double* p, const double* r, std::uint64_t* limits) const {
+    const float* lo = Lo(node);
+    const float* hi = Hi(node);
+    const double step = codeStep_[node];
+    for (std::uint32_t c = 0; c < Chunks(); ++c) {
+      std::uint64_t chunk = 0;
+      for (std::uint32_t f = c * 8; f < std::min(n_, c * 8 + 8); ++f) {
+        if (!(r[f] >= 0.0)) return false;
+        const double l = lo[f];
+        const double h = hi[f];
+        const double gap = p[f] < l ? l - p[f] : (p[f] > h ? p[f] - h : 0.0);
+        const double room = (r[f] * (1.0 + 1e-9) + 1e-300) - gap * (1.0 - 1e-9);
+        if (!(room >= 0.0)) return false;
+        const double most = room / step * (1.0 + 1e-9) + (1.0 + 1e-9);
+        chunk |= static_cast<std::uint64_t>(most < 255.0 ? most : 255.0) << (8 * (f - c * 8));
+      }
+      limits[c] = chunk;
+    }
+    return true;
+  }
+#if defined(__x86_64__)
+  // Bit k: row first + k of leaf nd (k < 4) may pass the box query whose
+  // codes are `codes` and whose limits are `limits`.
+  [[gnu::always_inline, gnu::target("avx2")]] inline std::uint32_t BoxCodesMayPass(const Node& nd, std::uint32_t first,
+                                                                                   const std::uint64_t* codes,
+                                                                                   const std::uint64_t* limits) const {
+    const std::uint32_t size = nd.end - nd.begin;
+    const std::uint32_t chunks = Chunks();
+    const std::uint8_t* at = codes_.data() + (std::size_t{nd.begin} * chunks + first) * 8;
+    __m256i over = _mm256_setzero_si256();
+    for (std::uint32_t c = 0; c < chunks; ++c) {
+      const __m256i rows = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + std::size_t{c} * size * 8));
+      const __m256i code = _mm256_set1_epi64x(static_cast<long long>(codes[c]));
+      const __m256i apart = _mm256_or_si256(_mm256_subs_epu8(rows, code), _mm256_subs_epu8(code, rows));
+      over = _mm256_or_si256(over, _mm256_subs_epu8(apart, _mm256_set1_epi64x(static_cast<long long>(limits[c]))));
+    }
+    const __m256i none = _mm256_cmpeq_epi64(over, _mm256_setzero_si256());
+    return static_cast<std::uint32_t>(_mm256_movemask_pd(_mm256_castsi256_pd(none)));
+  }
+#else
+  std::uint32_t BoxCodesMayPass(const Node&, std::uint32_t, const std::uint64_t*, const std::uint64_t*) const {
+    return 0xFu;
+  }
+#endif
+  template <class T, class Visit>
+  [[gnu::target("avx2")]] void CodedInBoxLeaf(std::uint32_t node, const double* p, const double* r,
+                                              const Visit& visit) const {
+    const Node& nd = nodes_[node];
+    std::uint64_t limits[kMaxChunks];
+    if (!BoxCodeLimits(node, p, r, limits)) return;
+    std::uint64_t codes[kMaxChunks];
+    CodeQuery(node, p, codes);
+    const std::uint32_t size = nd.end - nd.begin;
+    for (std::uint32_t first = 0; first < size; first += kCodeRows) {
+      for (std::uint32_t pass = BoxCodesMayPass(nd, first, codes, limits); pass != 0; pass &= pass - 1) {
+        const std::uint32_t k = first + static_cast<std::uint32_t>(std::countr_zero(pass));
+        if (k >= size) break;
+        bool inside = true;
+        for (std::uint32_t f = 0; f < n_ && inside; ++f) inside = std::fabs(p[f] - LeafValue<T>(nd, k, f)) <= r[f];
+        if (inside) visit(ids_[nd.begin + k]);
+      }
+    }
+  }
   // Leaf `node`'s codes and step (0: not coded, the box's widest side being
   // 0 or not finite), from its rows' values; PrepareNode's.
   void CodeLeaf(std::uint32_t node);
@@ -909,7 +981,7 @@ class KdTree {
   }
   template <class T, class Visit>
   [[gnu::target("avx2")]] void InBoxWide(const double* p, const double* r, const Visit& visit) const {
-    InBoxLoop<T>(p, r, visit);
+    InBoxLoop<T, Visit, kCodedScreen<measure::Hamming>>(p, r, visit);
   }
 
   std::uint32_t n_ = 0;

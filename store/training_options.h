@@ -28,19 +28,20 @@ struct TrainingTuning {
   /// The same per input under the Hamming measure, whose byte-screened
   /// leaves make the index win sooner.
   std::size_t hammingRowsPerInput = 20;
-  /// Most rows of a leaf of the index's trees (VELK-1 under the Hamming
-  /// measure: hammingLeafRows). With a few inputs a query's
+  /// Most rows of a leaf of the index's trees (those screened by byte
+  /// codes: codedLeafRows). With a few inputs a query's
   /// ball touches far more leaves than hold rows within it, and a leaf's
   /// rows are screened eight at a time, far cheaper than visiting inner
   /// nodes: at 8 inputs and 100,000 rows leaves of 64 to 260 rows train
   /// about a sixth faster than leaves of 32, at 16 inputs 192 beat 48 by a
   /// sixth too, and from 2 to 4 inputs it makes no difference.
   std::uint32_t indexLeafRows = 192;
-  /// The same for VELK-1 under the Hamming measure, whose leaves are
-  /// screened by bytes, four rows to an instruction: larger leaves then pay
-  /// (at 8 inputs, leaves of up to 768 rows trained 100,000 rows a seventh
-  /// faster than leaves of up to 192, and 1,000,000 rows a tenth).
-  std::uint32_t hammingLeafRows = 768;
+  /// The same for the trees whose leaves are screened by byte codes, four
+  /// rows to an instruction (VELK-1 under the Hamming measure, VELK-2's
+  /// boxes): larger leaves then pay. At 8 inputs, leaves of up to 768 rows
+  /// trained 100,000 VELK-1 rows a seventh faster than leaves of up to 192,
+  /// and 1,000,000 rows a tenth; VELK-2 a few hundredths.
+  std::uint32_t codedLeafRows = 768;
   /// Largest size of the sparse cover lists (12 bytes per cover pair while
   /// they are built); beyond it the passes use the bit matrix or recount.
   std::size_t coverListBytes = std::size_t{3} << 30;

@@ -1,5 +1,5 @@
 // The k-d tree's queries against a scan of every row with the measures' own
-// steps: rows held as floats and as doubles, query points that are floats,
+// steps (and box queries feature by feature): rows held as floats and as doubles, query points that are floats,
 // doubles between floats and beyond their range, magnitudes near the floats'
 // largest and smallest, radii placed exactly on distances, 1 to 19 inputs
 // (the bounds take features eight at a time, then the rest), portable and
@@ -89,6 +89,42 @@ void CheckQueries(const InstanceTable& t, const std::vector<std::uint32_t>& rows
   }
 }
 
+// Box queries from finite points: half-widths taken from the gaps to rows
+// (so that rows lie exactly on a box's side), just below them, 0, -0,
+// negative, infinite and NaN on one feature.
+void CheckBoxQueries(const InstanceTable& t, const std::vector<std::uint32_t>& rows, const KdTree& tree,
+                     const std::vector<std::vector<double>>& points) {
+  const std::uint32_t n = t.NumInputs;
+  for (const std::vector<double>& p : points) {
+    // (Training asks only from rows, whose inputs are finite.)
+    if (!std::all_of(p.begin(), p.end(), [](double v) { return std::isfinite(v); })) continue;
+    std::vector<std::vector<double>> boxes;
+    for (std::size_t k = 0; k < rows.size(); k += 1 + rows.size() / 4) {
+      std::vector<double> r(n);
+      for (std::uint32_t f = 0; f < n; ++f) r[f] = std::fabs(p[f] - t.inputs(rows[k])[f]);
+      boxes.push_back(r);
+      for (double& v : r) v = std::nextafter(v, 0.0);
+      boxes.push_back(r);
+      for (std::uint32_t f = 0; f < n; ++f) r[f] = std::fabs(p[f] - t.inputs(rows[k])[f]) * (f % 2 == 0 ? 3.0 : 1.0);
+      boxes.push_back(r);
+    }
+    for (const double odd : {0.0, -0.0, -1.0, std::numeric_limits<double>::infinity(), std::nan("")}) {
+      std::vector<double> r(n, 0.5);
+      r[0] = odd;
+      boxes.push_back(r);
+    }
+    for (const std::vector<double>& r : boxes) {
+      std::vector<int> seen(rows.size(), 0);
+      tree.InBox(p.data(), r.data(), [&](std::uint32_t k) { ++seen[k]; });
+      for (std::size_t k = 0; k < rows.size(); ++k) {
+        bool inside = true;
+        for (std::uint32_t f = 0; f < n; ++f) inside = inside && std::fabs(p[f] - t.inputs(rows[k])[f]) <= r[f];
+        ASSERT_EQ(seen[k], inside ? 1 : 0) << "row " << k;
+      }
+    }
+  }
+}
+
 TEST(KdTree, QueriesMatchAScanOfEveryRow) {
   std::mt19937 rng(1224u);
   for (int round = 0; round < 48; ++round) {
@@ -135,6 +171,7 @@ TEST(KdTree, QueriesMatchAScanOfEveryRow) {
         CheckQueries<measure::Hamming>(t, rows, tree, points);
         CheckQueries<measure::Euclidian>(t, rows, tree, points);
         CheckQueries<measure::Square>(t, rows, tree, points);
+        CheckBoxQueries(t, rows, tree, points);
       }
     }
   }

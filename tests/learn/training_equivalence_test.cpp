@@ -154,7 +154,7 @@ class TrainingEquivalence : public ::testing::TestWithParam<Configuration> {
     tuning.hammingRowsPerInput = 0;
     // Trees several levels deep on tables of a few hundred rows.
     tuning.indexLeafRows = 6;
-    tuning.hammingLeafRows = 6;
+    tuning.codedLeafRows = 6;
     return TrainingOptions{GetParam().threads, tuning};
   }
 };
