@@ -105,6 +105,7 @@ class KdTree {
     for (std::size_t q = 0; q < ids_.size(); ++q) rowRadius_[q] = radius[ids_[q]];
     lowest_.resize(nodes_.size());
     nodeCut_.resize(nodes_.size());
+    nodeReach_.resize(nodes_.size());
     // Children follow their parent in the nodes' order: from the last node
     // back, a node's children are done before it.
     std::vector<double> largest(nodes_.size());
@@ -124,6 +125,7 @@ class KdTree {
       }
       lowest_[node] = low;
       largest[node] = wide;
+      nodeReach_[node] = wide;
       nodeCut_[node] = Cut(Hopeless(LargestPassing<Measure>([&](float d) { return static_cast<double>(d) <= wide; })));
     }
   }
@@ -134,7 +136,8 @@ class KdTree {
   std::uint32_t LowestContaining(const double* p) const {
     auto passes = [&](std::uint32_t q, float d) { return static_cast<double>(d) <= rowRadius_[q]; };
     auto cut = [&](std::uint32_t node) { return nodeCut_[node]; };
-    return Lowest<Measure>(p, cut, passes);
+    auto reach = [&](std::uint32_t node) { return nodeReach_[node]; };
+    return Lowest<Measure>(p, cut, reach, passes);
   }
   /// The lowest position whose row's distance from `p` under Measure,
   /// widened to double, is at most `radius`; kNone when there is none. Needs
@@ -146,7 +149,8 @@ class KdTree {
     const float uniform = Cut(Hopeless(limit));
     auto passes = [&](std::uint32_t, float d) { return static_cast<double>(d) <= radius; };
     auto cut = [&](std::uint32_t) { return uniform; };
-    return Lowest<Measure>(p, cut, passes);
+    auto reach = [&](std::uint32_t) { return radius; };
+    return Lowest<Measure>(p, cut, reach, passes);
   }
 
   /// Gives the row at position k the half-widths radii[k * inputs .. + inputs)
@@ -910,27 +914,57 @@ class KdTree {
       }
     }
   }
+  // The lowest position below `best` among the rows of leaf `node` that
+  // the coded screen lets through for the distance `reach` and `passes`
+  // then takes, as LowestLoop measures a leaf's rows.
+  template <class Measure, class T, class Passes>
+  [[gnu::target("avx2")]] void CodedLowestLeaf(std::uint32_t node, const double* p, double reach, const Passes& passes,
+                                               std::uint32_t& best) const {
+    const Node& nd = nodes_[node];
+    std::uint64_t codes[kMaxChunks];
+    const double gap = CodeQuery(node, p, codes);
+    const std::int64_t most = CodeSumLimit(node, gap, reach);
+    if (most < 0) return;
+    float sums[kLanes];
+    const std::uint32_t size = nd.end - nd.begin;
+    for (std::uint32_t block = 0; block < size; block += kLanes) {
+      for (std::uint32_t pass = CodesMayPass(nd, block, codes, most); pass != 0; pass &= pass - 1) {
+        const std::uint32_t first = block + static_cast<std::uint32_t>(std::countr_zero(pass)) * kCodeRows;
+        if (first >= size) break;
+        const std::uint32_t count = std::min(kCodeRows, size - first);
+        LeafSums<Measure, T>(nd, first, count, p, sums);
+        for (std::uint32_t k = 0; k < count; ++k) {
+          const std::uint32_t q = nd.begin + first + k;
+          if (ids_[q] < best && passes(q, Measure::Finish(sums[k]))) best = ids_[q];
+        }
+      }
+    }
+  }
   // Leaf `node`'s codes and step (0: not coded, the box's widest side being
   // 0 or not finite), from its rows' values; PrepareNode's.
   void CodeLeaf(std::uint32_t node);
 
   // The loops compiled for the 256-bit vector unit. No fused multiply-add
   // is enabled, so every operation rounds as in the portable code.
-  template <class Measure, class Cuts, class Passes>
-  std::uint32_t Lowest(const double* p, const Cuts& cut, const Passes& passes) const {
+  template <class Measure, class Cuts, class Reach, class Passes>
+  std::uint32_t Lowest(const double* p, const Cuts& cut, const Reach& reach, const Passes& passes) const {
     if (empty()) return kNone;
-    if (narrow()) return wide_ ? LowestWide<Measure, float>(p, cut, passes) : LowestLoop<Measure, float>(p, cut, passes);
-    if (wide_) return LowestWide<Measure, double>(p, cut, passes);
-    return LowestLoop<Measure, double>(p, cut, passes);
+    if (narrow()) {
+      return wide_ ? LowestWide<Measure, float>(p, cut, reach, passes) : LowestLoop<Measure, float>(p, cut, reach, passes);
+    }
+    if (wide_) return LowestWide<Measure, double>(p, cut, reach, passes);
+    return LowestLoop<Measure, double>(p, cut, reach, passes);
   }
   // The lowest position of a row for which passes(tree position, distance)
-  // holds, where a node whose bound is above cut(node) holds none; nodes
+  // holds, where a node whose bound is above cut(node) holds none and no
+  // row of a node passes at a distance beyond reach(node); nodes
   // are visited lowest position first and skipped once they hold none lower
   // than the best found. (LowestInBox walks the same way, written out: the
   // walk taken into a helper with lambdas ran this loop at half the speed,
   // as code called from the vector unit's functions loses their target.)
-  template <class Measure, class T, class Cuts, class Passes>
-  [[gnu::always_inline]] inline std::uint32_t LowestLoop(const double* p, const Cuts& cut, const Passes& passes) const {
+  template <class Measure, class T, class Cuts, class Reach, class Passes, bool kCoded = false>
+  [[gnu::always_inline]] inline std::uint32_t LowestLoop(const double* p, const Cuts& cut, const Reach& reach,
+                                                         const Passes& passes) const {
     Bracket br;
     BracketPoint(p, br);
     std::uint32_t best = kNone;
@@ -951,6 +985,12 @@ class KdTree {
         stack[top++] = leftFirst ? nd.left : nd.right;
         continue;
       }
+      if constexpr (kCoded) {
+        if (codeStep_[node] > 0) {
+          CodedLowestLeaf<Measure, T>(node, p, reach(node), passes, best);
+          continue;
+        }
+      }
       float sums[kLanes];
       for (std::uint32_t first = 0; first < nd.end - nd.begin; first += kLanes) {
         const std::uint32_t count = std::min(kLanes, nd.end - nd.begin - first);
@@ -966,9 +1006,10 @@ class KdTree {
     }
     return best;
   }
-  template <class Measure, class T, class Cuts, class Passes>
-  [[gnu::target("avx2")]] std::uint32_t LowestWide(const double* p, const Cuts& cut, const Passes& passes) const {
-    return LowestLoop<Measure, T>(p, cut, passes);
+  template <class Measure, class T, class Cuts, class Reach, class Passes>
+  [[gnu::target("avx2")]] std::uint32_t LowestWide(const double* p, const Cuts& cut, const Reach& reach,
+                                                   const Passes& passes) const {
+    return LowestLoop<Measure, T, Cuts, Reach, Passes, kCodedScreen<Measure>>(p, cut, reach, passes);
   }
 
   template <class Measure, bool kWhere, class T>
@@ -1002,6 +1043,7 @@ class KdTree {
   std::vector<double> rowRadius_;
   std::vector<std::uint32_t> lowest_;
   std::vector<float> nodeCut_;
+  std::vector<double> nodeReach_;  // the largest radius
   // AttachBoxes': per row in tree order its n_ half-widths; per node the
   // box (n_ lower corners, then n_ upper) that holds its rows' boxes.
   std::vector<double> rowRadii_;
