@@ -797,58 +797,74 @@ class KdTree {
 #else
   std::uint32_t CodesMayPass(const Node&, std::uint32_t, const std::uint64_t*, std::int64_t) const { return ~0u; }
 #endif
-  // The rows of leaf `node` that the coded screen lets through, measured as
-  // NearestLoop and WithinLoop measure a leaf's rows.
-  template <class Measure, bool kWhere, class T>
-  [[gnu::target("avx2")]] void CodedNearestLeaf(std::uint32_t node, const double* p, const Bracket& br, float& best,
-                                                std::uint32_t& where, float& cut) const {
+  // Measures with the exact steps the groups of kCodeRows rows of leaf
+  // `node` that the coded screen lets through for distances of `bound` or
+  // less: take(first, count, sums) gets the sums of the rows [first, first +
+  // count) and returns the bound for the rows after them (a nearest search
+  // lowers it).
+  template <class Measure, class T, class Take>
+  [[gnu::always_inline, gnu::target("avx2")]] inline void CodedRows(std::uint32_t node, const double* p, double bound,
+                                                                     const Take& take) const {
     const Node& nd = nodes_[node];
     std::uint64_t codes[kMaxChunks];
     const double gap = CodeQuery(node, p, codes);
-    std::int64_t most = CodeSumLimit(node, gap, best);
-    float d[kLanes];
+    std::int64_t most = CodeSumLimit(node, gap, bound);
+    float sums[kLanes];
     const std::uint32_t size = nd.end - nd.begin;
     for (std::uint32_t block = 0; block < size && most >= 0; block += kLanes) {
       for (std::uint32_t pass = CodesMayPass(nd, block, codes, most); pass != 0 && most >= 0; pass &= pass - 1) {
         const std::uint32_t first = block + static_cast<std::uint32_t>(std::countr_zero(pass)) * kCodeRows;
         if (first >= size) break;
         const std::uint32_t count = std::min(kCodeRows, size - first);
-        if (!(Measure::Finish(LeafSums<Measure, T>(nd, first, count, p, d)) < best)) continue;
-        for (std::uint32_t k = 0; k < count; ++k) {
-          const float dk = Measure::Finish(d[k]);
-          if (dk < best) {
-            best = dk;
-            if constexpr (kWhere) where = ids_[nd.begin + first + k];
-          }
-        }
-        most = CodeSumLimit(node, gap, best);
-        if (br.inRange) cut = Cut(HopelessFor<Measure>(best));
+        LeafSums<Measure, T>(nd, first, count, p, sums);
+        const double next = take(first, count, sums);
+        if (next != bound) most = CodeSumLimit(node, gap, bound = next);
       }
     }
+  }
+  // The leaves of NearestLoop, WithinLoop and LowestLoop through CodedRows.
+  template <class Measure, bool kWhere, class T>
+  [[gnu::target("avx2")]] void CodedNearestLeaf(std::uint32_t node, const double* p, const Bracket& br, float& best,
+                                                std::uint32_t& where, float& cut) const {
+    const std::uint32_t begin = nodes_[node].begin;
+    CodedRows<Measure, T>(node, p, best, [&](std::uint32_t first, std::uint32_t count, const float* sums) {
+      for (std::uint32_t k = 0; k < count; ++k) {
+        const float d = Measure::Finish(sums[k]);
+        if (d < best) {
+          best = d;
+          if constexpr (kWhere) where = ids_[begin + first + k];
+          if (br.inRange) cut = Cut(HopelessFor<Measure>(best));
+        }
+      }
+      return static_cast<double>(best);
+    });
   }
   template <class Measure, class T, class Visit>
   [[gnu::target("avx2")]] void CodedWithinLeaf(std::uint32_t node, const double* p, float limit,
                                                const Visit& visit) const {
-    const Node& nd = nodes_[node];
-    std::uint64_t codes[kMaxChunks];
-    const double gap = CodeQuery(node, p, codes);
-    const std::int64_t most = CodeSumLimit(node, gap, limit);
-    if (most < 0) return;
-    float sums[kLanes];
-    const std::uint32_t size = nd.end - nd.begin;
-    for (std::uint32_t block = 0; block < size; block += kLanes) {
-      for (std::uint32_t pass = CodesMayPass(nd, block, codes, most); pass != 0; pass &= pass - 1) {
-        const std::uint32_t first = block + static_cast<std::uint32_t>(std::countr_zero(pass)) * kCodeRows;
-        if (first >= size) break;
-        const std::uint32_t count = std::min(kCodeRows, size - first);
-        if (!(LeafSums<Measure, T>(nd, first, count, p, sums) <= limit)) continue;
-        for (std::uint32_t k = 0; k < count; ++k) {
-          if (sums[k] <= limit) visit(ids_[nd.begin + first + k]);
-        }
+    const std::uint32_t begin = nodes_[node].begin;
+    CodedRows<Measure, T>(node, p, limit, [&](std::uint32_t first, std::uint32_t count, const float* sums) {
+      for (std::uint32_t k = 0; k < count; ++k) {
+        if (sums[k] <= limit) visit(ids_[begin + first + k]);
       }
-    }
+      return static_cast<double>(limit);
+    });
   }
-  // The same for a box query: a row may have |x[f] - p[f]| <= r[f] only when
+  // The lowest position below `best` among the rows of leaf `node` that
+  // pass, no row reaching beyond `reach`.
+  template <class Measure, class T, class Passes>
+  [[gnu::target("avx2")]] void CodedLowestLeaf(std::uint32_t node, const double* p, double reach, const Passes& passes,
+                                               std::uint32_t& best) const {
+    const std::uint32_t begin = nodes_[node].begin;
+    CodedRows<Measure, T>(node, p, reach, [&](std::uint32_t first, std::uint32_t count, const float* sums) {
+      for (std::uint32_t k = 0; k < count; ++k) {
+        const std::uint32_t q = begin + first + k;
+        if (ids_[q] < best && passes(q, Measure::Finish(sums[k]))) best = ids_[q];
+      }
+      return reach;
+    });
+  }
+  // For a box query: a row may have |x[f] - p[f]| <= r[f] only when
   // its code on f is within limits[f] of p's. Returns whether any row may
   // (every r[f] is at least 0, or -0).
   bool BoxCodeLimits(std::uint32_t node, const double* p, const double* r, std::uint64_t* limits) const {
@@ -911,32 +927,6 @@ class KdTree {
         bool inside = true;
         for (std::uint32_t f = 0; f < n_ && inside; ++f) inside = std::fabs(p[f] - LeafValue<T>(nd, k, f)) <= r[f];
         if (inside) visit(ids_[nd.begin + k]);
-      }
-    }
-  }
-  // The lowest position below `best` among the rows of leaf `node` that
-  // the coded screen lets through for the distance `reach` and `passes`
-  // then takes, as LowestLoop measures a leaf's rows.
-  template <class Measure, class T, class Passes>
-  [[gnu::target("avx2")]] void CodedLowestLeaf(std::uint32_t node, const double* p, double reach, const Passes& passes,
-                                               std::uint32_t& best) const {
-    const Node& nd = nodes_[node];
-    std::uint64_t codes[kMaxChunks];
-    const double gap = CodeQuery(node, p, codes);
-    const std::int64_t most = CodeSumLimit(node, gap, reach);
-    if (most < 0) return;
-    float sums[kLanes];
-    const std::uint32_t size = nd.end - nd.begin;
-    for (std::uint32_t block = 0; block < size; block += kLanes) {
-      for (std::uint32_t pass = CodesMayPass(nd, block, codes, most); pass != 0; pass &= pass - 1) {
-        const std::uint32_t first = block + static_cast<std::uint32_t>(std::countr_zero(pass)) * kCodeRows;
-        if (first >= size) break;
-        const std::uint32_t count = std::min(kCodeRows, size - first);
-        LeafSums<Measure, T>(nd, first, count, p, sums);
-        for (std::uint32_t k = 0; k < count; ++k) {
-          const std::uint32_t q = nd.begin + first + k;
-          if (ids_[q] < best && passes(q, Measure::Finish(sums[k]))) best = ids_[q];
-        }
       }
     }
   }
