@@ -6,9 +6,11 @@
 // (see Bracket); rounding to single precision and the root are monotonic, so
 // no row inside the box can get a smaller (larger) rounded distance than the
 // bound allows. The rows of a leaf are screened the same way, eight at a
-// time, and those that survive are measured with the exact steps, feature by
-// feature. Coordinates must be finite. The queries are built twice, portable
-// and for the 256-bit vector unit, chosen when the tree is made.
+// time (in the vector unit's code, city-block and box queries screen them by
+// byte codes instead, four rows to an instruction), and those that survive
+// are measured with the exact steps, feature by feature. Coordinates must be
+// finite. The queries are built twice, portable and for the 256-bit vector
+// unit, chosen when the tree is made.
 #pragma once
 
 #include <algorithm>
