@@ -91,6 +91,11 @@ class KdTree {
   template <class Visit>
   void InBox(const double* p, const double* r, const Visit& visit) const {
     if (empty()) return;
+    // A point that is not finite makes the boxes' tests NaN: every row is
+    // tested then.
+    for (std::uint32_t f = 0; f < n_; ++f) {
+      if (!std::isfinite(p[f])) return narrow() ? InBoxEvery<float>(p, r, visit) : InBoxEvery<double>(p, r, visit);
+    }
     if (narrow()) return wide_ ? InBoxWide<float>(p, r, visit) : InBoxLoop<float>(p, r, visit);
     if (wide_) return InBoxWide<double>(p, r, visit);
     InBoxLoop<double>(p, r, visit);
@@ -643,6 +648,17 @@ class KdTree {
     }
   }
 
+  template <class T, class Visit>
+  void InBoxEvery(const double* p, const double* r, const Visit& visit) const {
+    for (const Node& nd : nodes_) {
+      if (nd.left != 0) continue;
+      for (std::uint32_t k = 0; k < nd.end - nd.begin; ++k) {
+        bool inside = true;
+        for (std::uint32_t f = 0; f < n_ && inside; ++f) inside = std::fabs(p[f] - LeafValue<T>(nd, k, f)) <= r[f];
+        if (inside) visit(ids_[nd.begin + k]);
+      }
+    }
+  }
   // Differences are compared feature by feature, exactly: a difference to the
   // box's nearest (farthest) point is no larger (smaller) than to any point
   // inside, rounding being monotonic.

@@ -89,15 +89,13 @@ void CheckQueries(const InstanceTable& t, const std::vector<std::uint32_t>& rows
   }
 }
 
-// Box queries from finite points: half-widths taken from the gaps to rows
-// (so that rows lie exactly on a box's side), just below them, 0, -0,
-// negative, infinite and NaN on one feature.
+// Box queries: half-widths taken from the gaps to rows (so that rows lie
+// exactly on a box's side), just below them, 0, -0, negative, infinite and
+// NaN on one feature.
 void CheckBoxQueries(const InstanceTable& t, const std::vector<std::uint32_t>& rows, const KdTree& tree,
                      const std::vector<std::vector<double>>& points) {
   const std::uint32_t n = t.NumInputs;
   for (const std::vector<double>& p : points) {
-    // (Training asks only from rows, whose inputs are finite.)
-    if (!std::all_of(p.begin(), p.end(), [](double v) { return std::isfinite(v); })) continue;
     std::vector<std::vector<double>> boxes;
     for (std::size_t k = 0; k < rows.size(); k += 1 + rows.size() / 4) {
       std::vector<double> r(n);
