@@ -1030,6 +1030,7 @@ class KdTree {
   }
   template <class T, class Visit>
   [[gnu::target("avx2")]] void InBoxWide(const double* p, const double* r, const Visit& visit) const {
+    // Box queries screen by bytes wherever city-block distances do.
     InBoxLoop<T, Visit, kCodedScreen<measure::Hamming>>(p, r, visit);
   }
 
