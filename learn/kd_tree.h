@@ -648,14 +648,21 @@ class KdTree {
     }
   }
 
+  // Whether row k of leaf nd has |p[f] - x[f]| <= r[f] on every feature,
+  // compared in double as written.
+  template <class T>
+  [[gnu::always_inline]] bool RowInBox(const Node& nd, std::uint32_t k, const double* p, const double* r) const {
+    for (std::uint32_t f = 0; f < n_; ++f) {
+      if (!(std::fabs(p[f] - LeafValue<T>(nd, k, f)) <= r[f])) return false;
+    }
+    return true;
+  }
   template <class T, class Visit>
   void InBoxEvery(const double* p, const double* r, const Visit& visit) const {
     for (const Node& nd : nodes_) {
       if (nd.left != 0) continue;
       for (std::uint32_t k = 0; k < nd.end - nd.begin; ++k) {
-        bool inside = true;
-        for (std::uint32_t f = 0; f < n_ && inside; ++f) inside = std::fabs(p[f] - LeafValue<T>(nd, k, f)) <= r[f];
-        if (inside) visit(ids_[nd.begin + k]);
+        if (RowInBox<T>(nd, k, p, r)) visit(ids_[nd.begin + k]);
       }
     }
   }
@@ -697,9 +704,7 @@ class KdTree {
         }
       }
       for (std::uint32_t k = 0; k < nd.end - nd.begin; ++k) {
-        bool inside = true;
-        for (std::uint32_t f = 0; f < n_ && inside; ++f) inside = std::fabs(p[f] - LeafValue<T>(nd, k, f)) <= r[f];
-        if (inside) visit(ids_[nd.begin + k]);
+        if (RowInBox<T>(nd, k, p, r)) visit(ids_[nd.begin + k]);
       }
     }
   }
@@ -942,9 +947,7 @@ class KdTree {
       for (std::uint32_t pass = BoxCodesMayPass(nd, first, codes, limits); pass != 0; pass &= pass - 1) {
         const std::uint32_t k = first + static_cast<std::uint32_t>(std::countr_zero(pass));
         if (k >= size) break;
-        bool inside = true;
-        for (std::uint32_t f = 0; f < n_ && inside; ++f) inside = std::fabs(p[f] - LeafValue<T>(nd, k, f)) <= r[f];
-        if (inside) visit(ids_[nd.begin + k]);
+        if (RowInBox<T>(nd, k, p, r)) visit(ids_[nd.begin + k]);
       }
     }
   }
