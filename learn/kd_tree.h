@@ -21,9 +21,7 @@
 #include <type_traits>
 #include <vector>
 
-#if defined(__x86_64__)
 #include <immintrin.h>
-#endif
 
 #include "learn/distance_measures.h"
 #include "learn/uninitialized_allocator.h"
@@ -723,18 +721,13 @@ class KdTree {
   // the exact steps (a few units of 2^-53, then one of 2^-24) and of this
   // arithmetic.
   template <class Measure>
-#if defined(__x86_64__)
   static constexpr bool kCodedScreen = std::is_same_v<Measure, measure::Hamming>;
-#else
-  static constexpr bool kCodedScreen = false;
-#endif
   static constexpr std::uint32_t kCodeRows = 4;  // rows a screen step sums
   static constexpr std::uint32_t kMaxChunks = (kKdTreeMaxInputs + 7) / 8;
   std::uint32_t Chunks() const { return (n_ + 7) / 8; }
   // The codes of p moved into leaf `node`'s box, eight features to a chunk
   // (the features past n_ code 0, as the rows' do); returns the gap from p
   // to the box, summed in double.
-#if defined(__x86_64__)
   [[gnu::always_inline, gnu::target("avx2")]] inline double CodeQuery(std::uint32_t node, const double* p,
                                                                       std::uint64_t* codes) const {
     const float* lo = Lo(node);
@@ -767,9 +760,6 @@ class KdTree {
     const __m128d pair = _mm_add_pd(_mm256_castpd256_pd128(gap), _mm256_extractf128_pd(gap, 1));
     return _mm_cvtsd_f64(_mm_add_sd(pair, _mm_unpackhi_pd(pair, pair)));
   }
-#else
-  double CodeQuery(std::uint32_t, const double*, std::uint64_t*) const { return 0.0; }
-#endif
   // The largest byte sum with which a row of leaf `node` may still have a
   // rounded sum of `bound` or less (a nearest search: below it); -1 when no
   // row can, INT64_MAX when the codes can not tell.
@@ -785,7 +775,6 @@ class KdTree {
   // leaf nd may have a byte sum of at most `most`: bit g for the rows from
   // first + g * kCodeRows. The lanes past the leaf's end read the codes that
   // follow, which only lets more through.
-#if defined(__x86_64__)
   [[gnu::always_inline, gnu::target("avx2")]] inline std::uint32_t CodesMayPass(const Node& nd, std::uint32_t first,
                                                                                 const std::uint64_t* codes,
                                                                                 std::int64_t most) const {
@@ -817,9 +806,6 @@ class KdTree {
     }
     return pass;
   }
-#else
-  std::uint32_t CodesMayPass(const Node&, std::uint32_t, const std::uint64_t*, std::int64_t) const { return ~0u; }
-#endif
   // Measures with the exact steps the groups of kCodeRows rows of leaf
   // `node` that the coded screen lets through for distances of `bound` or
   // less: take(first, count, sums) gets the sums of the rows [first, first +
@@ -910,7 +896,6 @@ class KdTree {
     }
     return true;
   }
-#if defined(__x86_64__)
   // Bit k: row first + k of leaf nd (k < 4) may pass the box query whose
   // codes are `codes` and whose limits are `limits`.
   [[gnu::always_inline, gnu::target("avx2")]] inline std::uint32_t BoxCodesMayPass(const Node& nd, std::uint32_t first,
@@ -929,11 +914,6 @@ class KdTree {
     const __m256i none = _mm256_cmpeq_epi64(over, _mm256_setzero_si256());
     return static_cast<std::uint32_t>(_mm256_movemask_pd(_mm256_castsi256_pd(none)));
   }
-#else
-  std::uint32_t BoxCodesMayPass(const Node&, std::uint32_t, const std::uint64_t*, const std::uint64_t*) const {
-    return 0xFu;
-  }
-#endif
   template <class T, class Visit>
   [[gnu::target("avx2")]] void CodedInBoxLeaf(std::uint32_t node, const double* p, const double* r,
                                               const Visit& visit) const {
