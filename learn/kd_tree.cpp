@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <numeric>
 #include <type_traits>
 
@@ -254,6 +255,13 @@ KdTree::KdTree(const InstanceTable& table, const std::vector<std::uint32_t>& row
   }
   reach_.resize(nodes_.size());
   codeStep_.assign(nodes_.size(), 0.0);
+  blockStart_.assign(nodes_.size(), 0);
+  std::uint32_t blocks = 0;
+  for (std::size_t node = 0; node < nodes_.size(); ++node) {
+    blockStart_[node] = blocks;
+    if (nodes_[node].left == 0) blocks += (nodes_[node].end - nodes_[node].begin + kLanes - 1) / kLanes;
+  }
+  blockSums_.assign(std::size_t{blocks} * 2, 0);
   codes_.resize(rows.size() * Chunks() * 8 + std::size_t{kLanes} * 8);
   // Aligned to the cache's lines (64 bytes).
   childStore_.resize(nodes_.size() * 4 * n_ + 16);
@@ -297,6 +305,7 @@ void KdTree::PrepareNode(std::uint32_t node, const InstanceTable& table, const s
     fill(coords_.data() + std::size_t{nd.begin} * n_);
   }
   CodeLeaf(node);
+  SortLeafByCodeSum(node);
 }
 
 void KdTree::CodeLeaf(std::uint32_t node) {
@@ -318,6 +327,47 @@ void KdTree::CodeLeaf(std::uint32_t node) {
     }
   }
   codeStep_[node] = step;
+}
+
+void KdTree::SortLeafByCodeSum(std::uint32_t node) {
+  if (!(codeStep_[node] > 0)) return;
+  const Node& nd = nodes_[node];
+  const std::uint32_t size = nd.end - nd.begin;
+  const std::uint32_t chunks = Chunks();
+  std::uint8_t* codes = codes_.data() + std::size_t{nd.begin} * chunks * 8;
+  std::vector<std::uint32_t> sums(size, 0);
+  for (std::size_t c = 0; c < chunks; ++c) {
+    for (std::size_t q = 0; q < size; ++q) {
+      for (std::size_t b = 0; b < 8; ++b) sums[q] += codes[(c * size + q) * 8 + b];
+    }
+  }
+  std::vector<std::uint32_t> sorted(size);
+  std::iota(sorted.begin(), sorted.end(), 0u);
+  std::stable_sort(sorted.begin(), sorted.end(), [&](std::uint32_t a, std::uint32_t b) { return sums[a] < sums[b]; });
+  // Each column of `size` items of `width` bytes from `base` on, in the new
+  // order.
+  std::vector<std::uint8_t> moved;
+  auto reorder = [&](void* base, std::size_t columns, std::size_t width) {
+    auto* bytes = static_cast<std::uint8_t*>(base);
+    moved.resize(std::size_t{size} * width);
+    for (std::size_t c = 0; c < columns; ++c) {
+      std::uint8_t* column = bytes + c * size * width;
+      for (std::size_t k = 0; k < size; ++k) std::memcpy(moved.data() + k * width, column + sorted[k] * width, width);
+      std::memcpy(column, moved.data(), moved.size());
+    }
+  };
+  reorder(codes, chunks, 8);
+  if (narrow()) {
+    reorder(narrow_.data() + std::size_t{nd.begin} * n_, n_, sizeof(float));
+  } else {
+    reorder(coords_.data() + std::size_t{nd.begin} * n_, n_, sizeof(double));
+  }
+  reorder(ids_.data() + nd.begin, 1, sizeof(std::uint32_t));
+  std::uint32_t* blockSums = blockSums_.data() + std::size_t{blockStart_[node]} * 2;
+  for (std::uint32_t first = 0; first < size; first += kLanes) {
+    blockSums[first / kLanes * 2] = sums[sorted[first]];
+    blockSums[first / kLanes * 2 + 1] = sums[sorted[std::min(size, first + kLanes) - 1]];
+  }
 }
 
 bool KdTree::Split(std::uint32_t begin, std::uint32_t end, std::vector<std::uint32_t>& order,

@@ -818,18 +818,59 @@ class KdTree {
     std::uint64_t codes[kMaxChunks];
     const double gap = CodeQuery(node, p, codes);
     std::int64_t most = CodeSumLimit(node, gap, bound);
+    const std::int64_t point = CodeSum(codes);
     float sums[kLanes];
     const std::uint32_t size = nd.end - nd.begin;
-    for (std::uint32_t block = 0; block < size && most >= 0; block += kLanes) {
+    // Only the rows whose byte sums lie within `most` of the point's can
+    // have a byte-difference sum of `most` or less; they stand together.
+    std::uint32_t from = 0;
+    std::uint32_t to = 0;
+    SumBlocks(node, point, most, from, to);
+    for (std::uint32_t block = from; block < to && most >= 0;) {
+      std::uint32_t next = block + kLanes;
       for (std::uint32_t pass = CodesMayPass(nd, block, codes, most); pass != 0 && most >= 0; pass &= pass - 1) {
         const std::uint32_t first = block + static_cast<std::uint32_t>(std::countr_zero(pass)) * kCodeRows;
-        if (first >= size) break;
+        if (first >= to) break;
         const std::uint32_t count = std::min(kCodeRows, size - first);
         LeafSums<Measure, T>(nd, first, count, p, sums);
-        const double next = take(first, count, sums);
-        if (next != bound) most = CodeSumLimit(node, gap, bound = next);
+        const double lowered = take(first, count, sums);
+        if (lowered != bound) {
+          most = CodeSumLimit(node, gap, bound = lowered);
+          SumBlocks(node, point, most, from, to);
+          next = std::max(next, from);
+        }
+      }
+      block = next;
+    }
+  }
+  // The sum of the bytes of a point's codes.
+  std::int64_t CodeSum(const std::uint64_t* codes) const {
+    std::int64_t sum = 0;
+    for (std::uint32_t c = 0; c < Chunks(); ++c) {
+      for (std::uint32_t b = 0; b < 8; ++b) sum += (codes[c] >> (8 * b)) & 0xFF;
+    }
+    return sum;
+  }
+  // The rows [from, to) of leaf `node`, in whole blocks of kLanes, that
+  // hold every row whose byte sum lies within `most` of `point` (none when
+  // most is below 0).
+  [[gnu::always_inline]] inline void SumBlocks(std::uint32_t node, std::int64_t point, std::int64_t most,
+                                               std::uint32_t& from, std::uint32_t& to) const {
+    const Node& nd = nodes_[node];
+    const std::uint32_t blocks = (nd.end - nd.begin + kLanes - 1) / kLanes;
+    const std::uint32_t* first = blockSums_.data() + std::size_t{blockStart_[node]} * 2;
+    std::uint32_t below = 0;
+    std::uint32_t within = 0;
+    if (most >= 0) {
+      const std::int64_t low = point - most;
+      const std::int64_t high = point + std::min<std::int64_t>(most, std::int64_t{1} << 40);
+      for (std::uint32_t b = 0; b < blocks; ++b) {
+        below += first[2 * b + 1] < low;
+        within += first[2 * b] <= high;
       }
     }
+    from = below * kLanes;
+    to = std::min(within * kLanes, nd.end - nd.begin);
   }
   // The leaves of NearestLoop, WithinLoop and LowestLoop through CodedRows.
   template <class Measure, bool kWhere, class T>
@@ -934,6 +975,10 @@ class KdTree {
   // Leaf `node`'s codes and step (0: not coded, the box's widest side being
   // 0 or not finite), from its rows' values; PrepareNode's.
   void CodeLeaf(std::uint32_t node);
+  // Puts leaf `node`'s rows in ascending order of their byte sums (ties in
+  // the order they stood), their values, codes and ids with them, and keeps
+  // each block's lowest and highest sum in blockSums_.
+  void SortLeafByCodeSum(std::uint32_t node);
 
   // The loops compiled for the 256-bit vector unit. No fused multiply-add
   // is enabled, so every operation rounds as in the portable code.
@@ -1045,6 +1090,10 @@ class KdTree {
   // for whole loads; per node, its leaf's step (0 for inner nodes).
   std::vector<std::uint8_t> codes_;
   std::vector<double> codeStep_;
+  // Per leaf, from blockStart_[leaf] on, the lowest and the highest byte sum
+  // of each block of kLanes rows (ascending within the leaf).
+  std::vector<std::uint32_t> blockStart_;
+  std::vector<std::uint32_t> blockSums_;
 };
 
 /// Whether every input of every one of `rows` is finite: the index's bounds
