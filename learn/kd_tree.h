@@ -52,6 +52,13 @@ class KdTree {
   /// are near each other in it, so queries made in this order share what
   /// the cache holds.
   const std::vector<std::uint32_t>& order() const { return ids_; }
+  /// From here on queries report to[k] for the row at position k of `rows`
+  /// (order() with them). A caller that numbers the rows in the tree's
+  /// order gets its numbers without looking them up, from the leaf's own
+  /// memory.
+  void Renumber(const std::vector<std::uint32_t>& to) {
+    for (std::uint32_t& id : ids_) id = to[id];
+  }
 
   /// Lowers `best` to the smallest distance under Measure from `p` to an
   /// indexed row, when that is smaller.

@@ -65,6 +65,7 @@ std::unique_ptr<SparseCoverage> SparseCoverage::Build(const InstanceTable& t, co
   for (std::size_t c = 0, v = 0; c < classes.count(); ++c) {
     numbers[c].resize(classes.members(c).size());
     for (const std::uint32_t q : trees[c]->order()) numbers[c][q] = static_cast<std::uint32_t>(v++);
+    trees[c]->Renumber(numbers[c]);
   }
   const std::size_t blocks = (n + kBlockRows - 1) / kBlockRows;
   std::vector<BlockLists> lists(blocks);
@@ -86,10 +87,9 @@ std::unique_ptr<SparseCoverage> SparseCoverage::Build(const InstanceTable& t, co
         const std::uint32_t own = classes.of(i);
         for (std::size_t c = 0; c < classes.count(); ++c) {
           if (!classes.agree(own, c)) continue;
-          const std::vector<std::uint32_t>& number = numbers[c];
-          // A row never covers itself.
-          auto visit = [&](std::uint32_t q) {
-            if (number[q] != v) out.covered.push_back(number[q]);
+          // The trees report numbers. A row never covers itself.
+          auto visit = [&](std::uint32_t number) {
+            if (number != v) out.covered.push_back(number);
           };
           if (box) {
             trees[c]->InBox(t.inputs(row), t.radii(row), visit);
