@@ -262,6 +262,7 @@ KdTree::KdTree(const InstanceTable& table, const std::vector<std::uint32_t>& row
     if (nodes_[node].left == 0) blocks += (nodes_[node].end - nodes_[node].begin + kLanes - 1) / kLanes;
   }
   blockSums_.assign(std::size_t{blocks} * 2, 0);
+  if (narrow()) quads_.assign(std::size_t{blocks} * kLanes * n_, 0.0f);
   codes_.resize(rows.size() * Chunks() * 8 + std::size_t{kLanes} * 8);
   // Aligned to the cache's lines (64 bytes).
   childStore_.resize(nodes_.size() * 4 * n_ + 16);
@@ -367,6 +368,13 @@ void KdTree::SortLeafByCodeSum(std::uint32_t node) {
   for (std::uint32_t first = 0; first < size; first += kLanes) {
     blockSums[first / kLanes * 2] = sums[sorted[first]];
     blockSums[first / kLanes * 2 + 1] = sums[sorted[std::min(size, first + kLanes) - 1]];
+  }
+  if (narrow()) {
+    const float* values = narrow_.data() + std::size_t{nd.begin} * n_;
+    float* quads = quads_.data() + std::size_t{blockStart_[node]} * kLanes * n_;
+    for (std::uint32_t k = 0; k < size; ++k) {
+      for (std::uint32_t f = 0; f < n_; ++f) quads[(std::size_t{k / 4} * n_ + f) * 4 + k % 4] = values[std::size_t{f} * size + k];
+    }
   }
 }
 

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -483,6 +484,22 @@ class KdTree {
     return std::min(std::min(least[0], least[1]), std::min(least[2], least[3]));
   }
 
+  // LeafSums of the four rows from `first` (a multiple of 4) of leaf `node`
+  // of a tree of floats, read from quads_: the same steps, from one place in
+  // memory instead of one per feature.
+  template <class Measure>
+  [[gnu::always_inline]] void QuadSums(std::uint32_t node, std::uint32_t first, const double* p, float* sums) const {
+    const float* x = quads_.data() + (std::size_t{blockStart_[node]} * kLanes + first) * n_;
+    Lanes acc = Lanes{} + Measure::Start();
+    for (std::uint32_t f = 0; f < n_; ++f) {
+      FloatLanes loaded;
+      std::memcpy(&loaded, x + std::size_t{f} * 4, sizeof loaded);
+      Step<Measure>(acc, Lanes{} + p[f], __builtin_convertvector(loaded, Lanes));
+    }
+    const FloatLanes rounded = __builtin_convertvector(acc, FloatLanes);
+    std::memcpy(sums, &rounded, sizeof rounded);
+  }
+
   // The largest single-precision sum whose distance passes `pass` (true up
   // to some sum, false above it: every Finish is monotonic), -1 when none
   // does; found among the bit patterns of the non-negative floats, which
@@ -839,7 +856,11 @@ class KdTree {
         const std::uint32_t first = block + static_cast<std::uint32_t>(std::countr_zero(pass)) * kCodeRows;
         if (first >= to) break;
         const std::uint32_t count = std::min(kCodeRows, size - first);
-        LeafSums<Measure, T>(nd, first, count, p, sums);
+        if constexpr (std::is_same_v<T, float>) {
+          QuadSums<Measure>(node, first, p, sums);
+        } else {
+          LeafSums<Measure, T>(nd, first, count, p, sums);
+        }
         const double lowered = take(first, count, sums);
         if (lowered != bound) {
           most = CodeSumLimit(node, gap, bound = lowered);
@@ -869,11 +890,14 @@ class KdTree {
     std::uint32_t below = 0;
     std::uint32_t within = 0;
     if (most >= 0) {
-      const std::int64_t low = point - most;
-      const std::int64_t high = point + std::min<std::int64_t>(most, std::int64_t{1} << 40);
+      // Sums are below 2^31 (at most 255 per feature): the bounds held in 32
+      // bits compare as they are, and the loop runs on vectors.
+      constexpr std::int64_t kTop = std::numeric_limits<std::int32_t>::max();
+      const auto low = static_cast<std::int32_t>(std::clamp<std::int64_t>(point - most, 0, kTop));
+      const auto high = static_cast<std::int32_t>(std::min(point + std::min(most, kTop), kTop));
       for (std::uint32_t b = 0; b < blocks; ++b) {
-        below += first[2 * b + 1] < low;
-        within += first[2 * b] <= high;
+        below += static_cast<std::int32_t>(first[2 * b + 1]) < low;
+        within += static_cast<std::int32_t>(first[2 * b]) <= high;
       }
     }
     from = below * kLanes;
@@ -1101,6 +1125,10 @@ class KdTree {
   // of each block of kLanes rows (ascending within the leaf).
   std::vector<std::uint32_t> blockStart_;
   std::vector<std::uint32_t> blockSums_;
+  // A tree of floats' leaves again, four rows at a time: from row
+  // blockStart_[leaf] * kLanes + 4 g on, the rows 4 g .. 4 g + 3 feature by
+  // feature (the coded screen's exact steps read them).
+  std::vector<float> quads_;
 };
 
 /// Whether every input of every one of `rows` is finite: the index's bounds
