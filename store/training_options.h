@@ -38,10 +38,12 @@ struct TrainingTuning {
   std::uint32_t indexLeafRows = 192;
   /// The same for the trees whose leaves are screened by byte codes, four
   /// rows to an instruction (VELK-1 under the Hamming measure, VELK-2's
-  /// boxes): larger leaves then pay. At 8 inputs, leaves of up to 768 rows
-  /// trained 100,000 VELK-1 rows a seventh faster than leaves of up to 192,
-  /// and 1,000,000 rows a tenth; VELK-2 a few hundredths.
-  std::uint32_t codedLeafRows = 768;
+  /// boxes): larger leaves then pay, all the more as a leaf's rows stand in
+  /// order of their byte sums and a query screens only the blocks whose sums
+  /// can pass. At 8 inputs, leaves of up to 2,048 rows trained 100,000
+  /// VELK-1 rows about 6 % faster than leaves of up to 768, and 1,000,000
+  /// rows about 8 %; VELK-2 took the same time with either.
+  std::uint32_t codedLeafRows = 2048;
   /// Largest size of the sparse cover lists (12 bytes per cover pair while
   /// they are built); beyond it the passes use the bit matrix or recount.
   std::size_t coverListBytes = std::size_t{3} << 30;
