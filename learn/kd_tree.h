@@ -626,6 +626,7 @@ class KdTree {
     const float whole = br.inRange ? WholeCut(limit) : -HUGE_VALF;
     if (Bound<Measure, false>(0, br) > cut) return;
     // Nodes whose bound passed.
+    WaitingGroups waiting;
     std::uint32_t stack[64];
     int top = 0;
     stack[top++] = 0;
@@ -647,15 +648,22 @@ class KdTree {
         continue;
       }
       if (Reachable<Measure>(node, whole) && Bound<Measure, true>(node, br) <= whole) {
+        if constexpr (kCoded && std::is_same_v<T, float>) FlushWithin<Measure>(p, limit, waiting, visit);
         for (std::uint32_t k = nd.begin; k < nd.end; ++k) visit(ids_[k]);
         continue;
       }
       float sums[kLanes];
       if constexpr (kCoded) {
         if (codeStep_[node] > 0) {
-          CodedWithinLeaf<Measure, T>(node, p, limit, visit);
+          if constexpr (std::is_same_v<T, float>) {
+            CodedWithinWaiting<Measure>(node, p, limit, waiting, visit);
+          } else {
+            CodedWithinLeaf<Measure, T>(node, p, limit, visit);
+          }
           continue;
         }
+        // (Leaves not coded are measured at once: the rows waiting go first.)
+        if constexpr (std::is_same_v<T, float>) FlushWithin<Measure>(p, limit, waiting, visit);
       }
       for (std::uint32_t first = 0; first < nd.end - nd.begin; first += kLanes) {
         const std::uint32_t count = std::min(kLanes, nd.end - nd.begin - first);
@@ -668,6 +676,7 @@ class KdTree {
         }
       }
     }
+    if constexpr (kCoded && std::is_same_v<T, float>) FlushWithin<Measure>(p, limit, waiting, visit);
   }
 
   // Whether row k of leaf nd has |p[f] - x[f]| <= r[f] on every feature,
@@ -839,12 +848,29 @@ class KdTree {
   [[gnu::always_inline, gnu::target("avx2")]] inline void CodedRows(std::uint32_t node, const double* p, double bound,
                                                                      const Take& take) const {
     const Node& nd = nodes_[node];
+    const std::uint32_t size = nd.end - nd.begin;
+    float sums[kLanes];
+    CodedGroups<Measure>(node, p, bound, [&](std::uint32_t first) {
+      const std::uint32_t count = std::min(kCodeRows, size - first);
+      if constexpr (std::is_same_v<T, float>) {
+        QuadSums<Measure>(node, first, p, sums);
+      } else {
+        LeafSums<Measure, T>(nd, first, count, p, sums);
+      }
+      return take(first, count, sums);
+    });
+  }
+  // The screen of CodedRows: group(first) gets each group of kCodeRows rows
+  // from `first` (a multiple of kCodeRows) that may hold a row at a
+  // distance of `bound` or less, and returns the bound for the rows after.
+  template <class Measure, class Group>
+  [[gnu::always_inline, gnu::target("avx2")]] inline void CodedGroups(std::uint32_t node, const double* p,
+                                                                       double bound, const Group& group) const {
+    const Node& nd = nodes_[node];
     std::uint64_t codes[kMaxChunks];
     const double gap = CodeQuery(node, p, codes);
     std::int64_t most = CodeSumLimit(node, gap, bound);
     const std::int64_t point = CodeSum(codes);
-    float sums[kLanes];
-    const std::uint32_t size = nd.end - nd.begin;
     // Only the rows whose byte sums lie within `most` of the point's can
     // have a byte-difference sum of `most` or less; they stand together.
     std::uint32_t from = 0;
@@ -855,13 +881,7 @@ class KdTree {
       for (std::uint32_t pass = CodesMayPass(nd, block, codes, most); pass != 0 && most >= 0; pass &= pass - 1) {
         const std::uint32_t first = block + static_cast<std::uint32_t>(std::countr_zero(pass)) * kCodeRows;
         if (first >= to) break;
-        const std::uint32_t count = std::min(kCodeRows, size - first);
-        if constexpr (std::is_same_v<T, float>) {
-          QuadSums<Measure>(node, first, p, sums);
-        } else {
-          LeafSums<Measure, T>(nd, first, count, p, sums);
-        }
-        const double lowered = take(first, count, sums);
+        const double lowered = group(first);
         if (lowered != bound) {
           most = CodeSumLimit(node, gap, bound = lowered);
           SumBlocks(node, point, most, from, to);
@@ -919,6 +939,46 @@ class KdTree {
       }
       return static_cast<double>(best);
     });
+  }
+  // Groups the screen let through, measured together: their rows were
+  // fetched from memory meanwhile.
+  struct WaitingGroups {
+    static constexpr std::uint32_t kMost = 32;
+    std::uint32_t node[kMost];
+    std::uint32_t first[kMost];
+    std::uint32_t count = 0;
+  };
+  // Within's leaf for a tree of floats: the groups that pass the screen wait
+  // in `waiting`, each fetched at once, and are measured in the order they
+  // came (FlushWithin), so that rows are visited as CodedWithinLeaf visits
+  // them.
+  template <class Measure, class Visit>
+  [[gnu::target("avx2")]] void CodedWithinWaiting(std::uint32_t node, const double* p, float limit,
+                                                  WaitingGroups& waiting, const Visit& visit) const {
+    CodedGroups<Measure>(node, p, limit, [&](std::uint32_t first) {
+      const char* rows = reinterpret_cast<const char*>(quads_.data() + (std::size_t{blockStart_[node]} * kLanes + first) * n_);
+      for (std::size_t at = 0; at < std::size_t{n_} * 4 * sizeof(float); at += 64) _mm_prefetch(rows + at, _MM_HINT_T0);
+      _mm_prefetch(reinterpret_cast<const char*>(ids_.data() + nodes_[node].begin + first), _MM_HINT_T0);
+      waiting.node[waiting.count] = node;
+      waiting.first[waiting.count] = first;
+      if (++waiting.count == WaitingGroups::kMost) FlushWithin<Measure>(p, limit, waiting, visit);
+      return static_cast<double>(limit);
+    });
+  }
+  template <class Measure, class Visit>
+  [[gnu::always_inline]] void FlushWithin(const double* p, float limit, WaitingGroups& waiting,
+                                          const Visit& visit) const {
+    float sums[kCodeRows];
+    for (std::uint32_t w = 0; w < waiting.count; ++w) {
+      const Node& nd = nodes_[waiting.node[w]];
+      const std::uint32_t first = waiting.first[w];
+      QuadSums<Measure>(waiting.node[w], first, p, sums);
+      const std::uint32_t count = std::min(kCodeRows, nd.end - nd.begin - first);
+      for (std::uint32_t k = 0; k < count; ++k) {
+        if (sums[k] <= limit) visit(ids_[nd.begin + first + k]);
+      }
+    }
+    waiting.count = 0;
   }
   template <class Measure, class T, class Visit>
   [[gnu::target("avx2")]] void CodedWithinLeaf(std::uint32_t node, const double* p, float limit,
