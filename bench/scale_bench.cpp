@@ -38,6 +38,7 @@ using Clock = std::chrono::steady_clock;
 constexpr std::uint32_t kInputs = 8;
 constexpr std::uint32_t kExamples = 2000;
 constexpr int kRuns = 5;
+constexpr int kMillionRuns = 3;
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
@@ -109,19 +110,30 @@ Measured InChild(const Job& job) {
 }
 
 // Trains `rows` rows in `mode` (indexes on or off) and saves the log and the
-// model as dir/tag.log and dir/tag.sav.
-Measured Train(std::uint32_t rows, int mode, bool indexes, const std::string& dir, const std::string& tag) {
-  return InChild([&] {
-    velk::Workbench wb;
-    FillClusters(wb, rows, mode);
-    wb.training.tuning.indexes = indexes;
-    const auto start = Clock::now();
-    const velk::Status status = velk::TrainInstances(wb, dir + "/" + tag);
-    Runs runs;
-    runs.Add(Seconds(start));
-    if (!status.ok() || !velk::SaveAbstractedInstances(wb, dir + "/" + tag).ok()) return Runs{};
-    return runs;
-  });
+// model as dir/tag.log and dir/tag.sav; `times` times, each in a child of
+// its own (so each peak is one training's): the first run, the best and the
+// highest peak.
+Measured Train(std::uint32_t rows, int mode, bool indexes, const std::string& dir, const std::string& tag,
+               int times = 1) {
+  Measured all;
+  for (int run = 0; run < times; ++run) {
+    const Measured m = InChild([&] {
+      velk::Workbench wb;
+      FillClusters(wb, rows, mode);
+      wb.training.tuning.indexes = indexes;
+      const auto start = Clock::now();
+      const velk::Status status = velk::TrainInstances(wb, dir + "/" + tag);
+      Runs runs;
+      runs.Add(Seconds(start));
+      if (!status.ok() || !velk::SaveAbstractedInstances(wb, dir + "/" + tag).ok()) return Runs{};
+      return runs;
+    });
+    if (!m.ok) return m;
+    if (run == 0) all = m;
+    all.seconds = std::min(all.seconds, m.seconds);
+    all.peakMiB = std::max(all.peakMiB, m.peakMiB);
+  }
+  return all;
 }
 
 // Train, then test `kExamples` examples from dir/test.tes on `threads`;
@@ -241,30 +253,37 @@ int main(int argc, char** argv) {
   bool allIdentical = true;
 
   std::printf("100000 rows: the sweeps and bit matrix (today's path) against the index, sorted columns and lists\n");
-  std::printf("%-7s %12s %12s %8s %8s %10s %s\n", "mode", "sweeps s", "index s", "ratio", "target", "peak MiB",
-              "files identical");
+  std::printf("(the index trains %d times: its first run against the sweeps' one, its best for the exponent)\n",
+              kRuns);
+  std::printf("%-7s %12s %12s %8s %8s %10s %s %s\n", "mode", "sweeps s", "index s", "ratio", "target", "peak MiB",
+              "files identical", "best s");
   double at100k[2] = {0, 0};
   for (const int mode : {velk::kVelk1, velk::kVelk2}) {
     const Measured sweeps = Train(100000, mode, false, dir, "sweeps");
-    const Measured index = Train(100000, mode, true, dir, "index");
+    const Measured index = Train(100000, mode, true, dir, "index", kRuns);
     const bool same = sweeps.ok && index.ok && ReadText(dir + "/sweeps.log") == ReadText(dir + "/index.log") &&
                       ReadText(dir + "/sweeps.sav") == ReadText(dir + "/index.sav");
     allIdentical = allIdentical && same;
     at100k[mode] = index.seconds;
-    std::printf("%-7s %12.3f %12.3f %8.1f %8s %10.0f %s\n", Mode(mode), sweeps.seconds, index.seconds,
-                sweeps.seconds / index.seconds, ">= 5", index.peakMiB, same ? "yes" : "NO");
+    std::printf("%-7s %12.3f %12.3f %8.1f %8s %10.0f %-15s %.3f\n", Mode(mode), sweeps.seconds, index.first,
+                sweeps.seconds / index.first, ">= 5", index.peakMiB, same ? "yes" : "NO", index.seconds);
   }
 
   if (million) {
     std::printf("\n1000000 rows (generated on the fly)\n");
-    std::printf("%-7s %12s %10s %12s %10s %12s\n", "mode", "train s", "target s", "peak MiB", "target", "exponent");
+    std::printf("(VELK-1 trains %d times, VELK-2 once: the first run against the target, the best for the exponent)\n",
+                kMillionRuns);
+    std::printf("%-7s %12s %10s %12s %10s %12s %8s\n", "mode", "train s", "target s", "peak MiB", "target", "exponent",
+                "best s");
     for (const int mode : {velk::kVelk1, velk::kVelk2}) {
-      const Measured m = Train(1000000, mode, true, dir, "million");
-      // The exponent k of t ~ N^k between 100,000 and 1,000,000 rows.
+      const Measured m = Train(1000000, mode, true, dir, "million", mode == velk::kVelk1 ? kMillionRuns : 1);
+      // The exponent k of t ~ N^k between 100,000 and 1,000,000 rows, from
+      // the best runs: a single run of a fraction of a second moves with
+      // the host far more than a longer one.
       const double exponent = std::log10(m.seconds / at100k[mode]);
-      std::printf("%-7s %12.2f %10s %12.0f %10s %7.2f%s\n", Mode(mode), m.seconds, mode == velk::kVelk1 ? "60" : "600",
-                  m.peakMiB, mode == velk::kVelk1 ? "2048" : "-", exponent,
-                  mode == velk::kVelk1 ? " (target <= 1.3)" : "");
+      std::printf("%-7s %12.2f %10s %12.0f %10s %7.2f%-17s %.2f\n", Mode(mode), m.first,
+                  mode == velk::kVelk1 ? "60" : "600", m.peakMiB, mode == velk::kVelk1 ? "2048" : "-", exponent,
+                  mode == velk::kVelk1 ? " (target <= 1.3)" : "", m.seconds);
       if (!m.ok) std::printf("  the 1000000-row %s training failed\n", Mode(mode));
     }
   }
