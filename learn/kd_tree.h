@@ -1054,11 +1054,15 @@ class KdTree {
     if (!BoxCodeLimits(node, p, r, limits)) return;
     std::uint64_t codes[kMaxChunks];
     CodeQuery(node, p, codes);
-    const std::uint32_t size = nd.end - nd.begin;
-    for (std::uint32_t first = 0; first < size; first += kCodeRows) {
+    // A row within every feature's limit has a byte sum within the limits'
+    // sum of the point's.
+    std::uint32_t from = 0;
+    std::uint32_t to = 0;
+    SumBlocks(node, CodeSum(codes), CodeSum(limits), from, to);
+    for (std::uint32_t first = from; first < to; first += kCodeRows) {
       for (std::uint32_t pass = BoxCodesMayPass(nd, first, codes, limits); pass != 0; pass &= pass - 1) {
         const std::uint32_t k = first + static_cast<std::uint32_t>(std::countr_zero(pass));
-        if (k >= size) break;
+        if (k >= to) break;
         if (RowInBox<T>(nd, k, p, r)) visit(ids_[nd.begin + k]);
       }
     }
