@@ -307,6 +307,7 @@ void KdTree::PrepareNode(std::uint32_t node, const InstanceTable& table, const s
   }
   CodeLeaf(node);
   SortLeafByCodeSum(node);
+  QuadLeaf(node);
 }
 
 void KdTree::CodeLeaf(std::uint32_t node) {
@@ -369,12 +370,16 @@ void KdTree::SortLeafByCodeSum(std::uint32_t node) {
     blockSums[first / kLanes * 2] = sums[sorted[first]];
     blockSums[first / kLanes * 2 + 1] = sums[sorted[std::min(size, first + kLanes) - 1]];
   }
-  if (narrow()) {
-    const float* values = narrow_.data() + std::size_t{nd.begin} * n_;
-    float* quads = quads_.data() + std::size_t{blockStart_[node]} * kLanes * n_;
-    for (std::uint32_t k = 0; k < size; ++k) {
-      for (std::uint32_t f = 0; f < n_; ++f) quads[(std::size_t{k / 4} * n_ + f) * 4 + k % 4] = values[std::size_t{f} * size + k];
-    }
+}
+
+void KdTree::QuadLeaf(std::uint32_t node) {
+  if (!narrow() || !(codeStep_[node] > 0)) return;
+  const Node& nd = nodes_[node];
+  const std::uint32_t size = nd.end - nd.begin;
+  const float* values = narrow_.data() + std::size_t{nd.begin} * n_;
+  float* quads = quads_.data() + std::size_t{blockStart_[node]} * kLanes * n_;
+  for (std::uint32_t k = 0; k < size; ++k) {
+    for (std::uint32_t f = 0; f < n_; ++f) quads[(std::size_t{k / 4} * n_ + f) * 4 + k % 4] = values[std::size_t{f} * size + k];
   }
 }
 

@@ -484,12 +484,16 @@ class KdTree {
     return std::min(std::min(least[0], least[1]), std::min(least[2], least[3]));
   }
 
+  // The four rows from `first` (a multiple of 4) of leaf `node` in quads_.
+  const float* Quad(std::uint32_t node, std::uint32_t first) const {
+    return quads_.data() + (std::size_t{blockStart_[node]} * kLanes + first) * n_;
+  }
   // LeafSums of the four rows from `first` (a multiple of 4) of leaf `node`
   // of a tree of floats, read from quads_: the same steps, from one place in
   // memory instead of one per feature.
   template <class Measure>
   [[gnu::always_inline]] void QuadSums(std::uint32_t node, std::uint32_t first, const double* p, float* sums) const {
-    const float* x = quads_.data() + (std::size_t{blockStart_[node]} * kLanes + first) * n_;
+    const float* x = Quad(node, first);
     Lanes acc = Lanes{} + Measure::Start();
     for (std::uint32_t f = 0; f < n_; ++f) {
       FloatLanes loaded;
@@ -956,7 +960,7 @@ class KdTree {
   [[gnu::target("avx2")]] void CodedWithinWaiting(std::uint32_t node, const double* p, float limit,
                                                   WaitingGroups& waiting, const Visit& visit) const {
     CodedGroups<Measure>(node, p, limit, [&](std::uint32_t first) {
-      const char* rows = reinterpret_cast<const char*>(quads_.data() + (std::size_t{blockStart_[node]} * kLanes + first) * n_);
+      const char* rows = reinterpret_cast<const char*>(Quad(node, first));
       for (std::size_t at = 0; at < std::size_t{n_} * 4 * sizeof(float); at += 64) _mm_prefetch(rows + at, _MM_HINT_T0);
       _mm_prefetch(reinterpret_cast<const char*>(ids_.data() + nodes_[node].begin + first), _MM_HINT_T0);
       waiting.node[waiting.count] = node;
@@ -1074,6 +1078,8 @@ class KdTree {
   // the order they stood), their values, codes and ids with them, and keeps
   // each block's lowest and highest sum in blockSums_.
   void SortLeafByCodeSum(std::uint32_t node);
+  // Copies coded leaf `node` of a tree of floats into quads_, in its order.
+  void QuadLeaf(std::uint32_t node);
 
   // The loops compiled for the 256-bit vector unit. No fused multiply-add
   // is enabled, so every operation rounds as in the portable code.
