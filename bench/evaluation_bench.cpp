@@ -1,8 +1,10 @@
 // The independent trainings of an evaluation on one thread and on all: a
 // stratified 10-fold cross-validation and a full random test (sizes 10 % to
 // 90 % in steps of 10, 5 runs each) of a real data set. Prints the seconds
-// (best of three) and the speed-up beside the hardware threads; the target
-// is a speed-up of at least 0.6 × the hardware threads. Then the disk's
+// (best of five, the one-thread and all-thread runs taking turns) and the
+// speed-up beside the hardware threads; the target is a speed-up of at least
+// 0.6 × the hardware threads. Beside them, the machine's ceiling: trainings of
+// the data set on one thread, and as many on every thread at once. Then the disk's
 // share: what putting as many files in place as a 10-fold cross-validation
 // writes costs in the same folder, one after another and side by side, with
 // nothing else to do.
@@ -14,41 +16,72 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 
 #include "bench/bench_data.h"
+#include "bench/thread_scaling.h"
 #include "experiments/cross_validation.h"
 #include "experiments/files_side_by_side.h"
 #include "experiments/random_testing.h"
 #include "learn/parallel.h"
+#include "learn/training.h"
 #include "store/atomic_file.h"
+#include "store/named_instances.h"
 #include "store/workbench.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+constexpr int kRounds = 5;
+
+void Check(const velk::Status& status) {
+  if (!status.ok()) {
+    std::fprintf(stderr, "%s\n", status.message().text.c_str());
+    std::exit(1);
+  }
+}
+
 // Best of three runs of `run` with the training threads set to `threads`.
 double Seconds(unsigned threads, const std::function<velk::Status(unsigned)>& run) {
   double best = 1e300;
   for (int k = 0; k < 3; ++k) {
     const auto start = std::chrono::steady_clock::now();
-    const velk::Status status = run(threads);
+    Check(run(threads));
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    if (!status.ok()) {
-      std::fprintf(stderr, "%s\n", status.message().text.c_str());
-      std::exit(1);
-    }
     best = std::min(best, elapsed.count());
   }
   return best;
 }
 
-void Report(const char* what, unsigned hardware, double one, double all) {
-  const double speedUp = one / all;
-  std::printf("%-40s 1 thread %8.3f s   %2u threads %8.3f s   speed-up %5.2f = %.2f x threads (target 0.60)\n",
-              what, one, hardware, all, speedUp, speedUp / hardware);
+// `run` on one thread and on all, taking turns; a failure ends the bench.
+velk::bench::OneAgainstAll OneAndAll(const std::function<velk::Status(unsigned)>& run) {
+  const auto on = [&](unsigned threads) {
+    return [&run, threads] {
+      Check(run(threads));
+      return true;
+    };
+  };
+  return velk::bench::AlternateBest(kRounds, on(1), on(0));
+}
+
+void Report(const char* what, unsigned hardware, const velk::bench::OneAgainstAll& runs) {
+  const double speedUp = runs.one / runs.all;
+  std::printf("%-40s 1 thread %8.4f s   %2u threads %8.4f s   speed-up %5.2f = %.2f x threads (target 0.60)\n",
+              what, runs.one, hardware, runs.all, speedUp, speedUp / hardware);
+}
+
+// The data set trained on one thread, its log kept in memory: the piece of
+// work the machine's ceiling is measured with.
+void TrainOnce(const velk::Workbench& loaded) {
+  velk::Workbench wb;
+  wb.settings = loaded.settings;
+  wb.table = loaded.table;
+  wb.training.threads = 1;
+  std::ostringstream log;
+  Check(velk::RunTraining(wb, log, "training log"));
 }
 
 // Best of three: `count` files of `bytes` bytes each replaced in `folder`
@@ -103,8 +136,15 @@ int main(int argc, char** argv) {
     return velk::RandomTest(wb, data, (folder / "random").string());
   };
   std::printf("%s, %u hardware threads\n", name.c_str(), hardware);
-  Report("10-fold cross-validation", hardware, Seconds(1, crossValidation), Seconds(0, crossValidation));
-  Report("random test (10..90 %, 5 runs, 45 runs)", hardware, Seconds(1, randomTest), Seconds(0, randomTest));
+  Report("10-fold cross-validation", hardware, OneAndAll(crossValidation));
+  Report("random test (10..90 %, 5 runs, 45 runs)", hardware, OneAndAll(randomTest));
+  velk::Workbench loaded;
+  Check(velk::CreateDataSet(loaded, data));
+  const velk::bench::Ceiling ceiling =
+      velk::bench::MachineCeiling(hardware, 10, kRounds, [&](unsigned) { TrainOnce(loaded); });
+  std::printf("%-40s 1 thread %8.4f s   %2u threads %8.4f s   speed-up %5.2f = %.2f x threads (the ceiling)\n",
+              "ceiling: 10 trainings a thread", ceiling.alone, hardware, ceiling.together,
+              ceiling.speedUp, ceiling.speedUp / hardware);
   // A 10-fold run writes a training log and a report per fold and four
   // files of its own.
   constexpr std::size_t kFiles = 24;
