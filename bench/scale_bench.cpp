@@ -6,14 +6,18 @@
 // child process of its own, so each peak memory figure is that run's alone.
 // The test and train + test run kRuns times in their child, as scikit-learn's
 // do in theirs: the first run (a fresh session's) and the best are printed.
+// The test's one-thread and all-thread runs take turns in one child, beside
+// the machine's ceiling for the same work (bench/thread_scaling.h).
 //   scale_bench [--without-million]
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +27,8 @@
 #include <vector>
 
 #include "bench/bench_data.h"
+#include "bench/thread_scaling.h"
+#include "learn/classification.h"
 #include "learn/accuracy_check.h"
 #include "learn/available_cpus.h"
 #include "learn/neighbourhood_radii.h"
@@ -80,32 +86,41 @@ struct Measured {
   double peakMiB = 0.0;
 };
 
-// Runs job() in a child process; job returns its Runs.
-template <class Job>
-Measured InChild(const Job& job) {
+// Runs job() in a child process; the child sends back what job returns (a
+// plain value) and the parent gets it with the child's peak resident memory.
+// False when the child failed.
+template <class Value, class Job>
+bool FromChild(const Job& job, Value& value, double& peakMiB) {
   int channel[2];
-  if (pipe(channel) != 0) return {};
+  if (pipe(channel) != 0) return false;
   std::fflush(stdout);
   const pid_t pid = fork();
-  if (pid < 0) return {};
+  if (pid < 0) return false;
   if (pid == 0) {
     close(channel[0]);
-    const Runs runs = job();
-    [[maybe_unused]] const ssize_t written = write(channel[1], &runs, sizeof runs);
+    const Value result = job();
+    [[maybe_unused]] const ssize_t written = write(channel[1], &result, sizeof result);
     _exit(0);
   }
   close(channel[1]);
-  Measured m;
-  Runs runs;
-  const bool got = read(channel[0], &runs, sizeof runs) == static_cast<ssize_t>(sizeof runs);
+  const bool got = read(channel[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value);
   close(channel[0]);
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
-  m.ok = got && runs.first >= 0 && runs.best >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  return got && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Runs job() in a child process; job returns its Runs.
+template <class Job>
+Measured InChild(const Job& job) {
+  Measured m;
+  Runs runs;
+  const bool got = FromChild(job, runs, m.peakMiB);
+  m.ok = got && runs.first >= 0 && runs.best >= 0;
   m.first = runs.first;
   m.seconds = runs.best;
-  m.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
   return m;
 }
 
@@ -154,22 +169,53 @@ Measured TrainAndTest(std::uint32_t rows, const std::string& dir, unsigned threa
   });
 }
 
-// The test alone over `rows` kept rows (VELK-1 radii, nothing removed);
-// kRuns runs, each replacing the report of the one before.
-Measured TestKept(std::uint32_t rows, const std::string& dir, unsigned threads) {
-  return InChild([&] {
-    velk::Workbench wb;
-    FillClusters(wb, rows, velk::kVelk1);
-    velk::ComputeScalarRadii(wb);
-    wb.training.threads = threads;
-    Runs runs;
-    for (int run = 0; run < kRuns; ++run) {
-      const auto start = Clock::now();
-      if (!velk::TestInstances(wb, dir + "/test", dir + "/kept" + std::to_string(threads)).ok()) return Runs{};
-      runs.Add(Seconds(start));
-    }
-    return runs;
-  });
+// The test alone over `rows` kept rows (VELK-1 radii, nothing removed), on
+// one thread and on `threads`, taking turns (bench/thread_scaling.h), at
+// least kRuns runs of each, each replacing the report of the one before;
+// then the machine's ceiling for the same work, the examples classified
+// without the report. All in one child.
+struct ClassificationRuns {
+  Runs one;
+  Runs all;
+  velk::bench::Ceiling ceiling;
+};
+ClassificationRuns TestKept(std::uint32_t rows, const std::string& dir, unsigned threads) {
+  ClassificationRuns runs;
+  double peakMiB = 0.0;
+  const bool ok = FromChild(
+      [&] {
+        velk::Workbench wb;
+        FillClusters(wb, rows, velk::kVelk1);
+        velk::ComputeScalarRadii(wb);
+        ClassificationRuns measured;
+        bool passed = true;
+        const auto test = [&](unsigned t, Runs& into) {
+          return [&wb, &dir, &into, &passed, t] {
+            wb.training.threads = t;
+            const auto start = Clock::now();
+            passed = velk::TestInstances(wb, dir + "/test", dir + "/kept" + std::to_string(t)).ok();
+            into.Add(Seconds(start));
+            return passed;
+          };
+        };
+        velk::bench::AlternateBest(kRuns, test(1, measured.one), test(threads, measured.all));
+        if (!passed) return ClassificationRuns{};
+        velk::Workbench examples;
+        FillClusters(examples, kExamples, velk::kVelk1, 4242);
+        std::atomic<std::uint32_t> next{0};
+        measured.ceiling = velk::bench::MachineCeiling(threads, 10, kRuns, [&](unsigned) {
+          // A tenth of the examples a unit, each unit the next tenth.
+          const std::uint32_t first = next.fetch_add(kExamples / 10) % kExamples;
+          std::uint32_t found = 0;
+          for (std::uint32_t e = first; e < first + kExamples / 10; ++e) {
+            found += velk::ClassifyExample(wb, examples.table.inputs(e)).has_value() ? 1 : 0;
+          }
+          if (found > kExamples) std::abort();
+        });
+        return measured;
+      },
+      runs, peakMiB);
+  return ok ? runs : ClassificationRuns{};
 }
 
 void WriteTestFiles(const std::string& dir, std::uint32_t trainRows) {
@@ -290,21 +336,27 @@ int main(int argc, char** argv) {
 
   std::printf("\nclassification of %u examples (VELK-1), the test run over the kept rows\n", kExamples);
   WriteTestFiles(dir, 100000);
-  const Measured one = TestKept(50000, dir, 1);
-  const Measured all = TestKept(50000, dir, threads);
-  const bool sameReports = ReadText(dir + "/kept1.out") == ReadText(dir + "/kept" + std::to_string(threads) + ".out");
+  const ClassificationRuns test = TestKept(50000, dir, threads);
+  const Runs& one = test.one;
+  const Runs& all = test.all;
+  const bool sameReports = one.best >= 0 && all.best >= 0 &&
+                           ReadText(dir + "/kept1.out") == ReadText(dir + "/kept" + std::to_string(threads) + ".out");
   allIdentical = allIdentical && sameReports;
   const ScikitFigures sklearn50k = ScikitLearn(dir + "/train50000.csv", dir + "/test.csv");
-  std::printf("50000 kept rows, %d runs; reports identical %s; speed-up target %.1f\n", kRuns,
-              sameReports ? "yes" : "NO", 0.6 * threads);
+  std::printf("50000 kept rows, %d runs or more, one thread and all taking turns; reports identical %s; "
+              "speed-up target %.1f\n",
+              kRuns, sameReports ? "yes" : "NO", 0.6 * threads);
   std::printf("  first run: 1 thread %.4f s, %u threads %.4f s: speed-up %.1f\n", one.first, threads, all.first,
               one.first / all.first);
-  std::printf("  best run:  1 thread %.4f s, %u threads %.4f s: speed-up %.1f\n", one.seconds, threads, all.seconds,
-              one.seconds / all.seconds);
+  std::printf("  best run:  1 thread %.4f s, %u threads %.4f s: speed-up %.1f\n", one.best, threads, all.best,
+              one.best / all.best);
+  std::printf("  the machine's ceiling (the examples classified, 10 tenths a thread): 1 thread %.4f s, %u threads "
+              "%.4f s: speed-up %.1f\n",
+              test.ceiling.alone, threads, test.ceiling.together, test.ceiling.speedUp);
   if (sklearn50k.predict.best >= 0) {
     std::printf("scikit-learn brute 1-NN predict, all cores: first %.4f s, best %.4f s; ours / theirs %.2f, %.2f (target <= 1)\n",
                 sklearn50k.predict.first, sklearn50k.predict.best, all.first / sklearn50k.predict.first,
-                all.seconds / sklearn50k.predict.best);
+                all.best / sklearn50k.predict.best);
   } else {
     std::printf("scikit-learn not found (scripts/setup.sh --bench installs it)\n");
   }
