@@ -1,10 +1,11 @@
 // The independent trainings of an evaluation on one thread and on all: a
 // stratified 10-fold cross-validation and a full random test (sizes 10 % to
-// 90 % in steps of 10, 5 runs each) of a real data set. Prints the seconds
-// (best of five, the one-thread and all-thread runs taking turns) and the
-// speed-up beside the hardware threads; the target is a speed-up of at least
-// 0.6 × the hardware threads. Beside them, the machine's ceiling: trainings of
-// the data set on one thread, and as many on every thread at once. Then the disk's
+// 90 % in steps of 10, 5 runs each) of a real data set, and the machine's
+// ceiling: trainings of the data set on one thread, and as many on every
+// thread at once. Every run takes its turn in each round, a round on each
+// processor (bench/thread_scaling.h); the best seconds are printed with the
+// speed-up beside the hardware threads (the target: at least 0.6 × the
+// hardware threads). Then the disk's
 // share: what putting as many files in place as a 10-fold cross-validation
 // writes costs in the same folder, one after another and side by side, with
 // nothing else to do.
@@ -56,21 +57,21 @@ double Seconds(unsigned threads, const std::function<velk::Status(unsigned)>& ru
   return best;
 }
 
-// `run` on one thread and on all, taking turns; a failure ends the bench.
-velk::bench::OneAgainstAll OneAndAll(const std::function<velk::Status(unsigned)>& run) {
-  const auto on = [&](unsigned threads) {
-    return [&run, threads] {
-      Check(run(threads));
-      return true;
-    };
-  };
-  return velk::bench::AlternateBest(kRounds, on(1), on(0));
+// `run` with the training threads set to `threads` (0: all) as a turn; a
+// failure ends the bench.
+velk::bench::Turn On(unsigned threads, const std::function<velk::Status(unsigned)>& run) {
+  return {[run, threads] {
+            Check(run(threads));
+            return true;
+          },
+          threads == 1};
 }
 
-void Report(const char* what, unsigned hardware, const velk::bench::OneAgainstAll& runs) {
-  const double speedUp = runs.one / runs.all;
-  std::printf("%-40s 1 thread %8.4f s   %2u threads %8.4f s   speed-up %5.2f = %.2f x threads (target 0.60)\n",
-              what, runs.one, hardware, runs.all, speedUp, speedUp / hardware);
+void Report(const char* what, unsigned hardware, const velk::bench::Timing& one, const velk::bench::Timing& all,
+            const char* target) {
+  const double speedUp = one.best / all.best;
+  std::printf("%-40s 1 thread %8.4f s   %2u threads %8.4f s   speed-up %5.2f = %.2f x threads (%s)\n", what,
+              one.best, hardware, all.best, speedUp, speedUp / hardware, target);
 }
 
 // The data set trained on one thread, its log kept in memory: the piece of
@@ -135,16 +136,26 @@ int main(int argc, char** argv) {
     wb.settings.MAX_RUNS = 5;
     return velk::RandomTest(wb, data, (folder / "random").string());
   };
-  std::printf("%s, %u hardware threads\n", name.c_str(), hardware);
-  Report("10-fold cross-validation", hardware, OneAndAll(crossValidation));
-  Report("random test (10..90 %, 5 runs, 45 runs)", hardware, OneAndAll(randomTest));
   velk::Workbench loaded;
   Check(velk::CreateDataSet(loaded, data));
-  const velk::bench::Ceiling ceiling =
-      velk::bench::MachineCeiling(hardware, 10, kRounds, [&](unsigned) { TrainOnce(loaded); });
+  // Every run of a round in turn, the round once on each processor.
+  std::vector<velk::bench::Turn> turns = {On(1, crossValidation), On(0, crossValidation), On(1, randomTest),
+                                          On(0, randomTest)};
+  for (velk::bench::Turn& turn : velk::bench::CeilingTurns(hardware, 10, [&](unsigned) { TrainOnce(loaded); })) {
+    turns.push_back(std::move(turn));
+  }
+  bool ok = false;
+  const std::vector<velk::bench::Timing> t = velk::bench::InTurns(kRounds, turns, ok);
+  if (!ok) return 1;
+  std::printf("%s, %u hardware threads; best of %zu rounds, every run of a round in turn\n", name.c_str(), hardware,
+              std::max<std::size_t>(kRounds, velk::bench::AllowedCpus().size()));
+  Report("10-fold cross-validation", hardware, t[0], t[1], "target 0.60");
+  Report("random test (10..90 %, 5 runs, 45 runs)", hardware, t[2], t[3], "target 0.60");
+  const double ceiling = velk::bench::CeilingSpeedUp(hardware, t[4], t[5]);
   std::printf("%-40s 1 thread %8.4f s   %2u threads %8.4f s   speed-up %5.2f = %.2f x threads (the ceiling)\n",
-              "ceiling: 10 trainings a thread", ceiling.alone, hardware, ceiling.together,
-              ceiling.speedUp, ceiling.speedUp / hardware);
+              "ceiling: trainings, 10 a thread", t[4].best, hardware, t[5].best, ceiling, ceiling / hardware);
+  std::printf("(the ceiling's one-thread runs, one on each processor: fastest %.4f s, slowest %.4f s)\n",
+              t[4].best, t[4].worst);
   // A 10-fold run writes a training log and a report per fold and four
   // files of its own.
   constexpr std::size_t kFiles = 24;

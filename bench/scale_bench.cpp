@@ -170,14 +170,16 @@ Measured TrainAndTest(std::uint32_t rows, const std::string& dir, unsigned threa
 }
 
 // The test alone over `rows` kept rows (VELK-1 radii, nothing removed), on
-// one thread and on `threads`, taking turns (bench/thread_scaling.h), at
-// least kRuns runs of each, each replacing the report of the one before;
-// then the machine's ceiling for the same work, the examples classified
-// without the report. All in one child.
+// one thread and on `threads`, taking turns (bench/thread_scaling.h) with
+// the machine's ceiling for the same work (the examples classified without
+// the report), at least kRuns rounds, each test replacing the report of the
+// one before. All in one child.
 struct ClassificationRuns {
   Runs one;
   Runs all;
-  velk::bench::Ceiling ceiling;
+  double ceiling = 0.0;  // the speed-up
+  double ceilingAlone = 0.0;
+  double ceilingTogether = 0.0;
 };
 ClassificationRuns TestKept(std::uint32_t rows, const std::string& dir, unsigned threads) {
   ClassificationRuns runs;
@@ -188,30 +190,38 @@ ClassificationRuns TestKept(std::uint32_t rows, const std::string& dir, unsigned
         FillClusters(wb, rows, velk::kVelk1);
         velk::ComputeScalarRadii(wb);
         ClassificationRuns measured;
-        bool passed = true;
         const auto test = [&](unsigned t, Runs& into) {
-          return [&wb, &dir, &into, &passed, t] {
-            wb.training.threads = t;
-            const auto start = Clock::now();
-            passed = velk::TestInstances(wb, dir + "/test", dir + "/kept" + std::to_string(t)).ok();
-            into.Add(Seconds(start));
-            return passed;
-          };
+          return velk::bench::Turn{[&wb, &dir, &into, t] {
+                                     wb.training.threads = t;
+                                     const auto start = Clock::now();
+                                     const bool passed =
+                                         velk::TestInstances(wb, dir + "/test", dir + "/kept" + std::to_string(t)).ok();
+                                     into.Add(Seconds(start));
+                                     return passed;
+                                   },
+                                   t == 1};
         };
-        velk::bench::AlternateBest(kRuns, test(1, measured.one), test(threads, measured.all));
-        if (!passed) return ClassificationRuns{};
         velk::Workbench examples;
         FillClusters(examples, kExamples, velk::kVelk1, 4242);
         std::atomic<std::uint32_t> next{0};
-        measured.ceiling = velk::bench::MachineCeiling(threads, 10, kRuns, [&](unsigned) {
-          // A tenth of the examples a unit, each unit the next tenth.
-          const std::uint32_t first = next.fetch_add(kExamples / 10) % kExamples;
-          std::uint32_t found = 0;
-          for (std::uint32_t e = first; e < first + kExamples / 10; ++e) {
-            found += velk::ClassifyExample(wb, examples.table.inputs(e)).has_value() ? 1 : 0;
-          }
-          if (found > kExamples) std::abort();
-        });
+        std::vector<velk::bench::Turn> turns = {test(1, measured.one), test(threads, measured.all)};
+        for (velk::bench::Turn& turn : velk::bench::CeilingTurns(threads, 10, [&](unsigned) {
+               // A tenth of the examples a unit, each unit the next tenth.
+               const std::uint32_t first = next.fetch_add(kExamples / 10) % kExamples;
+               std::uint32_t found = 0;
+               for (std::uint32_t e = first; e < first + kExamples / 10; ++e) {
+                 found += velk::ClassifyExample(wb, examples.table.inputs(e)).has_value() ? 1 : 0;
+               }
+               if (found > kExamples) std::abort();
+             })) {
+          turns.push_back(std::move(turn));
+        }
+        bool passed = false;
+        const std::vector<velk::bench::Timing> timings = velk::bench::InTurns(kRuns, turns, passed);
+        if (!passed) return ClassificationRuns{};
+        measured.ceiling = velk::bench::CeilingSpeedUp(threads, timings[2], timings[3]);
+        measured.ceilingAlone = timings[2].best;
+        measured.ceilingTogether = timings[3].best;
         return measured;
       },
       runs, peakMiB);
@@ -343,7 +353,7 @@ int main(int argc, char** argv) {
                            ReadText(dir + "/kept1.out") == ReadText(dir + "/kept" + std::to_string(threads) + ".out");
   allIdentical = allIdentical && sameReports;
   const ScikitFigures sklearn50k = ScikitLearn(dir + "/train50000.csv", dir + "/test.csv");
-  std::printf("50000 kept rows, %d runs or more, one thread and all taking turns; reports identical %s; "
+  std::printf("50000 kept rows, %d rounds or more, every run in turn; reports identical %s; "
               "speed-up target %.1f\n",
               kRuns, sameReports ? "yes" : "NO", 0.6 * threads);
   std::printf("  first run: 1 thread %.4f s, %u threads %.4f s: speed-up %.1f\n", one.first, threads, all.first,
@@ -352,7 +362,7 @@ int main(int argc, char** argv) {
               one.best / all.best);
   std::printf("  the machine's ceiling (the examples classified, 10 tenths a thread): 1 thread %.4f s, %u threads "
               "%.4f s: speed-up %.1f\n",
-              test.ceiling.alone, threads, test.ceiling.together, test.ceiling.speedUp);
+              test.ceilingAlone, threads, test.ceilingTogether, test.ceiling);
   if (sklearn50k.predict.best >= 0) {
     std::printf("scikit-learn brute 1-NN predict, all cores: first %.4f s, best %.4f s; ours / theirs %.2f, %.2f (target <= 1)\n",
                 sklearn50k.predict.first, sklearn50k.predict.best, all.first / sklearn50k.predict.first,

@@ -1,12 +1,12 @@
 // One thread against all, measured so that both meet the same machine: the
-// runs alternate, so a host that speeds up or slows down between them moves
-// both, and the one-thread runs go round every processor the process may
-// use, so that the best of them is the fastest processor's, wherever the
-// system would have put the thread. Also the machine's own ceiling for
-// independent work, a piece of work repeated on one thread against the same
-// on every thread at once. On a virtual machine whose processors do not all
-// run at one speed the ceiling lies well below the thread count, and no
-// speed-up of the same work can pass it.
+// runs take turns, so a host that speeds up or slows down between them moves
+// all of them, and the one-thread runs go round every processor the process
+// may use, so that the best of them is the fastest processor's, wherever the
+// system would have put the thread. Beside them, the machine's own ceiling
+// for independent work: a piece of work repeated on one thread against as
+// much of it on every thread at once. On a virtual machine whose processors
+// do not all run at one speed the ceiling lies well below the thread count,
+// and no speed-up of work of the same kind can pass it by much.
 #pragma once
 
 #include <pthread.h>
@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -57,81 +58,78 @@ class PinnedTo {
   bool pinned_ = false;
 };
 
-/// The best seconds of each side.
-struct OneAgainstAll {
-  double one = 1e300;
-  double all = 1e300;
+/// A run that takes turns with others: false when it failed. One that runs
+/// `alone` starts no thread; it is pinned to a processor of its round.
+struct Turn {
+  std::function<bool()> run;
+  bool alone = false;
 };
 
-/// Runs one() and all() alternately, `rounds` times each or once on each
-/// allowed processor if there are more, and keeps the best of each; one()
-/// runs on the k-th processor alone in round k. Either returning false stops
-/// the rounds (the result is then not to be trusted, and the caller reports
-/// the failure). one() must start no thread.
-inline OneAgainstAll AlternateBest(int rounds, const std::function<bool()>& one, const std::function<bool()>& all) {
+/// The fastest and the slowest of a turn's runs, in seconds.
+struct Timing {
+  double best = 1e300;
+  double worst = 0.0;
+};
+
+/// Runs the turns one after another, `rounds` times, or once on each allowed
+/// processor if there are more (the runs `alone` on the k-th processor in
+/// round k); a failed run ends the rounds, and `ok` tells the caller.
+inline std::vector<Timing> InTurns(int rounds, const std::vector<Turn>& turns, bool& ok) {
   const std::vector<int> cpus = AllowedCpus();
   rounds = std::max(rounds, static_cast<int>(cpus.size()));
-  OneAgainstAll best;
-  const auto timed = [](const std::function<bool()>& run, double& into) {
-    const auto start = std::chrono::steady_clock::now();
-    const bool ok = run();
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    into = std::min(into, elapsed.count());
-    return ok;
-  };
-  for (int k = 0; k < rounds; ++k) {
-    bool ok = false;
-    if (cpus.empty()) {
-      ok = timed(one, best.one);
-    } else {
-      const PinnedTo pinned(cpus[static_cast<std::size_t>(k) % cpus.size()]);
-      ok = timed(one, best.one);
+  std::vector<Timing> timings(turns.size());
+  ok = true;
+  for (int k = 0; k < rounds && ok; ++k) {
+    for (std::size_t t = 0; t < turns.size() && ok; ++t) {
+      std::optional<PinnedTo> pinned;
+      if (turns[t].alone && !cpus.empty()) pinned.emplace(cpus[static_cast<std::size_t>(k) % cpus.size()]);
+      const auto start = std::chrono::steady_clock::now();
+      ok = turns[t].run();
+      const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+      timings[t].best = std::min(timings[t].best, elapsed.count());
+      timings[t].worst = std::max(timings[t].worst, elapsed.count());
     }
-    if (!ok || !timed(all, best.all)) break;
   }
-  return best;
+  return timings;
 }
 
-/// The machine's ceiling for work that shares nothing: `units` calls of
-/// work(thread) on one thread, against threads × units calls taken one by
-/// one from a shared count by `threads` threads started together, so that
-/// faster processors take more of them, as the jobs of an evaluation do.
-/// Best of `rounds` each, alternating. speedUp = threads × alone / together:
-/// no speed-up of the same work on `threads` threads can pass it.
-struct Ceiling {
-  double alone = 0.0;
-  double together = 0.0;
-  double speedUp = 0.0;
-};
-
-inline Ceiling MachineCeiling(unsigned threads, int units, int rounds,
-                              const std::function<void(unsigned thread)>& work) {
+/// The two turns of the machine's ceiling for work that shares nothing:
+/// `units` calls of work(0) on one thread, against threads × units calls
+/// taken one by one from a shared count by `threads` threads started
+/// together, so that faster processors take more of them, as the jobs of an
+/// evaluation do.
+inline std::vector<Turn> CeilingTurns(unsigned threads, int units, const std::function<void(unsigned thread)>& work) {
   threads = std::max(1u, threads);
-  const auto together = [&] {
-    const auto total = static_cast<std::size_t>(threads) * static_cast<std::size_t>(units);
-    std::atomic<std::size_t> next{0};
-    std::atomic<unsigned> ready{0};
-    std::vector<std::thread> running;
-    running.reserve(threads);
-    for (unsigned t = 0; t < threads; ++t) {
-      running.emplace_back([&, t] {
-        // The units are taken once all the threads exist.
-        ready.fetch_add(1);
-        while (ready.load() < threads) std::this_thread::yield();
-        while (next.fetch_add(1) < total) work(t);
-      });
-    }
-    for (std::thread& t : running) t.join();
-    return true;
-  };
-  const OneAgainstAll best = AlternateBest(
-      rounds,
-      [&] {
-        for (int k = 0; k < units; ++k) work(0);
-        return true;
-      },
-      together);
-  return Ceiling{best.one, best.all, threads * best.one / best.all};
+  Turn alone{[units, work] {
+               for (int k = 0; k < units; ++k) work(0);
+               return true;
+             },
+             true};
+  Turn together{[threads, units, work] {
+                  const auto total = static_cast<std::size_t>(threads) * static_cast<std::size_t>(units);
+                  std::atomic<std::size_t> next{0};
+                  std::atomic<unsigned> ready{0};
+                  std::vector<std::thread> running;
+                  running.reserve(threads);
+                  for (unsigned t = 0; t < threads; ++t) {
+                    running.emplace_back([&, t] {
+                      // The units are taken once all the threads exist.
+                      ready.fetch_add(1);
+                      while (ready.load() < threads) std::this_thread::yield();
+                      while (next.fetch_add(1) < total) work(t);
+                    });
+                  }
+                  for (std::thread& t : running) t.join();
+                  return true;
+                },
+                false};
+  return {alone, together};
+}
+
+/// threads × alone / together: no speed-up of the same work on `threads`
+/// threads can pass it.
+inline double CeilingSpeedUp(unsigned threads, const Timing& alone, const Timing& together) {
+  return std::max(1u, threads) * alone.best / together.best;
 }
 
 }  // namespace velk::bench
