@@ -17,7 +17,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -204,15 +203,17 @@ ClassificationRuns TestKept(std::uint32_t rows, const std::string& dir, unsigned
         velk::Workbench examples;
         FillClusters(examples, kExamples, velk::kVelk1, 4242);
         std::atomic<std::uint32_t> next{0};
+        std::atomic<std::uint64_t> classified{0};  // keeps the classifications from being left out
         std::vector<velk::bench::Turn> turns = {test(1, measured.one), test(threads, measured.all)};
         for (velk::bench::Turn& turn : velk::bench::CeilingTurns(threads, 10, [&](unsigned) {
                // A tenth of the examples a unit, each unit the next tenth.
-               const std::uint32_t first = next.fetch_add(kExamples / 10) % kExamples;
-               std::uint32_t found = 0;
-               for (std::uint32_t e = first; e < first + kExamples / 10; ++e) {
+               constexpr std::uint32_t kTenth = kExamples / 10;
+               const std::uint32_t first = next.fetch_add(1) % 10 * kTenth;
+               std::uint64_t found = 0;
+               for (std::uint32_t e = first; e < first + kTenth; ++e) {
                  found += velk::ClassifyExample(wb, examples.table.inputs(e)).has_value() ? 1 : 0;
                }
-               if (found > kExamples) std::abort();
+               classified.fetch_add(found, std::memory_order_relaxed);
              })) {
           turns.push_back(std::move(turn));
         }
