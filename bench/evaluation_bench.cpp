@@ -68,10 +68,9 @@ velk::bench::Turn On(unsigned threads, const std::function<velk::Status(unsigned
 }
 
 void Report(const char* what, unsigned hardware, const velk::bench::Timing& one, const velk::bench::Timing& all,
-            const char* target) {
-  const double speedUp = one.best / all.best;
+            double speedUp, const char* note) {
   std::printf("%-40s 1 thread %8.4f s   %2u threads %8.4f s   speed-up %5.2f = %.2f x threads (%s)\n", what,
-              one.best, hardware, all.best, speedUp, speedUp / hardware, target);
+              one.best, hardware, all.best, speedUp, speedUp / hardware, note);
 }
 
 // The data set trained on one thread, its log kept in memory: the piece of
@@ -147,13 +146,12 @@ int main(int argc, char** argv) {
   bool ok = false;
   const std::vector<velk::bench::Timing> t = velk::bench::InTurns(kRounds, turns, ok);
   if (!ok) return 1;
-  std::printf("%s, %u hardware threads; best of %zu rounds, every run of a round in turn\n", name.c_str(), hardware,
-              std::max<std::size_t>(kRounds, velk::bench::AllowedCpus().size()));
-  Report("10-fold cross-validation", hardware, t[0], t[1], "target 0.60");
-  Report("random test (10..90 %, 5 runs, 45 runs)", hardware, t[2], t[3], "target 0.60");
-  const double ceiling = velk::bench::CeilingSpeedUp(hardware, t[4], t[5]);
-  std::printf("%-40s 1 thread %8.4f s   %2u threads %8.4f s   speed-up %5.2f = %.2f x threads (the ceiling)\n",
-              "ceiling: trainings, 10 a thread", t[4].best, hardware, t[5].best, ceiling, ceiling / hardware);
+  std::printf("%s, %u hardware threads; best of %d rounds, every run of a round in turn\n", name.c_str(), hardware,
+              velk::bench::RoundCount(kRounds));
+  Report("10-fold cross-validation", hardware, t[0], t[1], t[0].best / t[1].best, "target 0.60");
+  Report("random test (10..90 %, 5 runs, 45 runs)", hardware, t[2], t[3], t[2].best / t[3].best, "target 0.60");
+  Report("ceiling: trainings, 10 a thread", hardware, t[4], t[5], velk::bench::CeilingSpeedUp(hardware, t[4], t[5]),
+         "the ceiling");
   std::printf("(the ceiling's one-thread runs, one on each processor: fastest %.4f s, slowest %.4f s)\n",
               t[4].best, t[4].worst);
   // A 10-fold run writes a training log and a report per fold and four

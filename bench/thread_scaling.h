@@ -71,12 +71,16 @@ struct Timing {
   double worst = 0.0;
 };
 
-/// Runs the turns one after another, `rounds` times, or once on each allowed
-/// processor if there are more (the runs `alone` on the k-th processor in
-/// round k); a failed run ends the rounds, and `ok` tells the caller.
+/// The rounds InTurns runs for `rounds` asked: as many, or one on each
+/// allowed processor if there are more.
+inline int RoundCount(int rounds) { return std::max(rounds, static_cast<int>(AllowedCpus().size())); }
+
+/// Runs the turns one after another, RoundCount(rounds) times (the runs
+/// `alone` on the k-th allowed processor in round k); a failed run ends the
+/// rounds, and `ok` tells the caller.
 inline std::vector<Timing> InTurns(int rounds, const std::vector<Turn>& turns, bool& ok) {
   const std::vector<int> cpus = AllowedCpus();
-  rounds = std::max(rounds, static_cast<int>(cpus.size()));
+  rounds = RoundCount(rounds);
   std::vector<Timing> timings(turns.size());
   ok = true;
   for (int k = 0; k < rounds && ok; ++k) {
@@ -126,8 +130,8 @@ inline std::vector<Turn> CeilingTurns(unsigned threads, int units, const std::fu
   return {alone, together};
 }
 
-/// threads × alone / together: no speed-up of the same work on `threads`
-/// threads can pass it.
+/// threads × alone / together: what `threads` threads give work that
+/// shares nothing, measured between the other turns of the same rounds.
 inline double CeilingSpeedUp(unsigned threads, const Timing& alone, const Timing& together) {
   return std::max(1u, threads) * alone.best / together.best;
 }
