@@ -41,17 +41,13 @@ void WriteFoldChoices(std::ostream& out, const std::vector<FoldChoiceOfSettings>
   }
 }
 
-Status CrossValidateTuned(Workbench& wb, const std::string& dataBase, const std::string& resultBase,
-                          const FoldChoice& choice, const std::vector<TuningSetting>& grid, TuningObjective objective,
-                          CrossValidationFigures& figures, std::vector<FoldChoiceOfSettings>& chosen) {
-  figures = CrossValidationFigures{};
-  chosen.clear();
+namespace {
+
+Status RunNested(Workbench& wb, const std::string& dataBase, const std::string& resultBase, const FoldChoice& choice,
+                 const std::vector<TuningSetting>& grid, TuningObjective objective, CrossValidationFigures& figures,
+                 std::vector<FoldChoiceOfSettings>& chosen) {
   CrossValidationPlan plan;
-  try {
-    if (Status s = PlanCrossValidation(wb, dataBase, resultBase, choice, plan); !s) return s;
-  } catch (const std::bad_alloc&) {
-    return Status::OutOfMemory("Not enough memory to cross-validate the data set.");
-  }
+  if (Status s = PlanCrossValidation(wb, dataBase, resultBase, choice, plan); !s) return s;
   const std::uint32_t folds = plan.assignment.folds;
   const unsigned threads = TrainingThreads(wb.training);
   const Settings asPlanned = plan.settings;
@@ -59,12 +55,10 @@ Status CrossValidateTuned(Workbench& wb, const std::string& dataBase, const std:
   std::vector<ConfusionTally> tallies(folds);
   for (std::uint32_t fold = 1; fold <= folds; ++fold) {
     TuningFigures tuned;
-    try {
+    {
       CrossValidationPlan inner;
       if (Status s = InnerPlan(plan, fold, choice, inner); !s) return s;
       if (Status s = TuneOnPlan(inner, grid, threads, &wb.stopRequested, objective, tuned); !s) return s;
-    } catch (const std::bad_alloc&) {
-      return Status::OutOfMemory(Format("Not enough memory to tune inside fold %u.", fold));
     }
     const TunedSetting& best = tuned.settings[tuned.best];
     chosen.push_back(FoldChoiceOfSettings{fold, best});
@@ -84,6 +78,20 @@ Status CrossValidateTuned(Workbench& wb, const std::string& dataBase, const std:
                                              return Status::Ok();
                                            }}};
   return WriteFilesInOrder(table, {});
+}
+
+}  // namespace
+
+Status CrossValidateTuned(Workbench& wb, const std::string& dataBase, const std::string& resultBase,
+                          const FoldChoice& choice, const std::vector<TuningSetting>& grid, TuningObjective objective,
+                          CrossValidationFigures& figures, std::vector<FoldChoiceOfSettings>& chosen) {
+  figures = CrossValidationFigures{};
+  chosen.clear();
+  try {
+    return RunNested(wb, dataBase, resultBase, choice, grid, objective, figures, chosen);
+  } catch (const std::bad_alloc&) {
+    return Status::OutOfMemory("Not enough memory to cross-validate the data set with tuned settings.");
+  }
 }
 
 }  // namespace velk

@@ -46,8 +46,20 @@ Status GridInForce(const Session& s, TuningGrid& grid) {
   return ReadTuningGrid(*GridFile(), grid);
 }
 
-// The folds (K or a fold file) and the objective, asked after the files.
-void AskFoldsAndObjective(Session& s, FoldChoice& choice, TuningObjective& objective) {
+struct TuneRequest {
+  std::string dataBase;
+  std::string resultBase;
+  FoldChoice choice;
+  TuningObjective objective = TuningObjective::Accuracy;
+};
+
+// The data set and the result file, then the folds (K or a fold file) and
+// the objective; false when no file was chosen.
+bool AskTuneRequest(Session& s, TuneRequest& request) {
+  if (!s.ChooseDataSet(request.dataBase) || !s.ChooseSave(s.wb.ResultName, kFilterOutput)) return false;
+  request.resultBase = s.wb.ResultName;
+  FoldChoice& choice = request.choice;
+  TuningObjective& objective = request.objective;
   std::vector<std::string> texts = {"10"};
   s.ui.RunEditDialog(kCrossValidationDialog, texts);
   int chosen = 0;
@@ -55,6 +67,7 @@ void AskFoldsAndObjective(Session& s, FoldChoice& choice, TuningObjective& objec
   objective = chosen == 1 ? TuningObjective::Compact : TuningObjective::Accuracy;
   choice.seed = s.wb.FoldSeed;
   if (!IsFoldCount(texts[0], choice.folds)) choice.foldFile = texts[0];
+  return true;
 }
 
 Status TuneDataSet(Session& s, const std::string& dataBase, const std::string& resultBase, const FoldChoice& choice,
@@ -73,17 +86,11 @@ Status TuneDataSet(Session& s, const std::string& dataBase, const std::string& r
 }
 
 void Tune(Session& s) {
-  std::string dataBase;
-  if (!s.ChooseDataSet(dataBase) || !s.ChooseSave(s.wb.ResultName, kFilterOutput)) {
-    return s.Fail("Can not tune the settings.");
-  }
-  FoldChoice choice;
-  TuningObjective objective = TuningObjective::Accuracy;
-  AskFoldsAndObjective(s, choice, objective);
-
+  TuneRequest request;
+  if (!AskTuneRequest(s, request)) return s.Fail("Can not tune the settings.");
+  const auto& [dataBase, resultBase, choice, objective] = request;
   BusyScope busy(s);
   s.PrepareDisplay(kTuneTexts);
-  const std::string resultBase = s.wb.ResultName;
   TuningFigures figures;
   const Status status = s.TimedStoppable(
       {WithExtension(resultBase, ".tune.csv"), WithExtension(resultBase, ".tune.out")}, [&] {
@@ -104,16 +111,11 @@ void Tune(Session& s) {
 }
 
 void CrossValidateTunedInstances(Session& s) {
-  std::string dataBase;
-  if (!s.ChooseDataSet(dataBase) || !s.ChooseSave(s.wb.ResultName, kFilterOutput)) {
-    return s.Fail("Can not cross-validate instances.");
-  }
-  FoldChoice choice;
-  TuningObjective objective = TuningObjective::Accuracy;
-  AskFoldsAndObjective(s, choice, objective);
+  TuneRequest request;
+  if (!AskTuneRequest(s, request)) return s.Fail("Can not cross-validate instances.");
+  const auto& [dataBase, resultBase, choice, objective] = request;
   BusyScope busy(s);
   s.PrepareDisplay(kTuneTexts);
-  const std::string resultBase = s.wb.ResultName;
   // Everything it may write, so that a stopped run leaves none of it changed.
   std::vector<std::string> outputs = {WithExtension(resultBase, ".cv.out"), WithExtension(resultBase, ".cv.csv"),
                                       WithExtension(resultBase, ".matrix.csv"),
