@@ -189,6 +189,10 @@ void KeptRows::ClassifyOne(const double* x, std::optional<std::uint32_t>& chosen
   } else {
     at = ClassifyExample(scanned(), x);
   }
+  const Workbench& rows = scanned();
+  if (at && rows.settings.FallbackVotes >= 2 && !ScoresZero(rows, *at, x)) {
+    at = FallbackVote(rows, x, rows.settings.FallbackVotes);
+  }
   chosen = copied_ && at ? std::optional<std::uint32_t>(rows_[*at]) : at;
   if (confidence != nullptr && chosen) *confidence = ConfidenceFactor(full_, *chosen, x);
 }

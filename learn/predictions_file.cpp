@@ -40,7 +40,7 @@ std::string PredictionsHeading(bool hasClass) {
 
 std::string PredictionFields(const Workbench& wb, const DataSchema* schema, const double* x, const double* expected) {
   const std::size_t numOutputs = wb.table.NumOutputs;
-  const std::optional<std::uint32_t> chosen = ClassifyExample(wb, x);
+  const std::optional<std::uint32_t> chosen = ClassifyWithFallback(wb, x);
   std::string fields;
   if (chosen) {
     fields += OutputsLabel(schema, wb.table.outputs(*chosen), numOutputs);

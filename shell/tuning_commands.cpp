@@ -16,6 +16,8 @@
 #include "shell/evaluation_commands.h"
 #include "shell/file_selection.h"
 #include "shell/session.h"
+#include "shell/dialog_text.h"
+#include "shell/parameter_ranges.h"
 #include "shell/tuning_grid_file.h"
 #include "store/file_names.h"
 #include "store/progress.h"
@@ -27,6 +29,10 @@ namespace {
 constexpr ProgressTexts kTuneTexts{"Tuning Settings", "", "Tuning Settings!"};
 constexpr ChoiceButton kObjectiveButtons[] = {{1001, "Highest Accuracy", 0}, {1002, "Fewest Rows Kept", 1}};
 constexpr ChoiceDialog kObjectiveDialog{"TuneObjectiveBox", "Tuning Objective", "Best Setting", kObjectiveButtons};
+constexpr EditBox kVotesBoxes[] = {{1003, "Nearest Instances that Vote (2 to 99)"}};
+constexpr EditDialog kVotesDialog{"FallbackVotesBox", "Fallback Vote", kVotesBoxes};
+inline constexpr ValueRange kFallbackVotesRange{true, 1, 99, "a whole number from 1 to 99"};
+constexpr std::uint32_t kDefaultVotes = 3;
 constexpr EditBox kGridBoxes[] = {{1003, "Grid File (empty or default: the default grid)"}};
 constexpr EditDialog kGridDialog{"TuningGridBox", "Tuning Grid", kGridBoxes};
 
@@ -146,6 +152,28 @@ void CrossValidateTunedInstances(Session& s) {
   s.ReportOrOpen("Cross-validated Instances.", resultBase, ".cv.out");
 }
 
+// An example no neighbourhood contains goes to the nearest instance, the
+// rule of the reports...
+void FallbackNearest(Session& s) {
+  s.wb.settings.FallbackVotes = 0;
+  s.Report("Examples outside every neighbourhood go to the nearest instance.");
+}
+
+// ... or to the class a vote of the K nearest chooses.
+void FallbackVote(Session& s) {
+  std::vector<std::string> texts = {std::to_string(std::max(s.wb.settings.FallbackVotes, kDefaultVotes))};
+  s.ui.RunEditDialog(kVotesDialog, texts);
+  if (const std::string why = CheckTypedValue(texts[0], kFallbackVotesRange); !why.empty()) {
+    return s.Fail("The number of votes " + why + ".");
+  }
+  const auto votes = static_cast<std::uint32_t>(ParseDialogInteger(texts[0]));
+  s.wb.settings.FallbackVotes = votes < 2 ? 0 : votes;
+  s.Report(votes < 2 ? "Examples outside every neighbourhood go to the nearest instance."
+                     : Format("Examples outside every neighbourhood go to the class a vote of the %u nearest "
+                              "instances chooses.",
+                              votes));
+}
+
 void TuningGridFile(Session& s) {
   std::vector<std::string> texts = {GridFile().value_or("")};
   s.ui.RunEditDialog(kGridDialog, texts);
@@ -166,6 +194,8 @@ constexpr Argument kTuneArguments[] = {{Argument::Kind::File, "PATH", {}},
                                        {Argument::Kind::Choice, "OBJECTIVE", kObjectiveWords, true}};
 constexpr Argument kGridArguments[] = {{Argument::Kind::Text, "GRIDFILE", {}}};
 
+constexpr Argument kVotesArguments[] = {{Argument::Kind::Text, "K", {}, false, &kFallbackVotesRange}};
+
 constexpr Command kRows[] = {
     {kTuneCommand, {"Test", "", "Tune..."}, "tune", kTuneArguments,
      "cross-validate every setting of the tuning grid and keep the best", nullptr, Tune, &kObjectiveDialog},
@@ -174,6 +204,12 @@ constexpr Command kRows[] = {
      CrossValidateTunedInstances, &kObjectiveDialog},
     {kTuningGridCommand, {"Test", "", "Tuning Grid..."}, "tune grid", kGridArguments,
      "choose the grid file of the settings Tune tries (default: the default grid)", nullptr, TuningGridFile, &kGridDialog},
+    {kFallbackNearestCommand, {"Parameters", "Fallback", "Nearest Instance"}, "fallback nearest", {},
+     "classify examples outside every neighbourhood by the nearest instance (the default)", nullptr,
+     FallbackNearest, {}},
+    {kFallbackVoteCommand, {"Parameters", "Fallback", "Vote of the Nearest..."}, "fallback vote", kVotesArguments,
+     "classify examples outside every neighbourhood by a vote of the K nearest instances", nullptr, FallbackVote,
+     &kVotesDialog},
 };
 
 }  // namespace
