@@ -12,6 +12,35 @@
 namespace velk {
 namespace {
 
+// A measure missing any part of the policy is refused at compile time.
+struct WithoutShape : measure::Steps<WithoutShape> {
+  static constexpr Metric kMetric = static_cast<Metric>(50);
+  static constexpr bool kMaximum = false;
+  static constexpr bool kTermIgnoresSign = false;
+  static constexpr bool kFinishKeepsSum = true;
+  static constexpr bool kByteScreen = false;
+  static constexpr double Start() { return 0.0; }
+  template <class V>
+  static void Term(V&) {}
+  template <class V>
+  static void Combine(V& sum, const V& term) { sum = sum + term; }
+  static float Finish(double sum) { return static_cast<float>(sum); }
+};
+static_assert(!MeasurePolicy<WithoutShape>);
+
+TEST(MeasureTable, TheTypeListAndTheNamesAgree) {
+  ASSERT_EQ(NamedMeasures::size, kMeasureNames.size());
+  std::size_t k = 0;
+  ForEachMeasure(NamedMeasures{}, [&](auto m) {
+    EXPECT_EQ(decltype(m)::kMetric, kMeasureNames[k].number);
+    const bool chosen = WithMeasure(kMeasureNames[k].number, [](auto c) { return std::is_same_v<decltype(c), decltype(m)>; });
+    EXPECT_TRUE(chosen);
+    EXPECT_TRUE(KnownMeasure(kMeasureNames[k].number));
+    ++k;
+  });
+  EXPECT_FALSE(KnownMeasure(static_cast<Metric>(kMeasureNames.size())));
+}
+
 TEST(MeasureTable, EveryNamedMeasureHasItsOwnStepsAndOthersMeasureZero) {
   const double a[] = {0.0, 0.0};
   const double b[] = {3.0, 4.0};
