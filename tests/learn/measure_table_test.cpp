@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <type_traits>
 
 #include "learn/distance.h"
@@ -12,21 +13,14 @@
 namespace velk {
 namespace {
 
-// A measure missing any part of the policy is refused at compile time.
-struct WithoutShape : measure::Steps<WithoutShape> {
-  static constexpr Metric kMetric = static_cast<Metric>(50);
-  static constexpr bool kMaximum = false;
-  static constexpr bool kTermIgnoresSign = false;
-  static constexpr bool kFinishKeepsSum = true;
-  static constexpr bool kByteScreen = false;
+// A measure of its scalar steps alone, without what the index and the plots
+// ask of it, is refused at compile time.
+struct OnlySteps {
   static constexpr double Start() { return 0.0; }
-  template <class V>
-  static void Term(V&) {}
-  template <class V>
-  static void Combine(V& sum, const V& term) { sum = sum + term; }
+  static double Accumulate(double sum, double a, double b) { return sum + std::fabs(a - b); }
   static float Finish(double sum) { return static_cast<float>(sum); }
 };
-static_assert(!MeasurePolicy<WithoutShape>);
+static_assert(!MeasurePolicy<OnlySteps>);
 
 TEST(MeasureTable, TheTypeListAndTheNamesAgree) {
   ASSERT_EQ(NamedMeasures::size, kMeasureNames.size());
