@@ -267,11 +267,12 @@ class KdTree {
   // them), so max(x - above, below - x) is a lower bound of |p - x| for a
   // float x, max(l - above, below - h, 0) one of the gap to a box [l, h] and
   // max(above - l, h - below) an upper bound of the farthest gap. Every
-  // rounded step (a difference, a square, one addition of non-negative
-  // terms, in any order) is within a factor 1 + u of its exact value, so a
-  // screened sum S is within (1 + u)^(n + 2) of the exact sum over those
-  // gaps, give or take n * 2^-150 where squares underflow; the exact steps
-  // in double are within (1 + 2^-53)^(n + 2) of theirs. ScreenScale() and
+  // rounded step (a difference, the at most two operations of a measure's
+  // Term, one addition of non-negative terms, in any order) is within a
+  // factor 1 + u of its exact value, so a screened sum S is within
+  // (1 + u)^(n + 3) of the exact sum over those gaps, give or take
+  // n * 2^-149 where terms underflow; the exact steps
+  // in double are within (1 + 2^-53)^(n + 3) of theirs. ScreenScale() and
   // ScreenSlack() take far more than both factors (and the rounding of the
   // cuts' own arithmetic) together: when S > Cut(s), every row under the
   // box (every screened row) has an exact sum of at least s; when S <=
