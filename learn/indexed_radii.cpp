@@ -17,16 +17,22 @@ namespace {
 constexpr std::size_t kBlockRows = 256;
 // Merged trees are used while they hold at most this many rows per row.
 constexpr std::size_t kMergedRowsPerRow = 4;
+
+// Whether the index screens the leaf rows of `measure` by byte codes.
+bool ByteScreened(Metric measure) {
+  return WithMeasure(measure, [](auto m) { return decltype(m)::kByteScreen; });
+}
+
 }  // namespace
 
 bool ScalarIndexWins(const TrainingTuning& tuning, std::size_t rows, std::uint32_t inputs, Metric measure) {
   if (!tuning.indexes || inputs > tuning.indexMaxInputs) return false;
-  const std::size_t perInput = measure == Metric::CityBlock ? tuning.cityBlockRowsPerInput : tuning.indexRowsPerInput;
+  const std::size_t perInput = ByteScreened(measure) ? tuning.cityBlockRowsPerInput : tuning.indexRowsPerInput;
   return rows >= tuning.indexBaseRows + perInput * inputs;
 }
 
 std::uint32_t IndexLeafRows(const TrainingTuning& tuning, const LearningParameters& lp) {
-  const bool coded = lp.mode != LearnMode::Velk1 || lp.measure == Metric::CityBlock;
+  const bool coded = lp.mode != LearnMode::Velk1 || ByteScreened(lp.measure);
   return coded ? tuning.codedLeafRows : tuning.indexLeafRows;
 }
 

@@ -34,8 +34,7 @@ bool AllFinite(const double* x, std::uint32_t n) {
 // VELK-2 (whose fallback is always the city-block sum) or a known VELK-1
 // measure, inputs within the index's bounds, and enough rows.
 bool Indexable(const InstanceTable& t, std::size_t rows, const Settings& settings, const TrainingTuning& tuning) {
-  const Metric m = settings.DistanceMeasure;
-  const bool measured = settings.LEARN_MODE == LearnMode::Velk2 || m == Metric::CityBlock || m == Metric::Euclidean || m == Metric::Chebyshev;
+  const bool measured = settings.LEARN_MODE == LearnMode::Velk2 || KnownMeasure(settings.DistanceMeasure);
   return measured && tuning.indexes && t.NumInputs >= 1 && t.NumInputs <= tuning.indexMaxInputs && rows != 0 &&
          rows >= tuning.classifyIndexRows;
 }
