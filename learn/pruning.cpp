@@ -14,9 +14,8 @@
 #include "learn/distance.h"
 #include "learn/distance_measures.h"
 #include "learn/learning_parameters.h"
-#include "learn/indexed_radii.h"
+#include "learn/lazy_coverage.h"
 #include "learn/parallel.h"
-#include "learn/sparse_coverage.h"
 #include "learn/sweep_kernels.h"
 #include "store/progress.h"
 #include "store/text_format.h"
@@ -410,16 +409,14 @@ void PruneInstances(Workbench& wb, std::string& log) {
   }
   const LearningParameters lp = LearningParameters::Of(wb.settings);
   const TrainingTuning& tuning = wb.training.tuning;
-  const bool indexWins = lp.mode == kVelk1 ? ScalarIndexWins(tuning, candidates.size(), t.NumInputs, lp.measure)
-                                          : tuning.indexes && t.NumInputs <= tuning.indexMaxInputs;
-  if (indexWins) {
-    // 12 bytes per cover pair while the lists are built.
-    if (std::unique_ptr<SparseCoverage> sparse = SparseCoverage::Build(
-            t, lp, candidates, TrainingThreads(wb.training), tuning.maxOutputClasses, tuning.coverListBytes / 12,
-            tuning.vectorUnit, IndexLeafRows(tuning, lp))) {
-      RunPasses(wb, *sparse, candidates.size(), log);
+  if (tuning.indexes) {
+    if (std::unique_ptr<LazyCoverage> lazy =
+            LazyCoverage::Build(t, lp, candidates, TrainingThreads(wb.training), tuning.maxOutputClasses,
+                                tuning.coverageLeafRows, [&wb] { return wb.StopRequested(); })) {
+      RunPasses(wb, *lazy, candidates.size(), log);
       return;
     }
+    if (wb.StopRequested()) return;
   }
   Coverage coverage(t, lp, wb.training, candidates);
   RunPasses(wb, coverage, candidates.size(), log);

@@ -1,0 +1,275 @@
+// Lazy counting of the coverage: the first counts on the threads, then each
+// pass recounts only the candidates that come to the top of the queue.
+#include "learn/lazy_coverage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "learn/distance.h"
+#include "learn/distance_measures.h"
+#include "learn/output_classes.h"
+#include "learn/parallel.h"
+
+namespace velk {
+
+namespace {
+
+constexpr std::size_t kBlockRows = 256;
+// Recounts between two looks at the stop flag.
+constexpr std::size_t kRecountsPerStopCheck = 256;
+
+// The bounds of a node below come from its box's corners: each step of a
+// measure and each rounding only grows with a larger difference, so the
+// nearest corner, summed in the same order, gives a distance no point of the
+// box goes under, and the farthest one a distance none goes over. A point
+// itself is held as the literal test holds it.
+
+// Agreement of the outputs kept after the inputs: every difference strictly
+// below delta.
+struct OutputPart {
+  const double* q = nullptr;  // nullptr: no outputs in the tree
+  std::uint32_t offset = 0;
+  std::uint32_t count = 0;
+  double delta = 0.0;
+
+  Overlap Node(const double* lo, const double* hi) const {
+    if (q == nullptr) return Overlap::Inside;
+    bool inside = true;
+    for (std::uint32_t o = 0; o < count; ++o) {
+      const double x = q[o];
+      const double l = lo[offset + o];
+      const double h = hi[offset + o];
+      const double nearest = x < l ? l : (x > h ? h : x);
+      if (!(std::fabs(nearest - x) < delta)) return Overlap::Outside;
+      inside = inside && std::fabs(l - x) < delta && std::fabs(h - x) < delta;
+    }
+    return inside ? Overlap::Inside : Overlap::Across;
+  }
+  bool Point(const double* x) const { return q == nullptr || OutputsAgree(x + offset, q, count, delta) == 1; }
+};
+
+Overlap Both(Overlap a, Overlap b) {
+  if (a == Overlap::Outside || b == Overlap::Outside) return Overlap::Outside;
+  return a == Overlap::Inside && b == Overlap::Inside ? Overlap::Inside : Overlap::Across;
+}
+
+// A VELK-1 neighbourhood: distance under Measure within the radius.
+template <class Measure>
+struct BallTest {
+  const double* q;
+  std::uint32_t inputs;
+  double radius;
+  OutputPart outputs;
+
+  Overlap Node(const double* lo, const double* hi) const {
+    double nearest = Measure::Start();
+    double farthest = Measure::Start();
+    for (std::uint32_t f = 0; f < inputs; ++f) {
+      const double x = q[f];
+      const double l = lo[f];
+      const double h = hi[f];
+      nearest = Measure::Accumulate(nearest, x < l ? l : (x > h ? h : x), x);
+      farthest = Measure::Accumulate(farthest, std::fabs(l - x) > std::fabs(h - x) ? l : h, x);
+    }
+    if (!(static_cast<double>(Measure::Finish(nearest)) <= radius)) return Overlap::Outside;
+    const bool inside = static_cast<double>(Measure::Finish(farthest)) <= radius;
+    return Both(inside ? Overlap::Inside : Overlap::Across, outputs.Node(lo, hi));
+  }
+  bool Point(const double* x) const {
+    return static_cast<double>(MeasureDistance<Measure>(x, q, inputs)) <= radius && outputs.Point(x);
+  }
+};
+
+// A VELK-2 neighbourhood: every difference within its feature's radius.
+struct BoxTest {
+  const double* q;
+  const double* radii;
+  std::uint32_t inputs;
+  OutputPart outputs;
+
+  Overlap Node(const double* lo, const double* hi) const {
+    bool inside = true;
+    for (std::uint32_t f = 0; f < inputs; ++f) {
+      const double x = q[f];
+      const double l = lo[f];
+      const double h = hi[f];
+      const double nearest = x < l ? l : (x > h ? h : x);
+      if (!(std::fabs(x - nearest) <= radii[f])) return Overlap::Outside;
+      inside = inside && std::fabs(x - l) <= radii[f] && std::fabs(x - h) <= radii[f];
+    }
+    return Both(inside ? Overlap::Inside : Overlap::Across, outputs.Node(lo, hi));
+  }
+  bool Point(const double* x) const {
+    for (std::uint32_t f = 0; f < inputs; ++f) {
+      if (!(std::fabs(q[f] - x[f]) <= radii[f])) return false;
+    }
+    return outputs.Point(x);
+  }
+};
+
+bool AllFinite(const InstanceTable& t, const std::vector<std::uint32_t>& rows, bool outputsToo) {
+  for (const std::uint32_t i : rows) {
+    for (std::uint32_t f = 0; f < t.NumInputs; ++f) {
+      if (!std::isfinite(t.inputs(i)[f])) return false;
+    }
+    for (std::uint32_t o = 0; outputsToo && o < t.NumOutputs; ++o) {
+      if (!std::isfinite(t.outputs(i)[o])) return false;
+    }
+  }
+  return true;
+}
+
+std::uint64_t KeyOf(std::uint32_t count, std::size_t k) {
+  return (std::uint64_t{count} << 32) | (0xffffffffu - static_cast<std::uint32_t>(k));
+}
+std::uint32_t CountOfKey(std::uint64_t key) { return static_cast<std::uint32_t>(key >> 32); }
+std::size_t CandidateOfKey(std::uint64_t key) { return 0xffffffffu - static_cast<std::uint32_t>(key & 0xffffffffu); }
+
+}  // namespace
+
+std::unique_ptr<LazyCoverage> LazyCoverage::Build(const InstanceTable& t, const LearningParameters& lp,
+                                                  std::vector<std::uint32_t> candidates, unsigned workers,
+                                                  std::size_t maxClasses, std::uint32_t leafRows,
+                                                  std::function<bool()> stopped) {
+  std::unique_ptr<LazyCoverage> coverage(new LazyCoverage(t, lp));
+  LazyCoverage& c = *coverage;
+  c.stopped_ = std::move(stopped);
+  const std::size_t n = candidates.size();
+  const OutputClasses classes(t, candidates, lp.DELTA, maxClasses);
+  c.withOutputs_ = !classes.grouped();
+  if (!AllFinite(t, candidates, c.withOutputs_)) return nullptr;
+  const std::uint32_t dims = t.NumInputs + (c.withOutputs_ ? t.NumOutputs : 0);
+  // Members of each tree, as positions into the candidates.
+  std::vector<std::vector<std::uint32_t>> members;
+  if (c.withOutputs_) {
+    members.emplace_back(n);
+    for (std::size_t k = 0; k < n; ++k) members[0][k] = static_cast<std::uint32_t>(k);
+    c.searched_.push_back({0});
+    c.classOf_.assign(n, 0);
+  } else {
+    for (std::size_t a = 0; a < classes.count(); ++a) {
+      members.push_back(classes.members(a));
+      std::vector<std::uint32_t> searched;
+      for (std::size_t b = 0; b < classes.count(); ++b) {
+        if (classes.agree(a, b)) searched.push_back(static_cast<std::uint32_t>(b));
+      }
+      c.searched_.push_back(std::move(searched));
+    }
+    c.classOf_.resize(n);
+    for (std::size_t k = 0; k < n; ++k) c.classOf_[k] = classes.of(k);
+  }
+  c.trees_.resize(members.size());
+  c.positionOf_.resize(n);
+  ParallelBlocks(
+      members.size(), workers,
+      [&](std::size_t a, unsigned) {
+        std::vector<double> coords(members[a].size() * dims);
+        for (std::size_t m = 0; m < members[a].size(); ++m) {
+          const std::uint32_t row = candidates[members[a][m]];
+          double* x = coords.data() + m * dims;
+          std::copy_n(t.inputs(row), t.NumInputs, x);
+          if (c.withOutputs_) std::copy_n(t.outputs(row), t.NumOutputs, x + t.NumInputs);
+        }
+        c.trees_[a] = std::make_unique<CountingTree>(coords, members[a], dims, leafRows);
+        const std::vector<std::uint32_t>& positions = c.trees_[a]->positions();
+        for (std::size_t m = 0; m < members[a].size(); ++m) c.positionOf_[members[a][m]] = positions[m];
+      },
+      [](std::size_t) {});
+  c.candidates_ = std::move(candidates);
+  c.live_.assign(n, 1);
+
+  c.heap_.resize(n);
+  const std::size_t blocks = (n + kBlockRows - 1) / kBlockRows;
+  ParallelBlocks(
+      blocks, workers,
+      [&](std::size_t b, unsigned) {
+        if (c.stopped_()) return;
+        for (std::size_t k = b * kBlockRows; k < std::min(n, (b + 1) * kBlockRows); ++k) {
+          c.heap_[k] = KeyOf(c.CountOf(k), k);
+        }
+      },
+      [](std::size_t) {});
+  if (c.stopped_()) return nullptr;
+  // Candidates that cover nothing never will.
+  c.heap_.erase(std::remove_if(c.heap_.begin(), c.heap_.end(), [](std::uint64_t key) { return CountOfKey(key) == 0; }),
+                c.heap_.end());
+  std::make_heap(c.heap_.begin(), c.heap_.end());
+  return coverage;
+}
+
+template <class Measure, class Visit>
+void LazyCoverage::ForEachCovered(std::size_t k, const Visit& visit) const {
+  const std::uint32_t i = candidates_[k];
+  OutputPart outputs;
+  if (withOutputs_) outputs = OutputPart{t_.outputs(i), t_.NumInputs, t_.NumOutputs, lp_.DELTA};
+  auto each = [&](const auto& test) {
+    for (const std::uint32_t a : searched_[classOf_[k]]) visit(*trees_[a], test);
+  };
+  if (lp_.mode == kVelk1) {
+    // Without inputs every distance is 0 and no radius is kept: the
+    // neighbourhood holds every row.
+    const double radius = t_.NumInputs == 0 ? std::numeric_limits<double>::infinity() : t_.radii(i)[0];
+    each(BallTest<Measure>{t_.inputs(i), t_.NumInputs, radius, outputs});
+  } else {
+    each(BoxTest{t_.inputs(i), t_.radii(i), t_.NumInputs, outputs});
+  }
+}
+
+template <class Measure>
+std::uint32_t LazyCoverage::CountWith(std::size_t k) const {
+  std::uint32_t count = 0;
+  bool self = false;
+  ForEachCovered<Measure>(k, [&](const CountingTree& tree, const auto& test) {
+    count += tree.Count(test);
+    // A row never covers itself; it is live while it is counted.
+    if (&tree == trees_[classOf_[k]].get()) self = test.Point(tree.point(positionOf_[k]));
+  });
+  return count - (self ? 1 : 0);
+}
+
+std::uint32_t LazyCoverage::CountOf(std::size_t k) const {
+  return WithMeasure(lp_.measure, [&](auto measure) { return CountWith<decltype(measure)>(k); });
+}
+
+std::size_t LazyCoverage::Keeper() {
+  const std::size_t none = candidates_.size();
+  for (std::size_t recounts = 0;; ++recounts) {
+    if (heap_.empty()) return none;
+    if (recounts % kRecountsPerStopCheck == kRecountsPerStopCheck - 1 && stopped_()) return none;
+    std::pop_heap(heap_.begin(), heap_.end());
+    const std::size_t k = CandidateOfKey(heap_.back());
+    heap_.pop_back();
+    if (!live_[k]) continue;
+    const std::uint32_t fresh = CountOf(k);
+    if (fresh == 0) continue;
+    const std::uint64_t key = KeyOf(fresh, k);
+    // Every other bound is at most the top one left: a fresh count at or
+    // above it is the largest of all.
+    if (heap_.empty() || key >= heap_.front()) return k;
+    heap_.push_back(key);
+    std::push_heap(heap_.begin(), heap_.end());
+  }
+}
+
+const std::vector<std::uint32_t>& LazyCoverage::Remove(std::size_t keeper) {
+  gone_.clear();
+  WithMeasure(lp_.measure, [&](auto measure) {
+    ForEachCovered<decltype(measure)>(keeper, [&](const CountingTree& tree, const auto& test) {
+      tree.ForEach(test, [&](std::size_t p) {
+        if (tree.id(p) != keeper) gone_.push_back(tree.id(p));
+      });
+    });
+  });
+  removedRows_.clear();
+  for (const std::uint32_t k : gone_) removedRows_.push_back(candidates_[k]);
+  std::sort(removedRows_.begin(), removedRows_.end());
+  gone_.push_back(static_cast<std::uint32_t>(keeper));
+  for (const std::uint32_t k : gone_) {
+    live_[k] = 0;
+    trees_[classOf_[k]]->TakeOut(positionOf_[k]);
+  }
+  return removedRows_;
+}
+
+}  // namespace velk
