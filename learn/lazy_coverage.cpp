@@ -8,6 +8,8 @@
 
 #include "learn/distance.h"
 #include "learn/distance_measures.h"
+#include "learn/indexed_radii.h"
+#include "learn/kd_tree.h"
 #include "learn/output_classes.h"
 #include "learn/parallel.h"
 
@@ -16,8 +18,8 @@ namespace velk {
 namespace {
 
 constexpr std::size_t kBlockRows = 256;
-// Recounts between two looks at the stop flag.
-constexpr std::size_t kRecountsPerStopCheck = 256;
+// Rounds of recounts between two looks at the stop flag.
+constexpr std::size_t kRoundsPerStopCheck = 64;
 
 // The bounds of a node below come from its box's corners: each step of a
 // measure and each rounding only grows with a larger difference, so the
@@ -130,8 +132,9 @@ std::size_t CandidateOfKey(std::uint64_t key) { return 0xffffffffu - static_cast
 
 std::unique_ptr<LazyCoverage> LazyCoverage::Build(const InstanceTable& t, const LearningParameters& lp,
                                                   std::vector<std::uint32_t> candidates, unsigned workers,
-                                                  std::size_t maxClasses, std::uint32_t leafRows,
-                                                  std::function<bool()> stopped) {
+                                                  const TrainingTuning& tuning, std::function<bool()> stopped) {
+  const std::size_t maxClasses = tuning.maxOutputClasses;
+  const std::uint32_t leafRows = tuning.coverageLeafRows;
   std::unique_ptr<LazyCoverage> coverage(new LazyCoverage(t, lp));
   LazyCoverage& c = *coverage;
   c.stopped_ = std::move(stopped);
@@ -178,24 +181,90 @@ std::unique_ptr<LazyCoverage> LazyCoverage::Build(const InstanceTable& t, const 
       [](std::size_t) {});
   c.candidates_ = std::move(candidates);
   c.live_.assign(n, 1);
+  c.countedAt_.assign(n, 0);
+  c.workers_ = std::max(1u, workers);
+  c.batchSize_ = c.workers_;
 
   c.heap_.resize(n);
   const std::size_t blocks = (n + kBlockRows - 1) / kBlockRows;
-  ParallelBlocks(
-      blocks, workers,
-      [&](std::size_t b, unsigned) {
-        if (c.stopped_()) return;
-        for (std::size_t k = b * kBlockRows; k < std::min(n, (b + 1) * kBlockRows); ++k) {
-          c.heap_[k] = KeyOf(c.CountOf(k), k);
-        }
-      },
-      [](std::size_t) {});
+  if (c.withOutputs_) {
+    ParallelBlocks(
+        blocks, workers,
+        [&](std::size_t b, unsigned) {
+          if (c.stopped_()) return;
+          for (std::size_t k = b * kBlockRows; k < std::min(n, (b + 1) * kBlockRows); ++k) {
+            c.heap_[k] = KeyOf(c.CountOf(k), k);
+          }
+        },
+        [](std::size_t) {});
+  } else {
+    c.CountFirstByIndex(members, workers, tuning);
+  }
   if (c.stopped_()) return nullptr;
   // Candidates that cover nothing never will.
   c.heap_.erase(std::remove_if(c.heap_.begin(), c.heap_.end(), [](std::uint64_t key) { return CountOfKey(key) == 0; }),
                 c.heap_.end());
   std::make_heap(c.heap_.begin(), c.heap_.end());
   return coverage;
+}
+
+void LazyCoverage::CountFirstByIndex(const std::vector<std::vector<std::uint32_t>>& members, unsigned workers,
+                                     const TrainingTuning& tuning) {
+  const std::size_t n = candidates_.size();
+  // The search index's trees answer the first counts fastest; they hold no
+  // live counts and go once the counts are taken.
+  std::vector<std::unique_ptr<KdTree>> trees(members.size());
+  std::vector<std::uint32_t> numberOf(n);  // per candidate: its position among its class's members
+  const unsigned treeWorkers = std::max(1u, workers / static_cast<unsigned>(std::max<std::size_t>(1, members.size())));
+  ParallelBlocks(
+      members.size(), workers,
+      [&](std::size_t a, unsigned) {
+        std::vector<std::uint32_t> rows(members[a].size());
+        for (std::size_t m = 0; m < members[a].size(); ++m) {
+          rows[m] = candidates_[members[a][m]];
+          numberOf[members[a][m]] = static_cast<std::uint32_t>(m);
+        }
+        trees[a] = std::make_unique<KdTree>(t_, rows, treeWorkers, IndexLeafRows(tuning, lp_));
+        trees[a]->AllowWide(tuning.vectorUnit);
+      },
+      [](std::size_t) {});
+  // Candidates are counted class by class in their tree's order, so that
+  // queries one after the other touch the same leaves.
+  std::vector<std::uint32_t> visitOrder;
+  visitOrder.reserve(n);
+  for (std::size_t a = 0; a < members.size(); ++a) {
+    for (const std::uint32_t m : trees[a]->order()) visitOrder.push_back(members[a][m]);
+  }
+  const std::size_t blocks = (n + kBlockRows - 1) / kBlockRows;
+  ParallelBlocks(
+      blocks, workers,
+      [&](std::size_t b, unsigned) {
+        if (stopped_()) return;
+        WithMeasure(lp_.measure, [&](auto measure) {
+          using Measure = decltype(measure);
+          for (std::size_t v = b * kBlockRows; v < std::min(n, (b + 1) * kBlockRows); ++v) {
+            const std::uint32_t k = visitOrder[v];
+            const std::uint32_t i = candidates_[k];
+            const std::uint32_t own = classOf_[k];
+            std::uint32_t count = 0;
+            for (const std::uint32_t a : searched_[own]) {
+              // A row never covers itself.
+              const std::uint32_t self = a == own ? numberOf[k] : 0xffffffffu;
+              auto visit = [&](std::uint32_t number) { count += number != self ? 1u : 0u; };
+              if (lp_.mode == kVelk1) {
+                // Without inputs every distance is 0 and no radius is kept:
+                // the neighbourhood holds every row.
+                const double radius = t_.NumInputs == 0 ? std::numeric_limits<double>::infinity() : t_.radii(i)[0];
+                trees[a]->Within<Measure>(t_.inputs(i), radius, visit);
+              } else {
+                trees[a]->InBox(t_.inputs(i), t_.radii(i), visit);
+              }
+            }
+            heap_[k] = KeyOf(count, k);
+          }
+        });
+      },
+      [](std::size_t) {});
 }
 
 template <class Measure, class Visit>
@@ -234,21 +303,46 @@ std::uint32_t LazyCoverage::CountOf(std::size_t k) const {
 
 std::size_t LazyCoverage::Keeper() {
   const std::size_t none = candidates_.size();
-  for (std::size_t recounts = 0;; ++recounts) {
+  for (std::size_t rounds = 0;; ++rounds) {
+    if (rounds % kRoundsPerStopCheck == kRoundsPerStopCheck - 1 && stopped_()) return none;
+    // The top bound, when counted since the last removal, is a count, and
+    // every other bound is at most it: the largest of all.
+    while (!heap_.empty() && !live_[CandidateOfKey(heap_.front())]) {
+      std::pop_heap(heap_.begin(), heap_.end());
+      heap_.pop_back();
+    }
     if (heap_.empty()) return none;
-    if (recounts % kRecountsPerStopCheck == kRecountsPerStopCheck - 1 && stopped_()) return none;
-    std::pop_heap(heap_.begin(), heap_.end());
-    const std::size_t k = CandidateOfKey(heap_.back());
-    heap_.pop_back();
-    if (!live_[k]) continue;
-    const std::uint32_t fresh = CountOf(k);
-    if (fresh == 0) continue;
-    const std::uint64_t key = KeyOf(fresh, k);
-    // Every other bound is at most the top one left: a fresh count at or
-    // above it is the largest of all.
-    if (heap_.empty() || key >= heap_.front()) return k;
-    heap_.push_back(key);
-    std::push_heap(heap_.begin(), heap_.end());
+    const std::size_t top = CandidateOfKey(heap_.front());
+    if (countedAt_[top] == removals_) {
+      std::pop_heap(heap_.begin(), heap_.end());
+      heap_.pop_back();
+      return top;
+    }
+    // Otherwise the top bounds not counted since are recounted, as many at
+    // once as there are threads: the keeper is usually among them.
+    batch_.clear();
+    while (batch_.size() < batchSize_ && !heap_.empty()) {
+      const std::size_t k = CandidateOfKey(heap_.front());
+      if (live_[k] && countedAt_[k] == removals_) break;
+      std::pop_heap(heap_.begin(), heap_.end());
+      heap_.pop_back();
+      if (live_[k]) batch_.push_back(static_cast<std::uint32_t>(k));
+    }
+    fresh_.resize(batch_.size());
+    if (batch_.size() > 1) {
+      ParallelBlocks(
+          batch_.size(), workers_, [&](std::size_t b, unsigned) { fresh_[b] = CountOf(batch_[b]); },
+          [](std::size_t) {});
+    } else {
+      for (std::size_t b = 0; b < batch_.size(); ++b) fresh_[b] = CountOf(batch_[b]);
+    }
+    for (std::size_t b = 0; b < batch_.size(); ++b) {
+      // A candidate that covers nothing never will again.
+      if (fresh_[b] == 0) continue;
+      countedAt_[batch_[b]] = removals_;
+      heap_.push_back(KeyOf(fresh_[b], batch_[b]));
+      std::push_heap(heap_.begin(), heap_.end());
+    }
   }
 }
 
@@ -269,6 +363,7 @@ const std::vector<std::uint32_t>& LazyCoverage::Remove(std::size_t keeper) {
     live_[k] = 0;
     trees_[classOf_[k]]->TakeOut(positionOf_[k]);
   }
+  ++removals_;
   return removedRows_;
 }
 

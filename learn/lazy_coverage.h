@@ -16,22 +16,23 @@
 #include "learn/counting_tree.h"
 #include "learn/learning_parameters.h"
 #include "store/instance_table.h"
+#include "store/training_options.h"
 
 namespace velk {
 
 class LazyCoverage {
  public:
   /// The coverage among `candidates` (ascending table rows), first counted on
-  /// up to `workers` threads, in trees with leaves of up to `leafRows`
-  /// points. Candidates whose outputs fall into at most `maxClasses` distinct
-  /// vectors get a tree per output class; otherwise one tree also holds the
-  /// outputs. nullptr where a tree's bounds would not hold (an input, or an
+  /// up to `workers` threads, kept in trees with leaves of up to
+  /// tuning.coverageLeafRows points. Candidates whose outputs fall into at
+  /// most tuning.maxOutputClasses distinct vectors get a tree per output
+  /// class (and are first counted through the search index); otherwise one
+  /// tree also holds the outputs. nullptr where a tree's bounds would not hold (an input, or an
   /// output of ungrouped outputs, not finite), or when `stopped()` turned true
   /// during the first count.
   static std::unique_ptr<LazyCoverage> Build(const InstanceTable& t, const LearningParameters& lp,
                                              std::vector<std::uint32_t> candidates, unsigned workers,
-                                             std::size_t maxClasses, std::uint32_t leafRows,
-                                             std::function<bool()> stopped);
+                                             const TrainingTuning& tuning, std::function<bool()> stopped);
 
   /// The next keeper: the most coverage, the lowest row on ties; the number
   /// of candidates when none covers any, or when `stopped()` turned true.
@@ -46,6 +47,10 @@ class LazyCoverage {
  private:
   LazyCoverage(const InstanceTable& t, const LearningParameters& lp) : t_(t), lp_(lp) {}
 
+  // The first bound of every candidate into heap_, through one search index
+  // per tree.
+  void CountFirstByIndex(const std::vector<std::vector<std::uint32_t>>& members, unsigned workers,
+                         const TrainingTuning& tuning);
   // The live candidates (itself excluded) that candidate k's neighbourhood holds.
   std::uint32_t CountOf(std::size_t k) const;
   template <class Measure>
@@ -66,6 +71,12 @@ class LazyCoverage {
   // The max-heap of bounds: the count above, the complement of the candidate
   // below, so that the larger key wins and the lower row on ties.
   std::vector<std::uint64_t> heap_;
+  std::vector<std::uint32_t> countedAt_;  // per candidate: removals_ when its bound was counted
+  std::uint32_t removals_ = 0;            // keepers removed so far
+  unsigned workers_ = 1;
+  std::size_t batchSize_ = 1;             // bounds recounted at once
+  std::vector<std::uint32_t> batch_;
+  std::vector<std::uint32_t> fresh_;
   std::vector<std::uint32_t> gone_;
   std::vector<std::uint32_t> removedRows_;
 };

@@ -14,8 +14,10 @@
 #include "learn/distance.h"
 #include "learn/distance_measures.h"
 #include "learn/learning_parameters.h"
+#include "learn/indexed_radii.h"
 #include "learn/lazy_coverage.h"
 #include "learn/parallel.h"
+#include "learn/sparse_coverage.h"
 #include "learn/sweep_kernels.h"
 #include "store/progress.h"
 #include "store/text_format.h"
@@ -410,9 +412,18 @@ void PruneInstances(Workbench& wb, std::string& log) {
   const LearningParameters lp = LearningParameters::Of(wb.settings);
   const TrainingTuning& tuning = wb.training.tuning;
   if (tuning.indexes) {
-    if (std::unique_ptr<LazyCoverage> lazy =
-            LazyCoverage::Build(t, lp, candidates, TrainingThreads(wb.training), tuning.maxOutputClasses,
-                                tuning.coverageLeafRows, [&wb] { return wb.StopRequested(); })) {
+    // Few cover pairs per row: their lists, counted down as rows go, are
+    // the fastest; more, and the counts are recounted on demand instead.
+    const std::size_t maxPairs = tuning.coverListPairsPerRow * candidates.size();
+    if (std::unique_ptr<SparseCoverage> sparse =
+            SparseCoverage::Build(t, lp, candidates, TrainingThreads(wb.training), tuning.maxOutputClasses, maxPairs,
+                                  tuning.vectorUnit, IndexLeafRows(tuning, lp))) {
+      RunPasses(wb, *sparse, candidates.size(), log);
+      return;
+    }
+    if (wb.StopRequested()) return;
+    if (std::unique_ptr<LazyCoverage> lazy = LazyCoverage::Build(t, lp, candidates, TrainingThreads(wb.training), tuning,
+                                                                 [&wb] { return wb.StopRequested(); })) {
       RunPasses(wb, *lazy, candidates.size(), log);
       return;
     }

@@ -113,6 +113,7 @@ struct Configuration {
   std::size_t coverMatrixBytes;  // 0: no coverage matrix
   bool indexes = true;           // false: the sweeps and the matrix only
   bool vectorUnit = true;        // false: the portable code
+  std::size_t coverListPairsPerRow = 0;  // 0: coverage counted on demand, never listed
 };
 
 const Configuration kConfigurations[] = {
@@ -126,6 +127,9 @@ const Configuration kConfigurations[] = {
     {"sweeps_only", 3, 256, std::size_t{1} << 30, false},
     {"sweeps_only_without_matrix", 2, 256, 0, false},
     {"portable_code", 3, 256, std::size_t{1} << 30, true, false},
+    {"cover_lists", 4, 256, std::size_t{1} << 30, true, true, std::size_t{1} << 20},
+    {"cover_lists_pairwise", 1, 0, std::size_t{1} << 30, true, true, std::size_t{1} << 20},
+    {"cover_lists_within_budget", 3, 256, std::size_t{1} << 30, true, true, 4},
 };
 
 // Every named measure, then one number outside the table (every distance 0).
@@ -144,6 +148,7 @@ class TrainingEquivalence : public ::testing::TestWithParam<Configuration> {
     tuning.coverMatrixBytes = GetParam().coverMatrixBytes;
     tuning.indexes = GetParam().indexes;
     tuning.vectorUnit = GetParam().vectorUnit;
+    tuning.coverListPairsPerRow = GetParam().coverListPairsPerRow;
     // The index on tables of any size.
     tuning.indexBaseRows = 0;
     tuning.indexRowsPerInput = 0;
