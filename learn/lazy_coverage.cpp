@@ -142,7 +142,6 @@ std::unique_ptr<LazyCoverage> LazyCoverage::Build(const InstanceTable& t, const 
   const OutputClasses classes(t, candidates, lp.DELTA, maxClasses);
   c.withOutputs_ = !classes.grouped();
   if (!AllFinite(t, candidates, c.withOutputs_)) return nullptr;
-  const std::uint32_t dims = t.NumInputs + (c.withOutputs_ ? t.NumOutputs : 0);
   // Members of each tree, as positions into the candidates.
   std::vector<std::vector<std::uint32_t>> members;
   if (c.withOutputs_) {
@@ -162,6 +161,32 @@ std::unique_ptr<LazyCoverage> LazyCoverage::Build(const InstanceTable& t, const 
     c.classOf_.resize(n);
     for (std::size_t k = 0; k < n; ++k) c.classOf_[k] = classes.of(k);
   }
+  c.candidates_ = std::move(candidates);
+  c.live_.assign(n, 1);
+  c.countedAt_.assign(n, 0);
+  c.workers_ = std::max(1u, workers);
+  c.batchSize_ = c.workers_;
+  c.heap_.resize(n);
+  if (!c.withOutputs_) {
+    c.CountFirstByIndex(members, workers, tuning);
+  } else {
+    c.BuildCountingTrees(members, workers, leafRows);
+  }
+  if (c.stopped_()) return nullptr;
+  // Candidates that cover nothing never will.
+  c.heap_.erase(std::remove_if(c.heap_.begin(), c.heap_.end(), [](std::uint64_t key) { return CountOfKey(key) == 0; }),
+                c.heap_.end());
+  std::make_heap(c.heap_.begin(), c.heap_.end());
+  return coverage;
+}
+
+void LazyCoverage::BuildCountingTrees(const std::vector<std::vector<std::uint32_t>>& members, unsigned workers,
+                                      std::uint32_t leafRows) {
+  LazyCoverage& c = *this;
+  const std::size_t n = candidates_.size();
+  const InstanceTable& t = t_;
+  const std::uint32_t dims = t.NumInputs + t.NumOutputs;
+  const std::vector<std::uint32_t>& candidates = candidates_;
   c.trees_.resize(members.size());
   c.positionOf_.resize(n);
   ParallelBlocks(
@@ -179,53 +204,32 @@ std::unique_ptr<LazyCoverage> LazyCoverage::Build(const InstanceTable& t, const 
         for (std::size_t m = 0; m < members[a].size(); ++m) c.positionOf_[members[a][m]] = positions[m];
       },
       [](std::size_t) {});
-  c.candidates_ = std::move(candidates);
-  c.live_.assign(n, 1);
-  c.countedAt_.assign(n, 0);
-  c.workers_ = std::max(1u, workers);
-  c.batchSize_ = c.workers_;
-
-  c.heap_.resize(n);
   const std::size_t blocks = (n + kBlockRows - 1) / kBlockRows;
-  if (c.withOutputs_) {
-    ParallelBlocks(
-        blocks, workers,
-        [&](std::size_t b, unsigned) {
-          if (c.stopped_()) return;
-          for (std::size_t k = b * kBlockRows; k < std::min(n, (b + 1) * kBlockRows); ++k) {
-            c.heap_[k] = KeyOf(c.CountOf(k), k);
-          }
-        },
-        [](std::size_t) {});
-  } else {
-    c.CountFirstByIndex(members, workers, tuning);
-  }
-  if (c.stopped_()) return nullptr;
-  // Candidates that cover nothing never will.
-  c.heap_.erase(std::remove_if(c.heap_.begin(), c.heap_.end(), [](std::uint64_t key) { return CountOfKey(key) == 0; }),
-                c.heap_.end());
-  std::make_heap(c.heap_.begin(), c.heap_.end());
-  return coverage;
+  ParallelBlocks(
+      blocks, workers,
+      [&](std::size_t b, unsigned) {
+        if (c.stopped_()) return;
+        for (std::size_t k = b * kBlockRows; k < std::min(n, (b + 1) * kBlockRows); ++k) {
+          c.heap_[k] = KeyOf(c.CountOf(k), k);
+        }
+      },
+      [](std::size_t) {});
 }
 
 void LazyCoverage::CountFirstByIndex(const std::vector<std::vector<std::uint32_t>>& members, unsigned workers,
                                      const TrainingTuning& tuning) {
   const std::size_t n = candidates_.size();
-  // The search index's trees answer the first counts fastest; they hold no
-  // live counts and go once the counts are taken.
-  std::vector<std::unique_ptr<KdTree>> trees(members.size());
-  std::vector<std::uint32_t> numberOf(n);  // per candidate: its position among its class's members
+  index_.resize(members.size());
   const unsigned treeWorkers = std::max(1u, workers / static_cast<unsigned>(std::max<std::size_t>(1, members.size())));
   ParallelBlocks(
       members.size(), workers,
       [&](std::size_t a, unsigned) {
         std::vector<std::uint32_t> rows(members[a].size());
-        for (std::size_t m = 0; m < members[a].size(); ++m) {
-          rows[m] = candidates_[members[a][m]];
-          numberOf[members[a][m]] = static_cast<std::uint32_t>(m);
-        }
-        trees[a] = std::make_unique<KdTree>(t_, rows, treeWorkers, IndexLeafRows(tuning, lp_));
-        trees[a]->AllowWide(tuning.vectorUnit);
+        for (std::size_t m = 0; m < members[a].size(); ++m) rows[m] = candidates_[members[a][m]];
+        index_[a] = std::make_unique<KdTree>(t_, rows, treeWorkers, IndexLeafRows(tuning, lp_));
+        index_[a]->AllowWide(tuning.vectorUnit);
+        // Queries report candidates.
+        index_[a]->Renumber(members[a]);
       },
       [](std::size_t) {});
   // Candidates are counted class by class in their tree's order, so that
@@ -233,38 +237,34 @@ void LazyCoverage::CountFirstByIndex(const std::vector<std::vector<std::uint32_t
   std::vector<std::uint32_t> visitOrder;
   visitOrder.reserve(n);
   for (std::size_t a = 0; a < members.size(); ++a) {
-    for (const std::uint32_t m : trees[a]->order()) visitOrder.push_back(members[a][m]);
+    for (const std::uint32_t m : index_[a]->order()) visitOrder.push_back(m);
   }
   const std::size_t blocks = (n + kBlockRows - 1) / kBlockRows;
   ParallelBlocks(
       blocks, workers,
       [&](std::size_t b, unsigned) {
         if (stopped_()) return;
-        WithMeasure(lp_.measure, [&](auto measure) {
-          using Measure = decltype(measure);
-          for (std::size_t v = b * kBlockRows; v < std::min(n, (b + 1) * kBlockRows); ++v) {
-            const std::uint32_t k = visitOrder[v];
-            const std::uint32_t i = candidates_[k];
-            const std::uint32_t own = classOf_[k];
-            std::uint32_t count = 0;
-            for (const std::uint32_t a : searched_[own]) {
-              // A row never covers itself.
-              const std::uint32_t self = a == own ? numberOf[k] : 0xffffffffu;
-              auto visit = [&](std::uint32_t number) { count += number != self ? 1u : 0u; };
-              if (lp_.mode == kVelk1) {
-                // Without inputs every distance is 0 and no radius is kept:
-                // the neighbourhood holds every row.
-                const double radius = t_.NumInputs == 0 ? std::numeric_limits<double>::infinity() : t_.radii(i)[0];
-                trees[a]->Within<Measure>(t_.inputs(i), radius, visit);
-              } else {
-                trees[a]->InBox(t_.inputs(i), t_.radii(i), visit);
-              }
-            }
-            heap_[k] = KeyOf(count, k);
-          }
-        });
+        for (std::size_t v = b * kBlockRows; v < std::min(n, (b + 1) * kBlockRows); ++v) {
+          const std::uint32_t k = visitOrder[v];
+          heap_[k] = KeyOf(CountOf(k), k);
+        }
       },
       [](std::size_t) {});
+}
+
+template <class Measure, class Visit>
+void LazyCoverage::ForEachInIndex(std::size_t k, const Visit& visit) const {
+  const std::uint32_t i = candidates_[k];
+  for (const std::uint32_t a : searched_[classOf_[k]]) {
+    if (lp_.mode == kVelk1) {
+      // Without inputs every distance is 0 and no radius is kept: the
+      // neighbourhood holds every row.
+      const double radius = t_.NumInputs == 0 ? std::numeric_limits<double>::infinity() : t_.radii(i)[0];
+      index_[a]->Within<Measure>(t_.inputs(i), radius, visit);
+    } else {
+      index_[a]->InBox(t_.inputs(i), t_.radii(i), visit);
+    }
+  }
 }
 
 template <class Measure, class Visit>
@@ -298,7 +298,17 @@ std::uint32_t LazyCoverage::CountWith(std::size_t k) const {
 }
 
 std::uint32_t LazyCoverage::CountOf(std::size_t k) const {
-  return WithMeasure(lp_.measure, [&](auto measure) { return CountWith<decltype(measure)>(k); });
+  return WithMeasure(lp_.measure, [&](auto measure) {
+    using Measure = decltype(measure);
+    if (!index_.empty()) {
+      // The index holds the dead too: they count nothing. A row never
+      // covers itself.
+      std::uint32_t count = 0;
+      ForEachInIndex<Measure>(k, [&](std::uint32_t j) { count += (j != k && live_[j]) ? 1u : 0u; });
+      return count;
+    }
+    return CountWith<Measure>(k);
+  });
 }
 
 std::size_t LazyCoverage::Keeper() {
@@ -349,6 +359,12 @@ std::size_t LazyCoverage::Keeper() {
 const std::vector<std::uint32_t>& LazyCoverage::Remove(std::size_t keeper) {
   gone_.clear();
   WithMeasure(lp_.measure, [&](auto measure) {
+    if (!index_.empty()) {
+      ForEachInIndex<decltype(measure)>(keeper, [&](std::uint32_t j) {
+        if (j != keeper && live_[j]) gone_.push_back(j);
+      });
+      return;
+    }
     ForEachCovered<decltype(measure)>(keeper, [&](const CountingTree& tree, const auto& test) {
       tree.ForEach(test, [&](std::size_t p) {
         if (tree.id(p) != keeper) gone_.push_back(tree.id(p));
@@ -361,7 +377,7 @@ const std::vector<std::uint32_t>& LazyCoverage::Remove(std::size_t keeper) {
   gone_.push_back(static_cast<std::uint32_t>(keeper));
   for (const std::uint32_t k : gone_) {
     live_[k] = 0;
-    trees_[classOf_[k]]->TakeOut(positionOf_[k]);
+    if (index_.empty()) trees_[classOf_[k]]->TakeOut(positionOf_[k]);
   }
   ++removals_;
   return removedRows_;

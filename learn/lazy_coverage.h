@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "learn/counting_tree.h"
+#include "learn/kd_tree.h"
 #include "learn/learning_parameters.h"
 #include "store/instance_table.h"
 #include "store/training_options.h"
@@ -47,10 +48,17 @@ class LazyCoverage {
  private:
   LazyCoverage(const InstanceTable& t, const LearningParameters& lp) : t_(t), lp_(lp) {}
 
-  // The first bound of every candidate into heap_, through one search index
-  // per tree.
+  // The search index of each class (its queries report candidates), and
+  // the first bound of every candidate into heap_ through it.
   void CountFirstByIndex(const std::vector<std::vector<std::uint32_t>>& members, unsigned workers,
                          const TrainingTuning& tuning);
+  // The counting trees of ungrouped outputs, and the first bounds.
+  void BuildCountingTrees(const std::vector<std::vector<std::uint32_t>>& members, unsigned workers,
+                          std::uint32_t leafRows);
+  // visit(candidate) for every candidate, live or not, that candidate k's
+  // neighbourhood holds (itself included) by the search index.
+  template <class Measure, class Visit>
+  void ForEachInIndex(std::size_t k, const Visit& visit) const;
   // The live candidates (itself excluded) that candidate k's neighbourhood holds.
   std::uint32_t CountOf(std::size_t k) const;
   template <class Measure>
@@ -63,7 +71,8 @@ class LazyCoverage {
   std::function<bool()> stopped_;
   std::vector<std::uint32_t> candidates_;
   bool withOutputs_ = false;  // one tree that also holds the outputs
-  std::vector<std::unique_ptr<CountingTree>> trees_;
+  std::vector<std::unique_ptr<KdTree>> index_;         // per class, with grouped outputs
+  std::vector<std::unique_ptr<CountingTree>> trees_;  // otherwise: one, outputs included
   std::vector<std::vector<std::uint32_t>> searched_;  // per class: the trees its neighbourhoods look in
   std::vector<std::uint32_t> classOf_;                // per candidate
   std::vector<std::uint32_t> positionOf_;             // per candidate: its position in its class's tree
