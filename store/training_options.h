@@ -48,7 +48,7 @@ struct TrainingTuning {
   /// this many per candidate (12 bytes a pair while they are built);
   /// beyond, it recounts the coverage on demand on trees that count, in
   /// memory that grows with the candidates alone.
-  std::size_t coverListPairsPerRow = 64;
+  std::size_t coverListPairsPerRow = 128;
   /// Most points of a leaf of the trees that count the pruning's coverage.
   std::uint32_t coverageLeafRows = 32;
   /// VELK-1 classification searches the kept rows through the index from
