@@ -1,10 +1,12 @@
 // The pruning's coverage counted on demand. A candidate's count of the live
 // candidates its neighbourhood holds only falls as candidates go, so a count
 // once taken bounds it from above: the candidates wait in a queue by their
-// bounds, and the top one is recounted over the live candidates, on trees
-// that keep per node how many are still live, until a fresh count beats
-// every bound left. Memory grows with the candidates, never with the pairs
-// a neighbourhood covers.
+// bounds, and the top ones are recounted over the live candidates until a
+// fresh count beats every bound left. With grouped outputs the counts go
+// through the search index of each class (each query costs what the first
+// count of that candidate cost, at most); otherwise one tree that also holds
+// the outputs keeps per node how many are still live. Memory grows with the
+// candidates, never with the pairs a neighbourhood covers.
 #pragma once
 
 #include <cstddef>
@@ -24,11 +26,10 @@ namespace velk {
 class LazyCoverage {
  public:
   /// The coverage among `candidates` (ascending table rows), first counted on
-  /// up to `workers` threads, kept in trees with leaves of up to
-  /// tuning.coverageLeafRows points. Candidates whose outputs fall into at
-  /// most tuning.maxOutputClasses distinct vectors get a tree per output
-  /// class (and are first counted through the search index); otherwise one
-  /// tree also holds the outputs. nullptr where a tree's bounds would not hold (an input, or an
+  /// up to `workers` threads, recounted on as many at once. Candidates whose
+  /// outputs fall into at most tuning.maxOutputClasses distinct vectors get
+  /// a search index per output class; otherwise one counting tree, with
+  /// leaves of up to tuning.coverageLeafRows points, also holds the outputs. nullptr where a tree's bounds would not hold (an input, or an
   /// output of ungrouped outputs, not finite), or when `stopped()` turned true
   /// during the first count.
   static std::unique_ptr<LazyCoverage> Build(const InstanceTable& t, const LearningParameters& lp,
