@@ -256,7 +256,7 @@ template <class Measure, class Visit>
 void LazyCoverage::ForEachInIndex(std::size_t k, const Visit& visit) const {
   const std::uint32_t i = candidates_[k];
   for (const std::uint32_t a : searched_[classOf_[k]]) {
-    if (lp_.mode == kVelk1) {
+    if (lp_.mode == LearnMode::Velk1) {
       // Without inputs every distance is 0 and no radius is kept: the
       // neighbourhood holds every row.
       const double radius = t_.NumInputs == 0 ? std::numeric_limits<double>::infinity() : t_.radii(i)[0];
@@ -275,7 +275,7 @@ void LazyCoverage::ForEachCovered(std::size_t k, const Visit& visit) const {
   auto each = [&](const auto& test) {
     for (const std::uint32_t a : searched_[classOf_[k]]) visit(*trees_[a], test);
   };
-  if (lp_.mode == kVelk1) {
+  if (lp_.mode == LearnMode::Velk1) {
     // Without inputs every distance is 0 and no radius is kept: the
     // neighbourhood holds every row.
     const double radius = t_.NumInputs == 0 ? std::numeric_limits<double>::infinity() : t_.radii(i)[0];

@@ -57,7 +57,7 @@ const Path kPaths[] = {
     {"cover_lists_many_threads", 8, std::size_t{1} << 20, 32},
 };
 
-void Fill(Workbench& wb, const bench::Table& table, int mode, int measure) {
+void Fill(Workbench& wb, const bench::Table& table, LearnMode mode, Metric measure) {
   const auto rows = static_cast<std::uint32_t>(table.rows());
   wb.table.Reshape(table.inputs, 1, rows);
   ResetInstanceFlags(wb.table);
@@ -76,9 +76,9 @@ TEST(PruningEquivalence, KindsOfDataMatchTheLiteralTraining) {
   for (const Kind& kind : kKinds) {
     const bench::Table table = kind.make(kind.rows);
     ASSERT_EQ(table.rows(), kind.rows) << kind.name;
-    for (const int mode : {kVelk1, kVelk2}) {
+    for (const LearnMode mode : {LearnMode::Velk1, LearnMode::Velk2}) {
       for (const NamedMeasure& measure : kMeasureNames) {
-        SCOPED_TRACE(::testing::Message() << kind.name << " mode " << mode << " measure " << measure.number);
+        SCOPED_TRACE(::testing::Message() << kind.name << " mode " << Number(mode) << " measure " << Number(measure.number));
         Workbench literal;
         Fill(literal, table, mode, measure.number);
         ASSERT_TRUE(reference::LiteralTrainInstances(literal, dir.File("literal")).ok());

@@ -16,8 +16,8 @@ namespace {
 TEST(TrainingStop, AStopFromAnotherThreadEndsALargeTrainingSoon) {
   testing::TempDir dir;
   const bench::Table table = bench::Centres(300000, 8, 3, 11);
-  for (const int mode : {kVelk1, kVelk2}) {
-    SCOPED_TRACE(mode);
+  for (const LearnMode mode : {LearnMode::Velk1, LearnMode::Velk2}) {
+    SCOPED_TRACE(Number(mode));
     Workbench wb;
     wb.table.Reshape(table.inputs, 1, static_cast<std::uint32_t>(table.rows()));
     ResetInstanceFlags(wb.table);
