@@ -93,7 +93,7 @@ TEST(PruningEquivalence, KindsOfDataMatchTheLiteralTraining) {
           // The index on tables of any size.
           fast.training.tuning.indexBaseRows = 0;
           fast.training.tuning.indexRowsPerInput = 0;
-          fast.training.tuning.hammingRowsPerInput = 0;
+          fast.training.tuning.cityBlockRowsPerInput = 0;
           ASSERT_TRUE(TrainInstances(fast, dir.File("fast")).ok());
           ASSERT_EQ(0, std::memcmp(literal.table.radiusValues.data(), fast.table.radiusValues.data(),
                                    literal.table.radiusValues.size() * sizeof(double)));
