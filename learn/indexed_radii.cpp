@@ -38,7 +38,7 @@ std::uint32_t IndexLeafRows(const TrainingTuning& tuning, const LearningParamete
 
 bool ComputeScalarRadiiByIndex(InstanceTable& t, const LearningParameters& lp, unsigned workers, std::size_t maxClasses,
                                bool wide, const std::function<void(std::size_t rows)>& progress,
-                               std::uint32_t leafRows) {
+                               std::uint32_t leafRows, const std::function<bool()>& stopped) {
   const std::uint32_t n = t.NumInstances;
   if (t.NumInputs == 0) return false;
   std::vector<std::uint32_t> all(n);
@@ -110,6 +110,7 @@ bool ComputeScalarRadiiByIndex(InstanceTable& t, const LearningParameters& lp, u
   const double epsilon = lp.EPSILON;
   const double alpha = lp.ALPHA;
   auto block = [&](std::size_t b, unsigned) {
+    if (stopped()) return;
     const std::size_t end = std::min<std::size_t>(n, (b + 1) * kBlockRows);
     WithMeasure(lp.measure, [&](auto measure) {
       using Measure = decltype(measure);

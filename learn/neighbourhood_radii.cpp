@@ -247,7 +247,10 @@ void SweepTiles(Workbench& wb, unsigned workers, const Tile& tile) {
   const std::uint32_t n = wb.table.NumInstances;
   const std::size_t blocks = (static_cast<std::size_t>(n) + kTile - 1) / kTile;
   RowProgress progress(wb, n);
-  ParallelBlocks(blocks, workers, tile, [&](std::size_t finished) { progress.Report(finished * kTile); });
+  auto tileUnlessStopped = [&](std::size_t block, unsigned worker) {
+    if (!wb.StopRequested()) tile(block, worker);
+  };
+  ParallelBlocks(blocks, workers, tileUnlessStopped, [&](std::size_t finished) { progress.Report(finished * kTile); });
 }
 
 }  // namespace
@@ -260,7 +263,8 @@ void ComputeScalarRadii(Workbench& wb) {
   if (ScalarIndexWins(tuning, n, wb.table.NumInputs, lp.measure)) {
     RowProgress progress(wb, n);
     if (ComputeScalarRadiiByIndex(wb.table, lp, TrainingThreads(wb.training), tuning.maxOutputClasses, tuning.vectorUnit,
-                                  [&](std::size_t rows) { progress.Report(rows); }, IndexLeafRows(tuning, lp))) {
+                                  [&](std::size_t rows) { progress.Report(rows); }, IndexLeafRows(tuning, lp),
+                                  [&wb] { return wb.StopRequested(); })) {
       return;
     }
   }
@@ -285,7 +289,8 @@ void ComputeFeatureRadii(Workbench& wb) {
     RowProgress progress(wb, n);
     const std::uint32_t firstImported = set.RulesImported != 0 ? set.InstancesBeforeImport : std::numeric_limits<std::uint32_t>::max();
     if (ComputeFeatureRadiiBySortedColumns(wb.table, lp, firstImported, workers, wb.training.tuning.maxOutputClasses,
-                                           [&](std::size_t rows) { progress.Report(rows); })) {
+                                           [&](std::size_t rows) { progress.Report(rows); },
+                                           [&wb] { return wb.StopRequested(); })) {
       return;
     }
   }

@@ -3,7 +3,7 @@
 # only when something is missing, so a second run takes seconds.
 #   scripts/setup.sh            build and test tools, Qt 6 with Charts and SVG, Xvfb
 #   scripts/setup.sh --fuzz     also clang with the libFuzzer runtime
-#   scripts/setup.sh --bench    also scikit-learn, for the benchmarks' side-by-side runs
+#   scripts/setup.sh --bench    also scikit-learn, for the benchmarks' side-by-side runs, and R with mlbench for LetterRecognition
 set -euo pipefail
 
 # One package a line, so that changes to the list merge cleanly.
@@ -28,7 +28,7 @@ for arg in "$@"; do
   case "$arg" in
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
     --screenshots) packages+=(imagemagick) ;;
-    --bench) packages+=(python3-sklearn) ;;
+    --bench) packages+=(python3-sklearn r-base-core r-cran-mlbench) ;;
     *) echo "setup.sh: unknown option $arg" >&2; exit 2 ;;
   esac
 done
