@@ -112,6 +112,7 @@ Status RunAccuracyTest(Workbench& wb, std::istream& tests, const std::string& te
       }
       results.NumTested += 1;
       results.TestAccuracy = Accuracy(results.NumErrors, results.NumTested);
+      wb.ReportWork(Work::Testing, first + e + 1, count);
       if (showProgress) {
         const auto done = first + static_cast<std::uint32_t>(e) + 1;
         ShowProgress(wb, Bar::One, Colour::Green, done, count);
