@@ -2,10 +2,13 @@
 #include "shell/cli/help_text.h"
 
 #include <algorithm>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "shell/cli/front_end_commands.h"
 #include "shell/command_registry.h"
+#include "shell/menu.h"
 
 namespace velk::cli {
 namespace {
@@ -23,28 +26,68 @@ std::string MenuPath(const MenuPlace& place) {
   return path + " > " + std::string(place.text);
 }
 
+// ".net, .csv or .arff" for "net csv arff".
+std::string ExtensionList(std::string_view extensions) {
+  std::vector<std::string> each;
+  std::istringstream words{std::string(extensions)};
+  for (std::string word; words >> word;) each.push_back(word);
+  std::string list;
+  for (std::size_t i = 0; i < each.size(); ++i) {
+    if (i > 0) list.append(i + 1 == each.size() ? " or " : ", ");
+    list.append(".").append(each[i]);
+  }
+  return list;
+}
+
+// `line` broken at blanks into lines of at most kWidth characters, the
+// later ones indented by four blanks.
+std::string Wrapped(const std::string& line) {
+  constexpr std::size_t kWidth = 79;
+  std::string text;
+  std::size_t start = 0;
+  std::string indent;
+  while (line.size() - start + indent.size() > kWidth) {
+    const std::size_t room = kWidth - indent.size();
+    std::size_t cut = line.rfind(' ', start + room);
+    if (cut == std::string::npos || cut <= start) cut = line.find(' ', start + room);
+    if (cut == std::string::npos) break;
+    text.append(indent).append(line, start, cut - start).append("\n");
+    start = cut + 1;
+    indent = "    ";
+  }
+  return text.append(indent).append(line, start).append("\n");
+}
+
+// "NAME: what it is; what it takes; default D; optional".
+std::string ArgumentLine(const Argument& a) {
+  std::string line = "  ";
+  line.append(a.name).append(":");
+  if (!a.meaning.empty()) line.append(" ").append(a.meaning).append(";");
+  switch (a.kind) {
+    case Argument::Kind::File:
+      line.append(" a path");
+      if (!a.extensions.empty()) line.append(" (").append(ExtensionList(a.extensions)).append(")");
+      line.append(", with or without its extension");
+      break;
+    case Argument::Kind::Text:
+      line.append(" ").append(a.range ? a.range->text : std::string_view("a word"));
+      break;
+    case Argument::Kind::Choice:
+      line += " one of";
+      for (std::string_view choice : a.choices) (line += ' ') += choice;
+      if (std::find(a.choices.begin(), a.choices.end(), "euclidian") != a.choices.end()) {
+        line += " (euclidean is taken for euclidian)";
+      }
+      break;
+  }
+  if (a.initial) line.append("; default ").append(a.initial());
+  if (a.optional) line.append("; optional");
+  return Wrapped(line);
+}
+
 std::string ArgumentLines(const Command& command) {
   std::string lines;
-  for (const Argument& a : command.arguments) {
-    std::string line = "  " + std::string(a.name);
-    switch (a.kind) {
-      case Argument::Kind::File:
-        line += ": a path, with or without its extension";
-        break;
-      case Argument::Kind::Text:
-        line += ": read as the dialog reads typed text";
-        break;
-      case Argument::Kind::Choice:
-        line += ": one of";
-        for (std::string_view choice : a.choices) (line += ' ') += choice;
-        if (std::find(a.choices.begin(), a.choices.end(), "euclidian") != a.choices.end()) {
-          line += " (euclidean is taken for euclidian)";
-        }
-        break;
-    }
-    if (a.optional) line += "; optional";
-    lines += line + "\n";
-  }
+  for (const Argument& a : command.arguments) lines += ArgumentLine(a);
   return lines;
 }
 
@@ -56,9 +99,15 @@ std::string RowHelp(const Command& c) {
 
 std::string CommandListText() {
   std::string text;
-  for (const Command& c : Commands()) {
-    if (!c.word.empty()) text += CommandLine(CommandUsage(c), c.purpose);
+  // The window's menus in their order, each with the commands it holds.
+  for (const MenuEntry& popup : MainMenu()) {
+    std::string group;
+    for (const Command& c : Commands()) {
+      if (!c.word.empty() && c.menu.popup == popup.text) group += CommandLine(CommandUsage(c), c.purpose);
+    }
+    if (!group.empty()) text.append(popup.text).append(" menu:\n").append(group);
   }
+  text += "velk's own:\n";
   for (const FrontEndCommand& c : FrontEndCommands()) text += CommandLine(std::string(c.usage), c.purpose);
   return text;
 }

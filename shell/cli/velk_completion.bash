@@ -107,4 +107,17 @@ _velk() {
     *) COMPREPLY=($(compgen -W "--help --version --commands --keep-going --json -c -f" -- "$cur")) ;;
   esac
 }
-complete -F _velk velk
+# Readline closes an open quote after a single match, which would end the
+# text of -c there ("create data/iris.csv" and the next command outside it):
+# inside the quote a single match comes with its form followed by ';', the
+# start of the next command, so that readline inserts what they share and
+# leaves the quote open.
+_velk_keep_quote_open() {
+  _velk
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=
+  [[ $COMP_CWORD -gt 0 ]] && prev=${COMP_WORDS[COMP_CWORD - 1]}
+  if [[ $prev == -c && $cur == [\"\']* && ${#COMPREPLY[@]} -eq 1 ]]; then
+    COMPREPLY+=("${COMPREPLY[0]};")
+  fi
+}
+complete -F _velk_keep_quote_open velk
