@@ -58,30 +58,35 @@ std::string Wrapped(const std::string& line) {
   return text.append(indent).append(line, start).append("\n");
 }
 
-// "NAME: what it is; what it takes; default D; optional".
+// "NAME: what it is; what it takes; default D; optional", each part that
+// there is.
 std::string ArgumentLine(const Argument& a) {
-  std::string line = "  ";
-  line.append(a.name).append(":");
-  if (!a.meaning.empty()) line.append(" ").append(a.meaning).append(";");
+  std::vector<std::string> parts;
+  if (!a.meaning.empty()) parts.emplace_back(a.meaning);
+  std::string takes;
   switch (a.kind) {
     case Argument::Kind::File:
-      line.append(" a path");
-      if (!a.extensions.empty()) line.append(" (").append(ExtensionList(a.extensions)).append(")");
-      line.append(", with or without its extension");
+      takes = "a path";
+      if (!a.extensions.empty()) takes.append(" (").append(ExtensionList(a.extensions)).append(")");
+      takes.append(", with or without its extension");
       break;
     case Argument::Kind::Text:
-      line.append(" ").append(a.range ? a.range->text : std::string_view("a word"));
+      if (a.range) takes = a.range->text;
       break;
     case Argument::Kind::Choice:
-      line += " one of";
-      for (std::string_view choice : a.choices) (line += ' ') += choice;
+      takes = "one of";
+      for (std::string_view choice : a.choices) takes.append(" ").append(choice);
       if (std::find(a.choices.begin(), a.choices.end(), "euclidian") != a.choices.end()) {
-        line += " (euclidean is taken for euclidian)";
+        takes.append(" (euclidean is taken for euclidian)");
       }
       break;
   }
-  if (a.initial) line.append("; default ").append(a.initial());
-  if (a.optional) line.append("; optional");
+  if (!takes.empty()) parts.push_back(takes);
+  if (a.initial) parts.push_back("default " + a.initial());
+  if (a.optional) parts.emplace_back("optional");
+  std::string line = "  ";
+  line.append(a.name).append(":");
+  for (std::size_t i = 0; i < parts.size(); ++i) line.append(i == 0 ? " " : "; ").append(parts[i]);
   return Wrapped(line);
 }
 

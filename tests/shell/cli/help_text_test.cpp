@@ -34,7 +34,7 @@ TEST(HelpTextTest, EveryValueHasItsMeaningWhatItTakesAndItsDefault) {
       SCOPED_TRACE(std::string(c.word) + " " + std::string(a.name));
       EXPECT_FALSE(a.meaning.empty());
       std::string line = "  ";
-      line.append(a.name).append(": ").append(a.meaning).append(";");
+      line.append(a.name).append(": ").append(a.meaning);
       EXPECT_NE(text.find(line), std::string::npos) << text;
       if (a.range) {
         EXPECT_NE(text.find(a.range->text), std::string::npos) << text;
