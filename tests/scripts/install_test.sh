@@ -12,7 +12,8 @@ DESTDIR="$work/stage" cmake --install "$build" --prefix /opt/velk > "$work/log" 
 root=$work/stage/opt/velk
 files=(bin/velk share/man/man1/velk.1 share/bash-completion/completions/velk)
 if grep -q '^VELK_BUILD_QT:BOOL=ON' "$build/CMakeCache.txt" && [ -e "$build/shell/qt/velkarion" ]; then
-  files+=(bin/velkarion share/applications/velkarion.desktop share/icons/hicolor/scalable/apps/velkarion.svg)
+  files+=(bin/velkarion share/applications/velkarion.desktop share/icons/hicolor/scalable/apps/velkarion.svg
+          share/velkarion/help.html)
 fi
 for f in "${files[@]}"; do
   [ -s "$root/$f" ] || fail "missing $f"
