@@ -186,6 +186,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
       o.keepGoing = true;
     } else if (a == "--commands") {
       o.commands = true;
+    } else if (a == "--file-kinds") {
+      o.fileKinds = true;
     } else if (a == "--json") {
       o.json = true;
     } else if (a == "-c" || a == "-f") {

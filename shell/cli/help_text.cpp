@@ -128,7 +128,7 @@ std::string CommandUsagesText() {
 
 std::string UsageText() {
   return "usage: velk [--keep-going] [--json] [-c \"CMD; CMD; ...\" | -f SCRIPT]\n"
-         "       velk --help | --version | --commands\n"
+         "       velk --help | --version | --commands | --file-kinds\n"
          "Runs workbench commands; without -c or -f they are read from standard input,\n"
          "at the prompt 'velk> ' when it is a terminal. ';' or a line end ends a\n"
          "command; '#' at the start of a word begins a comment; 'single' or \"double\"\n"
@@ -137,6 +137,19 @@ std::string UsageText() {
          "A PATH may be given with or without its extension. --json prints every box\n"
          "and result as one JSON object a line. The exit status is 1 when a command\n"
          "failed; velk stops there unless --keep-going is given (the prompt goes on).\n";
+}
+
+std::string FileKindsText() {
+  std::string text;
+  for (const Command& c : Commands()) {
+    if (c.word.empty()) continue;
+    for (std::size_t i = 0; i < c.arguments.size(); ++i) {
+      const Argument& a = c.arguments[i];
+      if (a.kind != Argument::Kind::File || a.extensions.empty()) continue;
+      text.append(c.word).append(":").append(std::to_string(i + 1)).append(" ").append(a.extensions).append("\n");
+    }
+  }
+  return text;
 }
 
 std::optional<std::string> CommandHelpText(std::string_view command) {

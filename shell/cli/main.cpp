@@ -62,6 +62,10 @@ int main(int argc, char** argv) {
     std::cout << CommandUsagesText();
     return 0;
   }
+  if (options.fileKinds) {
+    std::cout << FileKindsText();
+    return 0;
+  }
   if (options.version) {
     std::cout << "velk 1.1\n";
     return 0;

@@ -54,11 +54,11 @@ expect '' -c 'create da'  # without the quote the next shell word is no longer -
 [ -n "$(complete_words -f "")" ] || fail "-f completes no file"
 # At a real prompt: inside the quote of -c a single match leaves the quote
 # open, so the next command is still velk's. A stand-in velk on PATH prints
-# its arguments (and asks the real one for --commands).
+# its arguments (and asks the real one for --commands and --file-kinds).
 mkdir bin
 cat > bin/velk <<STANDIN
 #!/bin/bash
-[ "\$1" = --commands ] && exec "$velk" --commands
+case "\$1" in --commands|--file-kinds) exec "$velk" "\$1" ;; esac
 printf '<%s>' "\$@"; echo
 STANDIN
 chmod +x bin/velk
