@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "learn/measure_table.h"
 #include "shell/cli/front_end_commands.h"
 #include "shell/command_registry.h"
 #include "shell/menu.h"
@@ -76,8 +77,10 @@ std::string ArgumentLine(const Argument& a) {
     case Argument::Kind::Choice:
       takes = "one of";
       for (std::string_view choice : a.choices) takes.append(" ").append(choice);
-      if (std::find(a.choices.begin(), a.choices.end(), "euclidian") != a.choices.end()) {
-        takes.append(" (euclidean is taken for euclidian)");
+      if (std::find(a.choices.begin(), a.choices.end(), kMeasureNames[0].commandWord) != a.choices.end()) {
+        takes.append(" (also");
+        for (const NamedMeasure& m : kMeasureNames) takes.append(" ").append(m.ownName);
+        takes.append(")");
       }
       break;
   }
