@@ -40,23 +40,40 @@ std::string ExtensionList(std::string_view extensions) {
   return list;
 }
 
-// `line` broken at blanks into lines of at most kWidth characters, the
-// later ones indented by four blanks.
-std::string Wrapped(const std::string& line) {
+// `head` and the parts after it, "; " between them, in lines of at most
+// kWidth characters, the later ones indented: a line breaks between parts
+// where it can, inside a part only where that part alone is too long.
+std::string Wrapped(const std::string& head, const std::vector<std::string>& parts) {
   constexpr std::size_t kWidth = 79;
+  const std::string indent = "    ";
   std::string text;
-  std::size_t start = 0;
-  std::string indent;
-  while (line.size() - start + indent.size() > kWidth) {
-    const std::size_t room = kWidth - indent.size();
-    std::size_t cut = line.rfind(' ', start + room);
-    if (cut == std::string::npos || cut <= start) cut = line.find(' ', start + room);
-    if (cut == std::string::npos) break;
-    text.append(indent).append(line, start, cut - start).append("\n");
-    start = cut + 1;
-    indent = "    ";
+  std::string line = head;
+  const auto add = [&](const std::string& word) {
+    if (line != indent) line.push_back(' ');
+    line.append(word);
+  };
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::string piece = parts[i] + (i + 1 < parts.size() ? ";" : "");
+    if (line.size() + 1 + piece.size() <= kWidth) {
+      add(piece);
+      continue;
+    }
+    if (line != head && indent.size() + piece.size() <= kWidth) {
+      text.append(line).append("\n");
+      line = indent;
+      add(piece);
+      continue;
+    }
+    std::istringstream words(piece);
+    for (std::string word; words >> word;) {
+      if (line != indent && line.size() + 1 + word.size() > kWidth) {
+        text.append(line).append("\n");
+        line = indent;
+      }
+      add(word);
+    }
   }
-  return text.append(indent).append(line, start).append("\n");
+  return text.append(line).append("\n");
 }
 
 // "NAME: what it is; what it takes; default D; optional", each part that
@@ -87,10 +104,9 @@ std::string ArgumentLine(const Argument& a) {
   if (!takes.empty()) parts.push_back(takes);
   if (a.initial) parts.push_back("default " + a.initial());
   if (a.optional) parts.emplace_back("optional");
-  std::string line = "  ";
-  line.append(a.name).append(":");
-  for (std::size_t i = 0; i < parts.size(); ++i) line.append(i == 0 ? " " : "; ").append(parts[i]);
-  return Wrapped(line);
+  std::string head = "  ";
+  head.append(a.name).append(":");
+  return Wrapped(head, parts);
 }
 
 std::string ArgumentLines(const Command& command) {
