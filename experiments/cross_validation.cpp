@@ -206,6 +206,7 @@ Status CrossValidate(Workbench& wb, const std::string& dataBase, const std::stri
         }
       },
       [&](std::size_t finished) {
+        wb.ReportWork(Work::CrossValidation, finished, folds);
         if (showProgress) ShowProgress(wb, Bar::One, Colour::Green, static_cast<std::uint32_t>(finished), folds);
       });
   if (wb.StopRequested()) return Status::Stopped();

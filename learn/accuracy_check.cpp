@@ -116,6 +116,7 @@ Status RunAccuracyTest(Workbench& wb, std::istream& tests, const std::string& te
       results.NumTested += 1;
       if (classified != nullptr) classified->push_back(ExampleClassified{chosen, confidenceOf[e]});
       results.TestAccuracy = Accuracy(results.NumErrors, results.NumTested);
+      wb.ReportWork(Work::Testing, first + e + 1, count);
       if (showProgress) {
         const auto done = first + static_cast<std::uint32_t>(e) + 1;
         ShowProgress(wb, Bar::One, Colour::Green, done, count);

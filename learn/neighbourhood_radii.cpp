@@ -38,8 +38,10 @@ class RowProgress {
  public:
   RowProgress(Workbench& wb, std::uint32_t n) : wb_(wb), n_(n) {}
   void Report(std::size_t done) {
-    if (!wb_.settings.DisplayInfo || n_ == 0) return;
+    if (n_ == 0) return;
     const auto rows = static_cast<std::uint32_t>(std::min<std::size_t>(done, n_));
+    wb_.ReportWork(Work::Radii, rows, n_);
+    if (!wb_.settings.DisplayInfo) return;
     const std::uint64_t step = static_cast<std::uint64_t>(rows) * 200 / n_;
     if (rows != n_ && (rows == 0 || step == lastStep_)) return;
     if (rows == n_ && shownAll_) return;

@@ -360,6 +360,7 @@ class Coverage {
 // calls would leave them (bar 1 full, bar 2 at the removals so far).
 void ShowPass(Workbench& wb, std::uint32_t k) {
   SetDisplayColour(wb, Colour::Blue);
+  wb.ReportWork(Work::Pruning, k + 1, 0);
   if (!wb.settings.DisplayInfo) return;
   const std::uint32_t n = wb.table.NumInstances;
   ShowCaption(wb, Bar::One, Format("Processing Instances at Iteration %4d.", static_cast<int>(k)));

@@ -110,6 +110,7 @@ void Application::DispatchCommand(int number) {
   Session& s = state_->session;
   s.failed = false;
   s.wb.SetDisplay(&s.ui.display());
+  s.wb.workProgress = s.ui.workProgress();
   if (ShowHistoryItem(s, number)) return;
   const Command* row = FindCommand(number);
   if (!row) return;

@@ -188,11 +188,19 @@ void TuningGridFile(Session& s) {
 }
 
 constexpr std::string_view kObjectiveWords[] = {"accuracy", "compact"};
-constexpr Argument kTuneArguments[] = {{Argument::Kind::File, "PATH", {}},
-                                       {Argument::Kind::File, "RESULTPATH", {}},
-                                       {Argument::Kind::Text, "FOLDS", {}},
-                                       {Argument::Kind::Choice, "OBJECTIVE", kObjectiveWords, true}};
-constexpr Argument kGridArguments[] = {{Argument::Kind::Text, "GRIDFILE", {}}};
+constexpr Argument kTuneArguments[] = {
+    {.kind = Argument::Kind::File, .name = "PATH", .meaning = "the data set: an instance file, a CSV or an ARFF file",
+     .extensions = "net csv arff"},
+    {.kind = Argument::Kind::File, .name = "RESULTPATH", .meaning = "the base name of the tuning's reports",
+     .extensions = "out"},
+    {.kind = Argument::Kind::Text, .name = "FOLDS", .meaning = "the number of folds, from 2 to 100, or a fold file"},
+    {.kind = Argument::Kind::Choice, .name = "OBJECTIVE", .choices = kObjectiveWords, .optional = true,
+     .meaning = "accuracy: the most accurate setting; compact: the one keeping fewest rows within one standard "
+                "deviation of the most accurate",
+     .initial = [] { return std::string(kObjectiveWords[static_cast<std::size_t>(TuneRequest{}.objective)]); }}};
+constexpr Argument kGridArguments[] = {
+    {.kind = Argument::Kind::Text, .name = "GRIDFILE",
+     .meaning = "the grid file, a line per parameter and its values; default: the default grid"}};
 
 constexpr Argument kVotesArguments[] = {{Argument::Kind::Text, "K", {}, false, &kFallbackVotesRange}};
 

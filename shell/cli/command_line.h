@@ -20,6 +20,7 @@ struct Options {
   bool help = false;
   bool version = false;
   bool commands = false;  ///< --commands: every command's words and arguments, for completion
+  bool fileKinds = false;  ///< --file-kinds: the extensions of every file argument, for completion
   std::string error;  ///< non-empty: the arguments are not usable
 };
 

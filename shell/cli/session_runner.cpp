@@ -22,6 +22,7 @@ bool Run(Application& app, ConsoleInterface& ui, const Request& request) {
   }
   ui.Answer(request);
   app.DispatchCommand(request.command);
+  ui.EndProgress();
   ui.Answer(Request{});
   return !app.lastCommandFailed();
 }

@@ -14,6 +14,11 @@ std::string Shortest(double value) {
   return buffer;
 }
 
+// "1 output", "3 outputs".
+std::string Count(std::uint32_t n, const char* thing) {
+  return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
+
 std::string BareName(const std::string& base) {
   const std::size_t slash = base.find_last_of('/');
   return slash == std::string::npos ? base : base.substr(slash + 1);
@@ -34,9 +39,9 @@ std::string StatusBarText(const Workbench& wb, bool trained) {
     text = "No data set";
   } else {
     text = wb.DataSetName.empty() ? std::string("(unnamed)") : BareName(wb.DataSetName);
-    text += " — " + std::to_string(t.NumInstances) + " instances";
+    text += " — " + Count(t.NumInstances, "instance");
     if (trained) text += " (" + std::to_string(CountActive(t)) + " kept)";
-    text += ", " + std::to_string(t.NumInputs) + " inputs, " + std::to_string(t.NumOutputs) + " outputs";
+    text += ", " + Count(t.NumInputs, "input") + ", " + Count(t.NumOutputs, "output");
   }
   text += " │ ";
   text += s.LEARN_MODE == LearnMode::Velk2 ? "VELK-2" : "VELK-1";
