@@ -101,7 +101,7 @@ void Application::Start() {
   Session& s = state_->session;
   s.wb.SetDisplay(&s.ui.display());
   SetDefaultSettings(s);
-  const SetupLoad load = LoadSetup(s.startupSetupPath, s.wb.settings);
+  const SetupLoad load = LoadSetup(s.startupSetupPath, s.wb.settings, s.wb.named.options.ignore);
   if (load) UpdateSettingMarks(s.ui, s.wb.settings);
   ReportStartupSetup(s, load);
 }

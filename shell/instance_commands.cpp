@@ -206,7 +206,9 @@ void Exit(Session& s) {
                                  "\" could not be read whole at start-up and the settings were not changed since; "
                                  "it is kept as it is.",
                              "Warning", MessageIcon::Warning});
-  } else if (const Status saved = SaveSetup(s.startupSetupPath, s.wb.settings, s.startupSetupPath); !saved) {
+  } else if (const Status saved = SaveSetup(s.startupSetupPath, s.wb.settings, s.startupSetupPath,
+                                                 s.wb.named.options.ignore);
+             !saved) {
     s.Fail(saved.message().text);
   }
   ReleaseInstances(s.wb.table);

@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
   velk::Application app(ui);
   window.SetCommandHandler([&app](int number) { app.DispatchCommand(number); });
   window.AttachWorkbench(app.workbench());
+  ui.ReadColumnsAgainInto(app.workbench());
   window.KeepRecentDataSets(velk::DefaultRecentFile());
   window.setWindowIcon(QIcon::fromTheme(QStringLiteral("velkarion"), QIcon(QStringLiteral(":/velkarion.svg"))));
 

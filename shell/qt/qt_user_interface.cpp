@@ -185,6 +185,19 @@ bool QtUserInterface::OpenDataFile(const QString& path) {
   return true;
 }
 
+void QtUserInterface::ReadColumnsAgainInto(Workbench& wb) {
+  QObject::connect(&window_.tabs(), &WorkbenchTabs::columnsChosen, &window_,
+                   [this, &wb](const QString& className, const QStringList& ignore) {
+                     if (busy() || wb.named.columnsFile.empty()) return;
+                     wb.named.options.className = className.toStdString();
+                     wb.named.options.ignore.clear();
+                     for (const QString& name : ignore) {
+                       if (name != className) wb.named.options.ignore.push_back(name.toStdString());
+                     }
+                     OpenDataFile(QFile::decodeName(wb.named.columnsFile.c_str()));
+                   });
+}
+
 void QtUserInterface::StartOrFallBack(const std::vector<std::string>& argv, std::function<void()> fallback) {
   if (argv.empty()) {
     fallback();

@@ -63,6 +63,9 @@ class QtUserInterface final : public UserInterface {
   /// dialog answered by `path`; false when it is neither kind or a command runs.
   bool OpenDataFile(const QString& path);
   bool quitRequested() const { return quitRequested_; }
+  /// The data tab's choice of class and ignored columns reads the named file
+  /// again, as Create, with them.
+  void ReadColumnsAgainInto(Workbench& wb);
 
   std::optional<std::string> ChooseFile(FileKind kind, std::string_view filter,
                                         const std::string& startDirectory) override;

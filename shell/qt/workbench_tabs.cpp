@@ -151,6 +151,7 @@ void WorkbenchTabs::Attach(const Workbench& wb) {
   if (!data_) {
     data_ = new DataTab(wb.table, this);
     data_->SetNames(inputNames_, outputNames_);
+    connect(data_, &DataTab::columnsChosen, this, &WorkbenchTabs::columnsChosen);
     pages_->insertWidget(1, data_);
     bar_->insertTab(1, QStringLiteral("Data"));  // Alt+D opens the Data menu
   }
@@ -206,7 +207,9 @@ void WorkbenchTabs::RefreshData() {
   if (inputNames_.empty() && outputNames_.empty()) {
     data_->SetNames(InputNames(*wb_), OutputNames(*wb_));
   }
-  data_->SetClassNamer(ClassNamerOf(*wb_));
+  const std::string classTitle = wb_->named.schema ? wb_->named.schema->classAttribute.name : std::string();
+  data_->SetSchemaView(ClassNamerOf(*wb_), ClassIndexerOf(*wb_), classTitle, InputUnitsOf(*wb_));
+  data_->ShowColumns(wb_->named.columns, wb_->named.options.className, wb_->named.options.ignore);
   data_->Refresh(TableIsTrained(wb_->table));
 }
 

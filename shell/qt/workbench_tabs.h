@@ -72,6 +72,11 @@ class WorkbenchTabs final : public QWidget {
   TextFileView* viewer() { return viewer_; }
   HelpView* help() { return help_; }
 
+  /// The view that chooses the class and the columns to ignore.
+ signals:
+  void columnsChosen(const QString& className, const QStringList& ignore);
+
+ public:
   /// Names of the features and outputs, shown wherever a feature is named.
   void SetNames(std::vector<std::string> inputs, std::vector<std::string> outputs);
 

@@ -202,6 +202,18 @@ TEST_F(JsonOutputTest, ShowCarriesTheSettingsAndTheDataSet) {
   EXPECT_EQ(shown.at("showFiles"), true);
 }
 
+TEST_F(JsonOutputTest, IgnoreLeavesColumnsOutOfTheNextDataSet) {
+  velk::testing::WriteFile(dir.File("with_id.csv"),
+                           velk::testing::ReadFile(velk::testing::FixturePath("store/data/with_id.csv")));
+  const std::vector<json> lines = Run("ignore 'id, weight'; create " + In("with_id.csv") + "; show");
+  EXPECT_EQ(lines.front().at("text"), "ignore id,weight\n");
+  EXPECT_EQ(Box(lines, "Settings").at("inputs"), 3);  // colour=red, colour=blue, size
+  EXPECT_NE(lines.back().at("text").get<std::string>().find("\nignore id,weight\n"), std::string::npos);
+  EXPECT_EQ(Box(Run("ignore none; create " + In("with_id.csv") + "; show"), "Settings").at("inputs"), 5);
+  const std::vector<json> wrong = Run("class species; create " + In("with_id.csv"), 1);
+  EXPECT_NE(wrong.back().at("text").get<std::string>().find("its columns are \"id\", \"colour\""), std::string::npos);
+}
+
 TEST_F(JsonOutputTest, FailuresOfTheFrontEndSayWhere) {
   const std::vector<json> lines = Run("train\nmode velk3", 1);
   ASSERT_EQ(lines.size(), 2u);
