@@ -84,6 +84,8 @@ class QtUserInterface final : public UserInterface {
   void Quit() override;
 
  private:
+  /// Shows at once that Stop was heard.
+  void ShowStopping();
   /// Runs a modal window; while busy, with the arrow cursor over it.
   int RunModal(QDialog& dialog);
   /// Starts `argv` with QProcess; when it cannot start or ends in failure,

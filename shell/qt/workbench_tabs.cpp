@@ -168,11 +168,13 @@ void WorkbenchTabs::SetNames(std::vector<std::string> inputs, std::vector<std::s
 }
 
 void WorkbenchTabs::Detach() {
+  working_ = true;
   if (data_) data_->Detach();
   dataDirty_ = planeDirty_ = true;
 }
 
 void WorkbenchTabs::AfterCommand(int number, const std::string& lastOpened) {
+  working_ = false;
   if (!wb_) return;
   if (number >= kFirstCommand) {
     // Marks of a test belong to the table they were found on.
@@ -196,6 +198,8 @@ void WorkbenchTabs::LoadCurve(const std::string& resultBase) {
 }
 
 void WorkbenchTabs::RefreshShown(int index) {
+  // A tab chosen while a command works shows what it showed before.
+  if (working_) return;
   QWidget* page = widget(index);
   if (page && page == data_ && dataDirty_) RefreshData();
   if (page && page == featureView_ && planeDirty_) RefreshFeatureView();

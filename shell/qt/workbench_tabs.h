@@ -104,6 +104,7 @@ class WorkbenchTabs final : public QWidget {
   FeatureView* featureView_;
   TextFileView* viewer_ = nullptr;
   HelpView* help_ = nullptr;
+  bool working_ = false;  ///< between Detach and AfterCommand: the views keep what they show
   bool dataDirty_ = true;
   bool planeDirty_ = true;
   std::vector<std::vector<double>> misclassified_;

@@ -43,6 +43,7 @@
 #include "shell/qt/qt_user_interface.h"
 #include "shell/qt/results_tab.h"
 #include "shell/qt/text_file_view.h"
+#include "shell/qt/status_text.h"
 #include "shell/qt/plot/class_colours.h"
 #include "shell/qt/plot/example_classes.h"
 #include "shell/qt/plot/neighbourhood_shape.h"
@@ -581,6 +582,59 @@ TEST_F(WorkbenchWindowTest, TheDataTabChoosesTheClassAndTheColumnsToIgnoreFromTh
   EXPECT_EQ(wb.table.NumInputs, 4u);  // size, weight, class=a, class=b
   EXPECT_EQ(data.classChoice().currentText(), QStringLiteral("colour"));
   EXPECT_EQ(data.ignoreChoice().item(0)->checkState(), Qt::Checked);
+}
+
+TEST_F(WorkbenchWindowTest, StopSaysStoppingAtOnceAndTheTabsStayReachableWhileWorkRuns) {
+  Session s(dir);
+  s.app.workbench().settings.ShowFiles = 0;
+  s.answers = {dir.File("iris.net")};
+  s.window.Dispatch(40012);
+  s.app.workbench().settings.MAX_RUNS = 3000;  // far longer than the test waits
+  s.answers = {dir.File("iris.net"), dir.File("run")};
+  PressOkOnNextDialog();
+  QString working, stopping, buttonText;
+  int tabWhileWorking = -1;
+  int ticks = 0;
+  auto* press = new QTimer(&s.window);
+  QObject::connect(press, &QTimer::timeout, press, [&] {
+    QAction& stop = s.window.stopAction();
+    if (!stop.isEnabled() || ++ticks < 3) return;
+    press->stop();
+    press->deleteLater();
+    working = s.window.statusBar()->currentMessage();
+    QTabBar& bar = s.window.tabs().tabBar();
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.tabRect(2).center());
+    tabWhileWorking = s.window.tabs().currentIndex();
+    QTest::mouseClick(s.window.toolBar().widgetForAction(&stop), Qt::LeftButton);
+    stopping = s.window.statusBar()->currentMessage();  // before the work has ended
+    buttonText = stop.text();
+  });
+  press->start(10);
+  s.window.Dispatch(40013);  // Batch > Random Testing
+
+  EXPECT_TRUE(working.startsWith(QStringLiteral("Working… "))) << working.toStdString();
+  EXPECT_TRUE(working.contains(QStringLiteral("elapsed"))) << working.toStdString();
+  EXPECT_EQ(tabWhileWorking, 2);
+  EXPECT_TRUE(stopping.startsWith(QStringLiteral("Stopping…"))) << stopping.toStdString();
+  EXPECT_EQ(buttonText, QStringLiteral("Stopping…"));
+  EXPECT_EQ(s.window.stopAction().text(), QStringLiteral("Stop"));
+  ASSERT_FALSE(s.messages.empty());
+  EXPECT_EQ(s.messages.back().caption, "Stopped");
+}
+
+TEST(WorkingText, TellsTheTimeTakenAndLeftAndThatStopWasHeard) {
+  struct Case {
+    double elapsed, fraction;
+    bool stopping;
+    const char* text;
+  } cases[] = {
+      {12.4, -1, false, "Working… 0:12 elapsed. Stop or Escape ends it."},
+      {12, 0.25, false, "Working… 25 % — 0:12 elapsed, about 0:36 left. Stop or Escape ends it."},
+      {0.4, 0.25, false, "Working… 25 % — 0:00 elapsed. Stop or Escape ends it."},
+      {3725, 0.5, false, "Working… 50 % — 1:02:05 elapsed, about 1:02:05 left. Stop or Escape ends it."},
+      {5, 0.5, true, "Stopping… 50 % — 0:05 elapsed; the work ends at its next check."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WorkingText(c.elapsed, c.fraction, c.stopping), c.text);
 }
 
 TEST(FeaturePlaneChart, ALargeTableShowsItsKeptExemplarsAndASampleSayingSo) {
