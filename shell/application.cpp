@@ -133,6 +133,8 @@ const RandomTestFigures& Application::lastRandomTestFigures() const { return sta
 
 const BatchFigures& Application::lastBatchFigures() const { return state_->session.batchFigures; }
 
+const ConfusionMatrix& Application::lastTestMatrix() const { return state_->session.testMatrix; }
+
 const CrossValidationFigures& Application::lastCrossValidationFigures() const {
   return state_->session.crossValidationFigures;
 }

@@ -152,7 +152,10 @@ void CheckAccuracy(Session& s) {
   });
   ClearDisplay(s.wb);
   Status figures = Status::Ok();
+  s.testMatrix = {};
   if (status.ok()) {
+    // Ready before the accuracy box, which the headless front end gives it.
+    s.testMatrix = LabelledMatrix(s, tally);
     RecordAccuracy(s);
     figures = ShowClassFigures(s, tally, resultBase);
   }

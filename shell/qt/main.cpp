@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
   velk::QtUserInterface ui(window);
   velk::Application app(ui);
   window.SetCommandHandler([&app](int number) { app.DispatchCommand(number); });
+  window.SetFailureProbe([&app] { return app.lastCommandFailed(); });
   window.AttachWorkbench(app.workbench());
   ui.ReadColumnsAgainInto(app.workbench());
   window.KeepRecentDataSets(velk::DefaultRecentFile());

@@ -92,6 +92,7 @@ struct Session {
     window.SetCommandHandler([this](int number) { app.DispatchCommand(number); });
     window.AttachWorkbench(app.workbench());
     ui.ReadColumnsAgainInto(app.workbench());
+    window.SetFailureProbe([this] { return app.lastCommandFailed(); });
     window.resize(900, 600);
     window.show();
     app.Start();
@@ -620,6 +621,60 @@ TEST_F(WorkbenchWindowTest, StopSaysStoppingAtOnceAndTheTabsStayReachableWhileWo
   EXPECT_EQ(s.window.stopAction().text(), QStringLiteral("Stop"));
   ASSERT_FALSE(s.messages.empty());
   EXPECT_EQ(s.messages.back().caption, "Stopped");
+}
+
+TEST_F(WorkbenchWindowTest, ReplacingAnUnsavedTrainedModelAsksToSaveDiscardOrCancel) {
+  Session s(dir);
+  s.app.workbench().settings.ShowFiles = 0;
+  std::vector<MainWindow::UnsavedAnswer> answers;
+  int asked = 0;
+  s.window.SetUnsavedModelQuestion([&] {
+    ++asked;
+    const MainWindow::UnsavedAnswer a = answers.front();
+    answers.erase(answers.begin());
+    return a;
+  });
+  s.answers = {dir.File("iris.net")};
+  s.window.Dispatch(40012);
+  EXPECT_FALSE(s.window.unsavedModel());
+  s.window.Dispatch(40005);
+  ASSERT_TRUE(s.window.unsavedModel());
+
+  // Cancel: the drop, the recent file or the menu's Create does not run.
+  answers = {MainWindow::UnsavedAnswer::Cancel};
+  const std::size_t dialogsBefore = s.asked.size();
+  EXPECT_TRUE(s.ui.OpenDataFile(QString::fromStdString(dir.File("iris.net"))));
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(s.asked.size(), dialogsBefore);
+  EXPECT_TRUE(TableIsTrained(s.app.workbench().table));
+
+  // Save: the save dialog, then the command; a cancelled save keeps the model.
+  answers = {MainWindow::UnsavedAnswer::Save};
+  s.answers = {};  // the save dialog is cancelled
+  s.window.Dispatch(40013);
+  EXPECT_TRUE(s.window.unsavedModel());
+  EXPECT_TRUE(TableIsTrained(s.app.workbench().table));
+  answers = {MainWindow::UnsavedAnswer::Save};
+  s.answers = {dir.File("model"), dir.File("iris.net")};
+  s.window.Dispatch(40012);
+  EXPECT_TRUE(velk::testing::FileExists(dir.File("model.sav")));
+  EXPECT_FALSE(s.window.unsavedModel());
+  EXPECT_FALSE(TableIsTrained(s.app.workbench().table));
+
+  // Discard: no save, the command runs. A random test then leaves its last
+  // partition loaded, and the status bar says so.
+  s.window.Dispatch(40005);
+  answers = {MainWindow::UnsavedAnswer::Discard};
+  s.app.workbench().settings.MAX_RUNS = 1;
+  s.answers = {dir.File("iris.net"), dir.File("run")};
+  PressOkOnNextDialog();
+  s.window.Dispatch(40013);
+  EXPECT_EQ(asked, 4);
+  EXPECT_FALSE(s.window.unsavedModel());
+  EXPECT_NE(s.app.workbench().table.NumInstances, 150u);
+  EXPECT_TRUE(s.window.statusBar()->currentMessage().startsWith(
+      QStringLiteral("Loaded now: the random test's last training partition — iris, ")))
+      << s.window.statusBar()->currentMessage().toStdString();
 }
 
 TEST(WorkingText, TellsTheTimeTakenAndLeftAndThatStopWasHeard) {
