@@ -231,9 +231,12 @@ std::unique_ptr<QChart> MakeFeaturePlaneChart(const FeaturePlane& plane) {
     }
     if (shapes < kept) title += QStringLiteral(" (first %1 drawn)").arg(shapes);
     if (shown.size() < table.NumInstances) {
-      title += QStringLiteral("; %1 of %2 rows shown (the kept exemplars and a sample)")
+      const std::uint32_t active = CountActive(table);
+      const bool allKept = active < table.NumInstances && active < plane.maxPoints;
+      title += QStringLiteral("; %1 of %2 rows shown (%3)")
                    .arg(shown.size())
-                   .arg(table.NumInstances);
+                   .arg(table.NumInstances)
+                   .arg(allKept ? QStringLiteral("the kept exemplars and a sample") : QStringLiteral("an even sample"));
     }
     chart->setTitle(title);
   } else {

@@ -31,8 +31,11 @@ struct FeaturePlane {
   InputUnits units;                                    ///< axes in these units; empty: as held
   const Workbench* workbench = nullptr;                ///< finds the exemplar a point's tip names
   std::vector<std::vector<double>> misclassified;      ///< inputs of wrong test examples
-  std::size_t maxPoints = 50000;  ///< more rows: the kept exemplars and an even sample of the others
-  std::size_t maxShapes = 3000;   ///< more neighbourhoods: the first ones
+  // Each drawn neighbourhood is a few series of the chart, whose cost grows
+  // faster than their number: a few hundred keep a picture of any table
+  // within seconds.
+  std::size_t maxPoints = 10000;  ///< more rows: the kept exemplars and an even sample of the others
+  std::size_t maxShapes = 300;    ///< more neighbourhoods: the first ones
 };
 
 /// The plane of the workbench's table on features fx and fy, with the
