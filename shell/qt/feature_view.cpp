@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shell/qt/plot_export.h"
+
 namespace velk {
 
 void ZoomableChartView::wheelEvent(QWheelEvent* event) {
@@ -41,6 +43,7 @@ FeatureView::FeatureView(QWidget* parent) : QWidget(parent) {
   view_ = new ZoomableChartView(this);
   view_->setObjectName(QStringLiteral("featureChart"));
   view_->setRenderHint(QPainter::Antialiasing);
+  AddExportMenu(*view_);
   view_->setRubberBand(QChartView::RectangleRubberBand);
   auto* placeholder = new QChart;
   placeholder->setTitle(QStringLiteral("Create or load instances to see them here."));

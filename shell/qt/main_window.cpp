@@ -2,6 +2,7 @@
 #include "shell/qt/main_window.h"
 
 #include <QAction>
+#include <QChartView>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -18,6 +19,7 @@
 #include <QToolButton>
 
 #include "shell/qt/menu_shortcuts.h"
+#include "shell/qt/plot_export.h"
 #include "shell/qt/status_text.h"
 
 #include "shell/command_numbers.h"
@@ -109,6 +111,11 @@ void MainWindow::AddKeyboardWays() {
       a->setStatusTip(a->text() + QStringLiteral("…"));
     }
   }
+  // The plot shown saved as a picture (its view's context menu does the same).
+  auto* exportPlot = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), this);
+  connect(exportPlot, &QShortcut::activated, this, [this] {
+    if (QChartView* view = tabs_->shownChartView(); view && !dispatching_) ExportWithDialog(*view, nullptr);
+  });
   for (QAction* popup : menuBar()->actions()) {
     auto* shortcut = new QShortcut(PopupShortcut(popup->text().toStdString()), this);
     connect(shortcut, &QShortcut::activated, this, [this, popup] {

@@ -53,6 +53,7 @@ class MainWindow final : public QMainWindow {
   enum class UnsavedAnswer { Save, Discard, Cancel };
   /// Answers the question instead of a box (tests); empty: the box.
   void SetUnsavedModelQuestion(std::function<UnsavedAnswer()> ask) { askUnsaved_ = std::move(ask); }
+  bool hasUnsavedModelQuestion() const { return static_cast<bool>(askUnsaved_); }
   /// Whether the table holds a trained model not saved since its training.
   bool unsavedModel() const { return unsavedModel_; }
 

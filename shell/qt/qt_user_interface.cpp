@@ -203,6 +203,13 @@ bool QtUserInterface::OpenDataFile(const QString& path) {
   return true;
 }
 
+void QtUserInterface::SetMessageSink(MessageSink sink) {
+  messages_ = std::move(sink);
+  if (messages_ && !window_.hasUnsavedModelQuestion()) {
+    window_.SetUnsavedModelQuestion([] { return MainWindow::UnsavedAnswer::Discard; });
+  }
+}
+
 void QtUserInterface::ReadColumnsAgainInto(Workbench& wb) {
   QObject::connect(&window_.tabs(), &WorkbenchTabs::columnsChosen, &window_,
                    [this, &wb](const QString& className, const QStringList& ignore) {

@@ -54,7 +54,9 @@ class QtUserInterface final : public UserInterface {
 
   // Seams for tests; empty functions restore the real dialogs and programs.
   void SetFileChooser(FileChooser chooser) { chooser_ = std::move(chooser); }
-  void SetMessageSink(MessageSink sink) { messages_ = std::move(sink); }
+  /// Boxes go to `sink` instead; the question before an unsaved model is
+  /// replaced is then answered "Discard" unless the window has its own answer.
+  void SetMessageSink(MessageSink sink);
   void SetViewerSink(ViewerSink sink) { viewer_ = std::move(sink); }
 
   bool busy() const { return busyDepth_ > 0; }

@@ -226,6 +226,13 @@ void WorkbenchTabs::RefreshFeatureView() {
   featureView_->ShowPlane(std::move(plane));
 }
 
+QChartView* WorkbenchTabs::shownChartView() {
+  QWidget* page = widget(currentIndex());
+  if (page == curve_) return &curve_->chartView();
+  if (page == featureView_) return &featureView_->chartView();
+  return nullptr;
+}
+
 void WorkbenchTabs::AddReport(const QString& caption, const QString& text) {
   // A plain "Success" or "Failure" says more with its first line.
   QString title = caption;

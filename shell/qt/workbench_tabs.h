@@ -15,6 +15,7 @@
 
 #include "store/workbench.h"
 
+class QChartView;
 class QStackedWidget;
 class QTabBar;
 
@@ -77,6 +78,9 @@ class WorkbenchTabs final : public QWidget {
   void columnsChosen(const QString& className, const QStringList& ignore);
 
  public:
+  /// The chart view of the tab shown (the learning curve, the 2-D view), or null.
+  QChartView* shownChartView();
+
   /// Names of the features and outputs, shown wherever a feature is named.
   void SetNames(std::vector<std::string> inputs, std::vector<std::string> outputs);
 

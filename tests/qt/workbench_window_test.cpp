@@ -44,6 +44,12 @@
 #include "shell/qt/results_tab.h"
 #include "shell/qt/text_file_view.h"
 #include "shell/qt/status_text.h"
+#include "shell/qt/plot_export.h"
+#include "shell/qt/learning_curve_view.h"
+#include <QImage>
+#include <QFileInfo>
+#include <QLegend>
+#include <QLegendMarker>
 #include "shell/qt/plot/class_colours.h"
 #include "shell/qt/plot/example_classes.h"
 #include "shell/qt/plot/neighbourhood_shape.h"
@@ -675,6 +681,39 @@ TEST_F(WorkbenchWindowTest, ReplacingAnUnsavedTrainedModelAsksToSaveDiscardOrCan
   EXPECT_TRUE(s.window.statusBar()->currentMessage().startsWith(
       QStringLiteral("Loaded now: the random test's last training partition — iris, ")))
       << s.window.statusBar()->currentMessage().toStdString();
+}
+
+TEST_F(WorkbenchWindowTest, PlotsExportAsPngAndSvgAndACurveOfOneRunNamesOnlyWhatIsDrawn) {
+  Session s(dir);
+  s.app.workbench().settings.ShowFiles = 0;
+  s.answers = {dir.File("iris.net")};
+  s.window.Dispatch(40012);
+  s.app.workbench().settings.MAX_RUNS = 1;
+  s.answers = {dir.File("iris.net"), dir.File("run")};
+  PressOkOnNextDialog();
+  s.window.Dispatch(40013);
+  WorkbenchTabs& tabs = s.window.tabs();
+  tabs.setCurrentWidget(&tabs.curve());
+  QChart* curve = tabs.curve().chart();
+  QStringList legend;
+  for (QLegendMarker* m : curve->legend()->markers()) {
+    if (m->isVisible()) legend << m->label();
+  }
+  EXPECT_EQ(legend, QStringList{QStringLiteral("mean")});  // one run: no spread, min or max drawn
+  auto* y = qobject_cast<QValueAxis*>(curve->axes(Qt::Vertical).constFirst());
+  EXPECT_GT(y->max(), 100.0);  // a point at 100 % is drawn whole
+
+  for (const char* name : {"curve.png", "curve.svg"}) {
+    const QString path = QString::fromStdString(dir.File(name));
+    ASSERT_TRUE(ExportWithDialog(*tabs.shownChartView(), [&] { return std::optional<QString>(path); })) << name;
+    EXPECT_GT(QFileInfo(path).size(), 1000) << name;
+  }
+  EXPECT_TRUE(velk::testing::ReadFile(dir.File("curve.svg")).find("<svg") != std::string::npos);
+  EXPECT_EQ(QImage(QString::fromStdString(dir.File("curve.png"))).size(), tabs.curve().chartView().size());
+
+  tabs.setCurrentWidget(&tabs.featureView());
+  ASSERT_EQ(tabs.shownChartView(), &tabs.featureView().chartView());
+  EXPECT_EQ(tabs.featureView().chartView().contextMenuPolicy(), Qt::CustomContextMenu);
 }
 
 TEST(WorkingText, TellsTheTimeTakenAndLeftAndThatStopWasHeard) {
