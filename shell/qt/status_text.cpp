@@ -38,7 +38,8 @@ std::string StatusBarText(const Workbench& wb, bool trained) {
     text = wb.DataSetName.empty() ? std::string("(unnamed)") : BareName(wb.DataSetName);
     text += " — " + std::to_string(t.NumInstances) + " instances";
     if (trained) text += " (" + std::to_string(CountActive(t)) + " kept)";
-    text += ", " + std::to_string(t.NumInputs) + " inputs, " + std::to_string(t.NumOutputs) + " outputs";
+    text += ", " + std::to_string(t.NumInputs) + (t.NumInputs == 1 ? " input, " : " inputs, ") +
+            std::to_string(t.NumOutputs) + (t.NumOutputs == 1 ? " output" : " outputs");
   }
   text += " │ ";
   text += s.LEARN_MODE == kVelk2 ? "VELK-2" : "VELK-1";
