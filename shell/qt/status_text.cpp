@@ -21,7 +21,7 @@ std::string BareName(const std::string& base) {
   return slash == std::string::npos ? base : base.substr(slash + 1);
 }
 
-std::string_view MeasureName(int measure) {
+std::string_view MeasureName(Metric measure) {
   const NamedMeasure* named = FindMeasure(measure);
   return named != nullptr ? named->dialogName : "no measure";
 }
@@ -42,7 +42,7 @@ std::string StatusBarText(const Workbench& wb, bool trained) {
             std::to_string(t.NumOutputs) + (t.NumOutputs == 1 ? " output" : " outputs");
   }
   text += " │ ";
-  text += s.LEARN_MODE == kVelk2 ? "VELK-2" : "VELK-1";
+  text += s.LEARN_MODE == LearnMode::Velk2 ? "VELK-2" : "VELK-1";
   text += " │ ";
   text += MeasureName(s.DistanceMeasure);
   text += " │ α " + Shortest(s.ALPHA) + "  δ " + Shortest(s.DELTA) + "  ε " + Shortest(s.EPSILON);
