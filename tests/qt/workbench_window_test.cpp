@@ -454,7 +454,7 @@ namespace {
 
 /// A session with iris-train.csv created and trained in `mode`.
 struct CsvSession {
-  explicit CsvSession(const TempDir& dir, int mode = kVelk2) : s(dir) {
+  explicit CsvSession(const TempDir& dir, LearnMode mode = LearnMode::Velk2) : s(dir) {
     std::filesystem::copy_file(velk::testing::SamplePath("iris-train.csv"), dir.File("iris-train.csv"),
                                std::filesystem::copy_options::overwrite_existing);
     s.app.workbench().settings.ShowFiles = 0;
@@ -553,7 +553,7 @@ TEST_F(WorkbenchWindowTest, TheTwoDViewIsInTheFilesUnitsWithOneColourPerClassAnd
   // Boxes unbounded on a shown feature are dashed outlines without a fill.
   int unbounded = 0;
   for (std::uint32_t k = 0; k < wb.table.NumInstances; ++k) {
-    const std::optional<NeighbourhoodShape> shape = NeighbourhoodInPlane(wb.table, k, 2, 3, kVelk2, kHamming);
+    const std::optional<NeighbourhoodShape> shape = NeighbourhoodInPlane(wb.table, k, 2, 3, LearnMode::Velk2, Metric::CityBlock);
     if (!wb.table.active(k) || !shape || !(shape->unboundedX || shape->unboundedY)) continue;
     auto* outline = view.chart()->findChild<QLineSeries*>(QStringLiteral("neighbourhood%1").arg(k));
     ASSERT_NE(outline, nullptr) << k;
