@@ -152,7 +152,10 @@ void CheckAccuracy(Session& s) {
   });
   ClearDisplay(s.wb);
   Status figures = Status::Ok();
+  s.testMatrix = {};
   if (status.ok()) {
+    // Ready before the accuracy box, which the headless front end gives it.
+    s.testMatrix = LabelledMatrix(s, tally);
     RecordAccuracy(s);
     figures = ShowClassFigures(s, tally, resultBase);
   }
@@ -206,7 +209,9 @@ void Exit(Session& s) {
                                  "\" could not be read whole at start-up and the settings were not changed since; "
                                  "it is kept as it is.",
                              "Warning", MessageIcon::Warning});
-  } else if (const Status saved = SaveSetup(s.startupSetupPath, s.wb.settings, s.startupSetupPath); !saved) {
+  } else if (const Status saved = SaveSetup(s.startupSetupPath, s.wb.settings, s.startupSetupPath,
+                                                 s.wb.named.options.ignore);
+             !saved) {
     s.Fail(saved.message().text);
   }
   ReleaseInstances(s.wb.table);

@@ -2,6 +2,8 @@
 // missing values, scaling — and the export of the table with its names.
 #include "shell/named_data_commands.h"
 
+#include <algorithm>
+
 #include "shell/command_numbers.h"
 #include "shell/command_registry.h"
 #include "shell/file_selection.h"
@@ -106,5 +108,28 @@ Message DroppedRowsMessage(std::size_t dropped, const std::string& path) {
 }
 
 std::span<const Command> NamedDataCommands() { return kRows; }
+
+std::string IgnoreText(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ",") + name;
+  return text;
+}
+
+std::vector<std::string> ParseIgnoreText(const std::string& text) {
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t comma = std::min(text.find(',', start), text.size());
+    std::string name = text.substr(start, comma - start);
+    const std::size_t first = name.find_first_not_of(" \t");
+    const std::size_t last = name.find_last_not_of(" \t");
+    if (first != std::string::npos) {
+      name = name.substr(first, last - first + 1);
+      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+    start = comma + 1;
+  }
+  return names;
+}
 
 }  // namespace velk

@@ -98,7 +98,7 @@ void LoadSetupFile(Session& s) {
   if (!s.ChooseOpen(s.wb.SetupName, kFilterSetup)) return s.Fail("Can not load setup file.", "Abort");
   const std::string path = WithExtension(s.wb.SetupName, ".stp");
   BusyScope busy(s);
-  const SetupLoad loaded = LoadSetup(path, s.wb.settings);
+  const SetupLoad loaded = LoadSetup(path, s.wb.settings, s.wb.named.options.ignore);
   if (loaded) UpdateSettingMarks(s.ui, s.wb.settings);
   busy.End();
   if (loaded.outcome == SetupLoad::Outcome::CannotRead) {
@@ -115,7 +115,7 @@ void SaveSetupFile(Session& s) {
   if (!s.ChooseSave(s.wb.SetupName, kFilterSetup)) return s.Fail("Can not save setup file.", "Abort");
   const std::string path = WithExtension(s.wb.SetupName, ".stp");
   BusyScope busy(s);
-  const Status saved = SaveSetup(path, s.wb.settings);
+  const Status saved = SaveSetup(path, s.wb.settings, BareName(path), s.wb.named.options.ignore);
   busy.End();
   if (!saved) return s.Fail(saved.message().text);
   s.Report("Setup Saved.");

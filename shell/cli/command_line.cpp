@@ -227,6 +227,10 @@ ParsedCommand ParseCommandWords(std::vector<std::string> w) {
   if (const Command* command = FindCommandByWords(w)) return ParseArguments(*command, w);
   if (w[0] == "history") return ParseHistory(w);
   if (w[0] == "help") return ParseHelp(w);
+  if (w[0] == "ignore") {
+    if (w.size() != 2) return Error("usage: ignore NAME[,NAME...] | ignore none");
+    return Local(LocalCommand::Kind::Ignore, w[1]);
+  }
   if (w[0] == "show") {
     return w.size() == 1 ? Local(LocalCommand::Kind::Show) : Error("show: unexpected argument '" + w[1] + "'");
   }

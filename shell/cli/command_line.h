@@ -38,9 +38,9 @@ struct Request {
 
 /// A word the front end answers itself: "help [COMMAND]" or "show".
 struct LocalCommand {
-  enum class Kind { Help, Show };
+  enum class Kind { Help, Show, Ignore };
   Kind kind = Kind::Help;
-  std::string topic;  ///< "help COMMAND": the command's words
+  std::string topic;  ///< "help COMMAND": the command's words; "ignore NAMES": the names
 };
 
 struct ParsedCommand {

@@ -1,6 +1,8 @@
 // Composing the status bar's line from the workbench.
 #include "shell/qt/status_text.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "learn/measure_table.h"
@@ -49,6 +51,32 @@ std::string StatusBarText(const Workbench& wb, bool trained) {
   text += MeasureName(s.DistanceMeasure);
   text += " │ α " + Shortest(s.ALPHA) + "  δ " + Shortest(s.DELTA) + "  ε " + Shortest(s.EPSILON);
   text += " │ runs " + std::to_string(s.MAX_RUNS);
+  return text;
+}
+
+namespace {
+
+std::string Clock(double seconds) {
+  const long s = std::lround(std::max(0.0, seconds));
+  char text[32];
+  if (s >= 3600) {
+    std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
+  } else {
+    std::snprintf(text, sizeof text, "%ld:%02ld", s / 60, s % 60);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string WorkingText(double elapsedSeconds, double fraction, bool stopping) {
+  std::string text = stopping ? "Stopping… " : "Working… ";
+  // A pace is worth telling once a little of the work is done.
+  const bool paced = fraction >= 0.01 && fraction < 1.0 && elapsedSeconds >= 1.0;
+  if (fraction >= 0) text += std::to_string(static_cast<int>(fraction * 100)) + " % — ";
+  text += Clock(elapsedSeconds) + " elapsed";
+  if (paced && !stopping) text += ", about " + Clock(elapsedSeconds * (1 - fraction) / fraction) + " left";
+  text += stopping ? "; the work ends at its next check." : ". Stop or Escape ends it.";
   return text;
 }
 
