@@ -202,7 +202,9 @@ constexpr Argument kGridArguments[] = {
     {.kind = Argument::Kind::Text, .name = "GRIDFILE",
      .meaning = "the grid file, a line per parameter and its values; default: the default grid"}};
 
-constexpr Argument kVotesArguments[] = {{Argument::Kind::Text, "K", {}, false, &kFallbackVotesRange}};
+constexpr Argument kVotesArguments[] = {
+    {.kind = Argument::Kind::Text, .name = "K", .range = &kFallbackVotesRange,
+     .meaning = "the nearest instances that vote, each weighing the inverse of its distance"}};
 
 constexpr Command kRows[] = {
     {kTuneCommand, {"Test", "", "Tune..."}, "tune", kTuneArguments,
@@ -213,10 +215,10 @@ constexpr Command kRows[] = {
     {kTuningGridCommand, {"Test", "", "Tuning Grid..."}, "tune grid", kGridArguments,
      "choose the grid file of the settings Tune tries (default: the default grid)", nullptr, TuningGridFile, &kGridDialog},
     {kFallbackNearestCommand, {"Parameters", "Fallback", "Nearest Instance"}, "fallback nearest", {},
-     "classify examples outside every neighbourhood by the nearest instance (the default)", nullptr,
+     "outside every neighbourhood: the nearest instance (the default)", nullptr,
      FallbackNearest, {}},
     {kFallbackVoteCommand, {"Parameters", "Fallback", "Vote of the Nearest..."}, "fallback vote", kVotesArguments,
-     "classify examples outside every neighbourhood by a vote of the K nearest instances", nullptr, FallbackVote,
+     "outside every neighbourhood: a vote of the K nearest instances", nullptr, FallbackVote,
      &kVotesDialog},
 };
 
