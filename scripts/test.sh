@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds, and runs every test; then builds and runs the
+# Sets up the machine, builds, and runs every test (the Python package's in a
+# virtual environment, build-python/); then builds and runs the
 # whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer
 # (build-asan/), and gives every reader's fuzz target a short bounded run
 # (build-fuzz/, clang with libFuzzer).
@@ -9,6 +10,10 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+
+echo "== Python package (build-python) =="
+scripts/setup.sh --python
+python/tests/run_tests.sh build/shell/cli/velk
 
 echo "== sanitizer build (build-asan) =="
 # Reals become integers by truncation in many places; gcc checks such a

@@ -34,12 +34,12 @@ void Check(const Status& status) {
 }
 
 // The value a file's text of x would give the table: x through single
-// precision. False beyond the single range.
+// precision. False for a value that is not finite there.
 template <typename Real>
 bool SingleValue(Real x, double& value) {
   const float f = static_cast<float>(x);
   value = static_cast<double>(f);
-  return std::isfinite(f) || !std::isfinite(x);
+  return std::isfinite(f);
 }
 
 // Examples classified by one thread at a time: few, as an example's cost
@@ -95,8 +95,8 @@ void ArrayModel::Fit(const MatrixView<Real>& inputs, const std::vector<double>& 
     for (std::uint32_t j = 0; j < d; ++j) {
       const Real x = inputs.at(k, j);
       if (!SingleValue(x, row[j])) {
-        throw ModelError(Format("X holds %g in row %u, column %u: beyond the single precision the workbench holds "
-                                "values in.",
+        throw ModelError(Format("X holds %g in row %u, column %u, which is not a finite number in the single "
+                                "precision the workbench holds values in.",
                                 static_cast<double>(x), k, j));
       }
     }
@@ -137,8 +137,8 @@ void ArrayModel::Classify(const MatrixView<Real>& examples, unsigned threads, Cl
     for (std::uint32_t j = 0; j < d; ++j) {
       double value = 0.0;
       if (!SingleValue(examples.at(e, j), value)) {
-        throw ModelError(Format("X holds %g in row %zu, column %u: beyond the single precision the workbench holds "
-                                "values in.",
+        throw ModelError(Format("X holds %g in row %zu, column %u, which is not a finite number in the single "
+                                "precision the workbench holds values in.",
                                 static_cast<double>(examples.at(e, j)), e, j));
       }
     }

@@ -232,8 +232,11 @@ class VelkClassifier(ClassifierMixin, BaseEstimator):
         X = _validate_data(self, X, dtype=[np.float64, np.float32], reset=False)
         scaling = self._input_scaling()
         if scaling is not None:
+            # As the workbench reads a file's value: through single
+            # precision, then scaled.
             offset, factor = scaling
-            X = (X - offset) / factor
+            with np.errstate(over="ignore"):
+                X = (X.astype(np.float32).astype(np.float64) - offset) / factor
         rows, confidence = self._model.classify(X, self._threads())
         classes = np.where(rows >= 0, self._row_class[np.maximum(rows, 0)], self._fallback)
         return classes, confidence
