@@ -107,7 +107,15 @@ void ArrayModel::Fit(const MatrixView<Real>& inputs, const std::vector<double>& 
   wb_->training.threads = threads;
   DiscardBuffer discard;
   std::ostream log(&discard);
+  {
+    std::lock_guard lock(stopMutex_);
+    training_ = wb_.get();
+  }
   Status trained = RunTraining(*wb_, log, "training log");
+  {
+    std::lock_guard lock(stopMutex_);
+    training_ = nullptr;
+  }
   if (!trained.ok()) {
     std::swap(wb_, fresh);
     Check(trained);
@@ -143,11 +151,13 @@ void ArrayModel::Classify(const MatrixView<Real>& examples, unsigned threads, Cl
       }
     }
   }
+  stopClassifying_ = false;
   const std::size_t tasks = (examples.rows + kExamplesPerTask - 1) / kExamplesPerTask;
   std::vector<std::vector<double>> rows(kept->workers(), std::vector<double>(d));
   ParallelBlocks(
       tasks, kept->workers(),
       [&](std::size_t task, unsigned worker) {
+        if (stopClassifying_.load(std::memory_order_relaxed)) return;
         std::vector<double>& x = rows[worker];
         const std::size_t end = std::min(examples.rows, (task + 1) * kExamplesPerTask);
         for (std::size_t e = task * kExamplesPerTask; e < end; ++e) {
@@ -159,6 +169,13 @@ void ArrayModel::Classify(const MatrixView<Real>& examples, unsigned threads, Cl
         }
       },
       [](std::size_t) {});
+  if (stopClassifying_.exchange(false)) Check(Status::Stopped());
+}
+
+void ArrayModel::RequestStop() {
+  stopClassifying_ = true;
+  std::lock_guard lock(stopMutex_);
+  if (training_ != nullptr) training_->stopRequested = true;
 }
 
 void ArrayModel::Save(const std::string& base, const DataSchema& schema) {

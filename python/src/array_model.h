@@ -4,6 +4,7 @@
 // loaded as the model file and its schema. The Python package wraps it.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -77,6 +78,10 @@ class ArrayModel {
   template <typename Real>
   void Classify(const MatrixView<Real>& examples, unsigned threads, Classified* out) const;
 
+  /// Asks a Fit or Classify running on another thread to end at its next
+  /// step; it then throws ModelError. Ignored when neither runs.
+  void RequestStop();
+
   /// The classification settings (mode, measure, delta) of a loaded model.
   void SetSettings(const ModelSettings& settings);
   ModelSettings CurrentSettings() const;
@@ -105,6 +110,11 @@ class ArrayModel {
   mutable std::unique_ptr<KeptRows> kept_;
   mutable unsigned keptWorkers_ = 0;
   mutable std::mutex keptMutex_;
+  // The workbench a Fit trains (null between fits) and the stop asked of a
+  // Classify, under stopMutex_.
+  std::mutex stopMutex_;
+  Workbench* training_ = nullptr;
+  mutable std::atomic<bool> stopClassifying_{false};
 };
 
 /// Processors this process may use (the threads "0" stands for).

@@ -5,7 +5,12 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <limits>
 #include <optional>
 #include <string>
@@ -100,6 +105,46 @@ DataSchema SchemaOf(const py::dict& d) {
   return schema;
 }
 
+// Runs body() on a thread of its own while this one waits with the
+// interpreter's lock released, looking for signals (Ctrl-C) every 50 ms; on
+// one, asks the model to stop and raises what the handler raised.
+template <typename Body>
+void Interruptible(ArrayModel& model, Body&& body) {
+  std::exception_ptr failure;
+  bool interrupted = false;
+  {
+    py::gil_scoped_release unlocked;
+    std::mutex m;
+    std::condition_variable ended;
+    bool done = false;
+    std::thread worker([&] {
+      try {
+        body();
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      std::lock_guard lock(m);
+      done = true;
+      ended.notify_one();
+    });
+    std::unique_lock lock(m);
+    while (!ended.wait_for(lock, std::chrono::milliseconds(50), [&] { return done; })) {
+      if (interrupted) continue;
+      lock.unlock();
+      {
+        py::gil_scoped_acquire locked;
+        interrupted = PyErr_CheckSignals() != 0;
+      }
+      if (interrupted) model.RequestStop();
+      lock.lock();
+    }
+    lock.unlock();
+    worker.join();
+  }
+  if (interrupted) throw py::error_already_set();
+  if (failure) std::rethrow_exception(failure);
+}
+
 }  // namespace
 }  // namespace velk
 
@@ -123,20 +168,16 @@ PYBIND11_MODULE(_core, m) {
              unsigned threads) {
             const ModelSettings s = SettingsOf(settings);
             std::vector<double> out = VectorOf<double>(outputs, static_cast<std::size_t>(py::len(outputs)), "outputs");
-            WithMatrix(x, [&](auto view) {
-              py::gil_scoped_release unlocked;
-              model.Fit(view, out, s, threads);
-            });
+            WithMatrix(x, [&](auto view) { Interruptible(model, [&] { model.Fit(view, out, s, threads); }); });
           },
           py::arg("X"), py::arg("outputs"), py::arg("settings"), py::arg("threads"))
       .def(
           "classify",
-          [](const ArrayModel& model, const py::array& x, unsigned threads) {
+          [](ArrayModel& model, const py::array& x, unsigned threads) {
             std::vector<Classified> found;
             WithMatrix(x, [&](auto view) {
               found.resize(view.rows);
-              py::gil_scoped_release unlocked;
-              model.Classify(view, threads, found.data());
+              Interruptible(model, [&] { model.Classify(view, threads, found.data()); });
             });
             py::array_t<std::int64_t> rows(static_cast<py::ssize_t>(found.size()));
             py::array_t<double> confidence(static_cast<py::ssize_t>(found.size()));

@@ -2,9 +2,11 @@
 read by velk and from velk (names, labels, scaling), pickling, and the
 package in scikit-learn's tools (grid search on several processes)."""
 
+import _thread
 import pickle
 import shutil
 import tempfile
+import threading
 import unittest
 from pathlib import Path
 
@@ -138,6 +140,23 @@ class ScikitLearnUse(unittest.TestCase):
         every = VelkClassifier(n_jobs=-1).fit(X, y)
         np.testing.assert_array_equal(one.kept_, every.kept_)
         np.testing.assert_array_equal(one.predict_confidence(X), every.predict_confidence(X))
+
+    def test_interrupt_ends_a_fit_and_keeps_the_model_before_it(self):
+        X, y = load_iris(return_X_y=True)
+        model = VelkClassifier(mode="velk2").fit(X, y)
+        before = model.predict(X)
+        rng = np.random.default_rng(5)
+        big = rng.uniform(0, 100, size=(40000, 16))
+        labels = (big[:, 0] > big[:, 1]).astype(int)
+        timer = threading.Timer(0.3, _thread.interrupt_main)
+        timer.start()
+        try:
+            with self.assertRaises(KeyboardInterrupt):
+                for _ in range(20):  # far longer than the timer, should the fit not stop
+                    model._model.fit(big, labels.astype(float), model._settings(), 1)
+        finally:
+            timer.cancel()
+        np.testing.assert_array_equal(model.predict(X), before)
 
     def test_refused_inputs_and_parameters(self):
         X, y = load_iris(return_X_y=True)

@@ -82,9 +82,10 @@ class VelkClassifier(ClassifierMixin, BaseEstimator):
         nearest by city-block distance.
 
     alpha : float in [0, 1], default=1.0
-        Scale of each neighbourhood: radius (or half-width) =
-        ``alpha`` x (distance to the nearest row of another class) -
-        ``epsilon`` (VELK-1 subtracts ``epsilon`` before scaling).
+        Scale of each neighbourhood. VELK-1: radius = (distance to the
+        nearest row of another class - ``epsilon``) x ``alpha``; VELK-2:
+        half-width = ``alpha`` x gap - ``epsilon``, the gap being the nearest
+        one to another class's row on the feature the box is fixed on.
 
     delta : float >= 0, default=0.05
         Two rows agree when their outputs differ by less than ``delta``. The
@@ -99,8 +100,6 @@ class VelkClassifier(ClassifierMixin, BaseEstimator):
         Threads of the training and the classification: ``None`` one,
         ``-1`` every processor the process may use, ``-2`` all but one, and
         so on. The results do not depend on it.
-
-    The defaults are the workbench's (its Learning dialog and setup file).
 
     Attributes
     ----------
@@ -130,6 +129,9 @@ class VelkClassifier(ClassifierMixin, BaseEstimator):
 
     Notes
     -----
+    The defaults and ranges are the workbench's (its settings, Learning
+    dialog and setup file).
+
     Where no kept row classifies an example (every one at a distance of 1e8
     or more: the workbench's "Unclassified"), ``predict`` gives the class
     most kept rows have (the first in ``classes_`` on ties) and
