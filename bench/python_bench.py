@@ -3,7 +3,7 @@
 `create; train; test` of the same rows, side by side, on several kinds of
 data (shapes, class counts, ties, a real set), both modes.
 
-    python bench/python_bench.py [--rows N] [--repeat R] [--velk PATH]
+    python bench/python_bench.py [--rows N] [--repeat R] [--velk PATH] [--kind uniform ...]
 
 Run it with the interpreter the package is installed for (e.g. the virtual
 environment of python/tests/run_tests.sh, build-python/venv/bin/python).
@@ -103,12 +103,15 @@ def main():
     parser.add_argument("--rows", type=int, default=100_000)
     parser.add_argument("--repeat", type=int, default=3)
     parser.add_argument("--velk", default=str(REPOSITORY / "build" / "shell" / "cli" / "velk"))
+    parser.add_argument("--kind", action="append", help="only the kinds whose name holds this (repeatable)")
     args = parser.parse_args()
     rng = np.random.default_rng(30)
     print(f"{args.rows} rows, fit + predict (Python) against create; train; test (velk), best of {args.repeat}, "
           f"{len(os.sched_getaffinity(0))} processors")
     print(f"{'data':<36}{'mode':<7}{'kept':>7}{'python s':>10}{'velk s':>9}{'ratio':>7}  same errors")
     for name, make in KINDS.items():
+        if args.kind and not any(k in name for k in args.kind):
+            continue
         if make is breast_cancer and not (SHARED_DATA / "breast_cancer-norm.net").is_file():
             print(f"{name:<36}(skipped: {SHARED_DATA} not found)")
             continue
