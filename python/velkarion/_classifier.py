@@ -208,6 +208,16 @@ class VelkClassifier(ClassifierMixin, BaseEstimator):
         -------
         self : VelkClassifier
         """
+        # A refused or interrupted fit leaves the estimator as it was.
+        before = dict(self.__dict__)
+        try:
+            return self._fit(X, y)
+        except BaseException:
+            self.__dict__.clear()
+            self.__dict__.update(before)
+            raise
+
+    def _fit(self, X, y):
         settings = self._settings()
         threads = self._threads()
         X, y = _validate_data(self, X, y, dtype=[np.float64, np.float32])
