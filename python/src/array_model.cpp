@@ -182,7 +182,7 @@ void ArrayModel::Save(const std::string& base, const DataSchema& schema) {
   wb_->named.schema = schema;
   Status saved = SaveAbstractedInstances(*wb_, base);
   if (saved.ok()) saved = SaveSchemaBeside(*wb_, base);
-  Check(saved);
+  if (!saved.ok()) throw FileError(saved.message().text);
 }
 
 void ArrayModel::Load(const std::string& base) {

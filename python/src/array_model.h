@@ -50,6 +50,12 @@ class ModelError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+/// A model file or its schema that could not be written.
+class FileError : public ModelError {
+ public:
+  using ModelError::ModelError;
+};
+
 /// One classified example: the table row whose outputs are the prediction
 /// (none: unclassified) and its confidence factor.
 struct Classified {
@@ -87,7 +93,7 @@ class ArrayModel {
   ModelSettings CurrentSettings() const;
 
   /// Writes base.sav (the active rows) and base.schema (the names and the
-  /// labels) as the window's Save does.
+  /// labels) as the window's Save does; FileError when either fails.
   void Save(const std::string& base, const DataSchema& schema);
   /// Replaces the model with base.sav and, when there, base.schema (which
   /// must fit the model). LEARN_MODE comes from the file.

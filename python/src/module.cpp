@@ -152,6 +152,7 @@ PYBIND11_MODULE(_core, m) {
   using namespace velk;
   m.doc() = "The workbench's training, classification and model files over NumPy arrays.";
   py::register_exception<ModelError>(m, "ModelError", PyExc_ValueError);
+  py::register_exception<FileError>(m, "FileError", PyExc_OSError);
 
   m.def("available_processors", &AvailableProcessors, "Processors this process may use.");
   m.attr("VELK1") = kVelk1;

@@ -107,6 +107,18 @@ class LabelsAndPickling(unittest.TestCase):
                 copy.save(Path(tmp) / "b")
                 self.assertEqual((Path(tmp) / "a.sav").read_bytes(), (Path(tmp) / "b.sav").read_bytes())
 
+    def test_file_errors(self):
+        X, y = load_iris(return_X_y=True)
+        model = VelkClassifier().fit(X, y)
+        with tempfile.TemporaryDirectory() as tmp:
+            with self.assertRaises(OSError):
+                model.save(Path(tmp) / "missing folder" / "m")
+            with self.assertRaises(FileNotFoundError):
+                VelkClassifier.load(Path(tmp) / "none")
+            (Path(tmp) / "bad.sav").write_text("1 2 4 1\n0.5 x\n")
+            with self.assertRaises(ValueError):
+                VelkClassifier.load(Path(tmp) / "bad")
+
     def test_radii_or_boxes_by_mode(self):
         X, y = load_iris(return_X_y=True)
         one = VelkClassifier().fit(X, y)

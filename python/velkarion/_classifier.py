@@ -1,5 +1,6 @@
 """The workbench's learner as a scikit-learn classifier."""
 
+import errno
 import numbers
 import os
 
@@ -373,7 +374,8 @@ class VelkClassifier(ClassifierMixin, BaseEstimator):
     def save(self, path):
         """Write the model as the workbench saves one: ``BASE.sav`` and
         ``BASE.schema`` (names and labels), which the window and ``velk``
-        load. ``path`` is the base, with or without ``.sav``."""
+        load. ``path`` is the base, with or without ``.sav``; ``OSError``
+        when a file can not be written."""
         check_is_fitted(self, "_model")
         self._model.save(_base_of(path), self._schema_for_files())
 
@@ -389,9 +391,12 @@ class VelkClassifier(ClassifierMixin, BaseEstimator):
         """
         estimator = cls(**params)
         settings = estimator._settings()
+        base = _base_of(path)
+        if not os.path.isfile(base + ".sav"):
+            raise FileNotFoundError(errno.ENOENT, "No model file", base + ".sav")
         model = _core.Model()
         model.settings = settings
-        schema = model.load(_base_of(path))
+        schema = model.load(base)
         state = model.state()
         estimator.mode = _word(_MODES, state["settings"][0])
         outputs = state["outputs"]
