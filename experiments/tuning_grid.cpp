@@ -7,7 +7,7 @@ namespace velk {
 
 TuningGrid DefaultTuningGrid(const Settings& settings) {
   TuningGrid grid;
-  grid.modes = {static_cast<int>(kVelk1), static_cast<int>(kVelk2)};
+  grid.modes = {Number(LearnMode::Velk1), Number(LearnMode::Velk2)};
   for (const NamedMeasure& m : kMeasureNames) grid.measures.push_back(static_cast<int>(m.number));
   grid.alphas = {0.25, 0.5, 0.75, 1.0};
   grid.deltas = {settings.DELTA};
@@ -19,7 +19,7 @@ std::vector<TuningSetting> GridSettings(const TuningGrid& grid) {
   std::vector<TuningSetting> settings;
   for (const int mode : grid.modes) {
     for (std::size_t m = 0; m < grid.measures.size(); ++m) {
-      if (mode == static_cast<int>(kVelk2) && m > 0) break;
+      if (mode == Number(LearnMode::Velk2) && m > 0) break;
       for (const double alpha : grid.alphas) {
         for (const double delta : grid.deltas) {
           for (const double epsilon : grid.epsilons) {

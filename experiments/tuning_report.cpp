@@ -9,7 +9,7 @@
 namespace velk {
 namespace {
 
-const char* ModeWord(int mode) { return mode == static_cast<int>(kVelk2) ? "velk2" : "velk1"; }
+const char* ModeWord(int mode) { return mode == Number(LearnMode::Velk2) ? "velk2" : "velk1"; }
 
 std::string MeasureWord(int measure) {
   for (const NamedMeasure& m : kMeasureNames) {

@@ -23,8 +23,8 @@ Status Refuse(const std::string& path, std::size_t line, const std::string& why)
 }
 
 bool ModeOf(const std::string& word, int& mode) {
-  if (word == "velk1") mode = static_cast<int>(kVelk1);
-  else if (word == "velk2") mode = static_cast<int>(kVelk2);
+  if (word == "velk1") mode = Number(LearnMode::Velk1);
+  else if (word == "velk2") mode = Number(LearnMode::Velk2);
   else return false;
   return true;
 }

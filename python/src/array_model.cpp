@@ -196,7 +196,7 @@ void ArrayModel::Load(const std::string& base) {
 }
 
 std::string ArrayModel::NamedRules(const DataSchema& schema) const {
-  if (wb_->settings.LEARN_MODE != kVelk2) throw ModelError("Can not extract rules in Learn Mode VELK_1.");
+  if (wb_->settings.LEARN_MODE != LearnMode::Velk2) throw ModelError("Can not extract rules in Learn Mode VELK_1.");
   std::ostringstream out;
   if (!WriteNamedRules(*wb_, schema, out)) throw ModelError("Can not write the rules.");
   return out.str();

@@ -37,8 +37,8 @@ struct MatrixView {
 
 /// The learning settings a model is trained and classified with.
 struct ModelSettings {
-  int mode = kVelk1;
-  int measure = kHamming;
+  LearnMode mode = LearnMode::Velk1;
+  Metric measure = Metric::CityBlock;
   double alpha = 1.0;
   double delta = 0.05;
   double epsilon = 0.001;

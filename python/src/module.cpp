@@ -58,13 +58,21 @@ std::vector<T> VectorOf(const py::array& a, std::size_t size, const char* what) 
   return std::vector<T>(c.data(), c.data() + size);
 }
 
+// Settings as (mode, measure, alpha, delta, epsilon), the first two by the
+// numbers the model file and the setup file write.
 ModelSettings SettingsOf(const py::tuple& t) {
   if (t.size() != 5) throw py::value_error("settings are (mode, measure, alpha, delta, epsilon)");
-  return ModelSettings{t[0].cast<int>(), t[1].cast<int>(), t[2].cast<double>(), t[3].cast<double>(),
-                       t[4].cast<double>()};
+  const int mode = t[0].cast<int>();
+  const int measure = t[1].cast<int>();
+  if (mode != Number(LearnMode::Velk1) && mode != Number(LearnMode::Velk2)) throw py::value_error("bad mode");
+  if (measure < Number(Metric::CityBlock) || measure > Number(Metric::Chebyshev)) throw py::value_error("bad measure");
+  return ModelSettings{static_cast<LearnMode>(mode), static_cast<Metric>(measure), t[2].cast<double>(),
+                       t[3].cast<double>(), t[4].cast<double>()};
 }
 
-py::tuple TupleOf(const ModelSettings& s) { return py::make_tuple(s.mode, s.measure, s.alpha, s.delta, s.epsilon); }
+py::tuple TupleOf(const ModelSettings& s) {
+  return py::make_tuple(Number(s.mode), Number(s.measure), s.alpha, s.delta, s.epsilon);
+}
 
 // The schema as a dict of plain values, and back.
 py::dict DictOf(const DataSchema& schema) {
@@ -155,11 +163,11 @@ PYBIND11_MODULE(_core, m) {
   py::register_exception<FileError>(m, "FileError", PyExc_OSError);
 
   m.def("available_processors", &AvailableProcessors, "Processors this process may use.");
-  m.attr("VELK1") = kVelk1;
-  m.attr("VELK2") = kVelk2;
-  m.attr("CITYBLOCK") = kHamming;
-  m.attr("EUCLIDEAN") = kEuclidian;
-  m.attr("CHEBYSHEV") = kSquare;
+  m.attr("VELK1") = Number(LearnMode::Velk1);
+  m.attr("VELK2") = Number(LearnMode::Velk2);
+  m.attr("CITYBLOCK") = Number(Metric::CityBlock);
+  m.attr("EUCLIDEAN") = Number(Metric::Euclidean);
+  m.attr("CHEBYSHEV") = Number(Metric::Chebyshev);
 
   py::class_<ArrayModel>(m, "Model")
       .def(py::init<>())
