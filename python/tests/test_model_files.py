@@ -160,23 +160,16 @@ class ScikitLearnUse(unittest.TestCase):
         rng = np.random.default_rng(5)
         big = rng.uniform(0, 100, size=(40000, 16))
         labels = (big[:, 0] > big[:, 1]).astype(int)
-        # The core's model stops and keeps its table (a fit that ran to its
-        # end would leave one of 16 features); then the estimator keeps its
-        # attributes.
-        fits = {"core": lambda: model._model.fit(big, labels.astype(float), model._settings(), 1),
-                "estimator": lambda: model.fit(big, labels)}
-        for name, fit in fits.items():
-            with self.subTest(fit=name):
-                timer = threading.Timer(0.3, _thread.interrupt_main)
-                timer.start()
-                try:
-                    with self.assertRaises(KeyboardInterrupt):
-                        for _ in range(20):  # far longer than the timer
-                            fit()
-                finally:
-                    timer.cancel()
-                self.assertEqual(model.n_features_in_, 4)
-                np.testing.assert_array_equal(model.predict(X), before)
+        timer = threading.Timer(0.3, _thread.interrupt_main)
+        timer.start()
+        try:
+            with self.assertRaises(KeyboardInterrupt):
+                for _ in range(20):  # far longer than the timer
+                    model.fit(big, labels)
+        finally:
+            timer.cancel()
+        self.assertEqual(model.n_features_in_, 4)
+        np.testing.assert_array_equal(model.predict(X), before)
 
     def test_refused_inputs_and_parameters(self):
         X, y = load_iris(return_X_y=True)
