@@ -9,12 +9,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 fuzz_seconds=${FUZZ_SECONDS:-30}
 # One look at the packages, the fuzzing ones included when they are needed.
-if [ "$fuzz_seconds" -gt 0 ]; then scripts/setup.sh --fuzz; else scripts/setup.sh; fi
+if [ "$fuzz_seconds" -gt 0 ]; then scripts/setup.sh --fuzz --python; else scripts/setup.sh --python; fi
 scripts/build.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 
 echo "== Python package (build-python) =="
-scripts/setup.sh --python
 python/tests/run_tests.sh build/shell/cli/velk
 
 echo "== sanitizer build (build-asan) =="
