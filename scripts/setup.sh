@@ -7,6 +7,7 @@
 #   scripts/setup.sh            build and test tools, Qt 6 with Charts and SVG, Xvfb
 #   scripts/setup.sh --fuzz     also clang with the libFuzzer runtime
 #   scripts/setup.sh --bench    also scikit-learn, for the benchmarks' side-by-side runs, and R with mlbench for LetterRecognition
+#   scripts/setup.sh --python   also what the Python package velkarion builds and is tested with
 set -euo pipefail
 
 # One package a line, so that changes to the list merge cleanly.
@@ -32,6 +33,7 @@ for arg in "$@"; do
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
     --screenshots) packages+=(imagemagick) ;;
     --bench) packages+=(python3-sklearn r-base-core r-cran-mlbench) ;;
+    --python) packages+=(python3-dev python3-venv python3-pip python3-setuptools python3-wheel python3-pybind11 python3-numpy python3-sklearn python3-pandas) ;;
     *) echo "setup.sh: unknown option $arg" >&2; exit 2 ;;
   esac
 done

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds, and runs every test; then builds and runs the
+# Sets up the machine, builds, and runs every test (the Python package's in a
+# virtual environment, build-python/); then builds and runs the
 # whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer
 # (build-asan/), and gives every reader's fuzz target a short bounded run
 # (build-fuzz/, clang with libFuzzer).
@@ -8,9 +9,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 fuzz_seconds=${FUZZ_SECONDS:-30}
 # One look at the packages, the fuzzing ones included when they are needed.
-if [ "$fuzz_seconds" -gt 0 ]; then scripts/setup.sh --fuzz; else scripts/setup.sh; fi
+if [ "$fuzz_seconds" -gt 0 ]; then scripts/setup.sh --fuzz --python; else scripts/setup.sh --python; fi
 scripts/build.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+
+echo "== Python package (build-python) =="
+python/tests/run_tests.sh build/shell/cli/velk
 
 echo "== sanitizer build (build-asan) =="
 # Reals become integers by truncation in many places; gcc checks such a
