@@ -2,6 +2,7 @@
 #include "experiments/jobs.h"
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "experiments/job_fields.h"
 #include "experiments/job_files.h"
 #include "experiments/job_result.h"
+#include "experiments/job_result_checks.h"
 #include "experiments/random_test_jobs.h"
 #include "store/atomic_file.h"
 #include "store/input_file.h"
@@ -23,12 +25,19 @@ Status ReadPlan(const std::string& jobsBase, JobPlan& plan, std::uint64_t& finge
   const std::string file = JobPlanFile(jobsBase);
   std::ifstream in;
   if (!OpenInputFile(in, file)) return Status::Fail(Format("Can not open the job plan \"%s\".", file.c_str()));
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
+  // The heading first, then the rest once: a file that is no plan is
+  // refused before it is read, and a plan is held in memory once.
+  std::string text(14, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
   if (in.bad()) return Status::Fail(Format("Can not read the job plan \"%s\".", file.c_str()));
-  fingerprint = Fingerprint(bytes.str());
-  std::istringstream text(bytes.str());
-  return ReadJobPlan(text, file, plan);
+  if (!StartsAsJobPlan(text) || text.size() < 14) {
+    return Status::Fail(Format("The job plan \"%s\" is damaged at line 1.", file.c_str()));
+  }
+  text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) return Status::Fail(Format("Can not read the job plan \"%s\".", file.c_str()));
+  fingerprint = Fingerprint(text);
+  return ReadJobPlanText(text, file, plan);
 }
 
 Status ReadResult(const std::string& jobsBase, std::uint32_t job, std::uint64_t planFingerprint,
@@ -45,6 +54,12 @@ Status ReadResult(const std::string& jobsBase, std::uint32_t job, std::uint64_t 
                                JobPlanFile(jobsBase).c_str()));
   }
   return Status::Ok();
+}
+
+Status ReadCheckedResult(const std::string& jobsBase, const JobPlan& plan, std::uint32_t job,
+                         std::uint64_t planFingerprint, JobResult& result) {
+  if (Status s = ReadResult(jobsBase, job, planFingerprint, result); !s) return s;
+  return CheckJobResult(plan, job, result, JobResultFile(jobsBase, job));
 }
 
 }  // namespace
@@ -100,7 +115,7 @@ Status MergeJobs(Workbench& wb, const std::string& jobsBase, MergedJobs& merged)
   if (Status s = ReadPlan(jobsBase, plan, fingerprint); !s) return s;
   std::vector<JobResult> results(plan.JobCount());
   for (std::uint32_t job = 1; job <= plan.JobCount(); ++job) {
-    if (Status s = ReadResult(jobsBase, job, fingerprint, results[job - 1]); !s) return s;
+    if (Status s = ReadCheckedResult(jobsBase, plan, job, fingerprint, results[job - 1]); !s) return s;
   }
   merged.plan = plan;
   switch (plan.kind) {

@@ -216,18 +216,21 @@ FileWriteFailure AtomicFile::Install() {
 Status AtomicFile::Begin(std::string_view what) {
   const FileWriteFailure failure = Open();
   if (failure == FileWriteFailure::None) return Status::Ok();
-  return Status::Fail(FileWriteFailureText(failure, what, target_));
+  return Status::FailWithReason(FileWriteFailureText(failure, what, target_), error_);
 }
 
 Status AtomicFile::Finish(Status status, std::string_view what) {
   stream_.flush();
   if (fd_ < 0 || !stream_ || buffer_->error() != 0) {
+    const int error = fd_ < 0 ? error_ : buffer_->error();
     Discard();
-    return status ? Status::Fail(FileWriteFailureText(FileWriteFailure::CannotWrite, what, target_)) : status;
+    if (status) return Status::FailWithReason(FileWriteFailureText(FileWriteFailure::CannotWrite, what, target_), error);
+    // The writer's own failure, with the system's reason when the disk gave it.
+    return std::move(status).WithReason(error);
   }
   const FileWriteFailure failure = Commit();
   if (failure == FileWriteFailure::None || !status) return status;
-  return Status::Fail(FileWriteFailureText(failure, what, target_));
+  return Status::FailWithReason(FileWriteFailureText(failure, what, target_), error_);
 }
 
 std::string FileWriteFailureText(FileWriteFailure failure, std::string_view what, const std::string& target) {
@@ -247,7 +250,7 @@ Status WriteFileAtomically(const std::string& target, std::string_view what,
                            const std::function<Status(std::ostream&)>& write) {
   AtomicFile file(target);
   if (Status s = file.Begin(what); !s) return s;
-  if (Status s = write(file.stream()); !s) return s;
+  if (Status s = write(file.stream()); !s) return std::move(s).WithReason(file.WriteError());
   return file.Finish(Status::Ok(), what);
 }
 
@@ -270,7 +273,8 @@ Status InstallInOrder(const std::vector<AtomicFile*>& files, const std::vector<s
     } else {
       const std::string path = files[k]->path();
       if (const FileWriteFailure failure = files[k]->Install(); failure != FileWriteFailure::None) {
-        result = Status::Fail(FileWriteFailureText(failure, whats[k], files[k]->target()));
+        result = Status::FailWithReason(FileWriteFailureText(failure, whats[k], files[k]->target()),
+                                        files[k]->error());
       } else if (std::find(folders.begin(), folders.end(), DirectoryOf(path)) == folders.end()) {
         folders.push_back(DirectoryOf(path));
         inFolder.push_back(path);
@@ -294,7 +298,7 @@ void ReleaseReplacedSideBySide(const std::vector<AtomicFile*>& files, const ForE
 Status SyncAsFinished(AtomicFile& file, std::string_view what) {
   const FileWriteFailure failure = file.Sync();
   if (failure == FileWriteFailure::None) return Status::Ok();
-  return Status::Fail(FileWriteFailureText(failure, what, file.target()));
+  return Status::FailWithReason(FileWriteFailureText(failure, what, file.target()), file.error());
 }
 
 // Runs ready(k) for every file through `each` (it writes and syncs file k,
