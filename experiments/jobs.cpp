@@ -14,6 +14,8 @@
 #include "experiments/job_result_checks.h"
 #include "experiments/random_test_jobs.h"
 #include "store/atomic_file.h"
+#include "store/file_names.h"
+#include "store/run_files.h"
 #include "store/input_file.h"
 #include "store/text_format.h"
 
@@ -88,6 +90,10 @@ Status RunJob(const std::string& jobsBase, std::uint32_t job) {
     return Status::Fail(Format("The job list \"%s\" has no job %u: its jobs are 1 to %u.",
                                JobListFile(jobsBase).c_str(), job, plan.JobCount()));
   }
+  // The job's files (a fold's log and report, the result) appear together,
+  // and two runs of one job do not write at once.
+  RunFiles files(JobResultFile(jobsBase, job));
+  if (Status s = files.Lock(); !s) return s;
   JobResult result;
   switch (plan.kind) {
     case JobKind::RandomTest: RunRandomTestJob(plan, job, result); break;
@@ -104,6 +110,7 @@ Status RunJob(const std::string& jobsBase, std::uint32_t job) {
       !s) {
     return s;
   }
+  if (Status s = files.Commit(); !s) return s;
   if (result.failure) return Status::Fail(result.failure->text, result.failure->caption, result.failure->icon);
   return Status::Ok();
 }
@@ -118,12 +125,19 @@ Status MergeJobs(Workbench& wb, const std::string& jobsBase, MergedJobs& merged)
     if (Status s = ReadCheckedResult(jobsBase, plan, job, fingerprint, results[job - 1]); !s) return s;
   }
   merged.plan = plan;
+  // The run's files appear together at the end, under the lock a run in one
+  // process takes on the same report.
+  const char* report = plan.kind == JobKind::CrossValidation ? ".cv.out" : ".out";
+  RunFiles files(WithExtension(plan.resultBase, report));
+  if (Status s = files.Lock(); !s) return s;
+  Status status = Status::Ok();
   switch (plan.kind) {
-    case JobKind::RandomTest: return MergeRandomTestJobs(wb, plan, results, merged.randomTest);
-    case JobKind::Batch: return MergeBatchJobs(wb, plan, results, merged.batch);
-    case JobKind::CrossValidation: return MergeCrossValidationJobs(plan, results, merged.crossValidation);
+    case JobKind::RandomTest: status = MergeRandomTestJobs(wb, plan, results, merged.randomTest); break;
+    case JobKind::Batch: status = MergeBatchJobs(wb, plan, results, merged.batch); break;
+    case JobKind::CrossValidation: status = MergeCrossValidationJobs(plan, results, merged.crossValidation); break;
   }
-  return Status::Ok();
+  Status committed = files.Commit();
+  return status ? committed : status;
 }
 
 }  // namespace velk

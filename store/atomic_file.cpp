@@ -17,6 +17,8 @@
 #include <unistd.h>
 
 #include "store/file_names.h"
+#include "store/run_files.h"
+#include "store/temporary_files.h"
 #include "store/text_format.h"
 
 namespace velk {
@@ -53,7 +55,13 @@ std::string ResolvedPath(const std::string& target) {
   return resolved;
 }
 
-int MakeTemporary(std::string& pattern) { return ::mkostemp(pattern.data(), O_CLOEXEC); }
+// Made and registered at once, so that a signal's clean-up finds it.
+int MakeTemporary(std::string& pattern) {
+  const std::lock_guard<std::mutex> lock(TemporaryFilesMutex());
+  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd >= 0) AddTemporaryLocked(pattern);
+  return fd;
+}
 
 }  // namespace
 
@@ -131,7 +139,11 @@ void AtomicFile::Discard() {
   buffer_.reset();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  if (!temporary_.empty()) {
+    const std::lock_guard<std::mutex> lock(TemporaryFilesMutex());
+    ::unlink(temporary_.c_str());
+    RemoveTemporaryLocked(temporary_);
+  }
   temporary_.clear();
   synced_ = false;
 }
@@ -207,7 +219,11 @@ FileWriteFailure AtomicFile::Sync() {
 
 FileWriteFailure AtomicFile::Install() {
   if (!synced_) return Fail(FileWriteFailure::CannotWrite, error_);
-  if (::rename(temporary_.c_str(), path_.c_str()) != 0) return Fail(FileWriteFailure::CannotWrite, errno);
+  // Within a run the file waits under its temporary name for the others.
+  if (!StageInRun(temporary_, target_, path_)) {
+    if (::rename(temporary_.c_str(), path_.c_str()) != 0) return Fail(FileWriteFailure::CannotWrite, errno);
+    RemoveTemporary(temporary_);
+  }
   temporary_.clear();
   Discard();
   return FileWriteFailure::None;

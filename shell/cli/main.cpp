@@ -21,6 +21,7 @@
 #include "shell/cli/result_fields.h"
 #include "shell/cli/session_runner.h"
 #include "store/atomic_file.h"
+#include "store/temporary_files.h"
 #ifdef VELK_HAS_PLOT
 #include "shell/qt/plot/plot_command.h"
 #endif
@@ -59,6 +60,9 @@ bool AsksForJson(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
   using namespace velk::cli;
   velk::IgnoreFileSizeSignal();
+  // Before any thread starts: an interrupt or termination removes the
+  // temporaries of the files being written.
+  velk::RemoveTemporariesOnSignals();
   std::vector<std::string> args(argv + 1, argv + argc);
   // "velk plot ..." is the one-command script "plot ...".
   if (!args.empty() && args[0] == "plot") {
