@@ -125,14 +125,15 @@ Status Changed(const std::string& dataFile) {
 }  // namespace
 
 Status CheckJobResult(const JobPlan& plan, std::uint32_t job, const JobResult& result, const std::string& fileName) {
-  std::string fault = SharedFault(result);
-  if (fault.empty()) {
-    switch (plan.kind) {
-      case JobKind::RandomTest: fault = RandomTestFault(plan, job, result); break;
-      case JobKind::Batch: fault = BatchFault(result); break;
-      case JobKind::CrossValidation: fault = CrossValidationFault(plan, job, result); break;
-    }
+  // Against the plan first: a count beyond the fold says more than the
+  // figures it then contradicts.
+  std::string fault;
+  switch (plan.kind) {
+    case JobKind::RandomTest: fault = RandomTestFault(plan, job, result); break;
+    case JobKind::Batch: fault = BatchFault(result); break;
+    case JobKind::CrossValidation: fault = CrossValidationFault(plan, job, result); break;
   }
+  if (fault.empty()) fault = SharedFault(result);
   if (fault.empty()) return Status::Ok();
   return Status::Fail(Format("The job result \"%s\" can not be right: %s.", fileName.c_str(), fault.c_str()));
 }
