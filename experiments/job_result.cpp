@@ -89,6 +89,8 @@ bool ReadTable(JobFieldReader& r, TrainedRows& table) {
 }
 
 bool ReadBody(JobFieldReader& r, JobResult& result, std::uint64_t& version) {
+  // Where this result begins: results may follow one another in one text.
+  const std::size_t start = r.Read().size();
   if (!(r.Key(kHeading) && r.Number(version, kVersion) && r.End())) return false;
   if (version != kVersion) return true;
   if (!(r.Key("job") && r.Number(result.planFingerprint) && r.Number(result.job) && r.Number(result.stage, 3) &&
@@ -121,8 +123,8 @@ bool ReadBody(JobFieldReader& r, JobResult& result, std::uint64_t& version) {
     if (!ReadTable(r, table)) return false;
     result.table = std::move(table);
   }
-  // The checksum covers every byte before its record.
-  const std::uint64_t computed = Fingerprint(r.Read());
+  // The checksum covers every byte of the result before its record.
+  const std::uint64_t computed = Fingerprint(r.Read().substr(start));
   std::uint64_t checksum = 0;
   if (!(r.Key("checksum") && r.Number(checksum) && r.End())) return false;
   if (checksum != computed) return r.Refuse();
