@@ -28,10 +28,10 @@ std::string PlanSettingsFault(JobKind kind, const Settings& s) {
            RealFault("DELTA", s.DELTA, kDeltaRange, DeltaKept(s.DELTA)),
            RealFault("ALPHA", s.ALPHA, kAlphaRange, AlphaKept(s.ALPHA)),
            LearnModeKept(s.LEARN_MODE) ? std::string()
-                                       : Format("LEARN_MODE %d (VELK-1 or VELK-2)", s.LEARN_MODE),
+                                       : Format("LEARN_MODE %d (VELK-1 or VELK-2)", Number(s.LEARN_MODE)),
            DistanceMeasureKept(s.DistanceMeasure)
                ? std::string()
-               : Format("DistanceMeasure %d (a known distance measure)", s.DistanceMeasure),
+               : Format("DistanceMeasure %d (a known distance measure)", Number(s.DistanceMeasure)),
            WholeFault("DisplayInfo", s.DisplayInfo, 0, 1, "0 or 1"),
            WholeFault("ShowFiles", s.ShowFiles, 0, 1, "0 or 1"),
            // No run at all is a test that draws nothing, as in one process.
