@@ -1,6 +1,8 @@
 // Texts of a tuning's table and report, and the one place that opens them.
 #include "experiments/tuning_report.h"
 
+#include <algorithm>
+
 #include "learn/measure_table.h"
 #include "store/atomic_file.h"
 #include "store/file_names.h"
@@ -9,13 +11,11 @@
 namespace velk {
 namespace {
 
-const char* ModeWord(int mode) { return mode == static_cast<int>(kVelk2) ? "velk2" : "velk1"; }
+const char* ModeWord(LearnMode mode) { return mode == LearnMode::Velk2 ? "velk2" : "velk1"; }
 
-std::string MeasureWord(int measure) {
-  for (const NamedMeasure& m : kMeasureNames) {
-    if (static_cast<int>(m.number) == measure) return std::string(m.commandWord);
-  }
-  return std::to_string(measure);
+std::string MeasureWord(Metric measure) {
+  const NamedMeasure* m = FindMeasure(measure);
+  return m != nullptr ? std::string(m->commandWord) : std::to_string(static_cast<int>(measure));
 }
 
 // The rows a fold trains on, averaged over the folds: every example is in
@@ -41,11 +41,14 @@ std::string SettingWords(const TuningSetting& setting) {
 }
 
 void WriteTuningTable(std::ostream& out, const TuningFigures& figures) {
-  out << "mode,measure,alpha,delta,epsilon,accuracy,sd,mean_kept,kept_percent,seconds\n";
-  for (const TunedSetting& s : figures.settings) {
-    out << Format("%s,%s,%.6f,%.6f,%.6f,%.6f,%.6f,%.1f,%.2f,%.3f\n", ModeWord(s.setting.mode),
+  out << "mode,measure,alpha,delta,epsilon,accuracy,sd,mean_kept,kept_percent,seconds,front,best\n";
+  for (std::size_t i = 0; i < figures.settings.size(); ++i) {
+    const TunedSetting& s = figures.settings[i];
+    const bool onFront = std::find(figures.front.begin(), figures.front.end(), i) != figures.front.end();
+    out << Format("%s,%s,%.6f,%.6f,%.6f,%.6f,%.6f,%.1f,%.2f,%.3f,%d,%d\n", ModeWord(s.setting.mode),
                   MeasureWord(s.setting.measure).c_str(), s.setting.alpha, s.setting.delta, s.setting.epsilon,
-                  s.accuracy, s.sd, s.meanKept, KeptPercent(figures, s), s.seconds);
+                  s.accuracy, s.sd, s.meanKept, KeptPercent(figures, s), s.seconds, onFront ? 1 : 0,
+                  i == figures.best ? 1 : 0);
   }
 }
 

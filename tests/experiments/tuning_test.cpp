@@ -25,8 +25,8 @@ using velk::testing::WriteFile;
 
 TuningGrid SmallGrid() {
   TuningGrid grid;
-  grid.modes = {static_cast<int>(kVelk1), static_cast<int>(kVelk2)};
-  grid.measures = {static_cast<int>(kMeasureNames[0].number), static_cast<int>(kMeasureNames[2].number)};
+  grid.modes = {LearnMode::Velk1, LearnMode::Velk2};
+  grid.measures = {Metric::CityBlock, Metric::Chebyshev};
   grid.alphas = {0.5, 1.0};
   grid.deltas = {0.05};
   grid.epsilons = {0.001};
@@ -134,17 +134,18 @@ TEST(Tuning, TheTableHasARowPerSettingInGridOrder) {
   figures.trainingRows = 100;
   figures.folds = 10;
   TunedSetting a = Figures(96.5, 1.25, 18);
-  a.setting = TuningSetting{static_cast<int>(kVelk1), static_cast<int>(kMeasureNames[1].number), 0.5, 0.05, 0.001};
+  a.setting = TuningSetting{LearnMode::Velk1, Metric::Euclidean, 0.5, 0.05, 0.001};
   a.seconds = 0.25;
   TunedSetting b = Figures(90, 0, 9);
-  b.setting = TuningSetting{static_cast<int>(kVelk2), static_cast<int>(kMeasureNames[0].number), 1, 0.05, 0.001};
+  b.setting = TuningSetting{LearnMode::Velk2, Metric::CityBlock, 1, 0.05, 0.001};
   figures.settings = {a, b};
+  figures.front = {1, 0};
   std::ostringstream table;
   WriteTuningTable(table, figures);
   EXPECT_EQ(table.str(),
-            "mode,measure,alpha,delta,epsilon,accuracy,sd,mean_kept,kept_percent,seconds\n"
-            "velk1,euclidian,0.500000,0.050000,0.001000,96.500000,1.250000,18.0,20.00,0.250\n"
-            "velk2,hamming,1.000000,0.050000,0.001000,90.000000,0.000000,9.0,10.00,0.000\n");
+            "mode,measure,alpha,delta,epsilon,accuracy,sd,mean_kept,kept_percent,seconds,front,best\n"
+            "velk1,euclidian,0.500000,0.050000,0.001000,96.500000,1.250000,18.0,20.00,0.250,1,1\n"
+            "velk2,hamming,1.000000,0.050000,0.001000,90.000000,0.000000,9.0,10.00,0.000,1,0\n");
 }
 
 // The iris sample as an instance file, the outputs of the examples of fold

@@ -36,7 +36,7 @@ TEST_F(TuningCommandsTest, TunePutsTheBestSettingInForceAndWritesBothFiles) {
                       calls));
   EXPECT_EQ(wb().settings.ALPHA, 0.25);
   const std::string table = ReadFile(dir.File("t.tune.csv"));
-  EXPECT_EQ(table.rfind("mode,measure,alpha,delta,epsilon,accuracy,sd,mean_kept,kept_percent,seconds\n"
+  EXPECT_EQ(table.rfind("mode,measure,alpha,delta,epsilon,accuracy,sd,mean_kept,kept_percent,seconds,front,best\n"
                         "velk1,hamming,0.250000,0.050000,0.001000,",
                         0),
             0u);
@@ -56,7 +56,7 @@ TEST_F(TuningCommandsTest, AGridFileNarrowsTheSearchAndABadOneIsRefused) {
   ui.choices = {1};
   Run(kTuneCommand, {dir.File("two_clusters.net"), dir.File("t")});
   ASSERT_FALSE(app.lastCommandFailed());
-  EXPECT_EQ(wb().settings.LEARN_MODE, kVelk2);
+  EXPECT_EQ(wb().settings.LEARN_MODE, LearnMode::Velk2);
   EXPECT_NE(ReadFile(dir.File("t.tune.out")).find("fewest rows kept within one standard deviation"), std::string::npos);
 
   WriteFile(dir.File("bad.grid"), "mode velk1\nalpha 0.5 2\n");
