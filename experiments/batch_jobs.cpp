@@ -7,6 +7,7 @@
 #include "experiments/batch_entry_run.h"
 #include "experiments/batch_training.h"
 #include "experiments/job_files.h"
+#include "experiments/job_result_checks.h"
 #include "learn/parallel.h"
 #include "store/file_names.h"
 #include "store/data_file_kind.h"
@@ -38,7 +39,7 @@ Status ReadPlannedEntries(const JobPlan& plan, std::vector<BatchEntry>& entries)
     return Status::Fail(Format("The data sets of the batch list \"%s\" changed after its jobs were planned.",
                                WithExtension(plan.source, ".bat").c_str()));
   }
-  return Status::Ok();
+  return CheckPlannedEntries(plan, entries);
 }
 
 // What an entry's job left that its result does not carry: the schema of a
@@ -77,7 +78,10 @@ Status PlanBatchJobs(const Workbench& wb, const std::string& listBase, const std
   Status stop = Status::Ok();
   if (Status s = ReadBatchEntries(made.source, entries, stop); !s) return s;
   if (Status s = FileFingerprint(WithExtension(made.source, ".bat"), made.sourceFingerprint); !s) return s;
-  for (const BatchEntry& entry : entries) made.entries.push_back(entry.name);
+  for (const BatchEntry& entry : entries) {
+    made.entries.push_back(entry.name);
+    made.entryFingerprints.push_back(EntryFingerprint(entry));
+  }
   plan = std::move(made);
   return Status::Ok();
 }

@@ -3,6 +3,7 @@
 
 #include "experiments/cross_validation_report.h"
 #include "experiments/job_files.h"
+#include "experiments/job_result_checks.h"
 #include "learn/parallel.h"
 #include "store/file_names.h"
 #include "store/data_file_kind.h"
@@ -70,6 +71,10 @@ Status MergeCrossValidationJobs(const JobPlan& plan, const std::vector<JobResult
   for (const JobResult& result : results) {
     if (result.failure) return Status::Fail(result.failure->text, result.failure->caption, result.failure->icon);
   }
+  // The data the folds were planned on, and each fold's files beside the
+  // results the merge writes.
+  if (Status s = CheckPlannedDataSet(plan); !s) return s;
+  if (Status s = CheckFoldFiles(plan); !s) return s;
   for (const JobResult& result : results) {
     FoldFigures fold;
     fold.fold = result.job;

@@ -85,8 +85,10 @@ bool JobFieldReader::Number(std::uint32_t& value, std::uint32_t largest) {
 
 bool JobFieldReader::Real(double& value) {
   if (!Separator()) return false;
-  const std::string word(Word());
-  if (word.empty() || word.size() > 40) return Fail();
+  // Bounded before it is copied: a line of one endless word takes no memory.
+  const std::string_view view = Word();
+  if (view.empty() || view.size() > 40) return Fail();
+  const std::string word(view);
   char* end = nullptr;
   const double read = std::strtod(word.c_str(), &end);
   if (end != word.c_str() + word.size()) return Fail();

@@ -42,6 +42,11 @@ class JobFieldReader {
   bool End();
   /// Nothing follows the last record.
   bool AtEnd() const { return ok_ && current_ == text_.size(); }
+  /// The bytes not read yet: a count read from the text may stand for at
+  /// most this many fields, so nothing is allocated ahead of its data.
+  std::size_t Remaining() const { return text_.size() - current_; }
+  /// The bytes read so far.
+  std::string_view Read() const { return text_.substr(0, current_); }
 
   /// Refuses what was read although it had the right form.
   bool Refuse() { return Fail(); }

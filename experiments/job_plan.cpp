@@ -2,9 +2,11 @@
 // per job.
 #include "experiments/job_plan.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "experiments/job_fields.h"
+#include "experiments/job_plan_checks.h"
 #include "store/capacity.h"
 #include "store/text_format.h"
 
@@ -12,7 +14,10 @@ namespace velk {
 namespace {
 
 constexpr const char* kHeading = "velk-job-plan";
-constexpr std::uint64_t kVersion = 1;
+// Version 2 fingerprints every data set of a batch; a version 1 plan of a
+// random test or cross-validation reads as before.
+constexpr std::uint64_t kVersion = 2;
+constexpr std::uint64_t kOldestVersion = 1;
 constexpr std::size_t kLongestText = 1u << 20;
 
 const char* KindWord(JobKind kind) {
@@ -80,21 +85,22 @@ bool ReadRun(JobFieldReader& r, std::uint32_t poolCount, PlannedRun& run) {
         r.Number(count, poolCount))) {
     return false;
   }
+  // Each row takes two bytes at least: the count can not run ahead of them.
+  if (count > r.Remaining() / 2) return r.Refuse();
   run.drawn.resize(count);
-  std::vector<char> taken(poolCount, 0);
   for (std::uint32_t& row : run.drawn) {
     if (!r.Number(row, poolCount - 1)) return false;
-    // A training part names each pool row at most once.
-    if (taken[row]) return r.Refuse();
-    taken[row] = 1;
   }
+  // A training part names each pool row at most once.
+  std::vector<std::uint32_t> sorted = run.drawn;
+  std::sort(sorted.begin(), sorted.end());
+  if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return r.Refuse();
   return r.End();
 }
 
-bool ReadBody(JobFieldReader& r, JobPlan& plan) {
-  std::uint64_t version = 0;
+bool ReadBody(JobFieldReader& r, JobPlan& plan, std::uint64_t& version) {
   std::string kind;
-  if (!(r.Key(kHeading) && r.Number(version, kVersion) && r.End() && version == kVersion)) return false;
+  if (!(r.Key(kHeading) && r.Number(version, kVersion) && r.End() && version >= kOldestVersion)) return false;
   if (!(r.Key("kind") && r.Text(kind, 16) && r.End())) return false;
   if (kind == "randomtest") {
     plan.kind = JobKind::RandomTest;
@@ -125,10 +131,14 @@ bool ReadBody(JobFieldReader& r, JobPlan& plan) {
       break;
     case JobKind::Batch:
       if (!(r.Key("entries") && r.Number(jobs) && r.End())) return false;
+      // A plan of version 1 fingerprints no entry: it is refused whole below.
+      if (version < 2) return true;
       for (std::uint32_t j = 0; j < jobs; ++j) {
         std::string name;
-        if (!(r.Key("entry") && r.Text(name, 4096) && r.End())) return false;
+        std::uint64_t fingerprint = 0;
+        if (!(r.Key("entry") && r.Text(name, 4096) && r.Number(fingerprint) && r.End())) return false;
         plan.entries.push_back(std::move(name));
+        plan.entryFingerprints.push_back(fingerprint);
       }
       break;
     case JobKind::CrossValidation: {
@@ -137,6 +147,8 @@ bool ReadBody(JobFieldReader& r, JobPlan& plan) {
             r.Text(plan.heading, kLongestText) && r.End() && r.Key("fold-of"))) {
         return false;
       }
+      // One fold a field of two bytes at least, read before it is kept.
+      if (examples > r.Remaining() / 2) return r.Refuse();
       std::vector<char> used(plan.assignment.folds + 1, 0);
       plan.assignment.foldOf.resize(examples);
       for (std::uint32_t& fold : plan.assignment.foldOf) {
@@ -184,7 +196,10 @@ void WriteJobPlan(std::ostream& out, const JobPlan& plan) {
       break;
     case JobKind::Batch:
       w.Key("entries").Number(plan.entries.size()).End();
-      for (const std::string& name : plan.entries) w.Key("entry").Text(name).End();
+      for (std::size_t k = 0; k < plan.entries.size(); ++k) {
+        const std::uint64_t fingerprint = k < plan.entryFingerprints.size() ? plan.entryFingerprints[k] : 0;
+        w.Key("entry").Text(plan.entries[k]).Number(fingerprint).End();
+      }
       break;
     case JobKind::CrossValidation:
       w.Key("folds").Number(plan.assignment.folds).Number(plan.assignment.foldOf.size()).Text(plan.heading).End();
@@ -197,17 +212,49 @@ void WriteJobPlan(std::ostream& out, const JobPlan& plan) {
   out << w.text();
 }
 
-Status ReadJobPlan(std::istream& in, const std::string& fileName, JobPlan& plan) {
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return Status::Fail(Format("Can not read the job plan \"%s\".", fileName.c_str()));
+bool StartsAsJobPlan(std::string_view start) {
+  const std::string_view heading = "velk-job-plan ";
+  const std::size_t n = std::min(start.size(), heading.size());
+  return start.substr(0, n) == heading.substr(0, n);
+}
+
+Status ReadJobPlanText(std::string_view text, const std::string& fileName, JobPlan& plan) {
   JobFieldReader reader(text);
   JobPlan read;
-  if (!ReadBody(reader, read)) {
+  std::uint64_t version = 0;
+  if (!ReadBody(reader, read, version)) {
     return Status::Fail(
         Format("The job plan \"%s\" is damaged at line %ld.", fileName.c_str(), reader.line()));
   }
+  if (version < 2 && read.kind == JobKind::Batch) {
+    return Status::Fail(Format("The job plan \"%s\" was written by an earlier velk that did not fingerprint the "
+                               "data sets of a batch: plan the jobs again.",
+                               fileName.c_str()));
+  }
+  if (const std::string fault = PlanSettingsFault(read.kind, read.settings); !fault.empty()) {
+    return Status::Fail(Format("The job plan \"%s\" holds a setting the dialogs do not keep: %s.",
+                               fileName.c_str(), fault.c_str()));
+  }
+  if (const std::string fault = PlanRunsFault(read); !fault.empty()) {
+    return Status::Fail(Format("The job plan \"%s\" does not hold together: %s.", fileName.c_str(), fault.c_str()));
+  }
   plan = std::move(read);
   return Status::Ok();
+}
+
+Status ReadJobPlan(std::istream& in, const std::string& fileName, JobPlan& plan) {
+  // The heading first: a file that is no plan is refused before it is read.
+  char start[14] = {};
+  in.read(start, sizeof start);
+  const std::string_view head(start, static_cast<std::size_t>(in.gcount()));
+  if (in.bad()) return Status::Fail(Format("Can not read the job plan \"%s\".", fileName.c_str()));
+  if (!StartsAsJobPlan(head) || head.size() < sizeof start) {
+    return Status::Fail(Format("The job plan \"%s\" is damaged at line 1.", fileName.c_str()));
+  }
+  std::string text(head);
+  text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) return Status::Fail(Format("Can not read the job plan \"%s\".", fileName.c_str()));
+  return ReadJobPlanText(text, fileName, plan);
 }
 
 }  // namespace velk

@@ -9,6 +9,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "experiments/fold_assignment.h"
@@ -44,6 +45,7 @@ struct JobPlan {
 
   // Batch: the names of the data sets it trains, in list order.
   std::vector<std::string> entries;
+  std::vector<std::uint64_t> entryFingerprints;  ///< of each entry's data set file, in list order
 
   // Cross-validation: the folds and the report's heading.
   FoldAssignment assignment;
@@ -58,5 +60,9 @@ void WriteJobPlan(std::ostream& out, const JobPlan& plan);
 /// Reads a plan; a file that is not one whole plan is refused naming the
 /// file and the line, and `plan` is left as it was.
 Status ReadJobPlan(std::istream& in, const std::string& fileName, JobPlan& plan);
+/// The same from the plan's bytes in memory.
+Status ReadJobPlanText(std::string_view text, const std::string& fileName, JobPlan& plan);
+/// False when `start`, the first bytes of a file, can not begin a plan.
+bool StartsAsJobPlan(std::string_view start);
 
 }  // namespace velk

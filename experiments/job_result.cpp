@@ -12,8 +12,18 @@ namespace velk {
 namespace {
 
 constexpr const char* kHeading = "velk-job-result";
-constexpr std::uint64_t kVersion = 1;
+// Version 2 ends in a checksum of everything before it.
+constexpr std::uint64_t kVersion = 2;
 constexpr std::size_t kLongestMessage = 1u << 20;
+
+// A failure text the reader takes whole: a longer one is cut at a character
+// and says so.
+std::string Bounded(const std::string& text) {
+  if (text.size() <= kLongestMessage) return text;
+  std::size_t cut = kLongestMessage - 3;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut) + "...";
+}
 
 void WriteClass(JobFieldWriter& w, const ClassOutputs& outputs) {
   w.Number(outputs.size());
@@ -23,6 +33,7 @@ void WriteClass(JobFieldWriter& w, const ClassOutputs& outputs) {
 bool ReadClass(JobFieldReader& r, ClassOutputs& outputs) {
   std::uint32_t count = 0;
   if (!r.Number(count, kOutputCapacity)) return false;
+  if (count > r.Remaining() / 2) return r.Refuse();
   outputs.resize(count);
   for (double& v : outputs) {
     if (!r.Real(v)) return false;
@@ -57,6 +68,10 @@ bool ReadTable(JobFieldReader& r, TrainedRows& table) {
         r.End())) {
     return false;
   }
+  // A row takes eight bytes at least and a radius two: the counts can not
+  // run ahead of the data that fills them.
+  const std::size_t remaining = r.Remaining();
+  if (table.rows > remaining / 8 || std::size_t{table.rows} * table.numInputs > remaining / 2) return r.Refuse();
   table.radii.resize(std::size_t{table.rows} * table.numInputs);
   table.active.resize(table.rows);
   table.processed.resize(table.rows);
@@ -73,9 +88,11 @@ bool ReadTable(JobFieldReader& r, TrainedRows& table) {
   return true;
 }
 
-bool ReadBody(JobFieldReader& r, JobResult& result) {
-  std::uint64_t version = 0;
-  if (!(r.Key(kHeading) && r.Number(version, kVersion) && r.End() && version == kVersion)) return false;
+bool ReadBody(JobFieldReader& r, JobResult& result, std::uint64_t& version) {
+  // Where this result begins: results may follow one another in one text.
+  const std::size_t start = r.Read().size();
+  if (!(r.Key(kHeading) && r.Number(version, kVersion) && r.End())) return false;
+  if (version != kVersion) return true;
   if (!(r.Key("job") && r.Number(result.planFingerprint) && r.Number(result.job) && r.Number(result.stage, 3) &&
         r.End())) {
     return false;
@@ -106,6 +123,11 @@ bool ReadBody(JobFieldReader& r, JobResult& result) {
     if (!ReadTable(r, table)) return false;
     result.table = std::move(table);
   }
+  // The checksum covers every byte of the result before its record.
+  const std::uint64_t computed = Fingerprint(r.Read().substr(start));
+  std::uint64_t checksum = 0;
+  if (!(r.Key("checksum") && r.Number(checksum) && r.End())) return false;
+  if (checksum != computed) return r.Refuse();
   return r.Key("end") && r.End() && r.AtEnd();
 }
 
@@ -126,7 +148,8 @@ void WriteJobResult(std::ostream& out, const JobResult& result) {
   w.Key(kHeading).Number(kVersion).End();
   w.Key("job").Number(result.planFingerprint).Number(result.job).Number(result.stage).End();
   if (result.failure) {
-    w.Key("failure").Text(result.failure->text).Text(result.failure->caption);
+    // The reason goes with the text: the merge shows what the job saw.
+    w.Key("failure").Text(Bounded(ShownText(*result.failure))).Text(Bounded(result.failure->caption));
     w.Number(static_cast<std::uint32_t>(result.failure->icon)).End();
   }
   const ResultValues& v = result.results;
@@ -153,18 +176,35 @@ void WriteJobResult(std::ostream& out, const JobResult& result) {
       w.End();
     }
   }
+  const std::uint64_t checksum = Fingerprint(w.text());
+  w.Key("checksum").Number(checksum).End();
   w.Key("end").End();
   out << w.text();
 }
 
 Status ReadJobResult(std::istream& in, const std::string& fileName, JobResult& result) {
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // The heading first: a file that is no result is refused before it is read.
+  const std::string_view heading = "velk-job-result ";
+  std::string text(heading.size(), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (in.bad()) return Status::Fail(Format("Can not read the job result \"%s\".", fileName.c_str()));
+  if (text != heading) {
+    return Status::Fail(Format("The job result \"%s\" is damaged at line 1.", fileName.c_str()));
+  }
+  text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (in.bad()) return Status::Fail(Format("Can not read the job result \"%s\".", fileName.c_str()));
   JobFieldReader reader(text);
   JobResult read;
-  if (!ReadBody(reader, read)) {
+  std::uint64_t version = kVersion;
+  if (!ReadBody(reader, read, version)) {
     return Status::Fail(
         Format("The job result \"%s\" is damaged at line %ld.", fileName.c_str(), reader.line()));
+  }
+  if (version != kVersion) {
+    return Status::Fail(Format("The job result \"%s\" was written by an earlier velk and carries no checksum: "
+                               "run its job again.",
+                               fileName.c_str()));
   }
   result = std::move(read);
   return Status::Ok();

@@ -2,6 +2,7 @@
 #include "experiments/jobs.h"
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -10,8 +11,11 @@
 #include "experiments/job_fields.h"
 #include "experiments/job_files.h"
 #include "experiments/job_result.h"
+#include "experiments/job_result_checks.h"
 #include "experiments/random_test_jobs.h"
 #include "store/atomic_file.h"
+#include "store/file_names.h"
+#include "store/run_files.h"
 #include "store/input_file.h"
 #include "store/text_format.h"
 
@@ -23,12 +27,19 @@ Status ReadPlan(const std::string& jobsBase, JobPlan& plan, std::uint64_t& finge
   const std::string file = JobPlanFile(jobsBase);
   std::ifstream in;
   if (!OpenInputFile(in, file)) return Status::Fail(Format("Can not open the job plan \"%s\".", file.c_str()));
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
+  // The heading first, then the rest once: a file that is no plan is
+  // refused before it is read, and a plan is held in memory once.
+  std::string text(14, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
   if (in.bad()) return Status::Fail(Format("Can not read the job plan \"%s\".", file.c_str()));
-  fingerprint = Fingerprint(bytes.str());
-  std::istringstream text(bytes.str());
-  return ReadJobPlan(text, file, plan);
+  if (!StartsAsJobPlan(text) || text.size() < 14) {
+    return Status::Fail(Format("The job plan \"%s\" is damaged at line 1.", file.c_str()));
+  }
+  text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) return Status::Fail(Format("Can not read the job plan \"%s\".", file.c_str()));
+  fingerprint = Fingerprint(text);
+  return ReadJobPlanText(text, file, plan);
 }
 
 Status ReadResult(const std::string& jobsBase, std::uint32_t job, std::uint64_t planFingerprint,
@@ -45,6 +56,12 @@ Status ReadResult(const std::string& jobsBase, std::uint32_t job, std::uint64_t 
                                JobPlanFile(jobsBase).c_str()));
   }
   return Status::Ok();
+}
+
+Status ReadCheckedResult(const std::string& jobsBase, const JobPlan& plan, std::uint32_t job,
+                         std::uint64_t planFingerprint, JobResult& result) {
+  if (Status s = ReadResult(jobsBase, job, planFingerprint, result); !s) return s;
+  return CheckJobResult(plan, job, result, JobResultFile(jobsBase, job));
 }
 
 }  // namespace
@@ -73,6 +90,10 @@ Status RunJob(const std::string& jobsBase, std::uint32_t job) {
     return Status::Fail(Format("The job list \"%s\" has no job %u: its jobs are 1 to %u.",
                                JobListFile(jobsBase).c_str(), job, plan.JobCount()));
   }
+  // The job's files (a fold's log and report, the result) appear together,
+  // and two runs of one job do not write at once.
+  RunFiles files(JobResultFile(jobsBase, job));
+  if (Status s = files.Lock(); !s) return s;
   JobResult result;
   switch (plan.kind) {
     case JobKind::RandomTest: RunRandomTestJob(plan, job, result); break;
@@ -89,6 +110,7 @@ Status RunJob(const std::string& jobsBase, std::uint32_t job) {
       !s) {
     return s;
   }
+  if (Status s = files.Commit(); !s) return s;
   if (result.failure) return Status::Fail(result.failure->text, result.failure->caption, result.failure->icon);
   return Status::Ok();
 }
@@ -100,15 +122,22 @@ Status MergeJobs(Workbench& wb, const std::string& jobsBase, MergedJobs& merged)
   if (Status s = ReadPlan(jobsBase, plan, fingerprint); !s) return s;
   std::vector<JobResult> results(plan.JobCount());
   for (std::uint32_t job = 1; job <= plan.JobCount(); ++job) {
-    if (Status s = ReadResult(jobsBase, job, fingerprint, results[job - 1]); !s) return s;
+    if (Status s = ReadCheckedResult(jobsBase, plan, job, fingerprint, results[job - 1]); !s) return s;
   }
   merged.plan = plan;
+  // The run's files appear together at the end, under the lock a run in one
+  // process takes on the same report.
+  const char* report = plan.kind == JobKind::CrossValidation ? ".cv.out" : ".out";
+  RunFiles files(WithExtension(plan.resultBase, report));
+  if (Status s = files.Lock(); !s) return s;
+  Status status = Status::Ok();
   switch (plan.kind) {
-    case JobKind::RandomTest: return MergeRandomTestJobs(wb, plan, results, merged.randomTest);
-    case JobKind::Batch: return MergeBatchJobs(wb, plan, results, merged.batch);
-    case JobKind::CrossValidation: return MergeCrossValidationJobs(plan, results, merged.crossValidation);
+    case JobKind::RandomTest: status = MergeRandomTestJobs(wb, plan, results, merged.randomTest); break;
+    case JobKind::Batch: status = MergeBatchJobs(wb, plan, results, merged.batch); break;
+    case JobKind::CrossValidation: status = MergeCrossValidationJobs(plan, results, merged.crossValidation); break;
   }
-  return Status::Ok();
+  Status committed = files.Commit();
+  return status ? committed : status;
 }
 
 }  // namespace velk

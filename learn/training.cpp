@@ -57,7 +57,8 @@ Status TrainInstancesInto(Workbench& wb, AtomicFile& log) {
     if (!trained) return trained;
     return opened;
   }
-  return RunTraining(wb, log.stream(), log.target());
+  // A write the disk refused says why.
+  return RunTraining(wb, log.stream(), log.target()).WithReason(log.WriteError());
 }
 
 Status TrainInstances(Workbench& wb, const std::string& base) {

@@ -1,6 +1,7 @@
 // The steps the command handlers share.
 #include "shell/session.h"
 
+#include <algorithm>
 #include <new>
 #include <optional>
 
@@ -9,6 +10,7 @@
 #include "store/data_file_kind.h"
 #include "store/file_names.h"
 #include "store/progress.h"
+#include "store/run_files.h"
 #include "store/text_format.h"
 
 namespace velk {
@@ -53,15 +55,23 @@ Status Session::TimedStoppable(std::vector<std::string> outputs, const std::func
     // No room to keep the table: the command runs to its end.
     return Timed(operation);
   }
-  OutputGuard files(std::move(outputs));
+  // The files the command writes wait under their temporary names and are
+  // put in place together at its end; a stopped command puts none of its
+  // outputs in place (what it completed beyond them, such as the models of
+  // a batch's earlier entries, stays).
+  RunFiles files(outputs.empty() ? std::string() : outputs.front());
+  if (Status s = files.Lock(); !s) return s;
   wb.stopRequested = false;
   Status status = Timed([&] { return ui.RunWork(operation, wb.stopRequested); });
   wb.stopRequested = false;
   if (status.stopped()) {
     before->Restore(wb);
-    files.Restore();
+    outputs.erase(std::remove(outputs.begin(), outputs.end(), std::string()), outputs.end());
+    if (Status s = files.Commit(outputs); !s) return s;
+    return status;
   }
-  return status;
+  Status committed = files.Commit();
+  return status ? committed : status;
 }
 
 void Session::Fail(std::string text, std::string caption) {

@@ -17,6 +17,8 @@
 #include <unistd.h>
 
 #include "store/file_names.h"
+#include "store/run_files.h"
+#include "store/temporary_files.h"
 #include "store/text_format.h"
 
 namespace velk {
@@ -53,7 +55,13 @@ std::string ResolvedPath(const std::string& target) {
   return resolved;
 }
 
-int MakeTemporary(std::string& pattern) { return ::mkostemp(pattern.data(), O_CLOEXEC); }
+// Made and registered at once, so that a signal's clean-up finds it.
+int MakeTemporary(std::string& pattern) {
+  const std::lock_guard<std::mutex> lock(TemporaryFilesMutex());
+  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd >= 0) AddTemporaryLocked(pattern);
+  return fd;
+}
 
 }  // namespace
 
@@ -131,7 +139,11 @@ void AtomicFile::Discard() {
   buffer_.reset();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  if (!temporary_.empty()) {
+    const std::lock_guard<std::mutex> lock(TemporaryFilesMutex());
+    ::unlink(temporary_.c_str());
+    RemoveTemporaryLocked(temporary_);
+  }
   temporary_.clear();
   synced_ = false;
 }
@@ -207,7 +219,11 @@ FileWriteFailure AtomicFile::Sync() {
 
 FileWriteFailure AtomicFile::Install() {
   if (!synced_) return Fail(FileWriteFailure::CannotWrite, error_);
-  if (::rename(temporary_.c_str(), path_.c_str()) != 0) return Fail(FileWriteFailure::CannotWrite, errno);
+  // Within a run the file waits under its temporary name for the others.
+  if (!StageInRun(temporary_, target_, path_)) {
+    if (::rename(temporary_.c_str(), path_.c_str()) != 0) return Fail(FileWriteFailure::CannotWrite, errno);
+    RemoveTemporary(temporary_);
+  }
   temporary_.clear();
   Discard();
   return FileWriteFailure::None;
@@ -216,18 +232,21 @@ FileWriteFailure AtomicFile::Install() {
 Status AtomicFile::Begin(std::string_view what) {
   const FileWriteFailure failure = Open();
   if (failure == FileWriteFailure::None) return Status::Ok();
-  return Status::Fail(FileWriteFailureText(failure, what, target_));
+  return Status::FailWithReason(FileWriteFailureText(failure, what, target_), error_);
 }
 
 Status AtomicFile::Finish(Status status, std::string_view what) {
   stream_.flush();
   if (fd_ < 0 || !stream_ || buffer_->error() != 0) {
+    const int error = fd_ < 0 ? error_ : buffer_->error();
     Discard();
-    return status ? Status::Fail(FileWriteFailureText(FileWriteFailure::CannotWrite, what, target_)) : status;
+    if (status) return Status::FailWithReason(FileWriteFailureText(FileWriteFailure::CannotWrite, what, target_), error);
+    // The writer's own failure, with the system's reason when the disk gave it.
+    return std::move(status).WithReason(error);
   }
   const FileWriteFailure failure = Commit();
   if (failure == FileWriteFailure::None || !status) return status;
-  return Status::Fail(FileWriteFailureText(failure, what, target_));
+  return Status::FailWithReason(FileWriteFailureText(failure, what, target_), error_);
 }
 
 std::string FileWriteFailureText(FileWriteFailure failure, std::string_view what, const std::string& target) {
@@ -247,7 +266,7 @@ Status WriteFileAtomically(const std::string& target, std::string_view what,
                            const std::function<Status(std::ostream&)>& write) {
   AtomicFile file(target);
   if (Status s = file.Begin(what); !s) return s;
-  if (Status s = write(file.stream()); !s) return s;
+  if (Status s = write(file.stream()); !s) return std::move(s).WithReason(file.WriteError());
   return file.Finish(Status::Ok(), what);
 }
 
@@ -270,7 +289,8 @@ Status InstallInOrder(const std::vector<AtomicFile*>& files, const std::vector<s
     } else {
       const std::string path = files[k]->path();
       if (const FileWriteFailure failure = files[k]->Install(); failure != FileWriteFailure::None) {
-        result = Status::Fail(FileWriteFailureText(failure, whats[k], files[k]->target()));
+        result = Status::FailWithReason(FileWriteFailureText(failure, whats[k], files[k]->target()),
+                                        files[k]->error());
       } else if (std::find(folders.begin(), folders.end(), DirectoryOf(path)) == folders.end()) {
         folders.push_back(DirectoryOf(path));
         inFolder.push_back(path);
@@ -294,7 +314,7 @@ void ReleaseReplacedSideBySide(const std::vector<AtomicFile*>& files, const ForE
 Status SyncAsFinished(AtomicFile& file, std::string_view what) {
   const FileWriteFailure failure = file.Sync();
   if (failure == FileWriteFailure::None) return Status::Ok();
-  return Status::Fail(FileWriteFailureText(failure, what, file.target()));
+  return Status::FailWithReason(FileWriteFailureText(failure, what, file.target()), file.error());
 }
 
 // Runs ready(k) for every file through `each` (it writes and syncs file k,

@@ -73,6 +73,8 @@ class AtomicFile {
   const std::string& path() const { return path_; }
   /// The errno of the failure, 0 when none was given.
   int error() const { return error_; }
+  /// The errno of a write to the open temporary that failed, 0 when none did.
+  int WriteError() const { return buffer_ ? buffer_->error() : error_; }
 
  private:
   FileWriteFailure Fail(FileWriteFailure failure, int error);

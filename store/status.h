@@ -15,9 +15,19 @@ struct Message {
   std::string text;
   std::string caption;
   MessageIcon icon = MessageIcon::Warning;
+  /// The system's reason for a failure ("No space left on device"), shown
+  /// after the text; empty when there is none.
+  std::string reason = {};
 
   bool operator==(const Message&) const = default;
 };
+
+/// The text as the user sees it: the text, then the reason as a sentence
+/// of its own, so the text stays the message's beginning.
+inline std::string ShownText(const Message& message) {
+  if (message.reason.empty()) return message.text;
+  return message.text + " " + message.reason + ".";
+}
 
 /// Result of an operation that can fail; carries the failure's message.
 class [[nodiscard]] Status {
@@ -42,6 +52,11 @@ class [[nodiscard]] Status {
     s.stopped_ = true;
     return s;
   }
+
+  /// A failure with the system's reason for it (an errno), when it gave one.
+  static Status FailWithReason(std::string text, int error);
+  /// This failure with the system's reason for it added, unless it has one.
+  Status WithReason(int error) &&;
 
   bool ok() const { return !failure_.has_value(); }
   bool stopped() const { return stopped_; }

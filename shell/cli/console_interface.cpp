@@ -170,12 +170,12 @@ void ConsoleInterface::ShowMessage(const Message& message) {
   progress_.EndLine();
   if (json_) {
     JsonLine line;
-    line.Add("caption", message.caption).Add("text", message.text).Add("ok", !IsTroubleCaption(message.caption));
+    line.Add("caption", message.caption).Add("text", ShownText(message)).Add("ok", !IsTroubleCaption(message.caption));
     if (resultFields_) resultFields_(command_, message, line);
     return WriteJson(line);
   }
   std::ostream& to = IsTroubleCaption(message.caption) ? err_ : out_;
-  to << message.caption << ": " << message.text << "\n" << std::flush;
+  to << message.caption << ": " << ShownText(message) << "\n" << std::flush;
 }
 
 void ConsoleInterface::OpenInViewer(const std::optional<std::string>& path) {

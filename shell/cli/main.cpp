@@ -16,10 +16,12 @@
 #include "shell/cli/command_line.h"
 #include "shell/cli/console_interface.h"
 #include "shell/cli/help_text.h"
+#include "shell/cli/json_line.h"
 #include "shell/cli/line_editor.h"
 #include "shell/cli/result_fields.h"
 #include "shell/cli/session_runner.h"
 #include "store/atomic_file.h"
+#include "store/temporary_files.h"
 #ifdef VELK_HAS_PLOT
 #include "shell/qt/plot/plot_command.h"
 #endif
@@ -37,11 +39,34 @@ bool IsFolder(const char* path) {
   return got == 0 && S_ISDIR(info.st_mode);
 }
 
+// A failure before any command ran: on standard error, and with --json also
+// as the one JSON line a caller reads. Returns `status`.
+int Refuse(bool json, const std::string& text, int status, const std::string& after = {}) {
+  if (json) {
+    std::cout << velk::cli::JsonLine().Add("caption", "velk").Add("text", text).Add("ok", false).str() << "\n"
+              << std::flush;
+  }
+  std::cerr << "velk: " << text << "\n" << after;
+  return status;
+}
+
+// --json among the words, also when they could not be parsed.
+bool AsksForJson(const std::vector<std::string>& args) {
+  for (const std::string& word : args) {
+    if (word == "--") break;
+    if (word == "--json") return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace velk::cli;
   velk::IgnoreFileSizeSignal();
+  // Before any thread starts: an interrupt or termination removes the
+  // temporaries of the files being written.
+  velk::RemoveTemporariesOnSignals();
   std::vector<std::string> args(argv + 1, argv + argc);
   // "velk plot ..." is the one-command script "plot ...".
   if (!args.empty() && args[0] == "plot") {
@@ -50,10 +75,8 @@ int main(int argc, char** argv) {
     args = {"-c", command};
   }
   const Options options = ParseOptions(args);
-  if (!options.error.empty()) {
-    std::cerr << "velk: " << options.error << "\n" << UsageText();
-    return 2;
-  }
+  const bool json = options.json || (!options.error.empty() && AsksForJson(args));
+  if (!options.error.empty()) return Refuse(json, options.error, 2, UsageText());
   if (options.help) {
     std::cout << UsageText();
     return 0;
@@ -81,19 +104,12 @@ int main(int argc, char** argv) {
     scriptName = "the commands of -c";
   } else if (options.source == Options::Source::File) {
     scriptName = "the script " + options.text;
-    if (IsFolder(options.text.c_str())) {
-      std::cerr << "velk: can not read " << scriptName << ": it is a folder\n";
-      return 2;
-    }
+    if (IsFolder(options.text.c_str())) return Refuse(json, "can not read " + scriptName + ": it is a folder", 2);
     file.open(options.text);
-    if (!file) {
-      std::cerr << "velk: can not open the script " << options.text << "\n";
-      return 2;
-    }
+    if (!file) return Refuse(json, "can not open the script " + options.text, 2);
     script = &file;
   } else if (IsFolder(nullptr)) {
-    std::cerr << "velk: can not read standard input: it is a folder\n";
-    return 2;
+    return Refuse(json, "can not read standard input: it is a folder", 2);
   }
 
   ConsoleInterface ui(std::cout, std::cerr, isatty(STDERR_FILENO) == 1 && !options.json);
@@ -121,8 +137,7 @@ int main(int argc, char** argv) {
   const int status = RunScript(app, ui, *script, options.keepGoing, extra, scriptName);
   // Standard input goes through stdio, which keeps a read error to itself.
   if (status != 2 && script == &std::cin && std::ferror(stdin)) {
-    std::cerr << "velk: can not read standard input\n";
-    return 2;
+    return Refuse(json, "can not read standard input", 2);
   }
   return status;
 }

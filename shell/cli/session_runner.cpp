@@ -6,6 +6,7 @@
 #include <string>
 
 #include "shell/cli/command_tokenizer.h"
+#include "store/temporary_files.h"
 #include "shell/cli/help_text.h"
 #include "shell/cli/settings_report.h"
 #include "shell/named_data_commands.h"
@@ -146,11 +147,20 @@ int RunScript(Application& app, ConsoleInterface& ui, std::istream& script, bool
 
 int RunInteractive(Application& app, ConsoleInterface& ui, const LineSource& nextLine, const ExtraCommand& extra) {
   int status = 0;
+  std::atomic<bool>& stop = app.workbench().stopRequested;
+  InterruptIgnoredWhenIdle(true);
   while (!ui.quitRequested()) {
     const std::optional<std::string> line = nextLine();
     if (!line) break;
+    // Ctrl-C while a command runs stops it, as Stop does in the window, and
+    // a second one ends the session; at the prompt it does nothing.
+    stop = false;
+    InterruptStops(&stop);
     status = RunLine(app, ui, *line, "", true, extra) ? 0 : 1;
+    InterruptStops(nullptr);
+    stop = false;
   }
+  InterruptIgnoredWhenIdle(false);
   return status;
 }
 

@@ -176,7 +176,7 @@ QString SuggestedSaveName(const QString& qtFilter, const QString& lastOpened) {
 
 std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const Message& message) {
   auto box = std::make_unique<QMessageBox>(BoxIcon(message.icon), QString::fromStdString(message.caption),
-                                           QString::fromStdString(message.text), QMessageBox::Ok, parent);
+                                           QString::fromStdString(ShownText(message)), QMessageBox::Ok, parent);
   box->setObjectName(QStringLiteral("messageBox"));
   box->setTextFormat(Qt::PlainText);
   return box;
@@ -387,7 +387,7 @@ void QtUserInterface::ShowMessage(const Message& message) {
     QMetaObject::invokeMethod(&window_, [this, &message] { ShowMessage(message); }, Qt::BlockingQueuedConnection);
     return;
   }
-  window_.tabs().AddReport(QString::fromStdString(message.caption), QString::fromStdString(message.text));
+  window_.tabs().AddReport(QString::fromStdString(message.caption), QString::fromStdString(ShownText(message)));
   if (messages_) {
     messages_(message);
     return;

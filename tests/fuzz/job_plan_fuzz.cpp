@@ -1,7 +1,8 @@
 // Fuzzes the job plan reader. A refused plan leaves the plan as it was and
 // no job runs from it (no result file appears); an accepted one holds as
 // many jobs as it says and writes back to text that reads the same. Accepted
-// plans are not run: they may name any file of the machine.
+// plans are not run: they may name any file of the machine. Reading holds
+// no more memory at once than a small multiple of the input.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "experiments/job_files.h"
 #include "experiments/job_plan.h"
 #include "experiments/jobs.h"
+#include "tests/fuzz/allocation_peak.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -32,7 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kept.entries = {"kept"};
   JobPlan plan = kept;
   std::istringstream in(text);
-  if (!ReadJobPlan(in, "fuzz.plan", plan).ok()) {
+  fuzz::ResetAllocationPeak();
+  const bool read = ReadJobPlan(in, "fuzz.plan", plan).ok();
+  if (fuzz::AllocationPeak() > 32 * size + (1u << 20)) fuzz::Fail("job plan: reading took memory ahead of its input");
+  if (!read) {
     if (Written(plan) != Written(kept)) fuzz::Fail("job plan: a refused file changed the plan");
     fuzz::WriteScratchFile("fuzz.plan", data, size);
     const std::string jobs = fuzz::ScratchDir() + "/fuzz";

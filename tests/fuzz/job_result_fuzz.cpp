@@ -4,7 +4,10 @@
 // outcome, figures, texts, confusion cells and trained rows. A refused file
 // leaves the result, the session and the run's folder as they were; an
 // accepted one writes back to text that reads and writes the same, and
-// merges to the same files as that text does.
+// merges to the same files as that text does. The merge's input ends in a
+// true checksum when the fuzz bytes end a result without one, so that the
+// checks behind it are reached. Reading holds no more memory at once than a
+// small multiple of the input.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +20,8 @@
 #include "experiments/job_result.h"
 #include "experiments/jobs.h"
 #include "experiments/random_test_jobs.h"
+#include "experiments/job_fields.h"
+#include "tests/fuzz/allocation_peak.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -42,7 +47,12 @@ void CheckReader(const std::string& text) {
   kept.log = "kept";
   JobResult result = kept;
   std::istringstream in(text);
-  if (!ReadJobResult(in, "fuzz.result", result).ok()) {
+  fuzz::ResetAllocationPeak();
+  const bool read = ReadJobResult(in, "fuzz.result", result).ok();
+  if (fuzz::AllocationPeak() > 32 * text.size() + (1u << 20)) {
+    fuzz::Fail("job result: reading took memory ahead of its input");
+  }
+  if (!read) {
     if (Written(result) != Written(kept)) fuzz::Fail("job result: a refused file changed the result");
     return;
   }
@@ -98,14 +108,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const OneRunPlan& planned = Planned();
   const std::string file = JobResultFile(planned.jobs, 1);
-  const std::string merged = planned.heading + text;
+  std::string merged = planned.heading + text;
+  if (merged.ends_with("\nend\n") && merged.find("\nchecksum ") == std::string::npos) {
+    const std::string body = merged.substr(0, merged.size() - 4);
+    merged = body + "checksum " + std::to_string(Fingerprint(body)) + "\nend\n";
+  }
   std::ofstream(file, std::ios::binary | std::ios::trunc) << merged;
   for (const char* name : {"r.out", "r.pac", "p0.tes", "Dummy.out", "six.log"}) {
     std::filesystem::remove(fuzz::ScratchDir() + "/run/" + name);
   }
   JobResult read;
   std::istringstream in(merged);
+  fuzz::ResetAllocationPeak();
   const bool accepted = ReadJobResult(in, file, read).ok();
+  if (fuzz::AllocationPeak() > 32 * merged.size() + (1u << 20)) {
+    fuzz::Fail("job result: reading took memory ahead of its input");
+  }
 
   Workbench wb;
   const fuzz::Snapshot before(wb);

@@ -64,6 +64,12 @@ void PseudoTerminal::Type(const std::string& text) {
   }
 }
 
+void PseudoTerminal::Interrupt() {
+  const char key = 3;
+  while (write(master_, &key, 1) < 0 && errno == EINTR) {
+  }
+}
+
 bool PseudoTerminal::WaitFor(const std::string& text) {
   output_ = std::move(pending_);
   pending_.clear();

@@ -25,6 +25,9 @@ class PseudoTerminal {
   /// reach it through the terminal's own line editing (Ctrl-D there is no
   /// key but an end of input that the program may never see).
   void Type(const std::string& text);
+  /// Presses Ctrl-C now, whatever the program does: the terminal sends it
+  /// SIGINT.
+  void Interrupt();
 
   /// Reads until the output since the last call holds `text`; true when it
   /// came, false when the program ended or went quiet for 30 seconds first.
