@@ -23,4 +23,17 @@ Status TestNamedInstances(Workbench& wb, const std::string& testPath, const std:
 /// may lack the class column.
 Status ClassifyNamedInstances(Workbench& wb, const std::string& classifyPath, const std::string& resultBase);
 
+/// Whether wb's table was built from scaled named data (a schema whose
+/// numeric inputs moved): positional test and classification files are then
+/// scaled as the training data was.
+bool ScalesPositionalFiles(const Workbench& wb);
+
+/// Tests base + ".tes" (classifies base + ".cls") against a table of scaled
+/// named data: the file's values, by position, are taken in the data's own
+/// units and scaled before the run, with a notice saying so. The report and
+/// the predictions are those of the CSV or ARFF run.
+Status TestPositionalScaled(Workbench& wb, const std::string& testBase, const std::string& resultBase,
+                            ConfusionTally* tally = nullptr);
+Status ClassifyPositionalScaled(Workbench& wb, const std::string& classifyBase, const std::string& resultBase);
+
 }  // namespace velk

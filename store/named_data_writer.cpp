@@ -4,6 +4,8 @@
 
 #include <charconv>
 
+#include "store/named_value.h"
+
 namespace velk {
 namespace {
 
@@ -38,6 +40,14 @@ std::string ArffText(const std::string& text) {
     }
   }
   return quoted + "'";
+}
+
+// A nominal value the CSV reader would take for a number (or for infinity or
+// NaN) goes in quotes, which make it a name.
+std::string CsvNominalText(const std::string& text) {
+  double number = 0.0;
+  if (ReadNamedNumber(text, number) != NumberText::NotANumber) return "\"" + text + "\"";
+  return CsvText(text);
 }
 
 std::string ValueText(const NamedAttribute& attribute, double value, const std::string& missing,
@@ -80,7 +90,7 @@ bool WriteCsv(std::ostream& out, const NamedDataSet& data) {
     line.clear();
     for (std::size_t a = 0; a < columns; ++a) {
       if (a > 0) line += ',';
-      line += ValueText(data.attributes[a], data.at(r, a), missing, CsvText);
+      line += ValueText(data.attributes[a], data.at(r, a), missing, CsvNominalText);
     }
     line += "\r\n";
     out << line;

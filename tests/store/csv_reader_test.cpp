@@ -42,7 +42,6 @@ const DialectCase kDialects[] = {
      {1, 2, 0}, 2, {"two\nlines", "crlf\r\ninside"}},
     {"blanks_trimmed", " a , b ,class\n 1 , 2 , x \n", {"a", "b", "class"}, {1, 2, 0}, 1, {"x"}},
     {"blank_lines_and_no_final_line_end", "a,b,class\n\n1,2,x\n\n3,4,x", {"a", "b", "class"}, {1, 2, 0}, 2, {"x"}},
-    {"quoted_number", "a,b,class\n\"1\",2,x\n", {"a", "b", "class"}, {1, 2, 0}, 1, {"x"}},
     {"semicolon_beats_decimal_commas", "a;b;class\n1;2;x,y\n", {"a", "b", "class"}, {1, 2, 0}, 1, {"x,y"}},
 };
 

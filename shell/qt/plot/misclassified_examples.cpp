@@ -42,7 +42,7 @@ std::optional<std::vector<std::vector<double>>> MisclassifiedExamples(const Work
   if (DataFileKindOf(testFile) != DataFileKind::Native) {
     if (!wb.named.schema) return std::nullopt;
     NamedDataSet data;
-    if (!ReadNamedDataPath(testFile, data)) return std::nullopt;
+    if (!ReadNamedDataPath(testFile, data, &*wb.named.schema)) return std::nullopt;
     NamedExamples examples;
     std::size_t dropped = 0;
     if (!MatchNamedExamples(data, testFile, "test file", *wb.named.schema, wb.named.options.missing, true, examples,
