@@ -147,6 +147,8 @@ void CheckAccuracy(Session& s) {
     return TestNamedInstances(s.wb, testPath, resultBase, &tally);
   });
   ClearDisplay(s.wb);
+  const bool byNames = DataFileKindOf(testPath) != DataFileKind::Native;
+  if (status.ok() && byNames && s.wb.named.dropped > 0) s.ui.ShowMessage(DroppedRowsMessage(s.wb.named.dropped, testPath));
   Status figures = Status::Ok();
   if (status.ok()) {
     RecordAccuracy(s);
@@ -179,6 +181,9 @@ void Classify(Session& s) {
     return ClassifyNamedInstances(s.wb, classifyPath, resultBase);
   });
   ClearDisplay(s.wb);
+  if (status.ok() && DataFileKindOf(classifyPath) != DataFileKind::Native && s.wb.named.dropped > 0) {
+    s.ui.ShowMessage(DroppedRowsMessage(s.wb.named.dropped, classifyPath));
+  }
   const std::string message = s.ElapsedMessage("Classified domain %s on data set %s in\n");
   const Status predictions = status.ok() && !named
                                  ? WriteFilePredictions(s.wb, WithExtension(classifyBase, ".cls"), false, resultBase)
