@@ -12,7 +12,9 @@ namespace {
 bool CsvNeedsQuotes(const std::string& text) {
   if (text.empty() || text == "?") return true;
   if (text.front() == ' ' || text.front() == '\t' || text.back() == ' ' || text.back() == '\t') return true;
-  return text.find_first_of(",;\t\"\r\n") != std::string::npos || text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+  // Nor may a first name read as a byte-order mark or a "sep=" line.
+  return text.find_first_of(",;\t\"\r\n") != std::string::npos || text.compare(0, 3, "\xEF\xBB\xBF") == 0 ||
+         text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0 || text.compare(0, 4, "sep=") == 0;
 }
 
 bool ArffNeedsQuotes(const std::string& text) {

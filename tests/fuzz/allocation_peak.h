@@ -1,6 +1,6 @@
-// The most memory a call holds at once, counted by the global operator new
-// of the fuzz target that links allocation_peak.cpp: readers must not
-// allocate ahead of the data that fills what they allocate.
+// The most memory a call holds at once, counted in the fuzz targets that
+// link allocation_peak.cpp: readers must not allocate ahead of the data that
+// fills what they allocate.
 #pragma once
 
 #include <cstddef>
