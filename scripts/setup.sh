@@ -4,6 +4,7 @@
 #   scripts/setup.sh            build and test tools, Qt 6 with Charts and SVG, Xvfb
 #   scripts/setup.sh --fuzz     also clang with the libFuzzer runtime
 #   scripts/setup.sh --bench    also scikit-learn, for the benchmarks' side-by-side runs
+#   scripts/setup.sh --test     also Weka's example ARFF files and Python, for the readers' checks
 set -euo pipefail
 
 # One package a line, so that changes to the list merge cleanly.
@@ -29,6 +30,7 @@ for arg in "$@"; do
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
     --screenshots) packages+=(imagemagick) ;;
     --bench) packages+=(python3-sklearn) ;;
+    --test) packages+=(weka python3) ;;
     *) echo "setup.sh: unknown option $arg" >&2; exit 2 ;;
   esac
 done
