@@ -148,7 +148,9 @@ void CheckAccuracy(Session& s) {
   });
   ClearDisplay(s.wb);
   const bool byNames = DataFileKindOf(testPath) != DataFileKind::Native;
-  if (status.ok() && byNames && s.wb.named.dropped > 0) s.ui.ShowMessage(DroppedRowsMessage(s.wb.named.dropped, testPath));
+  if (status.ok() && byNames && s.wb.named.dropped > 0) {
+    s.ui.ShowMessage(DroppedRowsMessage(s.wb.named.dropped, testPath));
+  }
   Status figures = Status::Ok();
   if (status.ok()) {
     RecordAccuracy(s);
