@@ -78,6 +78,20 @@ Status RunPositional(Workbench& wb, const std::string& file, const std::string& 
   const char* kind = test ? "test file" : "classification file";
   if (Status s = NeedsLoadedInstances(wb); !s) return s;
   const DataSchema& schema = *wb.named.schema;
+  NamedExamples examples;
+  if (Status s = ReadPositionalScaled(wb, file, test, examples); !s) return s;
+  wb.Notice(Message{Format("The %s \"%s\" gives its values by position: they were taken in the units of the "
+                           "data set the model was trained on and scaled as its training data was (%s).",
+                           kind, file.c_str(), ScalingWord(schema.scaling)),
+                    "Input Scaling", MessageIcon::Information});
+  return RunExamples(wb, examples, file, resultBase, test, run);
+}
+
+}  // namespace
+
+Status ReadPositionalScaled(const Workbench& wb, const std::string& file, bool test, NamedExamples& examples) {
+  const char* kind = test ? "test file" : "classification file";
+  const DataSchema& schema = *wb.named.schema;
   std::ifstream in;
   if (Status s = OpenExampleFile(in, file, kind); !s) return s;
   ExampleReader reader(in, file, kind);
@@ -85,8 +99,8 @@ Status RunPositional(Workbench& wb, const std::string& file, const std::string& 
   if (Status s = reader.ReadCount(count); !s) return s;
   const std::size_t numInputs = wb.table.NumInputs;
   const std::size_t numOutputs = test ? wb.table.NumOutputs : 0;
-  NamedExamples examples;
-  examples.hasClass = test;
+  NamedExamples fresh;
+  fresh.hasClass = test;
   std::vector<double> values(numInputs + numOutputs);
   for (std::uint32_t k = 0; k < count; ++k) {
     if (Status s = reader.ReadExample(k + 1, count, values.data(), static_cast<std::uint32_t>(values.size())); !s) {
@@ -101,20 +115,15 @@ Status RunPositional(Workbench& wb, const std::string& file, const std::string& 
                                    "the range of a real.",
                                    kind, file.c_str(), values[j], input.attribute.name.c_str(), k + 1));
       }
-      examples.inputs.push_back(scaled);
+      fresh.inputs.push_back(scaled);
     }
-    examples.outputs.insert(examples.outputs.end(), values.begin() + static_cast<long>(numInputs), values.end());
-    examples.lines.push_back(0);
-    examples.count += 1;
+    fresh.outputs.insert(fresh.outputs.end(), values.begin() + static_cast<long>(numInputs), values.end());
+    fresh.lines.push_back(0);
+    fresh.count += 1;
   }
-  wb.Notice(Message{Format("The %s \"%s\" gives its values by position: they were taken in the units of the "
-                           "data set the model was trained on and scaled as its training data was (%s).",
-                           kind, file.c_str(), ScalingWord(schema.scaling)),
-                    "Input Scaling", MessageIcon::Information});
-  return RunExamples(wb, examples, file, resultBase, test, run);
+  examples = std::move(fresh);
+  return Status::Ok();
 }
-
-}  // namespace
 
 Status TestNamedInstances(Workbench& wb, const std::string& testPath, const std::string& resultBase,
                           ConfusionTally* tally) {

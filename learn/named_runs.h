@@ -7,6 +7,7 @@
 #include <string>
 
 #include "learn/confusion_matrix.h"
+#include "store/named_table.h"
 #include "store/status.h"
 #include "store/workbench.h"
 
@@ -27,6 +28,10 @@ Status ClassifyNamedInstances(Workbench& wb, const std::string& classifyPath, co
 /// numeric inputs moved): positional test and classification files are then
 /// scaled as the training data was.
 bool ScalesPositionalFiles(const Workbench& wb);
+
+/// Reads the positional test (`test`) or classification file `file` for such
+/// a table: its inputs scaled as the training data was.
+Status ReadPositionalScaled(const Workbench& wb, const std::string& file, bool test, NamedExamples& examples);
 
 /// Tests base + ".tes" (classifies base + ".cls") against a table of scaled
 /// named data: the file's values, by position, are taken in the data's own

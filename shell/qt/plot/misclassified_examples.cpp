@@ -8,6 +8,7 @@
 
 #include "learn/classification.h"
 #include "learn/example_file.h"
+#include "learn/named_runs.h"
 #include "store/data_file_kind.h"
 #include "store/named_table.h"
 
@@ -49,6 +50,13 @@ std::optional<std::vector<std::vector<double>>> MisclassifiedExamples(const Work
                             dropped)) {
       return std::nullopt;
     }
+    std::istringstream text(ExampleFileText(examples, true, wb.table.NumInputs, wb.table.NumOutputs));
+    return Misclassified(wb, text, testFile);
+  }
+  // Positional values against a scaled model are scaled as the test run scales them.
+  if (ScalesPositionalFiles(wb)) {
+    NamedExamples examples;
+    if (!ReadPositionalScaled(wb, testFile, true, examples)) return std::nullopt;
     std::istringstream text(ExampleFileText(examples, true, wb.table.NumInputs, wb.table.NumOutputs));
     return Misclassified(wb, text, testFile);
   }
