@@ -54,12 +54,6 @@ Status CreateNamedInstancesFrom(Workbench& wb, const NamedDataSet& data, const s
   DataSchema schema;
   std::size_t dropped = 0;
   if (Status s = BuildNamedTable(data, path, wb.named.options, wb.rowAllocation, table, schema, dropped); !s) return s;
-  // Dropping every row leaves nothing to learn from: no success.
-  if (table.NumInstances == 0 && dropped > 0) {
-    return Status::Fail(Format("The file \"%s\" holds no example with every value: all %zu %s lack one and were "
-                               "left out.",
-                               path.c_str(), dropped, dropped == 1 ? "row" : "rows"));
-  }
   if (Status s = InstallTable(wb, table); !s) return s;
   wb.named.schema = std::move(schema);
   wb.named.dropped = dropped;

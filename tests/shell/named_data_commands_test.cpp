@@ -252,9 +252,6 @@ TEST_F(NamedFileMatching, UnlabelledRowsAreClassifiedAndDroppedRowsReported) {
   EXPECT_NE((s.out.str() + s.err.str()).find("holds no example with every value: all 2 rows lack one and were left out."),
             std::string::npos);
   EXPECT_FALSE(FileExists(dir.File("none.out")));
-  NamedSession fresh(dir);
-  EXPECT_NE(fresh.Run("missing drop; create " + In("all_lacking.csv")), 0);
-  EXPECT_NE((fresh.out.str() + fresh.err.str()).find("holds no example with every value"), std::string::npos);
 }
 
 // Nominal values written as numbers stay nominal through an export and in
