@@ -191,6 +191,15 @@ bool IsFeatureIndex(const std::string& identifier) {
   return true;
 }
 
+// `identifier` without a sign at `at` ("Feature_-1" as "Feature_1"), so that
+// an index outside the table is refused as such.
+std::string SignDropped(const std::string& identifier, std::size_t at) {
+  if (at < identifier.size() && (identifier[at] == '+' || identifier[at] == '-')) {
+    return identifier.substr(0, at) + identifier.substr(at + 1);
+  }
+  return identifier;
+}
+
 // "Output_" and a decimal number: the value or index form.
 bool IsOutputNumber(const std::string& identifier) {
   if (!StartsWith(identifier, "Output_")) return false;
@@ -224,7 +233,8 @@ std::size_t RuleParser::ConditionFeature(const SchemaAttribute*& named) {
       named = &names_->InputAttribute(j, value);
       return j;
     }
-    if (takenQuoted_ || !StartsWith(taken_, "Feature_")) UnknownName();
+    // With names, only the exact index form is no name.
+    if (takenQuoted_ || !IsFeatureIndex(SignDropped(taken_, kFeatureIndexStart))) UnknownName();
   }
   const LeadingInteger index(From(taken_, kFeatureIndexStart));
   if (index.value < 0 || index.value >= numInputs_) {
@@ -252,8 +262,7 @@ bool RuleParser::NamedConsequent(double* outputs) {
     }
     return true;
   }
-  if (takenQuoted_ || !StartsWith(taken_, "Output_")) UnknownName();
-  return false;
+  UnknownName();
 }
 
 void RuleParser::Expect(int kind) {

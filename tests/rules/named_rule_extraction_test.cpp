@@ -218,6 +218,28 @@ TEST(NamedRuleIndices, UnquotedFeatureJIsTheIndexInTableUnits) {
   EXPECT_NEAR(wb.table.radii(rows)[1], 0.5, 1e-12);
 }
 
+TEST(NamedRuleIndices, WithNamesOnlyTheExactIndexFormsAreNoNames) {
+  TempDir dir;
+  Workbench wb;
+  Train(wb, SamplePath("iris-train.csv"), dir);
+  const std::pair<const char*, const char*> cases[] = {
+      {"RULE 1: IF (1 < Feature_2x < 2) THEN Iris-setosa ;\n", "Line 1: Unknown name: \"Feature_2x\"."},
+      {"RULE 1: IF (1 < Feature_ < 2) THEN Iris-setosa ;\n", "Line 1: Unknown name: \"Feature_\"."},
+      {"RULE 1: IF (1 < Feature_1 < 2) THEN Output_x7 ;\n", "Line 1: Unknown name: \"Output_x7\"."},
+      {"RULE 1: IF (1 < Feature_9 < 2) THEN Output_0 ;\n",
+       "Line 1: Feature index 9 of \"Feature_9\" lies outside 0 to 3."},
+  };
+  const std::uint32_t rows = wb.table.NumInstances;
+  for (const auto& [text, message] : cases) {
+    SCOPED_TRACE(text);
+    std::istringstream in(text);
+    const Status status = ReadRuleFile(wb, in, "x.rul");
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.message().text, message);
+    EXPECT_EQ(wb.table.NumInstances, rows);
+  }
+}
+
 TEST(NamedRuleIndices, NamedRulesNeedATableWithNames) {
   TempDir dir;
   Workbench named;
