@@ -189,7 +189,7 @@ TEST(NamedRuleIndices, NeverCollideWithNames) {
     WriteFile(dir.File("d.csv"), text);
     Workbench wb;
     ASSERT_TRUE(CreateNamedInstances(wb, dir.File("d.csv")).ok());
-    wb.settings.LEARN_MODE = kVelk2;
+    wb.settings.LEARN_MODE = LearnMode::Velk2;
     // A box around every example along every input.
     for (std::uint32_t k = 0; k < wb.table.NumInstances; ++k) {
       for (std::uint32_t j = 0; j < wb.table.NumInputs; ++j) wb.table.radii(k)[j] = 0.125;

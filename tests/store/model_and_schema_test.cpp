@@ -33,7 +33,7 @@ void NamedTable(Workbench& wb, const TempDir& dir, const std::string& name, int 
   const std::string path = dir.File(name + ".csv");
   WriteFile(path, text);
   ASSERT_TRUE(CreateNamedInstances(wb, path).ok());
-  wb.settings.LEARN_MODE = kVelk2;
+  wb.settings.LEARN_MODE = LearnMode::Velk2;
 }
 
 TEST(ModelAndSchema, SavedTogetherLoadTogether) {
