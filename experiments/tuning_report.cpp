@@ -1,6 +1,8 @@
 // Texts of a tuning's table and report, and the one place that opens them.
 #include "experiments/tuning_report.h"
 
+#include <algorithm>
+
 #include "learn/measure_table.h"
 #include "store/atomic_file.h"
 #include "store/file_names.h"
@@ -39,11 +41,14 @@ std::string SettingWords(const TuningSetting& setting) {
 }
 
 void WriteTuningTable(std::ostream& out, const TuningFigures& figures) {
-  out << "mode,measure,alpha,delta,epsilon,accuracy,sd,mean_kept,kept_percent,seconds\n";
-  for (const TunedSetting& s : figures.settings) {
-    out << Format("%s,%s,%.6f,%.6f,%.6f,%.6f,%.6f,%.1f,%.2f,%.3f\n", ModeWord(s.setting.mode),
+  out << "mode,measure,alpha,delta,epsilon,accuracy,sd,mean_kept,kept_percent,seconds,front,best\n";
+  for (std::size_t i = 0; i < figures.settings.size(); ++i) {
+    const TunedSetting& s = figures.settings[i];
+    const bool onFront = std::find(figures.front.begin(), figures.front.end(), i) != figures.front.end();
+    out << Format("%s,%s,%.6f,%.6f,%.6f,%.6f,%.6f,%.1f,%.2f,%.3f,%d,%d\n", ModeWord(s.setting.mode),
                   MeasureWord(s.setting.measure).c_str(), s.setting.alpha, s.setting.delta, s.setting.epsilon,
-                  s.accuracy, s.sd, s.meanKept, KeptPercent(figures, s), s.seconds);
+                  s.accuracy, s.sd, s.meanKept, KeptPercent(figures, s), s.seconds, onFront ? 1 : 0,
+                  i == figures.best ? 1 : 0);
   }
 }
 

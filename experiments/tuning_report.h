@@ -11,8 +11,9 @@
 
 namespace velk {
 
-/// "mode,measure,alpha,delta,epsilon,accuracy,sd,mean_kept,kept_percent,seconds"
-/// and a row per setting in grid order; kept_percent of the rows a fold trains on.
+/// "mode,measure,alpha,delta,epsilon,accuracy,sd,mean_kept,kept_percent,seconds,front,best"
+/// and a row per setting in grid order; kept_percent of the rows a fold trains
+/// on; front and best 1 for the settings on the front and the best one, else 0.
 void WriteTuningTable(std::ostream& out, const TuningFigures& figures);
 
 /// The best setting, how it was chosen, and the front.

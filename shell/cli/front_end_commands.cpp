@@ -15,6 +15,7 @@ constexpr FrontEndCommand kCommands[] = {
     {"quit", "quit", "the same as exit"},
     {"plot", "plot curve RESULTPATH OUT.png|svg", "draw a random test's learning curve without a display"},
     {"plot", "plot view FEATURE_X FEATURE_Y OUT.png|svg", "draw the table's 2-D view without a display"},
+    {"plot", "plot tune RESULTPATH OUT.png|svg", "draw a tuning's accuracy against the rows kept"},
 };
 
 using Spelling = std::pair<std::string_view, std::string_view>;

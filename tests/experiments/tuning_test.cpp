@@ -139,12 +139,13 @@ TEST(Tuning, TheTableHasARowPerSettingInGridOrder) {
   TunedSetting b = Figures(90, 0, 9);
   b.setting = TuningSetting{LearnMode::Velk2, Metric::CityBlock, 1, 0.05, 0.001};
   figures.settings = {a, b};
+  figures.front = {1, 0};
   std::ostringstream table;
   WriteTuningTable(table, figures);
   EXPECT_EQ(table.str(),
-            "mode,measure,alpha,delta,epsilon,accuracy,sd,mean_kept,kept_percent,seconds\n"
-            "velk1,euclidian,0.500000,0.050000,0.001000,96.500000,1.250000,18.0,20.00,0.250\n"
-            "velk2,hamming,1.000000,0.050000,0.001000,90.000000,0.000000,9.0,10.00,0.000\n");
+            "mode,measure,alpha,delta,epsilon,accuracy,sd,mean_kept,kept_percent,seconds,front,best\n"
+            "velk1,euclidian,0.500000,0.050000,0.001000,96.500000,1.250000,18.0,20.00,0.250,1,1\n"
+            "velk2,hamming,1.000000,0.050000,0.001000,90.000000,0.000000,9.0,10.00,0.000,1,0\n");
 }
 
 // The iris sample as an instance file, the outputs of the examples of fold

@@ -36,7 +36,7 @@ TEST_F(TuningCommandsTest, TunePutsTheBestSettingInForceAndWritesBothFiles) {
                       calls));
   EXPECT_EQ(wb().settings.ALPHA, 0.25);
   const std::string table = ReadFile(dir.File("t.tune.csv"));
-  EXPECT_EQ(table.rfind("mode,measure,alpha,delta,epsilon,accuracy,sd,mean_kept,kept_percent,seconds\n"
+  EXPECT_EQ(table.rfind("mode,measure,alpha,delta,epsilon,accuracy,sd,mean_kept,kept_percent,seconds,front,best\n"
                         "velk1,hamming,0.250000,0.050000,0.001000,",
                         0),
             0u);
