@@ -11,7 +11,7 @@
 
 namespace velk {
 
-/// "mode,measure,alpha,delta,epsilon,accuracy,sd,mean_kept,kept_percent,seconds,front,best"
+/// "mode,measure,alpha,delta,epsilon,fallback,accuracy,sd,mean_kept,kept_percent,seconds,front,best"
 /// and a row per setting in grid order; kept_percent of the rows a fold trains
 /// on; front and best 1 for the settings on the front and the best one, else 0.
 void WriteTuningTable(std::ostream& out, const TuningFigures& figures);
@@ -20,6 +20,9 @@ void WriteTuningTable(std::ostream& out, const TuningFigures& figures);
 void WriteTuningReport(std::ostream& out, const TuningFigures& figures, const std::string& dataSetName);
 
 /// The best setting as one line: "mode velk1, measure hamming, ALPHA 0.5, ...".
+/// "nearest" or "voteK": a fallback as the table and the grid file write it.
+std::string FallbackWord(std::uint32_t votes);
+
 std::string SettingText(const TuningSetting& setting);
 
 /// "velk1,hamming": the mode's and the measure's words, as the table writes them.

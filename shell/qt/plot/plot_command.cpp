@@ -7,12 +7,14 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "shell/qt/plot/chart_file.h"
 #include "shell/qt/plot/feature_plane_chart.h"
 #include "shell/qt/plot/learning_curve_chart.h"
 #include "shell/qt/plot/learning_curve_figures.h"
+#include "shell/qt/plot/misclassified_examples.h"
 #include "shell/qt/plot/table_names.h"
 #include "shell/qt/plot/tuning_front_chart.h"
 #include "store/file_names.h"
@@ -105,7 +107,18 @@ bool PlotView(const std::string& x, const std::string& y, const std::string& pic
     return false;
   }
   EnsureApplication();
-  auto chart = MakeFeaturePlaneChart(FeaturePlaneOf(wb, *fx, *fy));
+  FeaturePlane plane = FeaturePlaneOf(wb, *fx, *fy);
+  // The last test's misclassified examples as stars, as the window marks them.
+  if (!wb.TestSetName.empty()) {
+    for (const char* extension : {".tes", ".csv", ".arff"}) {
+      const std::string file = WithExtension(wb.TestSetName, extension);
+      std::error_code error;
+      if (!std::filesystem::is_regular_file(file, error)) continue;
+      if (auto wrong = MisclassifiedExamples(wb, file)) plane.misclassified = std::move(*wrong);
+      break;
+    }
+  }
+  auto chart = MakeFeaturePlaneChart(plane);
   return Save(*chart, picture, out, err);
 }
 

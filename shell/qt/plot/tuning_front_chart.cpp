@@ -19,8 +19,8 @@ namespace velk {
 namespace {
 
 constexpr const char* kTableHeading =
-    "mode,measure,alpha,delta,epsilon,accuracy,sd,mean_kept,kept_percent,seconds,front,best";
-constexpr std::size_t kColumns = 12;
+    "mode,measure,alpha,delta,epsilon,fallback,accuracy,sd,mean_kept,kept_percent,seconds,front,best";
+constexpr std::size_t kColumns = 13;
 constexpr std::size_t kMaxSettings = 100000;
 
 std::vector<std::string> Fields(const std::string& line) {
@@ -57,11 +57,11 @@ std::optional<std::vector<TuningPoint>> ReadTuningTable(const std::string& path)
     const std::vector<std::string> f = Fields(line);
     TuningPoint p;
     double front = 0, best = 0;
-    if (f.size() != kColumns || points.size() >= kMaxSettings || !Number(f[5], p.accuracy) ||
-        !Number(f[8], p.keptPercent) || !Number(f[10], front) || !Number(f[11], best)) {
+    if (f.size() != kColumns || points.size() >= kMaxSettings || !Number(f[6], p.accuracy) ||
+        !Number(f[9], p.keptPercent) || !Number(f[11], front) || !Number(f[12], best)) {
       return std::nullopt;
     }
-    p.label = f[0] + " " + f[1] + " ALPHA " + f[2];
+    p.label = f[0] + " " + f[1] + " ALPHA " + f[2] + " " + f[5];
     p.onFront = front != 0;
     p.best = best != 0;
     points.push_back(std::move(p));

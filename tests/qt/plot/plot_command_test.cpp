@@ -60,10 +60,10 @@ TEST(PlotCommand, DrawsTheCurveOfARandomTestsReport) {
 TEST(PlotCommand, DrawsATuningsFrontAndRefusesWhatIsNotOne) {
   TempDir dir;
   WriteFile(dir.File("t.tune.csv"),
-            "mode,measure,alpha,delta,epsilon,accuracy,sd,mean_kept,kept_percent,seconds,front,best\n"
-            "velk1,hamming,0.500000,0.050000,0.001000,95.000000,1.0,30.0,30.00,0.010,1,1\n"
-            "velk1,hamming,1.000000,0.050000,0.001000,90.000000,1.0,10.0,10.00,0.010,1,0\n"
-            "velk2,hamming,1.000000,0.050000,0.001000,89.000000,1.0,20.0,20.00,0.010,0,0\n");
+            "mode,measure,alpha,delta,epsilon,fallback,accuracy,sd,mean_kept,kept_percent,seconds,front,best\n"
+            "velk1,hamming,0.500000,0.050000,0.001000,nearest,95.000000,1.0,30.0,30.00,0.010,1,1\n"
+            "velk1,hamming,1.000000,0.050000,0.001000,nearest,90.000000,1.0,10.0,10.00,0.010,1,0\n"
+            "velk2,hamming,1.000000,0.050000,0.001000,vote3,89.000000,1.0,20.0,20.00,0.010,0,0\n");
   const std::optional<std::vector<TuningPoint>> points = ReadTuningTable(dir.File("t"));
   ASSERT_TRUE(points);
   const auto chart = MakeTuningFrontChart(*points, "t");
