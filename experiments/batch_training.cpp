@@ -23,6 +23,7 @@
 #include "store/input_file.h"
 #include "store/instance_file.h"
 #include "store/instance_table.h"
+#include "store/model_and_schema.h"
 #include "store/model_file.h"
 #include "store/progress.h"
 #include "store/text_format.h"
@@ -224,10 +225,17 @@ Status ReplayEntry(Workbench& wb, std::uint32_t i, std::uint32_t count, const En
   wb.results.NumRemoved = run.numRemoved;
   if (Status s = WriteText(logFile, run.log, "training log"); !s) return s;
   if (!run.status) return run.status;
-  if (Status s = WriteText(WithExtension(entry.base, ".sav"), run.model, "model file"); !s) return s;
-  // The schema of a CSV or ARFF entry goes beside its model, as Save writes it.
+  // The schema of a CSV or ARFF entry goes beside its model, as Save writes the two.
   wb.named.schema = std::move(run.schema);
-  if (Status s = SaveSchemaBeside(wb, entry.base); !s) return s;
+  const DataSchema* schema = wb.named.schema ? &*wb.named.schema : nullptr;
+  if (Status s = SaveModelAndSchemaWith(entry.base, schema,
+                                        [&](std::ostream& out) {
+                                          out << run.model;
+                                          return Status::Ok();
+                                        });
+      !s) {
+    return s;
+  }
   figures.dataSets.push_back(run.figures);
   run = BatchEntryRun{};
   return Status::Ok();

@@ -15,6 +15,7 @@
 #include "store/atomic_file.h"
 #include "store/data_file_kind.h"
 #include "store/file_names.h"
+#include "store/input_scaling.h"
 #include "store/named_table.h"
 #include "store/text_format.h"
 
@@ -23,23 +24,10 @@ namespace {
 
 using Run = std::function<Status(Workbench&, std::istream&, const std::string&, std::ostream&, const std::string&)>;
 
-Status RunNamed(Workbench& wb, const std::string& path, const std::string& resultBase, bool test, const Run& run) {
-  const char* kind = test ? "test file" : "classification file";
-  if (!wb.named.schema) {
-    return Status::Fail(Format("The %s \"%s\" is matched by attribute names: create the instances from a CSV or "
-                               "ARFF file, or load a model saved with its schema, first.",
-                               kind, path.c_str()));
-  }
-  if (Status s = NeedsLoadedInstances(wb); !s) return s;
+// The report and the predictions of examples already matched to the schema.
+Status RunExamples(Workbench& wb, const NamedExamples& examples, const std::string& path,
+                   const std::string& resultBase, bool test, const Run& run) {
   const DataSchema& schema = *wb.named.schema;
-  NamedDataSet data;
-  if (Status s = ReadNamedDataPath(path, data); !s) return s;
-  NamedExamples examples;
-  std::size_t dropped = 0;
-  if (Status s = MatchNamedExamples(data, path, kind, schema, wb.named.options.missing, test, examples, dropped); !s) {
-    return s;
-  }
-  wb.named.dropped = dropped;
   std::istringstream text(ExampleFileText(examples, test, wb.table.NumInputs, wb.table.NumOutputs));
 
   const std::string reportFile = WithExtension(resultBase, ".out");
@@ -54,7 +42,88 @@ Status RunNamed(Workbench& wb, const std::string& path, const std::string& resul
   });
 }
 
+// No examples left to run once the rows lacking a value were dropped.
+Status AllDropped(const char* kind, const std::string& path, std::size_t dropped) {
+  return Status::Fail(Format("The %s \"%s\" holds no example with every value: all %zu %s lack one and were left "
+                             "out.",
+                             kind, path.c_str(), dropped, dropped == 1 ? "row" : "rows"));
+}
+
+Status RunNamed(Workbench& wb, const std::string& path, const std::string& resultBase, bool test, const Run& run) {
+  const char* kind = test ? "test file" : "classification file";
+  if (!wb.named.schema) {
+    return Status::Fail(Format("The %s \"%s\" is matched by attribute names: create the instances from a CSV or "
+                               "ARFF file, or load a model saved with its schema, first.",
+                               kind, path.c_str()));
+  }
+  if (Status s = NeedsLoadedInstances(wb); !s) return s;
+  const DataSchema& schema = *wb.named.schema;
+  NamedDataSet data;
+  if (Status s = ReadNamedDataPath(path, data, &schema); !s) return s;
+  NamedExamples examples;
+  std::size_t dropped = 0;
+  if (Status s = MatchNamedExamples(data, path, kind, schema, wb.named.options.missing, test, examples, dropped); !s) {
+    return s;
+  }
+  wb.named.dropped = dropped;
+  if (examples.count == 0 && dropped > 0) return AllDropped(kind, path, dropped);
+  return RunExamples(wb, examples, path, resultBase, test, run);
+}
+
+// A file of positional examples against a model whose inputs were scaled:
+// its values are taken in the data's own units and scaled as the training
+// data was, as the examples of a CSV or ARFF file are.
+Status RunPositional(Workbench& wb, const std::string& file, const std::string& resultBase, bool test,
+                     const Run& run) {
+  const char* kind = test ? "test file" : "classification file";
+  if (Status s = NeedsLoadedInstances(wb); !s) return s;
+  const DataSchema& schema = *wb.named.schema;
+  NamedExamples examples;
+  if (Status s = ReadPositionalScaled(wb, file, test, examples); !s) return s;
+  wb.Notice(Message{Format("The %s \"%s\" gives its values by position: they were taken in the units of the "
+                           "data set the model was trained on and scaled as its training data was (%s).",
+                           kind, file.c_str(), ScalingWord(schema.scaling)),
+                    "Input Scaling", MessageIcon::Information});
+  return RunExamples(wb, examples, file, resultBase, test, run);
+}
+
 }  // namespace
+
+Status ReadPositionalScaled(const Workbench& wb, const std::string& file, bool test, NamedExamples& examples) {
+  const char* kind = test ? "test file" : "classification file";
+  const DataSchema& schema = *wb.named.schema;
+  std::ifstream in;
+  if (Status s = OpenExampleFile(in, file, kind); !s) return s;
+  ExampleReader reader(in, file, kind);
+  std::uint32_t count = 0;
+  if (Status s = reader.ReadCount(count); !s) return s;
+  const std::size_t numInputs = wb.table.NumInputs;
+  const std::size_t numOutputs = test ? wb.table.NumOutputs : 0;
+  NamedExamples fresh;
+  fresh.hasClass = test;
+  std::vector<double> values(numInputs + numOutputs);
+  for (std::uint32_t k = 0; k < count; ++k) {
+    if (Status s = reader.ReadExample(k + 1, count, values.data(), static_cast<std::uint32_t>(values.size())); !s) {
+      return s;
+    }
+    for (std::size_t j = 0; j < numInputs; ++j) {
+      std::size_t value = 0;
+      const SchemaAttribute& input = schema.InputAttribute(j, value);
+      double scaled = values[j];
+      if (input.attribute.kind == AttributeKind::Numeric && !ScaleValue(input, values[j], scaled)) {
+        return Status::Fail(Format("The %s \"%s\" holds %g for \"%s\" in example %u, which scaling takes beyond "
+                                   "the range of a real.",
+                                   kind, file.c_str(), values[j], input.attribute.name.c_str(), k + 1));
+      }
+      fresh.inputs.push_back(scaled);
+    }
+    fresh.outputs.insert(fresh.outputs.end(), values.begin() + static_cast<long>(numInputs), values.end());
+    fresh.lines.push_back(0);
+    fresh.count += 1;
+  }
+  examples = std::move(fresh);
+  return Status::Ok();
+}
 
 Status TestNamedInstances(Workbench& wb, const std::string& testPath, const std::string& resultBase,
                           ConfusionTally* tally) {
@@ -64,6 +133,35 @@ Status TestNamedInstances(Workbench& wb, const std::string& testPath, const std:
   return RunNamed(wb, testPath, resultBase, true,
                   [tally](Workbench& w, std::istream& in, const std::string& file, std::ostream& report,
                           const std::string& reportFile) { return RunAccuracyTest(w, in, file, report, reportFile, tally); });
+}
+
+bool ScalesPositionalFiles(const Workbench& wb) {
+  if (!wb.named.schema || wb.named.schema->InputCount() != wb.table.NumInputs ||
+      wb.named.schema->OutputCount() != wb.table.NumOutputs) {
+    return false;
+  }
+  for (const SchemaAttribute& input : wb.named.schema->inputs) {
+    if (input.attribute.kind == AttributeKind::Numeric && (input.offset != 0.0 || input.factor != 1.0)) return true;
+  }
+  return false;
+}
+
+Status TestPositionalScaled(Workbench& wb, const std::string& testBase, const std::string& resultBase,
+                            ConfusionTally* tally) {
+  wb.results.NumErrors = 0;
+  wb.results.TestAccuracy = 0.0;
+  wb.results.NumTested = 0;
+  return RunPositional(wb, WithExtension(testBase, ".tes"), resultBase, true,
+                       [tally](Workbench& w, std::istream& in, const std::string& file, std::ostream& report,
+                               const std::string& reportFile) {
+                         return RunAccuracyTest(w, in, file, report, reportFile, tally);
+                       });
+}
+
+Status ClassifyPositionalScaled(Workbench& wb, const std::string& classifyBase, const std::string& resultBase) {
+  return RunPositional(wb, WithExtension(classifyBase, ".cls"), resultBase, false,
+                       [](Workbench& w, std::istream& in, const std::string& file, std::ostream& report,
+                          const std::string& reportFile) { return RunClassification(w, in, file, report, reportFile); });
 }
 
 Status ClassifyNamedInstances(Workbench& wb, const std::string& classifyPath, const std::string& resultBase) {

@@ -84,6 +84,21 @@ bool WriteNamedRules(const Workbench& wb, const DataSchema& schema, std::ostream
     named.push_back(written.has_value());
     names.push_back(written ? *written : Format("Feature_%u", j));
   }
+  // Two inputs may give one name ("colour=red" of a nominal input and a
+  // numeric input of that name): both then go by their index, which never
+  // collides with a name, as the reader takes an unquoted Feature_j as one.
+  for (std::uint32_t j = 0; j < table.NumInputs; ++j) {
+    bool shared = false;
+    for (std::uint32_t i = 0; i < table.NumInputs && named[j] && !shared; ++i) shared = i != j && names[i] == names[j];
+    if (!shared) continue;
+    for (std::uint32_t i = table.NumInputs; i-- > 0;) {
+      if (i == j || names[i] != names[j]) continue;
+      named[i] = false;
+      names[i] = Format("Feature_%u", i);
+    }
+    named[j] = false;
+    names[j] = Format("Feature_%u", j);
+  }
   unsigned number = 1;
   std::string rule;
   for (std::uint32_t k = 0; k < table.NumInstances; ++k) {

@@ -7,6 +7,8 @@
 #include <ios>
 #include <iterator>
 #include <new>
+#include <optional>
+#include <string_view>
 
 #include "rules/rule_parser.h"
 #include "store/file_names.h"
@@ -67,9 +69,29 @@ Status AppendRows(RowAllocation& rowAllocation, InstanceTable& table, const Pars
   return Status::Ok();
 }
 
+// The named rules Extract writes beside the rule file go by the names of
+// the table they came from; a table without names would read every name as
+// Feature_0 or Output_0.
+Status RefuseNamedRulesWithoutNames(const Workbench& wb, const std::string& fileName) {
+  constexpr std::string_view kNamedEnd = ".named.rul";
+  if (fileName.size() < kNamedEnd.size() ||
+      fileName.compare(fileName.size() - kNamedEnd.size(), kNamedEnd.size(), kNamedEnd) != 0) {
+    return Status::Ok();
+  }
+  const std::optional<DataSchema>& schema = wb.named.schema;
+  if (schema && schema->InputCount() == wb.table.NumInputs && schema->OutputCount() == wb.table.NumOutputs) {
+    return Status::Ok();
+  }
+  return Status::Fail(Format("The rule file \"%s\" names inputs and classes, and the table has no names to match "
+                             "them: create the instances from a CSV or ARFF file, or load a model saved with its "
+                             "schema, first; or import the rule file that gives them by index.",
+                             fileName.c_str()));
+}
+
 }  // namespace
 
 Status ReadRuleFile(Workbench& wb, std::istream& in, const std::string& fileName) {
+  if (Status s = RefuseNamedRulesWithoutNames(wb, fileName); !s) return s;
   std::string text;
   try {
     if (!ReadAsText(in, text)) return Status::Fail(Format("Can not read the rule file \"%s\".", fileName.c_str()));

@@ -181,18 +181,60 @@ void RuleParser::UnknownName() const {
   RuleError(takenLine_, Format("Unknown name: \"%s\".", taken_.c_str()), "Syntax Error");
 }
 
-// The feature the identifier just taken names: an input of the schema by
-// its name (then `named` is its attribute), or Feature_j.
+// "Feature_" and digits: the index form, which the writer uses for every
+// input it cannot name exactly, so it never means a name.
+bool IsFeatureIndex(const std::string& identifier) {
+  if (!StartsWith(identifier, "Feature_") || identifier.size() == kFeatureIndexStart) return false;
+  for (std::size_t i = kFeatureIndexStart; i < identifier.size(); ++i) {
+    if (!IsDigit(identifier[i])) return false;
+  }
+  return true;
+}
+
+// `identifier` without a sign at `at` ("Feature_-1" as "Feature_1"), so that
+// an index outside the table is refused as such.
+std::string SignDropped(const std::string& identifier, std::size_t at) {
+  if (at < identifier.size() && (identifier[at] == '+' || identifier[at] == '-')) {
+    return identifier.substr(0, at) + identifier.substr(at + 1);
+  }
+  return identifier;
+}
+
+// "Output_" and a decimal number: the value or index form.
+bool IsOutputNumber(const std::string& identifier) {
+  if (!StartsWith(identifier, "Output_")) return false;
+  std::size_t i = kOutputValueStart;
+  if (i < identifier.size() && (identifier[i] == '+' || identifier[i] == '-')) ++i;
+  std::size_t digits = 0;
+  for (; i < identifier.size() && IsDigit(identifier[i]); ++i) ++digits;
+  if (i < identifier.size() && identifier[i] == '.') {
+    for (++i; i < identifier.size() && IsDigit(identifier[i]); ++i) ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < identifier.size() && (identifier[i] == 'e' || identifier[i] == 'E')) {
+    ++i;
+    if (i < identifier.size() && (identifier[i] == '+' || identifier[i] == '-')) ++i;
+    const std::size_t first = i;
+    while (i < identifier.size() && IsDigit(identifier[i])) ++i;
+    if (i == first) return false;
+  }
+  return i == identifier.size();
+}
+
+// The feature the identifier just taken names: Feature_j unquoted, else an
+// input of the schema by its name (then `named` is its attribute). Without a
+// schema only the identifier's length before the index counts.
 std::size_t RuleParser::ConditionFeature(const SchemaAttribute*& named) {
   named = nullptr;
-  if (names_) {
+  if (names_ && (takenQuoted_ || !IsFeatureIndex(taken_))) {
     for (std::size_t j = 0; j < inputNames_.size(); ++j) {
       if (inputNames_[j] != taken_) continue;
       std::size_t value = 0;
       named = &names_->InputAttribute(j, value);
       return j;
     }
-    if (takenQuoted_ || !StartsWith(taken_, "Feature_")) UnknownName();
+    // With names, only the exact index form is no name.
+    if (takenQuoted_ || !IsFeatureIndex(SignDropped(taken_, kFeatureIndexStart))) UnknownName();
   }
   const LeadingInteger index(From(taken_, kFeatureIndexStart));
   if (index.value < 0 || index.value >= numInputs_) {
@@ -202,12 +244,14 @@ std::size_t RuleParser::ConditionFeature(const SchemaAttribute*& named) {
   return static_cast<std::size_t>(index.value);
 }
 
-// A consequent naming a class value.
+// A consequent naming a class value; Output_v unquoted is the value or index
+// form.
 bool RuleParser::NamedConsequent(double* outputs) {
   if (!names_ || names_->classAttribute.kind != AttributeKind::Nominal) {
     if (takenQuoted_) UnknownName();
     return false;
   }
+  if (!takenQuoted_ && IsOutputNumber(taken_)) return false;
   const std::vector<std::string>& labels = names_->classAttribute.values;
   for (std::size_t v = 0; v < labels.size(); ++v) {
     if (labels[v] != taken_) continue;
@@ -218,8 +262,7 @@ bool RuleParser::NamedConsequent(double* outputs) {
     }
     return true;
   }
-  if (takenQuoted_ || !StartsWith(taken_, "Output_")) UnknownName();
-  return false;
+  UnknownName();
 }
 
 void RuleParser::Expect(int kind) {

@@ -18,6 +18,7 @@
 #include "store/file_names.h"
 #include "store/instance_file.h"
 #include "store/data_file_kind.h"
+#include "store/model_and_schema.h"
 #include "store/model_file.h"
 #include "store/named_instances.h"
 #include "store/progress.h"
@@ -65,25 +66,15 @@ void Create(Session& s) {
   s.Report("Created Instances.");
 }
 
-// The model's schema file travels with it: read when there, written beside.
+// The model's schema file travels with it: the two are saved together and
+// loaded together, a pair of different saves refused.
 void Load(Session& s) {
-  RunFileCommand(s, false, kFilterSave, "Can not Load Abstracted Instances.", kLoadTexts,
-                 [](Workbench& wb, const std::string& base) {
-                   Status status = LoadAbstractedInstances(wb, base);
-                   if (!status.ok()) return status;
-                   if (Status schema = LoadSchemaBeside(wb, base); !schema.ok()) wb.Notice(schema.message());
-                   return status;
-                 },
+  RunFileCommand(s, false, kFilterSave, "Can not Load Abstracted Instances.", kLoadTexts, LoadModelAndSchema,
                  "Loaded Abstracted Instances.");
 }
 
 void Save(Session& s) {
-  RunFileCommand(s, true, kFilterSave, "Can not Save Abstracted Instances.", kSaveTexts,
-                 [](Workbench& wb, const std::string& base) {
-                   Status status = SaveAbstractedInstances(wb, base);
-                   if (!status.ok()) return status;
-                   return SaveSchemaBeside(wb, base);
-                 },
+  RunFileCommand(s, true, kFilterSave, "Can not Save Abstracted Instances.", kSaveTexts, SaveModelAndSchema,
                  "Saved Abstracted Instances.");
 }
 
@@ -144,13 +135,22 @@ void CheckAccuracy(Session& s) {
   s.PrepareDisplay(kTestTexts);
   const std::string testBase = s.wb.TestSetName;
   const std::string resultBase = s.wb.ResultName;
-  const bool named = DataFileKindOf(testPath) != DataFileKind::Native;
+  // Positional values against scaled exemplars are scaled first, as a CSV
+  // or ARFF file's are; the run then writes its predictions itself.
+  const bool named = DataFileKindOf(testPath) != DataFileKind::Native || ScalesPositionalFiles(s.wb);
   ConfusionTally tally;
   const Status status = s.Timed([&] {
-    return named ? TestNamedInstances(s.wb, testPath, resultBase, &tally)
-                 : TestInstances(s.wb, testBase, resultBase, &tally);
+    if (DataFileKindOf(testPath) == DataFileKind::Native) {
+      return named ? TestPositionalScaled(s.wb, testBase, resultBase, &tally)
+                   : TestInstances(s.wb, testBase, resultBase, &tally);
+    }
+    return TestNamedInstances(s.wb, testPath, resultBase, &tally);
   });
   ClearDisplay(s.wb);
+  const bool byNames = DataFileKindOf(testPath) != DataFileKind::Native;
+  if (status.ok() && byNames && s.wb.named.dropped > 0) {
+    s.ui.ShowMessage(DroppedRowsMessage(s.wb.named.dropped, testPath));
+  }
   Status figures = Status::Ok();
   s.testMatrix = {};
   if (status.ok()) {
@@ -177,12 +177,18 @@ void Classify(Session& s) {
   s.PrepareDisplay(kClassifyTexts);
   const std::string classifyBase = s.wb.TestSetName;
   const std::string resultBase = s.wb.ResultName;
-  const bool named = DataFileKindOf(classifyPath) != DataFileKind::Native;
+  const bool named = DataFileKindOf(classifyPath) != DataFileKind::Native || ScalesPositionalFiles(s.wb);
   const Status status = s.Timed([&] {
-    return named ? ClassifyNamedInstances(s.wb, classifyPath, resultBase)
-                 : ClassifyInstances(s.wb, classifyBase, resultBase);
+    if (DataFileKindOf(classifyPath) == DataFileKind::Native) {
+      return named ? ClassifyPositionalScaled(s.wb, classifyBase, resultBase)
+                   : ClassifyInstances(s.wb, classifyBase, resultBase);
+    }
+    return ClassifyNamedInstances(s.wb, classifyPath, resultBase);
   });
   ClearDisplay(s.wb);
+  if (status.ok() && DataFileKindOf(classifyPath) != DataFileKind::Native && s.wb.named.dropped > 0) {
+    s.ui.ShowMessage(DroppedRowsMessage(s.wb.named.dropped, classifyPath));
+  }
   const std::string message = s.ElapsedMessage("Classified domain %s on data set %s in\n");
   const Status predictions = status.ok() && !named
                                  ? WriteFilePredictions(s.wb, WithExtension(classifyBase, ".cls"), false, resultBase)

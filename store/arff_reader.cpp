@@ -221,6 +221,7 @@ Status ArffReader::StoreValue(std::size_t a, const ArffToken& token, double& val
   switch (ReadNamedNumber(token.text, value)) {
     case NumberText::Finite: return Status::Ok();
     case NumberText::NotFinite:
+    case NumberText::OutOfRange:
       return FailHere(Format("holds \"%s\" for \"%s\", which is not a finite number", token.text.c_str(),
                              attribute.name.c_str())
                           .c_str());

@@ -23,6 +23,13 @@ std::string TrimBlanks(const std::string& text, char separator) {
   return text.substr(begin, end - begin);
 }
 
+// Excel's first line naming the separator: "sep=;".
+bool IsSeparatorLine(const std::string& line) {
+  return line.size() == 5 && line.compare(0, 4, "sep=") == 0 && line[4] != '"';
+}
+
+bool IsBlankLine(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
+
 }  // namespace
 
 char SniffSeparator(const std::string& headerLine) {
@@ -66,26 +73,75 @@ Status CsvRecordReader::PeekHeaderLine(std::string& line) {
   // The byte-order mark is dropped only when all three bytes are there.
   std::string start;
   for (int i = 0; i < 3 && in_.sgetc() != kEnd; ++i) start += static_cast<char>(in_.sbumpc());
+  if (start.compare(0, 2, "\xFF\xFE") == 0 || start.compare(0, 2, "\xFE\xFF") == 0) {
+    return Fail("is a UTF-16 text (it starts with a UTF-16 byte-order mark); save it as UTF-8.");
+  }
   pending_ = start == "\xEF\xBB\xBF" ? std::string() : start;
   pendingAt_ = 0;
-  std::string looked;
-  bool quoted = false;
-  for (std::size_t i = 0;; ++i) {
-    int c;
-    if (i < pending_.size()) {
-      c = static_cast<unsigned char>(pending_[i]);
-    } else {
-      c = in_.sbumpc();
-      if (c == kEnd) break;
-      pending_ += static_cast<char>(c);
+  // The lines before the header: blank ones, which the records skip, and a
+  // "sep=X" line, which is taken out of what is read again.
+  std::size_t at = 0;
+  long lineAt = line_;
+  for (;;) {
+    std::string looked;
+    bool quoted = false;
+    std::size_t i = at;
+    int end = kEnd;
+    for (;; ++i) {
+      int c;
+      if (i < pending_.size()) {
+        c = static_cast<unsigned char>(pending_[i]);
+      } else {
+        c = in_.sbumpc();
+        if (c == kEnd) break;
+        pending_ += static_cast<char>(c);
+      }
+      if (c == '\0') {
+        return Fail(Format("holds NUL bytes in its header (line %ld), as a UTF-16 text does; save it as UTF-8.",
+                           lineAt));
+      }
+      if (c == '"') quoted = !quoted;
+      if (!quoted && (c == '\n' || c == '\r')) {
+        end = c;
+        break;
+      }
+      if (looked.size() > kMaxNamedFieldText * 4) {
+        if (quoted) {
+          return Fail(Format("has a quote in its header (line %ld) that is not closed within %zu characters.",
+                             lineAt, kMaxNamedFieldText * 4));
+        }
+        return Fail("has a header line too long to be read.");
+      }
+      looked += static_cast<char>(c);
     }
-    if (c == '"') quoted = !quoted;
-    if (!quoted && (c == '\n' || c == '\r')) break;
-    if (looked.size() > kMaxNamedFieldText * 4) return Fail("has a header line too long to be read.");
-    looked += static_cast<char>(c);
+    if (end == kEnd && quoted) {
+      return Fail(Format("has a quote in its header (line %ld) that is never closed.", lineAt));
+    }
+    // Past the line end (a CR LF pair is one).
+    std::size_t next = i + 1;
+    if (end == '\r') {
+      if (next >= pending_.size()) {
+        const int c = in_.sgetc();
+        if (c == '\n') pending_ += static_cast<char>(in_.sbumpc());
+      }
+      if (next < pending_.size() && pending_[next] == '\n') ++next;
+    }
+    if (end != kEnd && IsBlankLine(looked)) {
+      at = next;
+      ++lineAt;
+      continue;
+    }
+    if (end != kEnd && !givenSeparator_ && at == 0 && IsSeparatorLine(looked)) {
+      givenSeparator_ = looked[4];
+      ++line_;
+      pending_.erase(0, next);
+      at = 0;
+      lineAt = line_;
+      continue;
+    }
+    line = looked;
+    return Status::Ok();
   }
-  line = looked;
-  return Status::Ok();
 }
 
 Status CsvRecordReader::ReadQuoted(CsvField& field) {

@@ -27,9 +27,15 @@ class CsvRecordReader {
   /// `fileName` names the file in messages ("The CSV file "f" ...").
   CsvRecordReader(std::istream& in, std::string fileName);
 
-  /// Skips a UTF-8 byte-order mark and returns the first line as text (up to
-  /// its line end outside quotes), without consuming it.
+  /// Skips a UTF-8 byte-order mark and returns the header line, the first
+  /// that is not blank, as text without consuming it. A first line "sep=X"
+  /// is consumed and gives givenSeparator(). Refuses a UTF-16 text (its
+  /// byte-order mark, or NUL bytes in the header) and a header with a quote
+  /// not closed on its line.
   Status PeekHeaderLine(std::string& line);
+
+  /// The separator a "sep=X" first line gave; 0 without one.
+  char givenSeparator() const { return givenSeparator_; }
 
   void SetSeparator(char separator) { separator_ = separator; }
 
@@ -41,6 +47,8 @@ class CsvRecordReader {
 
   /// The line the last record started on.
   long line() const { return recordLine_; }
+  /// The line the next record starts on or after.
+  long nextLine() const { return line_; }
 
  private:
   int Peek() { return pending_.empty() ? in_.sgetc() : static_cast<unsigned char>(pending_[pendingAt_]); }
@@ -56,6 +64,7 @@ class CsvRecordReader {
   std::string pending_;
   std::size_t pendingAt_ = 0;
   char separator_ = ',';
+  char givenSeparator_ = 0;
   long line_ = 1;
   long recordLine_ = 1;
 };

@@ -18,8 +18,13 @@ DataFileKind DataFileKindOf(const std::string& path) {
   return DataFileKind::Native;
 }
 
-Status ReadNamedDataPath(const std::string& path, NamedDataSet& data) {
-  return DataFileKindOf(path) == DataFileKind::Arff ? ReadArffPath(path, data) : ReadCsvPath(path, data);
+Status ReadNamedDataPath(const std::string& path, NamedDataSet& data, const DataSchema* schema) {
+  if (DataFileKindOf(path) == DataFileKind::Arff) return ReadArffPath(path, data);
+  if (!schema) return ReadCsvPath(path, data);
+  CsvColumnKinds kinds;
+  for (const SchemaAttribute& input : schema->inputs) kinds.emplace_back(input.attribute.name, input.attribute.kind);
+  kinds.emplace_back(schema->classAttribute.name, schema->classAttribute.kind);
+  return ReadCsvPath(path, data, &kinds);
 }
 
 }  // namespace velk

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "store/data_schema.h"
 #include "store/named_data_set.h"
 #include "store/status.h"
 
@@ -14,7 +15,9 @@ enum class DataFileKind { Native, Csv, Arff };
 
 DataFileKind DataFileKindOf(const std::string& path);
 
-/// Reads a CSV or ARFF file (by its extension) into `data`.
-Status ReadNamedDataPath(const std::string& path, NamedDataSet& data);
+/// Reads a CSV or ARFF file (by its extension) into `data`. With `schema`
+/// (a test or classification file read for a model) a CSV file's columns
+/// take the kinds the schema gives the attributes of their names.
+Status ReadNamedDataPath(const std::string& path, NamedDataSet& data, const DataSchema* schema = nullptr);
 
 }  // namespace velk

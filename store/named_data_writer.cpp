@@ -4,13 +4,17 @@
 
 #include <charconv>
 
+#include "store/named_value.h"
+
 namespace velk {
 namespace {
 
 bool CsvNeedsQuotes(const std::string& text) {
   if (text.empty() || text == "?") return true;
   if (text.front() == ' ' || text.front() == '\t' || text.back() == ' ' || text.back() == '\t') return true;
-  return text.find_first_of(",;\t\"\r\n") != std::string::npos || text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+  // Nor may a first name read as a byte-order mark or a "sep=" line.
+  return text.find_first_of(",;\t\"\r\n") != std::string::npos || text.compare(0, 3, "\xEF\xBB\xBF") == 0 ||
+         text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0 || text.compare(0, 4, "sep=") == 0;
 }
 
 bool ArffNeedsQuotes(const std::string& text) {
@@ -38,6 +42,14 @@ std::string ArffText(const std::string& text) {
     }
   }
   return quoted + "'";
+}
+
+// A nominal value the CSV reader would take for a number (or for infinity or
+// NaN) goes in quotes, which make it a name.
+std::string CsvNominalText(const std::string& text) {
+  double number = 0.0;
+  if (ReadNamedNumber(text, number) != NumberText::NotANumber) return "\"" + text + "\"";
+  return CsvText(text);
 }
 
 std::string ValueText(const NamedAttribute& attribute, double value, const std::string& missing,
@@ -80,7 +92,7 @@ bool WriteCsv(std::ostream& out, const NamedDataSet& data) {
     line.clear();
     for (std::size_t a = 0; a < columns; ++a) {
       if (a > 0) line += ',';
-      line += ValueText(data.attributes[a], data.at(r, a), missing, CsvText);
+      line += ValueText(data.attributes[a], data.at(r, a), missing, CsvNominalText);
     }
     line += "\r\n";
     out << line;

@@ -5,12 +5,15 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <optional>
 
 #include "store/atomic_file.h"
 #include "store/data_file_kind.h"
 #include "store/file_names.h"
 #include "store/input_file.h"
 #include "store/instance_file.h"
+#include "store/model_and_schema.h"
+#include "store/model_fingerprint.h"
 #include "store/named_table.h"
 #include "store/schema_file.h"
 #include "store/text_format.h"
@@ -68,8 +71,12 @@ Status SaveSchemaBeside(const Workbench& wb, const std::string& base) {
     std::filesystem::remove(fileName, error);
     return Status::Ok();
   }
+  // Bound to the model file there now.
+  std::ifstream model;
+  std::optional<ModelFingerprint> fingerprint;
+  if (OpenInputFile(model, WithExtension(base, ".sav"))) fingerprint = FingerprintOf(model);
   return WriteFileAtomically(fileName, "schema file", [&](std::ostream& out) {
-    if (WriteSchema(out, *wb.named.schema)) return Status::Ok();
+    if (WriteSchema(out, *wb.named.schema, fingerprint ? &*fingerprint : nullptr)) return Status::Ok();
     return Status::Fail(FileWriteFailureText(FileWriteFailure::CannotWrite, "schema file", fileName));
   });
 }
@@ -82,10 +89,18 @@ Status LoadSchemaBeside(Workbench& wb, const std::string& base) {
   std::ifstream in;
   if (!OpenInputFile(in, fileName)) return Status::Fail(Format("Can not open the schema file \"%s\".", fileName.c_str()));
   DataSchema schema;
+  std::optional<ModelFingerprint> bound;
   try {
-    if (Status s = ReadSchema(in, fileName, schema); !s) return s;
+    if (Status s = ReadSchema(in, fileName, schema, &bound); !s) return s;
   } catch (const std::ios_base::failure&) {
     return Status::Fail(Format("Can not read the schema file \"%s\".", fileName.c_str()));
+  }
+  if (bound) {
+    std::ifstream model;
+    const std::string modelName = WithExtension(base, ".sav");
+    std::optional<ModelFingerprint> found;
+    if (OpenInputFile(model, modelName)) found = FingerprintOf(model);
+    if (!found || !(*found == *bound)) return MismatchedPair(modelName, fileName);
   }
   if (schema.InputCount() != wb.table.NumInputs || schema.OutputCount() != wb.table.NumOutputs) {
     return Status::Fail(Format("The schema file \"%s\" names %zu inputs and %zu outputs; the model has %u and %u.",

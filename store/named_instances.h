@@ -34,15 +34,18 @@ Status CreateNamedInstancesFrom(Workbench& wb, const NamedDataSet& data, const s
 /// of earlier rows kept in size, rows 0..N-1 active and unprocessed.
 Status InstallTable(Workbench& wb, InstanceTable& table);
 
-/// Writes wb's schema to the schema file of the model base + ".sav"; without
+/// Writes wb's schema to the schema file of the model base + ".sav", bound
+/// to the model file there now (SaveModelAndSchema writes the two together);
+/// without
 /// a schema removes a schema file left there by an earlier save, so that
 /// no model is read with another's names.
 Status SaveSchemaBeside(const Workbench& wb, const std::string& base);
 
 /// Reads the schema file of the model base + ".sav" into wb.named.schema
 /// when there is one and it fits the loaded table; otherwise the table has
-/// no schema. A schema file that cannot be read or does not fit is reported
-/// (the model stays loaded).
+/// no schema. A schema file that cannot be read, does not fit or was saved
+/// with another model file than the one there is reported (the model stays
+/// loaded; LoadModelAndSchema refuses such a pair before loading).
 Status LoadSchemaBeside(Workbench& wb, const std::string& base);
 
 }  // namespace velk

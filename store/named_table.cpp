@@ -202,7 +202,9 @@ Status MatchNamedExamples(const NamedDataSet& data, const std::string& fileName,
   }
   std::size_t classColumn = 0;
   std::vector<long> classMap;
-  const bool hasClass = needClass || data.Find(schema.classAttribute.name) >= 0;
+  // A classification file's class column, if it has one, is not read: its
+  // rows may be unlabelled ("?", as Weka writes them) or labelled anew.
+  const bool hasClass = needClass;
   if (hasClass) {
     if (Status s = match(schema.classAttribute, classColumn, classMap); !s) return s;
   }

@@ -35,7 +35,7 @@ struct NamedExamples {
 };
 
 /// Reads the examples of a test file (`needClass`) or a classification file
-/// (the class column may be absent) by the schema's attribute names, in any
+/// (whose class column, if there, is ignored) by the schema's attribute names, in any
 /// column order, scaled as the training data was. A missing column, one of
 /// another kind or a nominal value the data set does not know is refused
 /// naming it; a row with a missing value is refused or dropped as `missing`

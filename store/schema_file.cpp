@@ -2,6 +2,7 @@
 #include "store/schema_file.h"
 
 #include <cmath>
+#include <sstream>
 #include <vector>
 
 #include "store/c_number.h"
@@ -12,6 +13,12 @@
 
 namespace velk {
 namespace {
+
+// Longest line the reader takes: two texts of the longest name a data file has.
+constexpr std::size_t kMaxSchemaLine = kMaxNamedFieldText * 2 + 64;
+
+// A name as a message shows it: the first 60 characters.
+std::string Shown(const std::string& text) { return text.size() <= 63 ? text : text.substr(0, 60) + "..."; }
 
 std::string Quoted(const std::string& text) {
   std::string quoted = "\"";
@@ -49,13 +56,15 @@ class SchemaReader {
  public:
   SchemaReader(std::istream& in, const std::string& fileName) : in_(in), fileName_(fileName) {}
 
-  Status Read(DataSchema& schema);
+  Status Read(DataSchema& schema, std::optional<ModelFingerprint>& model);
 
  private:
   Status Fail(const std::string& what) const {
     return Status::Fail(Format("The schema file \"%s\" %s on line %ld.", fileName_.c_str(), what.c_str(), line_));
   }
+  Status ReadLine(std::string& text, bool& got);
   Status Next(SchemaLine& line);
+  Status Rest(std::optional<ModelFingerprint>& model);
   Status Expect(SchemaLine& line, const char* keyword, std::size_t items);
   Status Count(const std::string& text, std::size_t limit, std::size_t& count);
   Status Real(const std::string& text, double& value);
@@ -67,13 +76,32 @@ class SchemaReader {
   long line_ = 0;
 };
 
+// One line, read a character at a time so that a line longer than any the
+// writer makes is refused when the limit is reached, never held whole.
+Status SchemaReader::ReadLine(std::string& text, bool& got) {
+  text.clear();
+  got = false;
+  std::streambuf& in = *in_.rdbuf();
+  for (;;) {
+    const int c = in.sbumpc();
+    if (c == std::char_traits<char>::eof()) break;
+    got = true;
+    if (c == '\n') break;
+    if (c == '\0') return Fail("holds a NUL character");
+    if (text.size() == kMaxSchemaLine) return Fail("holds a line too long");
+    text += static_cast<char>(c);
+  }
+  if (!text.empty() && text.back() == '\r') text.pop_back();
+  return Status::Ok();
+}
+
 Status SchemaReader::Next(SchemaLine& line) {
   line = SchemaLine();
   std::string text;
+  bool got = false;
   ++line_;
-  if (!std::getline(in_, text)) return Fail("ends early");
-  if (!text.empty() && text.back() == '\r') text.pop_back();
-  if (text.size() > kMaxNamedFieldText * 2) return Fail("holds a line too long");
+  if (Status s = ReadLine(text, got); !s) return s;
+  if (!got) return Fail("ends early");
   for (std::size_t i = 0; i < text.size();) {
     if (text[i] == ' ') {
       ++i;
@@ -148,17 +176,24 @@ Status SchemaReader::Values(NamedAttribute& attribute, std::size_t values) {
   for (std::size_t v = 0; v < values; ++v) {
     if (Status s = Expect(line, "value", 2); !s) return s;
     if (!line.quoted[1]) return Fail("holds a value without quotes");
+    for (const std::string& earlier : attribute.values) {
+      if (earlier == line.items[1]) {
+        return Fail(Format("holds the value \"%s\" of \"%s\" twice", Shown(earlier).c_str(),
+                           Shown(attribute.name).c_str()));
+      }
+    }
     attribute.values.push_back(line.items[1]);
   }
   return Status::Ok();
 }
 
-Status SchemaReader::Read(DataSchema& schema) {
+Status SchemaReader::Read(DataSchema& schema, std::optional<ModelFingerprint>& model) {
   DataSchema fresh;
   std::string header;
+  bool got = false;
   ++line_;
-  if (!std::getline(in_, header)) return Fail("is empty");
-  if (!header.empty() && header.back() == '\r') header.pop_back();
+  if (Status s = ReadLine(header, got); !s) return s;
+  if (!got) return Fail("is empty");
   if (header != kSchemaHeader) return Fail(Format("does not start with \"%s\"", kSchemaHeader));
   SchemaLine line;
   if (Status s = Expect(line, "relation", 2); !s) return s;
@@ -191,17 +226,48 @@ Status SchemaReader::Read(DataSchema& schema) {
       return Fail("holds more than a nominal attribute");
     }
     if (Status s = Values(input.attribute, values); !s) return s;
+    if (input.attribute.name == fresh.classAttribute.name) {
+      return Fail(Format("names the input \"%s\" like the class", Shown(input.attribute.name).c_str()));
+    }
+    for (const SchemaAttribute& earlier : fresh.inputs) {
+      if (earlier.attribute.name == input.attribute.name) {
+        return Fail(Format("names the input \"%s\" twice", Shown(input.attribute.name).c_str()));
+      }
+    }
     fresh.inputs.push_back(std::move(input));
   }
+  std::optional<ModelFingerprint> fingerprint;
+  if (Status s = Rest(fingerprint); !s) return s;
   schema = std::move(fresh);
+  model = fingerprint;
   return Status::Ok();
+}
+
+// After the inputs: the fingerprint of the model the schema was saved with
+// (absent in files of earlier versions), then nothing but empty lines.
+Status SchemaReader::Rest(std::optional<ModelFingerprint>& model) {
+  std::string text;
+  bool got = false;
+  for (;;) {
+    ++line_;
+    if (Status s = ReadLine(text, got); !s) return s;
+    if (!got) return Status::Ok();
+    if (text.empty()) continue;
+    if (model || text.compare(0, 6, "model ") != 0) return Fail("holds more than a schema");
+    std::istringstream words(text.substr(6));
+    std::string method, size, hash, more;
+    words >> method >> size >> hash;
+    if (words >> more) return Fail("holds more than the fingerprint of a model");
+    model = ParseFingerprint(method, size, hash);
+    if (!model) return Fail("does not hold the fingerprint of a model");
+  }
 }
 
 }  // namespace
 
 std::string SchemaFileName(const std::string& base) { return WithExtension(base, ".schema"); }
 
-bool WriteSchema(std::ostream& out, const DataSchema& schema) {
+bool WriteSchema(std::ostream& out, const DataSchema& schema, const ModelFingerprint* model) {
   out << kSchemaHeader << '\n';
   out << "relation " << Quoted(schema.relation) << '\n';
   out << "scaling " << ScalingWord(schema.scaling) << '\n';
@@ -217,13 +283,18 @@ bool WriteSchema(std::ostream& out, const DataSchema& schema) {
     out << "numeric " << Quoted(input.attribute.name) << ' ' << Format("%.17g %.17g", input.offset, input.factor)
         << '\n';
   }
+  if (model) out << "model " << FingerprintText(*model) << '\n';
   out.flush();
   return static_cast<bool>(out);
 }
 
-Status ReadSchema(std::istream& in, const std::string& fileName, DataSchema& schema) {
+Status ReadSchema(std::istream& in, const std::string& fileName, DataSchema& schema,
+                  std::optional<ModelFingerprint>* model) {
   try {
-    return SchemaReader(in, fileName).Read(schema);
+    std::optional<ModelFingerprint> fingerprint;
+    Status status = SchemaReader(in, fileName).Read(schema, fingerprint);
+    if (status && model) *model = fingerprint;
+    return status;
   } catch (const std::bad_alloc&) {
     return Status::OutOfMemory(Format("Out of Memory when reading the schema file \"%s\".", fileName.c_str()));
   }

@@ -1,56 +1,84 @@
-// Global new and delete over malloc, each block led by its size.
+// Counts the bytes held and their peak. With AddressSanitizer its allocator
+// reports every allocation to hooks; without it the global operator new and
+// delete are replaced by counting ones (malloc_usable_size of each block).
 #include "tests/fuzz/allocation_peak.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELK_ALLOCATION_HOOKS 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define VELK_ALLOCATION_HOOKS 1
+#endif
+
+#ifdef VELK_ALLOCATION_HOOKS
+#include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
+#endif
+
 namespace {
 
-constexpr std::size_t kHeader = alignof(std::max_align_t);
 std::atomic<std::size_t> held{0};
 std::atomic<std::size_t> base{0};
 std::atomic<std::size_t> peak{0};
 
-void* Allocate(std::size_t size) {
-  void* block = std::malloc(size + kHeader);
-  if (block == nullptr) return nullptr;
-  *static_cast<std::size_t*>(block) = size;
+void Count(std::size_t size) {
   const std::size_t now = held.fetch_add(size) + size;
-  std::size_t top = peak.load();
-  while (now > top && !peak.compare_exchange_weak(top, now)) {
+  std::size_t seen = peak.load();
+  while (now > seen && !peak.compare_exchange_weak(seen, now)) {
   }
-  return static_cast<char*>(block) + kHeader;
 }
 
-void Free(void* p) {
-  if (p == nullptr) return;
-  void* block = static_cast<char*>(p) - kHeader;
-  held.fetch_sub(*static_cast<std::size_t*>(block));
+void Uncount(std::size_t size) { held.fetch_sub(size); }
+
+#ifdef VELK_ALLOCATION_HOOKS
+
+void OnMalloc(const volatile void*, std::size_t size) { Count(size); }
+void OnFree(const volatile void* block) {
+  if (block) Uncount(__sanitizer_get_allocated_size(const_cast<const void*>(block)));
+}
+
+const int installed = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
+
+#else
+
+void* Take(std::size_t size) {
+  void* block = std::malloc(size == 0 ? 1 : size);
+  if (!block) throw std::bad_alloc();
+  Count(malloc_usable_size(block));
+  return block;
+}
+
+void Give(void* block) {
+  if (!block) return;
+  Uncount(malloc_usable_size(block));
   std::free(block);
 }
 
+#endif
+
 }  // namespace
 
-void* operator new(std::size_t size) {
-  if (void* p = Allocate(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* p) noexcept { Free(p); }
-void operator delete[](void* p) noexcept { Free(p); }
-void operator delete(void* p, std::size_t) noexcept { Free(p); }
-void operator delete[](void* p, std::size_t) noexcept { Free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { Free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { Free(p); }
+#ifndef VELK_ALLOCATION_HOOKS
+void* operator new(std::size_t size) { return Take(size); }
+void* operator new[](std::size_t size) { return Take(size); }
+void operator delete(void* block) noexcept { Give(block); }
+void operator delete[](void* block) noexcept { Give(block); }
+void operator delete(void* block, std::size_t) noexcept { Give(block); }
+void operator delete[](void* block, std::size_t) noexcept { Give(block); }
+#endif
 
 namespace velk::fuzz {
 
 void ResetAllocationPeak() {
-  base.store(held.load());
-  peak.store(held.load());
+  base = held.load();
+  peak = held.load();
 }
 
 std::size_t AllocationPeak() { return peak.load() - base.load(); }

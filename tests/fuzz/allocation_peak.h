@@ -1,16 +1,15 @@
-// The most memory the process held at once through new and delete, for the
-// fuzz targets that check a reader allocates no more than a small multiple
-// of its input. Linked only into those targets: it replaces the global
-// operator new and delete.
+// The most memory a call holds at once, counted in the fuzz targets that
+// link allocation_peak.cpp: readers must not allocate ahead of the data that
+// fills what they allocate.
 #pragma once
 
 #include <cstddef>
 
 namespace velk::fuzz {
 
-/// Starts counting again from the bytes held now.
+/// Starts counting from the bytes held now.
 void ResetAllocationPeak();
-/// The most bytes held at once since the reset, beyond those held then.
+/// The most bytes held at once beyond those held at the last reset.
 std::size_t AllocationPeak();
 
 }  // namespace velk::fuzz

@@ -153,3 +153,110 @@ TEST(NamedRules, ImportRefusesAnUnknownNameAndStillReadsFeatureN) {
 
 }  // namespace
 }  // namespace velk
+
+namespace velk {
+namespace {
+
+using velk::testing::SamplePath;
+using velk::testing::TempDir;
+using velk::testing::WriteFile;
+
+// Unquoted Feature_j is the index form whatever the table's names: the
+// writer quotes every name that looks like it and writes Feature_j for every
+// input it cannot name, so no two inputs ever share a written name.
+TEST(NamedRuleIndices, NeverCollideWithNames) {
+  struct Case {
+    const char* name;
+    std::string header;
+    std::string row;  // then the row's index and its class
+    const char* written[2];
+  };
+  const std::string longName(300, 'l');
+  const Case cases[] = {
+      {"named_like_other_indices", "Feature_1,Feature_0", "3,4", {"\"Feature_1\"", "\"Feature_0\""}},
+      {"too_long_beside_its_index_name", longName + ",Feature_0", "3,4", {"Feature_0", "\"Feature_0\""}},
+      {"nominal_value_beside_its_name", "colour,colour=red", "red,4", {"Feature_0", "Feature_2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::string text = c.header + ",class\n";
+    for (int r = 0; r < 4; ++r) {
+      std::string row = c.row;
+      if (r % 2) row = std::string(c.name) == "nominal_value_beside_its_name" ? "blue,7" : "8,9";
+      text += row + (r / 2 ? ",x\n" : ",y\n");
+    }
+    WriteFile(dir.File("d.csv"), text);
+    Workbench wb;
+    ASSERT_TRUE(CreateNamedInstances(wb, dir.File("d.csv")).ok());
+    wb.settings.LEARN_MODE = LearnMode::Velk2;
+    // A box around every example along every input.
+    for (std::uint32_t k = 0; k < wb.table.NumInstances; ++k) {
+      for (std::uint32_t j = 0; j < wb.table.NumInputs; ++j) wb.table.radii(k)[j] = 0.125;
+    }
+    const std::string rules = NamedRules(wb);
+    for (const char* written : c.written) EXPECT_NE(rules.find(std::string("< ") + written + " <"), std::string::npos) << rules;
+    ExpectSameBoxes(wb, rules);
+  }
+}
+
+TEST(NamedRuleIndices, UnquotedFeatureJIsTheIndexInTableUnits) {
+  TempDir dir;
+  WriteFile(dir.File("d.csv"), "Feature_1,Feature_0,class\n0,10,x\n10,20,y\n");
+  Workbench wb;
+  ASSERT_TRUE(CreateNamedInstances(wb, dir.File("d.csv")).ok());
+  const std::uint32_t rows = wb.table.NumInstances;
+  std::istringstream in("RULE 1: IF (0.1 < Feature_0 < 0.3) & (5 < \"Feature_0\" < 15) THEN x ;\n");
+  const Status status = ReadRuleFile(wb, in, "x.rul");
+  ASSERT_TRUE(status.ok()) << status.message().text;
+  ASSERT_EQ(wb.table.NumInstances, rows + 1);
+  // Input 0 in table units; the input named Feature_0 (input 1) in its own,
+  // 10 to 20 scaled to 0 to 1.
+  EXPECT_NEAR(wb.table.inputs(rows)[0], 0.2, 1e-12);
+  EXPECT_NEAR(wb.table.radii(rows)[0], 0.1, 1e-12);
+  EXPECT_NEAR(wb.table.inputs(rows)[1], 0.0, 1e-12);
+  EXPECT_NEAR(wb.table.radii(rows)[1], 0.5, 1e-12);
+}
+
+TEST(NamedRuleIndices, WithNamesOnlyTheExactIndexFormsAreNoNames) {
+  TempDir dir;
+  Workbench wb;
+  Train(wb, SamplePath("iris-train.csv"), dir);
+  const std::pair<const char*, const char*> cases[] = {
+      {"RULE 1: IF (1 < Feature_2x < 2) THEN Iris-setosa ;\n", "Line 1: Unknown name: \"Feature_2x\"."},
+      {"RULE 1: IF (1 < Feature_ < 2) THEN Iris-setosa ;\n", "Line 1: Unknown name: \"Feature_\"."},
+      {"RULE 1: IF (1 < Feature_1 < 2) THEN Output_x7 ;\n", "Line 1: Unknown name: \"Output_x7\"."},
+      {"RULE 1: IF (1 < Feature_9 < 2) THEN Output_0 ;\n",
+       "Line 1: Feature index 9 of \"Feature_9\" lies outside 0 to 3."},
+  };
+  const std::uint32_t rows = wb.table.NumInstances;
+  for (const auto& [text, message] : cases) {
+    SCOPED_TRACE(text);
+    std::istringstream in(text);
+    const Status status = ReadRuleFile(wb, in, "x.rul");
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.message().text, message);
+    EXPECT_EQ(wb.table.NumInstances, rows);
+  }
+}
+
+TEST(NamedRuleIndices, NamedRulesNeedATableWithNames) {
+  TempDir dir;
+  Workbench named;
+  Train(named, SamplePath("iris-train.csv"), dir);
+  const std::string rules = NamedRules(named);
+  Workbench plain;
+  ASSERT_TRUE(CreateDataSet(plain, SamplePath("iris-train.net").substr(0, SamplePath("iris-train.net").size() - 4)).ok());
+  const std::uint32_t rows = plain.table.NumInstances;
+  std::istringstream in(rules);
+  const Status status = ReadRuleFile(plain, in, "m.named.rul");
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.message().text,
+            "The rule file \"m.named.rul\" names inputs and classes, and the table has no names to match them: "
+            "create the instances from a CSV or ARFF file, or load a model saved with its schema, first; or import "
+            "the rule file that gives them by index.");
+  EXPECT_EQ(plain.table.NumInstances, rows);
+}
+
+}  // namespace
+}  // namespace velk

@@ -193,3 +193,84 @@ TEST_F(NamedDataCommands, NamedTestFileNeedsNamedData) {
 
 }  // namespace
 }  // namespace velk::cli
+
+namespace velk::cli {
+namespace {
+
+using velk::testing::FileExists;
+using velk::testing::ReadFile;
+using velk::testing::SamplePath;
+using velk::testing::WriteFile;
+
+class NamedFileMatching : public NamedDataCommands {};
+
+// The same rows by position and by name test the same against a model
+// trained on scaled CSV data: the positional values are scaled first, and a
+// notice says so.
+TEST_F(NamedFileMatching, PositionalFilesAreScaledForAScaledModel) {
+  WriteFile(dir.File("iris-test.tes"), ReadFile(SamplePath("iris-test.tes")));
+  NamedSession s(dir);
+  ASSERT_EQ(s.Run("create " + In("iris-train.csv") + "; mode velk2; train; test " + In("iris-test.tes") + " " +
+                  In("by_position") + "; test " + In("iris-test.csv") + " " + In("by_name")),
+            0)
+      << s.err.str();
+  const std::string shown = s.out.str() + s.err.str();
+  EXPECT_NE(shown.find("gives its values by position: they were taken in the units of the data set the model was "
+                       "trained on and scaled as its training data was (minmax)."),
+            std::string::npos)
+      << shown;
+  EXPECT_EQ(ReadFile(dir.File("by_position.out")), ReadFile(dir.File("by_name.out")));
+  EXPECT_EQ(ReadFile(dir.File("by_position.predictions.csv")), ReadFile(dir.File("by_name.predictions.csv")));
+  // Without scaling the values are the table's already.
+  NamedSession unscaled(dir);
+  ASSERT_EQ(unscaled.Run("scale none; create " + In("iris-train.csv") + "; mode velk2; train; test " +
+                         In("iris-test.tes") + " " + In("plain")),
+            0)
+      << unscaled.err.str();
+  EXPECT_EQ((unscaled.out.str() + unscaled.err.str()).find("by position"), std::string::npos);
+}
+
+TEST_F(NamedFileMatching, UnlabelledRowsAreClassifiedAndDroppedRowsReported) {
+  const std::string header = "sepal_length,sepal_width,petal_length,petal_width,class\n";
+  WriteFile(dir.File("unlabelled.csv"), header + "5.1,3.5,1.4,0.2,?\n6.3,3.3,6.0,2.5,?\n");
+  WriteFile(dir.File("one_lacking.csv"), header + "5.1,3.5,1.4,0.2,Iris-setosa\n6.3,3.3,,2.5,Iris-virginica\n");
+  WriteFile(dir.File("all_lacking.csv"), header + "5.1,3.5,?,0.2,Iris-setosa\n6.3,3.3,,2.5,Iris-virginica\n");
+  NamedSession s(dir);
+  ASSERT_EQ(s.Run("create " + In("iris-train.csv") + "; train; classify " + In("unlabelled.csv") + " " + In("c")), 0)
+      << s.err.str();
+  const std::string predictions = ReadFile(dir.File("c.predictions.csv"));
+  EXPECT_EQ(predictions.rfind("example,predicted,CF\r\n1,Iris-setosa,", 0), 0u) << predictions;
+
+  ASSERT_EQ(s.Run("missing drop; test " + In("one_lacking.csv") + " " + In("t")), 0) << s.err.str();
+  EXPECT_NE(s.out.str().find("Left out 1 row of \"one_lacking.csv\" with a missing value."), std::string::npos)
+      << s.out.str();
+  ASSERT_EQ(s.Run("classify " + In("one_lacking.csv") + " " + In("k")), 0) << s.err.str();
+  EXPECT_NE(s.out.str().find("Left out 1 row of \"one_lacking.csv\""), std::string::npos);
+
+  // A run left with no example is no success, and writes nothing.
+  EXPECT_NE(s.Run("test " + In("all_lacking.csv") + " " + In("none")), 0);
+  EXPECT_NE((s.out.str() + s.err.str()).find("holds no example with every value: all 2 rows lack one and were left out."),
+            std::string::npos);
+  EXPECT_FALSE(FileExists(dir.File("none.out")));
+}
+
+// Nominal values written as numbers stay nominal through an export and in
+// the test files of a model trained on them.
+TEST_F(NamedFileMatching, NominalNumbersStayNominal) {
+  WriteFile(dir.File("g.arff"),
+            "@relation g\n@attribute grade {1,2,3}\n@attribute x numeric\n@attribute class {1,2}\n@data\n"
+            "1,0.5,1\n2,0.7,1\n3,2.5,2\n1,2.9,2\n");
+  WriteFile(dir.File("g-test.csv"), "grade,x,class\n1,0.6,1\n3,2.6,2\n");
+  NamedSession s(dir);
+  ASSERT_EQ(s.Run("create " + In("g.arff") + "; mode velk2; train; test " + In("g-test.csv") + " " + In("t") +
+                  "; export " + In("g.csv") + "; create " + In("g.csv") + "; train; save " + In("again")),
+            0)
+      << s.err.str();
+  EXPECT_NE(ReadFile(dir.File("t.out")).find("Accuracy"), std::string::npos);
+  const std::string schema = ReadFile(dir.File("again.schema"));
+  EXPECT_NE(schema.find("class nominal \"class\" 2\n"), std::string::npos) << schema;
+  EXPECT_NE(schema.find("nominal \"grade\" 3\n"), std::string::npos) << schema;
+}
+
+}  // namespace
+}  // namespace velk::cli

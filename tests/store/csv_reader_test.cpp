@@ -42,7 +42,6 @@ const DialectCase kDialects[] = {
      {1, 2, 0}, 2, {"two\nlines", "crlf\r\ninside"}},
     {"blanks_trimmed", " a , b ,class\n 1 , 2 , x \n", {"a", "b", "class"}, {1, 2, 0}, 1, {"x"}},
     {"blank_lines_and_no_final_line_end", "a,b,class\n\n1,2,x\n\n3,4,x", {"a", "b", "class"}, {1, 2, 0}, 2, {"x"}},
-    {"quoted_number", "a,b,class\n\"1\",2,x\n", {"a", "b", "class"}, {1, 2, 0}, 1, {"x"}},
     {"semicolon_beats_decimal_commas", "a;b;class\n1;2;x,y\n", {"a", "b", "class"}, {1, 2, 0}, 1, {"x,y"}},
 };
 
@@ -136,6 +135,142 @@ TEST(CsvReader, WrittenTextReadsBackTheSame) {
   for (std::size_t i = 0; i < data.values.size(); ++i) {
     EXPECT_TRUE((IsMissing(back.values[i]) && IsMissing(data.values[i])) || back.values[i] == data.values[i]) << i;
   }
+}
+
+}  // namespace
+}  // namespace velk
+
+namespace velk {
+namespace {
+
+// What a value is taken for: quoted fields are names, spellings of infinity
+// and NaN are names where names are, hexadecimal is text (as Python's
+// float() and Weka take them).
+struct ValueCase {
+  const char* name;
+  const char* text;
+  AttributeKind kind;  // of column "a"
+  std::vector<std::string> values;
+};
+
+const ValueCase kValues[] = {
+    {"quoted_number_is_a_name", "a,b\n\"1\",2\n\"2\",3\n", AttributeKind::Nominal, {"1", "2"}},
+    {"quoted_after_a_name", "a,b\nx,2\n\"3\",3\n", AttributeKind::Nominal, {"x", "3"}},
+    {"nan_and_inf_among_names", "a,b\nnan,1\nNan,2\ninf,3\nInfinity,4\nx,5\n", AttributeKind::Nominal,
+     {"nan", "Nan", "inf", "Infinity", "x"}},
+    {"names_after_nan", "a,b\n-inf,1\nlow,2\n", AttributeKind::Nominal, {"-inf", "low"}},
+    {"hexadecimal_is_text", "a,b\n0x10,1\n0x1p3,2\n", AttributeKind::Nominal, {"0x10", "0x1p3"}},
+    {"numbers_stay_numbers", "a,b\n1e5,1\n.5,2\n-0,3\n", AttributeKind::Numeric, {}},
+};
+
+TEST(CsvValues, TakesNamesAsWritten) {
+  for (const ValueCase& c : kValues) {
+    SCOPED_TRACE(c.name);
+    Status status = Status::Ok();
+    const NamedDataSet data = Read(c.text, &status);
+    ASSERT_TRUE(status.ok()) << status.message().text;
+    EXPECT_EQ(data.attributes[0].kind, c.kind);
+    EXPECT_EQ(data.attributes[0].values, c.values);
+  }
+}
+
+// Dialects beyond RFC 4180, and files that are not what they seem.
+const ErrorCase kDialectErrors[] = {
+    {"nan_among_numbers", "a\n1\nnan\n",
+     "The CSV file \"f.csv\" holds \"nan\" in column \"a\" on line 3, which is not a finite number."},
+    {"inf_before_numbers", "a\ninf\n2\n",
+     "The CSV file \"f.csv\" holds \"inf\" in column \"a\" on line 2, which is not a finite number."},
+    {"utf16_bom_le", "\xFF\xFE" "a\0,\0b\0",
+     "The CSV file \"f.csv\" is a UTF-16 text (it starts with a UTF-16 byte-order mark); save it as UTF-8."},
+    {"utf16_bom_be", "\xFE\xFF\0a\0,\0b",
+     "The CSV file \"f.csv\" is a UTF-16 text (it starts with a UTF-16 byte-order mark); save it as UTF-8."},
+    {"utf16_without_bom", "a\0,\0b\0\n\0",
+     "The CSV file \"f.csv\" holds NUL bytes in its header (line 1), as a UTF-16 text does; save it as UTF-8."},
+    {"decimal_comma", "a;b\n1,5;2\n",
+     "The CSV file \"f.csv\" holds \"1,5\" in column \"a\" on line 2, which looks like a number with a decimal "
+     "comma. Numbers are read with a decimal point: save the file with '.' decimals (a spreadsheet set to a locale "
+     "with ',' decimals writes them in ';'-separated files), or quote the field to take it as a name."},
+    {"header_quote_never_closed", "a,\"b,c\n1,2,3\n",
+     "The CSV file \"f.csv\" has a quote in its header (line 1) that is never closed."},
+    {"header_quote_closed_lines_later", "a,\"b,c\n1,2,3\n4,5\",6\n7,8,9\n",
+     "The CSV file \"f.csv\" has a quote in its header (line 1) that only line 3 closes: a column name holding "
+     "line ends and separators is a quote not closed."},
+    {"header_over_lines_then_ragged", "a,\"b\nx\ny\"\n1,2,3\n",
+     "The CSV file \"f.csv\" holds 3 fields on line 4; its header names 2 columns. The header spans lines 1 to 3: "
+     "a quote in it may not be closed."},
+};
+
+TEST(CsvDialects, RefusesNamingTheCause) {
+  for (const ErrorCase& c : kDialectErrors) {
+    SCOPED_TRACE(c.name);
+    NamedDataSet data;
+    data.relation = "kept";
+    // The texts hold NUL bytes: their length is the literal's.
+    std::string text(c.text);
+    if (std::string(c.name).rfind("utf16", 0) == 0) text.assign(c.text, std::string_view(c.text).size() + 8);
+    std::istringstream in(text);
+    const Status status = ReadCsvFile(in, "f.csv", data);
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.message().text, c.message);
+    EXPECT_EQ(data.relation, "kept");
+  }
+}
+
+TEST(CsvDialects, SniffsTheHeaderAndHonoursASeparatorLine) {
+  struct Case {
+    const char* name;
+    const char* text;
+    long firstLine;
+  };
+  const Case cases[] = {
+      {"blank_first_line", "\na;b;class\n1;2;x\n", 3},
+      {"blank_lines_with_spaces", "  \r\n\r\na;b;class\r\n1;2;x\r\n", 4},
+      {"excel_separator_line", "sep=;\na;b;class\n1;2;x\n", 3},
+      {"separator_line_names_tab", "sep=\t\na\tb\tclass\n1\t2\tx\n", 3},
+      {"separator_line_against_the_header", "sep=,\na;b,c,class\n1,2,x\n", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Status status = Status::Ok();
+    const NamedDataSet data = Read(c.text, &status);
+    ASSERT_TRUE(status.ok()) << status.message().text;
+    ASSERT_EQ(data.attributes.size(), 3u);
+    EXPECT_EQ(data.attributes[2].name, "class");
+    ASSERT_EQ(data.rows(), 1u);
+    EXPECT_EQ(data.lines[0], c.firstLine);
+  }
+}
+
+TEST(CsvValues, TheSchemasKindsDecide) {
+  const CsvColumnKinds kinds = {{"grade", AttributeKind::Nominal}, {"w", AttributeKind::Numeric}};
+  std::istringstream in("grade,w,other\n1,\"2.5\",3\n2,4,4\n");
+  NamedDataSet data;
+  ASSERT_TRUE(ReadCsvFile(in, "f.csv", data, &kinds).ok());
+  EXPECT_EQ(data.attributes[0].kind, AttributeKind::Nominal);
+  EXPECT_EQ(data.attributes[0].values, (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(data.attributes[1].kind, AttributeKind::Numeric);
+  EXPECT_EQ(data.at(0, 1), 2.5);
+  // A column the schema does not name is typed by its values.
+  std::istringstream mixed("grade,w,other\n1,2,3\n2,4,\"4\"\n");
+  EXPECT_FALSE(ReadCsvFile(mixed, "f.csv", data, &kinds).ok());
+}
+
+TEST(CsvValues, ExportedNominalNumbersReadBackAsNames) {
+  NamedDataSet data;
+  data.attributes = {{"grade", AttributeKind::Nominal, {"1", "2", "3"}},
+                     {"odd", AttributeKind::Nominal, {"nan", "inf", "0x10"}},
+                     {"x", AttributeKind::Numeric, {}},
+                     {"class", AttributeKind::Nominal, {"1", "2"}}};
+  data.values = {0, 0, 0.5, 0, 2, 2, 1.5, 1};
+  data.lines = {2, 3};
+  std::ostringstream out;
+  ASSERT_TRUE(WriteCsv(out, data));
+  EXPECT_EQ(out.str(), "grade,odd,x,class\r\n\"1\",\"nan\",0.5,\"1\"\r\n\"3\",0x10,1.5,\"2\"\r\n");
+  const NamedDataSet back = Read(out.str());
+  EXPECT_EQ(back.attributes[0].kind, AttributeKind::Nominal);
+  EXPECT_EQ(back.attributes[0].values, (std::vector<std::string>{"1", "3"}));
+  EXPECT_EQ(back.attributes[1].values, (std::vector<std::string>{"nan", "0x10"}));
+  EXPECT_EQ(back.attributes[3], data.attributes[3]);
 }
 
 }  // namespace

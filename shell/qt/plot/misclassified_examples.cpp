@@ -8,6 +8,7 @@
 
 #include "learn/classification.h"
 #include "learn/example_file.h"
+#include "learn/named_runs.h"
 #include "store/data_file_kind.h"
 #include "store/named_table.h"
 
@@ -42,13 +43,20 @@ std::optional<std::vector<std::vector<double>>> MisclassifiedExamples(const Work
   if (DataFileKindOf(testFile) != DataFileKind::Native) {
     if (!wb.named.schema) return std::nullopt;
     NamedDataSet data;
-    if (!ReadNamedDataPath(testFile, data)) return std::nullopt;
+    if (!ReadNamedDataPath(testFile, data, &*wb.named.schema)) return std::nullopt;
     NamedExamples examples;
     std::size_t dropped = 0;
     if (!MatchNamedExamples(data, testFile, "test file", *wb.named.schema, wb.named.options.missing, true, examples,
                             dropped)) {
       return std::nullopt;
     }
+    std::istringstream text(ExampleFileText(examples, true, wb.table.NumInputs, wb.table.NumOutputs));
+    return Misclassified(wb, text, testFile);
+  }
+  // Positional values against a scaled model are scaled as the test run scales them.
+  if (ScalesPositionalFiles(wb)) {
+    NamedExamples examples;
+    if (!ReadPositionalScaled(wb, testFile, true, examples)) return std::nullopt;
     std::istringstream text(ExampleFileText(examples, true, wb.table.NumInputs, wb.table.NumOutputs));
     return Misclassified(wb, text, testFile);
   }
