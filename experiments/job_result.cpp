@@ -106,7 +106,11 @@ bool ReadBody(JobFieldReader& r, JobResult& result) {
     if (!ReadTable(r, table)) return false;
     result.table = std::move(table);
   }
-  return r.Key("end") && r.End() && r.AtEnd();
+  return r.Key("end") && r.End();
+}
+
+Status Damaged(const std::string& fileName, const JobFieldReader& reader) {
+  return Status::Fail(Format("The job result \"%s\" is damaged at line %ld.", fileName.c_str(), reader.line()));
 }
 
 }  // namespace
@@ -162,11 +166,23 @@ Status ReadJobResult(std::istream& in, const std::string& fileName, JobResult& r
   if (in.bad()) return Status::Fail(Format("Can not read the job result \"%s\".", fileName.c_str()));
   JobFieldReader reader(text);
   JobResult read;
-  if (!ReadBody(reader, read)) {
-    return Status::Fail(
-        Format("The job result \"%s\" is damaged at line %ld.", fileName.c_str(), reader.line()));
-  }
+  if (!ReadBody(reader, read) || !reader.AtEnd()) return Damaged(fileName, reader);
   result = std::move(read);
+  return Status::Ok();
+}
+
+Status ReadJobResults(std::istream& in, const std::string& fileName, std::vector<JobResult>& results) {
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) return Status::Fail(Format("Can not read the job result \"%s\".", fileName.c_str()));
+  JobFieldReader reader(text);
+  std::vector<JobResult> read;
+  // At least one result, then as many as follow.
+  do {
+    JobResult one;
+    if (!ReadBody(reader, one)) return Damaged(fileName, reader);
+    read.push_back(std::move(one));
+  } while (!reader.AtEnd());
+  results = std::move(read);
   return Status::Ok();
 }
 

@@ -4,6 +4,8 @@
 #   scripts/setup.sh            build and test tools, Qt 6 with Charts and SVG, Xvfb
 #   scripts/setup.sh --fuzz     also clang with the libFuzzer runtime
 #   scripts/setup.sh --bench    also scikit-learn, for the benchmarks' side-by-side runs
+#   scripts/setup.sh --cluster  also Slurm and munge, for the test that starts a private
+#                               single-node Slurm (tests/cluster/)
 set -euo pipefail
 
 # One package a line, so that changes to the list merge cleanly.
@@ -29,6 +31,7 @@ for arg in "$@"; do
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
     --screenshots) packages+=(imagemagick) ;;
     --bench) packages+=(python3-sklearn) ;;
+    --cluster) packages+=(slurmctld slurmd slurm-client munge) ;;
     *) echo "setup.sh: unknown option $arg" >&2; exit 2 ;;
   esac
 done

@@ -6,7 +6,7 @@
 #   FUZZ_SECONDS=N scripts/test.sh   fuzz each target N seconds (default 30; 0 skips)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh --cluster
 scripts/build.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 
