@@ -2,8 +2,8 @@
 # The README's GNU parallel block, run as written in a folder laid out as a
 # fresh clone (no runs/ folder yet) whose path holds blanks, both quotes,
 # ';', '$' and a backslash: every file it leaves must equal byte for byte
-# those of the same runs in one velk. The jobs run on this machine (no SSH
-# host is assumed).
+# those of the same runs in one velk. The jobs run on this machine, and over
+# SSH to localhost too where that needs no password.
 #   parallel_test.sh VELK SOURCE
 set -euo pipefail
 velk=$(realpath "$1")
@@ -36,6 +36,16 @@ printf '%s\n' "$block" > "$split/block.sh"
 
 count=$(compare_trees "$single" "$split") || exit 1
 [ "$count" -ge 20 ] || fail "only $count files compared"
+
+# Over SSH as well, where this machine lets itself in without a password.
+if command -v ssh > /dev/null && ssh -o BatchMode=yes -o ConnectTimeout=3 localhost true 2> /dev/null; then
+  rm -f "$split/runs/iris.out"
+  (cd "$split" && PATH="$split/bin:$PATH" scripts/velk_jobs_parallel.sh runs/iris.jobs --sshlogin 2/localhost) \
+    > "$work/ssh.txt" 2>&1 || fail "the jobs over SSH failed: $(cat "$work/ssh.txt")"
+  cmp -s "$single/runs/iris.out" "$split/runs/iris.out" || fail "the merge of the jobs run over SSH differs"
+else
+  echo "velk_parallel: no SSH login to localhost here: the jobs ran on this machine only"
+fi
 
 # The runner checks velk before it runs any job.
 rm -f "$split/runs/iris-cv.job1.result"

@@ -7,6 +7,7 @@
 
 private_slurm_state=
 private_slurm_pids=()
+private_slurm_ports=()
 
 # Why this machine can not run the private Slurm, or nothing when it can.
 private_slurm_can_run() {
@@ -59,6 +60,7 @@ private_slurm_start() {
   ctld_port=$(private_slurm_free_port) || { echo "no free port for slurmctld" >&2; return 1; }
   slurmd_port=$(private_slurm_free_port) || { echo "no free port for slurmd" >&2; return 1; }
   [ "$ctld_port" != "$slurmd_port" ] || slurmd_port=$((ctld_port + 1))
+  private_slurm_ports=("$ctld_port" "$slurmd_port")
 
   # munged with a key and a socket of its own.
   "$sbin/mungekey" --create --keyfile="$state/munge.key" 2> /dev/null ||
@@ -114,6 +116,15 @@ EOF
   private_slurm_pids+=("$(cat "$state/slurmd.pid")")
   private_slurm_wait_for "sinfo -h -N -o %T | grep -qx idle" 300 ||
     { echo "the node did not become idle: $(sinfo -h -N -o '%T %E' 2>&1); $(tail -5 "$state/slurmd.log")" >&2; return 1; }
+}
+
+# Says which of the daemons' ports listen beyond the loopback, if any.
+private_slurm_open_beyond_loopback() {
+  local port
+  command -v ss > /dev/null || return 0
+  for port in "${private_slurm_ports[@]}"; do
+    ss -ltnH "sport = :$port" | awk '{ print $4 }' | grep -v '^127\.0\.0\.1:' || true
+  done
 }
 
 # Stops the daemons by their pids, slurmd first, and waits for each to end.

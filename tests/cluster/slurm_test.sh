@@ -42,6 +42,8 @@ mkdir "$single/runs"
   fail "the runs in one velk failed: $(cat "$work/single.txt")"
 
 private_slurm_start "$work/slurm" 2 || fail "the private Slurm did not start"
+open=$(private_slurm_open_beyond_loopback)
+[ -z "$open" ] || fail "the daemons listen beyond the loopback: $open"
 # The jobs run as the submitter, in the folder sbatch was called from.
 printf '%s\n' "$block" > "$split/block.sh"
 (cd "$split" && PATH="$split/bin:$PATH" timeout 300 bash -euo pipefail block.sh) > "$work/block.txt" 2>&1 ||
@@ -67,10 +69,15 @@ case "$rerun" in
   *) fail "the merge's sbatch line does not rerun jobs 1 and $jobs: $rerun" ;;
 esac
 grep -q "Jobs 1,$jobs of" "$work/missing.txt" || fail "the merge does not name both jobs: $(cat "$work/missing.txt")"
-id=$(cd "$split" && PATH="$split/bin:$PATH" bash -c "${rerun/sbatch /sbatch --parsable }") || fail "the printed line failed: $rerun"
+# Run as printed, each task on both CPUs of the node.
+rm "$split"/velk-job-*.out
+id=$(cd "$split" && PATH="$split/bin:$PATH" bash -c "${rerun/sbatch /sbatch --parsable --cpus-per-task=2 }") ||
+  fail "the printed line failed: $rerun"
 merge=$(cd "$split" && PATH="$split/bin:$PATH" sbatch --parsable --dependency=afterany:"$id" scripts/velk_merge.sbatch "$list")
 private_slurm_wait_jobs "$id,$merge" 120 || fail "the rerun did not end"
 grep -q '^Success: Merged' "$split"/velk-merge-*.out || fail "the merge after the rerun failed: $(cat "$split"/velk-merge-*.out)"
+[ "$(grep -l "on 2 threads" "$split"/velk-job-*.out | wc -l)" -eq 2 ] ||
+  fail "the rerun tasks did not train on their 2 CPUs: $(cat "$split"/velk-job-*.out)"
 compare_trees "$single" "$split" > /dev/null || exit 1
 
 private_slurm_stop
