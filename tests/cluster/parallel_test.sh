@@ -37,6 +37,14 @@ printf '%s\n' "$block" > "$split/block.sh"
 count=$(compare_trees "$single" "$split") || exit 1
 [ "$count" -ge 20 ] || fail "only $count files compared"
 
+# A chunk gives each job several runs; one outside its range is refused.
+(cd "$split" && "$velk" -c "jobs chunk 4; jobs randomtest data/iris runs/c runs/c 10 90 10") > /dev/null ||
+  fail "planning in chunks failed"
+[ "$(wc -l < "$split/runs/c.jobs")" -eq 3 ] || fail "9 runs in chunks of 4 are not 3 jobs"
+if (cd "$split" && "$velk" -c "jobs chunk 0") > "$work/chunk0.txt" 2>&1; then fail "a chunk of 0 was taken"; fi
+grep -q "must be a whole number from 1" "$work/chunk0.txt" || fail "a chunk of 0: $(cat "$work/chunk0.txt")"
+rm "$split"/runs/c.*
+
 # Over SSH as well, where this machine lets itself in without a password.
 if command -v ssh > /dev/null && ssh -o BatchMode=yes -o ConnectTimeout=3 localhost true 2> /dev/null; then
   rm -f "$split/runs/iris.out"
