@@ -96,7 +96,12 @@ Status ReadAllResults(const std::string& jobsBase, const JobPlan& plan, std::uin
   if (rerun.empty()) return Status::Ok();
   std::string text;
   if (!missing.empty()) text = UnfinishedJobsText(JobListFile(jobsBase), missing, JobResultFile(jobsBase, missing[0]));
-  for (const std::string& problem : problems) text += (text.empty() ? "" : "\n") + problem;
+  // Every job is in the rerun line; the first few problems say why.
+  constexpr std::size_t kProblemsShown = 10;
+  for (std::size_t k = 0; k < problems.size() && k < kProblemsShown; ++k) {
+    text += (text.empty() ? "" : "\n") + problems[k];
+  }
+  if (problems.size() > kProblemsShown) text += Format("\n(and %zu more such results)", problems.size() - kProblemsShown);
   return Status::Fail(text + "\n" + RerunJobsText(JobListFile(jobsBase), rerun));
 }
 
