@@ -20,6 +20,10 @@ if ! command -v "$velk" > /dev/null; then
   echo "$0: can not find velk ('$velk'): put it on PATH or set VELK=/path/to/velk" >&2
   exit 2
 fi
+if ! command -v parallel > /dev/null; then
+  echo "$0: GNU parallel is not installed (apt-get install parallel)" >&2
+  exit 2
+fi
 if [ ! -r "$list" ]; then
   echo "$0: can not read the job list $list" >&2
   exit 2
