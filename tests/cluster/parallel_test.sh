@@ -37,6 +37,13 @@ printf '%s\n' "$block" > "$split/block.sh"
 count=$(compare_trees "$single" "$split") || exit 1
 [ "$count" -ge 20 ] || fail "only $count files compared"
 
+# The Slurm merge script takes the list as an argument, whatever its path
+# holds; run here as Slurm would run it.
+rm "$split/runs/iris.out"
+(cd "$split" && PATH="$split/bin:$PATH" scripts/velk_merge.sbatch "$split/runs/iris.jobs") > "$work/merge.txt" 2>&1 ||
+  fail "velk_merge.sbatch failed: $(cat "$work/merge.txt")"
+cmp -s "$single/runs/iris.out" "$split/runs/iris.out" || fail "the merge script's report differs"
+
 # A chunk gives each job several runs; one outside its range is refused.
 (cd "$split" && "$velk" -c "jobs chunk 4; jobs randomtest data/iris runs/c runs/c 10 90 10") > /dev/null ||
   fail "planning in chunks failed"
