@@ -18,7 +18,7 @@ namespace velk::bench {
 /// Three classes around centres one unit apart on every input, unit spread:
 /// the classes overlap, so radii are short and many keepers are needed.
 /// Values pass through single precision, as they do from a data file.
-inline void FillClusters(Workbench& wb, std::uint32_t rows, std::uint32_t inputs, int mode, std::uint64_t seed) {
+inline void FillClusters(Workbench& wb, std::uint32_t rows, std::uint32_t inputs, LearnMode mode, std::uint64_t seed) {
   wb.table.Reshape(inputs, 1, rows);
   ResetInstanceFlags(wb.table);
   std::mt19937_64 rng(seed);

@@ -28,17 +28,17 @@ constexpr std::uint32_t kExamples = 2'000;
 
 // Uniform inputs in [0, 1), three classes; every radius (VELK-1: element 0;
 // VELK-2: every feature) uniform in [0, maxRadius).
-void Fill(Workbench& wb, int mode, double maxRadius) {
+void Fill(Workbench& wb, velk::LearnMode mode, double maxRadius) {
   std::mt19937 random(4242);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   wb.settings.LEARN_MODE = mode;
-  wb.settings.DistanceMeasure = velk::kHamming;
+  wb.settings.DistanceMeasure = velk::Metric::CityBlock;
   wb.table.Reshape(kInputs, 1, kRows);
   velk::ResetInstanceFlags(wb.table);
   for (std::uint32_t k = 0; k < kRows; ++k) {
     for (std::uint32_t f = 0; f < kInputs; ++f) {
       wb.table.inputs(k)[f] = static_cast<float>(unit(random));
-      wb.table.radii(k)[f] = mode == velk::kVelk2 || f == 0 ? maxRadius * unit(random) : 0.0;
+      wb.table.radii(k)[f] = mode == velk::LearnMode::Velk2 || f == 0 ? maxRadius * unit(random) : 0.0;
     }
     wb.table.outputs(k)[0] = static_cast<double>(random() % 3);
   }
@@ -55,7 +55,7 @@ std::vector<double> Examples() {
 // Whether instance a's neighbourhood contains the example.
 bool Contains(const Workbench& wb, std::uint32_t a, const double* x) {
   const velk::InstanceTable& t = wb.table;
-  if (wb.settings.LEARN_MODE == velk::kVelk1) return velk::InputDistance(wb, t.inputs(a), x) <= t.radii(a)[0];
+  if (wb.settings.LEARN_MODE == velk::LearnMode::Velk1) return velk::InputDistance(wb, t.inputs(a), x) <= t.radii(a)[0];
   for (std::uint32_t f = 0; f < t.NumInputs; ++f) {
     if (!(std::fabs(t.inputs(a)[f] - x[f]) <= t.radii(a)[f])) return false;
   }
@@ -99,7 +99,7 @@ double RunPerSecond(Workbench& wb, const std::vector<double>& x) {
   return kExamples / seconds;
 }
 
-void Measure(const char* label, int mode, double maxRadius) {
+void Measure(const char* label, velk::LearnMode mode, double maxRadius) {
   Workbench wb;
   Fill(wb, mode, maxRadius);
   const std::vector<double> x = Examples();
@@ -118,9 +118,9 @@ void Measure(const char* label, int mode, double maxRadius) {
 
 int main() {
   std::printf("%u instances x %u inputs, %u examples, Hamming\n", kRows, kInputs, kExamples);
-  Measure("VELK-1, no neighbourhood (radii 0)", velk::kVelk1, 0.0);
-  Measure("VELK-1, radii up to 0.5", velk::kVelk1, 0.5);
-  Measure("VELK-2, no box (radii 0)", velk::kVelk2, 0.0);
-  Measure("VELK-2, half-widths up to 0.25", velk::kVelk2, 0.25);
+  Measure("VELK-1, no neighbourhood (radii 0)", velk::LearnMode::Velk1, 0.0);
+  Measure("VELK-1, radii up to 0.5", velk::LearnMode::Velk1, 0.5);
+  Measure("VELK-2, no box (radii 0)", velk::LearnMode::Velk2, 0.0);
+  Measure("VELK-2, half-widths up to 0.25", velk::LearnMode::Velk2, 0.25);
   return 0;
 }

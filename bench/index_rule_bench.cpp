@@ -42,7 +42,7 @@ std::string ReadText(const fs::path& path) {
 // The best of three trainings of `rows` rows of `inputs` inputs in `mode`,
 // the index forced on or off; the last run's log and model stay as
 // dir/tag.log and dir/tag.sav. Negative: failed.
-double Train(int mode, std::uint32_t rows, std::uint32_t inputs, bool index, const fs::path& dir,
+double Train(velk::LearnMode mode, std::uint32_t rows, std::uint32_t inputs, bool index, const fs::path& dir,
              const std::string& tag) {
   double best = 1e300;
   for (int run = 0; run < 3; ++run) {
@@ -52,7 +52,7 @@ double Train(int mode, std::uint32_t rows, std::uint32_t inputs, bool index, con
     tuning.indexMaxInputs = index ? velk::kKdTreeMaxInputs : 0;
     tuning.indexBaseRows = 0;
     tuning.indexRowsPerInput = 0;
-    tuning.hammingRowsPerInput = 0;
+    tuning.cityBlockRowsPerInput = 0;
     const std::string base = (dir / tag).string();
     const auto start = Clock::now();
     if (!velk::TrainInstances(wb, base).ok() || !velk::SaveAbstractedInstances(wb, base).ok()) return -1.0;
@@ -63,9 +63,9 @@ double Train(int mode, std::uint32_t rows, std::uint32_t inputs, bool index, con
 
 // Whether the default rule takes the index for the coverage (and, VELK-1,
 // the radii).
-bool RulePicksIndex(int mode, std::uint32_t rows, std::uint32_t inputs) {
+bool RulePicksIndex(velk::LearnMode mode, std::uint32_t rows, std::uint32_t inputs) {
   const velk::TrainingTuning rule;
-  if (mode == velk::kVelk1) return velk::ScalarIndexWins(rule, rows, inputs, velk::kHamming);
+  if (mode == velk::LearnMode::Velk1) return velk::ScalarIndexWins(rule, rows, inputs, velk::Metric::CityBlock);
   return rule.indexes && inputs <= rule.indexMaxInputs;
 }
 
@@ -79,18 +79,18 @@ int main(int argc, char** argv) {
   std::printf("index rule bench: Gaussian clusters, 3 classes, seed 42; %u threads\n",
               velk::TrainingThreads(velk::TrainingOptions{}));
   std::printf("rule: the index for at most %u inputs; VELK-1 (Hamming measure) from %zu + %zu x inputs rows\n\n",
-              rule.indexMaxInputs, rule.indexBaseRows, rule.hammingRowsPerInput);
+              rule.indexMaxInputs, rule.indexBaseRows, rule.cityBlockRowsPerInput);
   std::printf("%-7s %6s %8s %11s %11s %7s %11s %s\n", "mode", "inputs", "rows", "without s", "index s", "ratio",
               "rule picks", "files identical");
   bool allIdentical = true;
   std::vector<std::uint32_t> sizes = {2500, 5000, 10000};
   if (!quick) sizes.insert(sizes.end(), {20000, 40000});
   struct Series {
-    int mode;
+    velk::LearnMode mode;
     std::vector<std::uint32_t> inputs;
   };
-  const Series series[] = {{velk::kVelk1, {2, 4, 6, 8, 10, 12, 16, 24, 32, 48, 64}},
-                           {velk::kVelk2, {2, 4, 8, 16, 32, 64}}};
+  const Series series[] = {{velk::LearnMode::Velk1, {2, 4, 6, 8, 10, 12, 16, 24, 32, 48, 64}},
+                           {velk::LearnMode::Velk2, {2, 4, 8, 16, 32, 64}}};
   for (const Series& s : series) {
     for (const std::uint32_t inputs : s.inputs) {
       for (const std::uint32_t rows : sizes) {
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
                           ReadText(dir / "without.log") == ReadText(dir / "index.log") &&
                           ReadText(dir / "without.sav") == ReadText(dir / "index.sav");
         allIdentical = allIdentical && same;
-        std::printf("%-7s %6u %8u %11.4f %11.4f %7.2f %11s %s\n", s.mode == velk::kVelk1 ? "VELK-1" : "VELK-2",
+        std::printf("%-7s %6u %8u %11.4f %11.4f %7.2f %11s %s\n", s.mode == velk::LearnMode::Velk1 ? "VELK-1" : "VELK-2",
                     inputs, rows, without, index, without / index, RulePicksIndex(s.mode, rows, inputs) ? "index" : "without",
                     same ? "yes" : "NO");
       }

@@ -56,7 +56,7 @@ int main() {
   std::printf("%-26s %12s %12s %12s %12s %8s %8s %s\n", "mode, radii", "scan 1 s", "tree 1 s", "scan all s", "tree all s",
               "1 thr", "all", "reports");
   bool same = true;
-  for (const int mode : {velk::kVelk1, velk::kVelk2}) {
+  for (const velk::LearnMode mode : {velk::LearnMode::Velk1, velk::LearnMode::Velk2}) {
     velk::Workbench test;
     velk::bench::FillClusters(test, kExamples, 8, mode, 4242);
     {
@@ -71,7 +71,7 @@ int main() {
     for (const double scale : {1.0, 0.3, 0.0}) {
       velk::Workbench wb;
       velk::bench::FillClusters(wb, kRows, 8, mode, 42);
-      if (mode == velk::kVelk1) {
+      if (mode == velk::LearnMode::Velk1) {
         velk::ComputeScalarRadii(wb);
       } else {
         velk::ComputeFeatureRadii(wb);
@@ -87,7 +87,7 @@ int main() {
         }
         same = same && ReadAll((dir / "scan.out").string()) == ReadAll((dir / "tree.out").string());
       }
-      const std::string name = std::string(mode == velk::kVelk1 ? "VELK-1" : "VELK-2") +
+      const std::string name = std::string(mode == velk::LearnMode::Velk1 ? "VELK-1" : "VELK-2") +
                                (scale == 1.0 ? ", trained" : scale == 0.0 ? ", 0" : ", trained x 0.3");
       std::printf("%-26s %12.4f %12.4f %12.4f %12.4f %8.2f %8.2f %s\n", name.c_str(), seconds[0], seconds[1], seconds[2],
                   seconds[3], seconds[0] / seconds[1], seconds[2] / seconds[3], same ? "identical" : "DIFFER");

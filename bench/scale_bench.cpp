@@ -47,7 +47,7 @@ constexpr int kMillionRuns = 3;
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
-void FillClusters(velk::Workbench& wb, std::uint32_t rows, int mode, std::uint64_t seed = 42) {
+void FillClusters(velk::Workbench& wb, std::uint32_t rows, velk::LearnMode mode, std::uint64_t seed = 42) {
   velk::bench::FillClusters(wb, rows, kInputs, mode, seed);
 }
 
@@ -127,7 +127,7 @@ Measured InChild(const Job& job) {
 // model as dir/tag.log and dir/tag.sav; `times` times, each in a child of
 // its own (so each peak is one training's): the first run, the best and the
 // highest peak.
-Measured Train(std::uint32_t rows, int mode, bool indexes, const std::string& dir, const std::string& tag,
+Measured Train(std::uint32_t rows, velk::LearnMode mode, bool indexes, const std::string& dir, const std::string& tag,
                int times = 1) {
   Measured all;
   for (int run = 0; run < times; ++run) {
@@ -157,7 +157,7 @@ Measured TrainAndTest(std::uint32_t rows, const std::string& dir, unsigned threa
     Runs runs;
     for (int run = 0; run < kRuns; ++run) {
       velk::Workbench wb;
-      FillClusters(wb, rows, velk::kVelk1);
+      FillClusters(wb, rows, velk::LearnMode::Velk1);
       wb.training.threads = threads;
       const auto start = Clock::now();
       if (!velk::TrainInstances(wb, dir + "/tt").ok()) return Runs{};
@@ -186,7 +186,7 @@ ClassificationRuns TestKept(std::uint32_t rows, const std::string& dir, unsigned
   const bool ok = FromChild(
       [&] {
         velk::Workbench wb;
-        FillClusters(wb, rows, velk::kVelk1);
+        FillClusters(wb, rows, velk::LearnMode::Velk1);
         velk::ComputeScalarRadii(wb);
         ClassificationRuns measured;
         const auto test = [&](unsigned t, Runs& into) {
@@ -201,7 +201,7 @@ ClassificationRuns TestKept(std::uint32_t rows, const std::string& dir, unsigned
                                    t == 1};
         };
         velk::Workbench examples;
-        FillClusters(examples, kExamples, velk::kVelk1, 4242);
+        FillClusters(examples, kExamples, velk::LearnMode::Velk1, 4242);
         std::atomic<std::uint32_t> next{0};
         std::atomic<std::uint64_t> classified{0};  // keeps the classifications from being left out
         std::vector<velk::bench::Turn> turns = {test(1, measured.one), test(threads, measured.all)};
@@ -231,7 +231,7 @@ ClassificationRuns TestKept(std::uint32_t rows, const std::string& dir, unsigned
 
 void WriteTestFiles(const std::string& dir, std::uint32_t trainRows) {
   velk::Workbench test;
-  FillClusters(test, kExamples, velk::kVelk1, 4242);
+  FillClusters(test, kExamples, velk::LearnMode::Velk1, 4242);
   std::ofstream tes(dir + "/test.tes");
   std::ofstream csv(dir + "/test.csv");
   tes << "TestPatterns " << kExamples << "\n";
@@ -245,7 +245,7 @@ void WriteTestFiles(const std::string& dir, std::uint32_t trainRows) {
   }
   for (const std::uint32_t rows : {trainRows, trainRows / 2}) {
     velk::Workbench train;
-    FillClusters(train, rows, velk::kVelk1);
+    FillClusters(train, rows, velk::LearnMode::Velk1);
     std::ofstream out(dir + "/train" + std::to_string(rows) + ".csv");
     for (std::uint32_t k = 0; k < rows; ++k) {
       for (std::uint32_t f = 0; f < kInputs; ++f) out << train.table.inputs(k)[f] << ',';
@@ -295,7 +295,7 @@ ScikitFigures ScikitLearn(const std::string& trainCsv, const std::string& testCs
   return f;
 }
 
-const char* Mode(int mode) { return mode == velk::kVelk1 ? "VELK-1" : "VELK-2"; }
+const char* Mode(velk::LearnMode mode) { return mode == velk::LearnMode::Velk1 ? "VELK-1" : "VELK-2"; }
 
 }  // namespace
 
@@ -315,13 +315,13 @@ int main(int argc, char** argv) {
   std::printf("%-7s %12s %12s %8s %8s %10s %s %s\n", "mode", "sweeps s", "index s", "ratio", "target", "peak MiB",
               "files identical", "best s");
   double at100k[2] = {0, 0};
-  for (const int mode : {velk::kVelk1, velk::kVelk2}) {
+  for (const velk::LearnMode mode : {velk::LearnMode::Velk1, velk::LearnMode::Velk2}) {
     const Measured sweeps = Train(100000, mode, false, dir, "sweeps");
     const Measured index = Train(100000, mode, true, dir, "index", kRuns);
     const bool same = sweeps.ok && index.ok && ReadText(dir + "/sweeps.log") == ReadText(dir + "/index.log") &&
                       ReadText(dir + "/sweeps.sav") == ReadText(dir + "/index.sav");
     allIdentical = allIdentical && same;
-    at100k[mode] = index.seconds;
+    at100k[velk::Number(mode)] = index.seconds;
     std::printf("%-7s %12.3f %12.3f %8.1f %8s %10.0f %-15s %.3f\n", Mode(mode), sweeps.seconds, index.first,
                 sweeps.seconds / index.first, ">= 5", index.peakMiB, same ? "yes" : "NO", index.seconds);
   }
@@ -332,15 +332,15 @@ int main(int argc, char** argv) {
                 kMillionRuns);
     std::printf("%-7s %12s %10s %12s %10s %12s %8s\n", "mode", "train s", "target s", "peak MiB", "target", "exponent",
                 "best s");
-    for (const int mode : {velk::kVelk1, velk::kVelk2}) {
-      const Measured m = Train(1000000, mode, true, dir, "million", mode == velk::kVelk1 ? kMillionRuns : 1);
+    for (const velk::LearnMode mode : {velk::LearnMode::Velk1, velk::LearnMode::Velk2}) {
+      const Measured m = Train(1000000, mode, true, dir, "million", mode == velk::LearnMode::Velk1 ? kMillionRuns : 1);
       // The exponent k of t ~ N^k between 100,000 and 1,000,000 rows, from
       // the best runs: a single run of a fraction of a second moves with
       // the host far more than a longer one.
-      const double exponent = std::log10(m.seconds / at100k[mode]);
+      const double exponent = std::log10(m.seconds / at100k[velk::Number(mode)]);
       std::printf("%-7s %12.2f %10s %12.0f %10s %7.2f%-17s %.2f\n", Mode(mode), m.first,
-                  mode == velk::kVelk1 ? "60" : "600", m.peakMiB, mode == velk::kVelk1 ? "2048" : "-", exponent,
-                  mode == velk::kVelk1 ? " (target <= 1.3)" : "", m.seconds);
+                  mode == velk::LearnMode::Velk1 ? "60" : "600", m.peakMiB, mode == velk::LearnMode::Velk1 ? "2048" : "-", exponent,
+                  mode == velk::LearnMode::Velk1 ? " (target <= 1.3)" : "", m.seconds);
       if (!m.ok) std::printf("  the 1000000-row %s training failed\n", Mode(mode));
     }
   }

@@ -29,7 +29,7 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
-void FillClusters(velk::Workbench& wb, std::uint32_t rows, int mode) {
+void FillClusters(velk::Workbench& wb, std::uint32_t rows, velk::LearnMode mode) {
   velk::bench::FillClusters(wb, rows, 8, mode, 42);
   wb.DataSetName = "clusters";
 }
@@ -102,7 +102,7 @@ int main() {
   };
   const Size sizes[] = {{1000, true}, {5000, true}, {50000, false}};
   for (const Size& size : sizes) {
-    for (const int mode : {velk::kVelk1, velk::kVelk2}) {
+    for (const velk::LearnMode mode : {velk::LearnMode::Velk1, velk::LearnMode::Velk2}) {
       velk::Workbench product;
       FillClusters(product, size.rows, mode);
       const double sweep = BareSweepSeconds(product);
@@ -122,11 +122,11 @@ int main() {
                           literal.results.NumRemoved == product.results.NumRemoved;
         allIdentical = allIdentical && same;
         identical = same ? "yes" : "NO";
-        std::printf("%-7s %7u %10.3f %10.4f %9.1f %10.3f %7.2f %s\n", mode == 0 ? "VELK-1" : "VELK-2", size.rows, seconds,
+        std::printf("%-7s %7u %10.3f %10.4f %9.1f %10.3f %7.2f %s\n", mode == velk::LearnMode::Velk1 ? "VELK-1" : "VELK-2", size.rows, seconds,
                     run.seconds, seconds / run.seconds, sweep, run.seconds / sweep, identical.c_str());
       } else {
         const Run run = Product(product, dir);
-        std::printf("%-7s %7u %10s %10.4f %9s %10.3f %7.2f %s (removed %u)\n", mode == 0 ? "VELK-1" : "VELK-2",
+        std::printf("%-7s %7u %10s %10.4f %9s %10.3f %7.2f %s (removed %u)\n", mode == velk::LearnMode::Velk1 ? "VELK-1" : "VELK-2",
                     size.rows, "skipped", run.seconds, "-", sweep, run.seconds / sweep, "-", product.results.NumRemoved);
       }
       std::fflush(stdout);
@@ -137,12 +137,12 @@ int main() {
   // Threads at 50000 rows, VELK-1.
   {
     velk::Workbench one;
-    FillClusters(one, 50000, velk::kVelk1);
+    FillClusters(one, 50000, velk::LearnMode::Velk1);
     const double sweep = BareSweepSeconds(one);
     one.training.threads = 1;
     const Run single = Product(one, dir);
     velk::Workbench all;
-    FillClusters(all, 50000, velk::kVelk1);
+    FillClusters(all, 50000, velk::LearnMode::Velk1);
     const Run many = Product(all, dir);
     const bool same = SameTables(one.table, all.table) && single.log == many.log;
     allIdentical = allIdentical && same;
@@ -152,7 +152,7 @@ int main() {
                 many.seconds, single.seconds / many.seconds, 0.6 * velk::TrainingThreads(all.training), same ? "yes" : "NO");
 
     velk::Workbench shown;
-    FillClusters(shown, 50000, velk::kVelk1);
+    FillClusters(shown, 50000, velk::LearnMode::Velk1);
     CountingDisplay display;
     shown.SetDisplay(&display);
     shown.settings.DisplayInfo = 1;

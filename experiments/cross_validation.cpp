@@ -5,7 +5,6 @@
 #include "experiments/cross_validation.h"
 
 #include <algorithm>
-#include <charconv>
 #include <fstream>
 #include <memory>
 #include <new>
@@ -14,6 +13,7 @@
 #include "experiments/cross_validation_report.h"
 #include "experiments/files_side_by_side.h"
 #include "experiments/fold_file.h"
+#include "experiments/fold_parts.h"
 #include "learn/accuracy_check.h"
 #include "learn/example_file.h"
 #include "learn/examples_ahead.h"
@@ -29,52 +29,6 @@
 
 namespace velk {
 namespace {
-
-// Every value of the table came through single precision; its shortest
-// single-precision text reads back to the very same value.
-void AppendValue(std::string& text, double value) {
-  char digits[64];
-  const auto result = std::to_chars(digits, digits + sizeof digits, static_cast<float>(value));
-  text.append(digits, result.ptr);
-}
-
-// The fold's examples as a test file: the header word, the count, one line
-// per example of inputs and expected outputs.
-std::string FoldTestText(const InstanceTable& examples, const FoldAssignment& assignment, std::uint32_t fold) {
-  std::uint32_t count = 0;
-  for (const std::uint32_t f : assignment.foldOf) count += f == fold ? 1 : 0;
-  std::string text = Format("NTestPatterns %u\n", count);
-  for (std::uint32_t k = 0; k < examples.NumInstances; ++k) {
-    if (assignment.foldOf[k] != fold) continue;
-    for (std::uint32_t j = 0; j < examples.NumInputs; ++j) {
-      AppendValue(text, examples.inputs(k)[j]);
-      text += ' ';
-    }
-    for (std::uint32_t j = 0; j < examples.NumOutputs; ++j) {
-      text += ' ';
-      AppendValue(text, examples.outputs(k)[j]);
-    }
-    text += '\n';
-  }
-  return text;
-}
-
-// The examples outside the fold, in file order, as a freshly loaded table:
-// every row active and unprocessed, radii zero.
-void FillTrainingPart(const InstanceTable& examples, const FoldAssignment& assignment, std::uint32_t fold,
-                      InstanceTable& table) {
-  std::uint32_t count = 0;
-  for (const std::uint32_t f : assignment.foldOf) count += f != fold ? 1 : 0;
-  table.Reshape(examples.NumInputs, examples.NumOutputs, count);
-  std::uint32_t t = 0;
-  for (std::uint32_t k = 0; k < examples.NumInstances; ++k) {
-    if (assignment.foldOf[k] == fold) continue;
-    std::copy_n(examples.inputs(k), examples.NumInputs, table.inputs(t));
-    std::copy_n(examples.outputs(k), examples.NumOutputs, table.outputs(t));
-    ++t;
-  }
-  ResetInstanceFlags(table);
-}
 
 // The fold's examples classified by its trained table, as the predictions
 // file of its test has them, each row led by the example's number in the
@@ -113,6 +67,12 @@ ConfusionMatrix PooledMatrix(const CrossValidationFigures& figures) {
   ConfusionMatrix matrix = BuildConfusionMatrix(figures.pooled);
   if (figures.schema) LabelClasses(matrix, *figures.schema);
   return matrix;
+}
+
+std::string FoldingText(const FoldChoice& choice, std::uint32_t folds) {
+  return choice.foldFile.empty()
+             ? Format("%u folds, stratified, seed %llu", folds, static_cast<unsigned long long>(choice.seed))
+             : Format("%u folds from the fold file \"%s\"", folds, BareName(choice.foldFile).c_str());
 }
 
 std::string FoldBase(const std::string& resultBase, std::uint32_t fold) {
@@ -247,10 +207,7 @@ Status CrossValidate(Workbench& wb, const std::string& dataBase, const std::stri
   for (const ConfusionTally& tally : tallies) figures.pooled.Merge(tally);
   figures.assignment = std::move(plan.assignment);
   figures.schema = std::move(plan.schema);
-  figures.folding =
-      choice.foldFile.empty()
-          ? Format("%u folds, stratified, seed %llu", folds, static_cast<unsigned long long>(choice.seed))
-          : Format("%u folds from the fold file \"%s\"", folds, BareName(choice.foldFile).c_str());
+  figures.folding = FoldingText(choice, folds);
   return SaveCrossValidation(figures, BareName(dataBase), figures.folding, PooledMatrix(figures), resultBase,
                              FilesSideBySide(threads));
 }

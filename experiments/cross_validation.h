@@ -76,6 +76,10 @@ Status PlanCrossValidation(const Workbench& wb, const std::string& dataBase, con
 Status RunFold(const CrossValidationPlan& plan, std::uint32_t fold, unsigned trainingThreads, FoldFigures& figures,
                ConfusionTally& tally);
 
+/// How the folds were made, as the reports say it: "10 folds, stratified,
+/// seed 1" or "5 folds from the fold file \"f.folds\"".
+std::string FoldingText(const FoldChoice& choice, std::uint32_t folds);
+
 /// The base name of fold `fold`'s log and report.
 std::string FoldBase(const std::string& resultBase, std::uint32_t fold);
 

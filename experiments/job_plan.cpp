@@ -30,7 +30,7 @@ int Signed(std::uint32_t bits) { return static_cast<int>(bits); }
 
 void WriteSettings(JobFieldWriter& w, const Settings& s) {
   w.Key("settings").Real(s.EPSILON).Real(s.DELTA).Real(s.ALPHA);
-  w.Number(Bits(s.LEARN_MODE)).Number(Bits(s.DistanceMeasure)).Number(Bits(s.DisplayInfo)).Number(Bits(s.ShowFiles));
+  w.Number(Bits(Number(s.LEARN_MODE))).Number(Bits(Number(s.DistanceMeasure))).Number(Bits(s.DisplayInfo)).Number(Bits(s.ShowFiles));
   w.Number(Bits(s.MAX_RUNS)).Number(s.PartitionStart).Number(s.PartitionEnd).Number(s.PartitionStep);
   w.Number(Bits(s.RulesImported)).Number(s.InstancesBeforeImport);
   w.End();
@@ -42,8 +42,8 @@ bool ReadSettings(JobFieldReader& r, Settings& s) {
       r.Number(measure) && r.Number(display) && r.Number(show) && r.Number(runs) && r.Number(s.PartitionStart) &&
       r.Number(s.PartitionEnd) && r.Number(s.PartitionStep) && r.Number(imported) &&
       r.Number(s.InstancesBeforeImport) && r.End();
-  s.LEARN_MODE = Signed(mode);
-  s.DistanceMeasure = Signed(measure);
+  s.LEARN_MODE = static_cast<LearnMode>(Signed(mode));
+  s.DistanceMeasure = static_cast<Metric>(Signed(measure));
   s.DisplayInfo = Signed(display);
   s.ShowFiles = Signed(show);
   s.MAX_RUNS = Signed(runs);

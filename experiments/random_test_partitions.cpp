@@ -19,7 +19,7 @@ constexpr double kDrawScale = 50000.0;
 }  // namespace
 
 bool RunsCarryRadii(const Settings& settings) {
-  return settings.LEARN_MODE == kVelk2 && settings.RulesImported != 0;
+  return settings.LEARN_MODE == LearnMode::Velk2 && settings.RulesImported != 0;
 }
 
 DrawnPartition DrawPartition(std::uint32_t& state, std::uint32_t poolCount, std::uint32_t trainingRows) {

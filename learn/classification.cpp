@@ -109,14 +109,14 @@ std::optional<std::uint32_t> ClassifyByRadius(const Workbench& wb, const double*
 }  // namespace
 
 std::optional<std::uint32_t> ClassifyExample(const Workbench& wb, const double* x) {
-  return wb.settings.LEARN_MODE == kVelk2 ? Choose<BoxScores>(wb.table, x) : ClassifyByRadius(wb, x);
+  return wb.settings.LEARN_MODE == LearnMode::Velk2 ? Choose<BoxScores>(wb.table, x) : ClassifyByRadius(wb, x);
 }
 
 bool ScoresZero(const Workbench& wb, std::uint32_t at, const double* x) {
   const InstanceTable& t = wb.table;
   if (t.NumInputs == 0) return true;
   float score = 0.0f;
-  if (wb.settings.LEARN_MODE == kVelk2) {
+  if (wb.settings.LEARN_MODE == LearnMode::Velk2) {
     BoxScores::Score<1>(t, at, x, &score);
   } else {
     WithMeasure(wb.settings.DistanceMeasure,
@@ -132,7 +132,7 @@ double ConfidenceFactor(const Workbench& wb, std::uint32_t a, const double* x) {
   const std::uint32_t n = table.NumInputs;
   // No feature constrains the neighbourhood: every example sits at its centre.
   if (n == 0) return 1.0;
-  if (wb.settings.LEARN_MODE != kVelk2) {
+  if (wb.settings.LEARN_MODE != LearnMode::Velk2) {
     const double d = InputDistance(wb, p, x);
     return r[0] > 0.0 ? 1.0 - d / r[0] : 1.0;
   }

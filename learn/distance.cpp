@@ -7,7 +7,7 @@
 
 namespace velk {
 
-float InputDistance(const double* a, const double* b, std::uint32_t numInputs, int measure) {
+float InputDistance(const double* a, const double* b, std::uint32_t numInputs, Metric measure) {
   return WithMeasure(measure, [&](auto m) { return MeasureDistance<decltype(m)>(a, b, numInputs); });
 }
 

@@ -10,10 +10,10 @@
 namespace velk {
 
 /// Distance between input vectors a and b of `numInputs` features under
-/// `measure` (0 Hamming, 1 Euclidian, 2 Square, any other: 0; the steps are in
+/// `measure` (any value outside the Metric names: 0; the steps are in
 /// distance_measures.h). The result is single precision; callers widen it for
 /// every later comparison.
-float InputDistance(const double* a, const double* b, std::uint32_t numInputs, int measure);
+float InputDistance(const double* a, const double* b, std::uint32_t numInputs, Metric measure);
 
 /// 1 when every output differs by strictly less than `delta`, else 0.
 int OutputsAgree(const double* a, const double* b, std::uint32_t numOutputs, double delta);

@@ -12,7 +12,7 @@
 namespace velk::measure {
 
 /// Sum of absolute differences, added in double and rounded once at the end.
-struct Hamming {
+struct CityBlock {
   static constexpr double Start() { return 0.0; }
   static double Accumulate(double sum, double a, double b) { return sum + std::fabs(a - b); }
   static float Finish(double sum) { return static_cast<float>(sum); }
@@ -20,7 +20,7 @@ struct Hamming {
 
 /// Root of the sum of squares: the double sum rounded to single precision,
 /// then its root rounded again.
-struct Euclidian {
+struct Euclidean {
   static constexpr double Start() { return 0.0; }
   static double Accumulate(double sum, double a, double b) {
     const double d = a - b;
@@ -32,7 +32,7 @@ struct Euclidian {
 /// Largest absolute difference. The running maximum in double, rounded once,
 /// equals a running single-precision maximum: rounding is monotonic and a
 /// NaN difference never wins.
-struct Square {
+struct Chebyshev {
   static constexpr double Start() { return 0.0; }
   static double Accumulate(double max, double a, double b) {
     const double d = std::fabs(a - b);
@@ -41,7 +41,7 @@ struct Square {
   static float Finish(double max) { return static_cast<float>(max); }
 };
 
-/// Any other DistanceMeasure value: every distance is 0.
+/// Any other Metric value: every distance is 0.
 struct Unknown {
   static constexpr double Start() { return 0.0; }
   static double Accumulate(double sum, double, double) { return sum; }
@@ -52,14 +52,14 @@ struct Unknown {
 
 namespace velk {
 
-/// Calls f with the steps of DistanceMeasure `measure` (a value of one of the
+/// Calls f with the steps of `measure` (a value of one of the
 /// structs above; measure::Unknown for any value outside the table).
 template <class F>
-decltype(auto) WithMeasure(int measure, F&& f) {
+decltype(auto) WithMeasure(Metric measure, F&& f) {
   switch (measure) {
-    case kHamming: return f(measure::Hamming{});
-    case kEuclidian: return f(measure::Euclidian{});
-    case kSquare: return f(measure::Square{});
+    case Metric::CityBlock: return f(measure::CityBlock{});
+    case Metric::Euclidean: return f(measure::Euclidean{});
+    case Metric::Chebyshev: return f(measure::Chebyshev{});
     default: return f(measure::Unknown{});
   }
 }

@@ -19,14 +19,14 @@ constexpr std::size_t kBlockRows = 256;
 constexpr std::size_t kMergedRowsPerRow = 4;
 }  // namespace
 
-bool ScalarIndexWins(const TrainingTuning& tuning, std::size_t rows, std::uint32_t inputs, int measure) {
+bool ScalarIndexWins(const TrainingTuning& tuning, std::size_t rows, std::uint32_t inputs, Metric measure) {
   if (!tuning.indexes || inputs > tuning.indexMaxInputs) return false;
-  const std::size_t perInput = measure == kHamming ? tuning.hammingRowsPerInput : tuning.indexRowsPerInput;
+  const std::size_t perInput = measure == Metric::CityBlock ? tuning.cityBlockRowsPerInput : tuning.indexRowsPerInput;
   return rows >= tuning.indexBaseRows + perInput * inputs;
 }
 
 std::uint32_t IndexLeafRows(const TrainingTuning& tuning, const LearningParameters& lp) {
-  const bool coded = lp.mode != kVelk1 || lp.measure == kHamming;
+  const bool coded = lp.mode != LearnMode::Velk1 || lp.measure == Metric::CityBlock;
   return coded ? tuning.codedLeafRows : tuning.indexLeafRows;
 }
 

@@ -324,11 +324,11 @@ class KdTree {
 
   template <class Measure, class V>
   [[gnu::always_inline]] static void AddGap(V& part, const V& gap) {
-    if constexpr (std::is_same_v<Measure, measure::Hamming>) {
+    if constexpr (std::is_same_v<Measure, measure::CityBlock>) {
       part = part + gap;
-    } else if constexpr (std::is_same_v<Measure, measure::Euclidian>) {
+    } else if constexpr (std::is_same_v<Measure, measure::Euclidean>) {
       part = part + gap * gap;
-    } else if constexpr (std::is_same_v<Measure, measure::Square>) {
+    } else if constexpr (std::is_same_v<Measure, measure::Chebyshev>) {
       part = gap > part ? gap : part;
     }
   }
@@ -378,7 +378,7 @@ class KdTree {
       Gap<kFar>(br.below[f], br.above[f], lo[f], hi[f], gap);
       AddGap<Measure>(rest, gap);
     }
-    if constexpr (std::is_same_v<Measure, measure::Square>) {
+    if constexpr (std::is_same_v<Measure, measure::Chebyshev>) {
       const float m0 = std::max(std::max(part[0], part[1]), std::max(part[2], part[3]));
       const float m1 = std::max(std::max(part[4], part[5]), std::max(part[6], part[7]));
       return std::max(std::max(m0, m1), rest);
@@ -440,11 +440,11 @@ class KdTree {
   [[gnu::always_inline]] static void Step(Lanes& acc, const Lanes& p, const Lanes& x) {
     using Bits = std::uint64_t __attribute__((vector_size(32)));
     const Lanes d = p - x;
-    if constexpr (std::is_same_v<Measure, measure::Hamming>) {
+    if constexpr (std::is_same_v<Measure, measure::CityBlock>) {
       acc = acc + __builtin_bit_cast(Lanes, __builtin_bit_cast(Bits, d) & (~Bits{} >> 1));
-    } else if constexpr (std::is_same_v<Measure, measure::Euclidian>) {
+    } else if constexpr (std::is_same_v<Measure, measure::Euclidean>) {
       acc = acc + d * d;
-    } else if constexpr (std::is_same_v<Measure, measure::Square>) {
+    } else if constexpr (std::is_same_v<Measure, measure::Chebyshev>) {
       const Lanes a = __builtin_bit_cast(Lanes, __builtin_bit_cast(Bits, d) & (~Bits{} >> 1));
       acc = a > acc ? a : acc;
     }
@@ -531,10 +531,10 @@ class KdTree {
     return std::nextafter(largestPassing, HUGE_VALF);
   }
   // The same for a nearest search: sums whose distance is not below `best`.
-  // Hamming's and Square's Finish keep a float sum as it is.
+  // CityBlock's and Chebyshev's Finish keep a float sum as it is.
   template <class Measure>
   static double HopelessFor(float best) {
-    if constexpr (std::is_same_v<Measure, measure::Hamming> || std::is_same_v<Measure, measure::Square>) {
+    if constexpr (std::is_same_v<Measure, measure::CityBlock> || std::is_same_v<Measure, measure::Chebyshev>) {
       return best;
     } else {
       return Hopeless(LargestPassing<Measure>([&](float d) { return d < best; }));
@@ -758,7 +758,7 @@ class KdTree {
   // the exact steps (a few units of 2^-53, then one of 2^-24) and of this
   // arithmetic.
   template <class Measure>
-  static constexpr bool kCodedScreen = std::is_same_v<Measure, measure::Hamming>;
+  static constexpr bool kCodedScreen = std::is_same_v<Measure, measure::CityBlock>;
   static constexpr std::uint32_t kCodeRows = 4;  // rows a screen step sums
   static constexpr std::uint32_t kMaxChunks = (kKdTreeMaxInputs + 7) / 8;
   std::uint32_t Chunks() const { return (n_ + 7) / 8; }
@@ -1160,7 +1160,7 @@ class KdTree {
   template <class T, class Visit>
   [[gnu::target("avx2")]] void InBoxWide(const double* p, const double* r, const Visit& visit) const {
     // Box queries screen by bytes wherever city-block distances do.
-    InBoxLoop<T, Visit, kCodedScreen<measure::Hamming>>(p, r, visit);
+    InBoxLoop<T, Visit, kCodedScreen<measure::CityBlock>>(p, r, visit);
   }
 
   std::uint32_t n_ = 0;

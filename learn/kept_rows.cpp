@@ -34,8 +34,8 @@ bool AllFinite(const double* x, std::uint32_t n) {
 // VELK-2 (whose fallback is always the city-block sum) or a known VELK-1
 // measure, inputs within the index's bounds, and enough rows.
 bool Indexable(const InstanceTable& t, std::size_t rows, const Settings& settings, const TrainingTuning& tuning) {
-  const int m = settings.DistanceMeasure;
-  const bool measured = settings.LEARN_MODE == kVelk2 || m == kHamming || m == kEuclidian || m == kSquare;
+  const Metric m = settings.DistanceMeasure;
+  const bool measured = settings.LEARN_MODE == LearnMode::Velk2 || m == Metric::CityBlock || m == Metric::Euclidean || m == Metric::Chebyshev;
   return measured && tuning.indexes && t.NumInputs >= 1 && t.NumInputs <= tuning.indexMaxInputs && rows != 0 &&
          rows >= tuning.classifyIndexRows;
 }
@@ -103,7 +103,7 @@ void KeptRows::BuildIndex() const {
     // On this thread alone; the others go on scanning meanwhile.
     auto tree = std::make_unique<KdTree>(t, all, 1, wb.training.tuning.indexLeafRows);
     tree->AllowWide(wb.training.tuning.vectorUnit);
-    if (wb.settings.LEARN_MODE == kVelk2) {
+    if (wb.settings.LEARN_MODE == LearnMode::Velk2) {
       tree->AttachBoxes(t.radiusValues);
     } else {
       // An example scores 0, and so is taken as contained, wherever its
@@ -121,9 +121,9 @@ void KeptRows::BuildIndex() const {
 }
 
 std::optional<std::uint32_t> KeptRows::ClassifyByIndex(const KdTree& index, const double* x) const {
-  const bool box = scanned().settings.LEARN_MODE == kVelk2;
+  const bool box = scanned().settings.LEARN_MODE == LearnMode::Velk2;
   // VELK-2 falls back on the city-block sum whatever the measure.
-  return WithMeasure(box ? kHamming : scanned().settings.DistanceMeasure, [&](auto measure) -> std::optional<std::uint32_t> {
+  return WithMeasure(box ? Metric::CityBlock : scanned().settings.DistanceMeasure, [&](auto measure) -> std::optional<std::uint32_t> {
     using Measure = decltype(measure);
     // A VELK-2 row at a city-block sum of 0 scores 0 as a containing one does.
     std::uint32_t at = box ? std::min(index.LowestInBox(x), index.LowestWithin<Measure>(x, 0.0))

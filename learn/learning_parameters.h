@@ -7,8 +7,8 @@
 namespace velk {
 
 struct LearningParameters {
-  int mode = kVelk1;        ///< LEARN_MODE
-  int measure = kHamming;   ///< DistanceMeasure
+  LearnMode mode = LearnMode::Velk1;  ///< LEARN_MODE
+  Metric measure = Metric::CityBlock;  ///< DistanceMeasure
   double DELTA = 0.05;      ///< outputs agree when every difference is below it
   double ALPHA = 1.0;       ///< radius scale
   double EPSILON = 0.001;   ///< radius margin

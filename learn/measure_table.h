@@ -12,18 +12,19 @@
 namespace velk {
 
 struct NamedMeasure {
-  int number;                    ///< DistanceMeasure
+  Metric number;                 ///< DistanceMeasure
   std::string_view dialogName;   ///< the choice shown in "Select Distance Measure"
   int dialogControl;             ///< the dialog's control id of that choice
   std::string_view commandWord;  ///< the word after "measure" on the command line
+  std::string_view ownName;      ///< the measure's own name, taken for commandWord too
   int setupValue;                ///< written after "DistanceMeasure" in a setup file
 };
 
 /// In the order of their numbers, which run from 0 without gaps.
 inline constexpr std::array<NamedMeasure, 3> kMeasureNames = {{
-    {kHamming, "Hamming", 1001, "hamming", 0},
-    {kEuclidian, "Euclidian", 1002, "euclidian", 1},
-    {kSquare, "Square", 1003, "square", 2},
+    {Metric::CityBlock, "Hamming", 1001, "hamming", "cityblock", 0},
+    {Metric::Euclidean, "Euclidian", 1002, "euclidian", "euclidean", 1},
+    {Metric::Chebyshev, "Square", 1003, "square", "chebyshev", 2},
 }};
 
 /// The command words in table order: the word at index k chooses measure k.
@@ -34,7 +35,7 @@ inline constexpr std::array<std::string_view, kMeasureNames.size()> kMeasureComm
 }();
 
 /// The entry of DistanceMeasure `number`; nullptr for a value outside the table.
-constexpr const NamedMeasure* FindMeasure(int number) {
+constexpr const NamedMeasure* FindMeasure(Metric number) {
   for (const NamedMeasure& m : kMeasureNames) {
     if (m.number == number) return &m;
   }
@@ -43,9 +44,9 @@ constexpr const NamedMeasure* FindMeasure(int number) {
 
 /// The setup file's value for `number`; a value outside the table is written
 /// as it is.
-constexpr int MeasureSetupValue(int number) {
+constexpr int MeasureSetupValue(Metric number) {
   const NamedMeasure* m = FindMeasure(number);
-  return m != nullptr ? m->setupValue : number;
+  return m != nullptr ? m->setupValue : static_cast<int>(number);
 }
 
 }  // namespace velk

@@ -29,7 +29,7 @@ namespace {
 // of j are the caller's concern.
 bool Holds(const InstanceTable& t, const LearningParameters& lp, std::uint32_t i, std::uint32_t j) {
   if (OutputsAgree(t.outputs(j), t.outputs(i), t.NumOutputs, lp.DELTA) != 1) return false;
-  if (lp.mode == kVelk1) {
+  if (lp.mode == LearnMode::Velk1) {
     // Without inputs every distance is 0 and a row has no element to keep a
     // radius in: like classification, the neighbourhood holds every row.
     if (t.NumInputs == 0) return true;
@@ -196,7 +196,7 @@ class Coverage {
                  unsigned char* inside) const {
     const InstanceTable& t = table_;
     const std::uint32_t i = rows_.row[coverer];
-    if (lp_.mode == kVelk1) {
+    if (lp_.mode == LearnMode::Velk1) {
       alignas(64) float d[kChunk];
       sweep::ChunkDistances<Measure>(rows_, t.NumInputs, c, t.inputs(i), d);
       const double r = radius_[coverer];
@@ -410,7 +410,7 @@ void PruneInstances(Workbench& wb, std::string& log) {
   }
   const LearningParameters lp = LearningParameters::Of(wb.settings);
   const TrainingTuning& tuning = wb.training.tuning;
-  const bool indexWins = lp.mode == kVelk1 ? ScalarIndexWins(tuning, candidates.size(), t.NumInputs, lp.measure)
+  const bool indexWins = lp.mode == LearnMode::Velk1 ? ScalarIndexWins(tuning, candidates.size(), t.NumInputs, lp.measure)
                                           : tuning.indexes && t.NumInputs <= tuning.indexMaxInputs;
   if (indexWins) {
     // 12 bytes per cover pair while the lists are built.

@@ -69,7 +69,7 @@ std::unique_ptr<SparseCoverage> SparseCoverage::Build(const InstanceTable& t, co
   }
   const std::size_t blocks = (n + kBlockRows - 1) / kBlockRows;
   std::vector<BlockLists> lists(blocks);
-  const bool box = lp.mode != kVelk1;
+  const bool box = lp.mode != LearnMode::Velk1;
   // The lists stop growing once they pass maxPairs: the caller then counts
   // coverage without them.
   std::atomic<std::size_t> pairsFound{0};

@@ -22,7 +22,7 @@ Status RunTraining(Workbench& wb, std::ostream& out, const std::string& logFile)
   try {
     // The sweeps copy the rows column by column and keep the coverage; each
     // phase allocates before it changes anything in the table.
-    if (wb.settings.LEARN_MODE == kVelk1) {
+    if (wb.settings.LEARN_MODE == LearnMode::Velk1) {
       ComputeScalarRadii(wb);
     } else {
       ComputeFeatureRadii(wb);

@@ -43,8 +43,8 @@ void SetDefaultSettings(Session& s) {
   settings.EPSILON = 0.001;
   settings.DELTA = 0.05;
   settings.ALPHA = 1.0;
-  settings.LEARN_MODE = kVelk1;
-  settings.DistanceMeasure = kHamming;
+  settings.LEARN_MODE = LearnMode::Velk1;
+  settings.DistanceMeasure = Metric::CityBlock;
   settings.DisplayInfo = 0;
   settings.ShowFiles = 1;
   settings.MAX_RUNS = 1;

@@ -80,11 +80,11 @@ void BatchTraining(Session& s) {
 }
 
 const char* NeedsVelk2ToExtract(const Session& s) {
-  return s.wb.settings.LEARN_MODE == kVelk2 ? nullptr : "Can not extract rules in Learn Mode VELK_1.";
+  return s.wb.settings.LEARN_MODE == LearnMode::Velk2 ? nullptr : "Can not extract rules in Learn Mode VELK_1.";
 }
 
 const char* NeedsVelk2AndShapeToImport(const Session& s) {
-  if (s.wb.settings.LEARN_MODE != kVelk2) return "Can not import rules in Learn Mode VELK_1.";
+  if (s.wb.settings.LEARN_MODE != LearnMode::Velk2) return "Can not import rules in Learn Mode VELK_1.";
   if (s.wb.table.NumInputs == 0 || s.wb.table.NumOutputs == 0) {
     return "Can not import rules. Pre-load instances first.";
   }

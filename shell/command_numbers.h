@@ -46,4 +46,9 @@ inline constexpr int kRunJobCommand = 40204;
 inline constexpr int kMergeJobsCommand = 40205;
 inline constexpr int kJobChunkCommand = 40206;
 
+// Tuning the settings.
+inline constexpr int kTuneCommand = 40301;
+inline constexpr int kTuningGridCommand = 40302;
+inline constexpr int kCrossValidateTunedCommand = 40303;
+
 }  // namespace velk

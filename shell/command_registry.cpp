@@ -9,7 +9,8 @@ std::span<const Command> Commands() {
   static const std::vector<Command> rows = [] {
     std::vector<Command> all;
     for (std::span<const Command> table :
-         {InstanceCommands(), BatchAndRulesCommands(), ParameterAndHelpCommands(), NamedDataCommands(), JobCommands()}) {
+         {InstanceCommands(), BatchAndRulesCommands(), ParameterAndHelpCommands(), NamedDataCommands(), JobCommands(),
+          TuningCommands()}) {
       all.insert(all.end(), table.begin(), table.end());
     }
     return all;

@@ -20,6 +20,8 @@ std::span<const Command> ParameterAndHelpCommands();
 std::span<const Command> NamedDataCommands();
 /// "Batch" > "Jobs": runs split into jobs for other machines.
 std::span<const Command> JobCommands();
+/// "Test" > "Tune..." and "Tuning Grid...": the settings found by cross-validation.
+std::span<const Command> TuningCommands();
 
 /// The rows of the three tables, in menu order.
 std::span<const Command> Commands();

@@ -32,7 +32,7 @@ constexpr ChoiceDialog kLearnModeDialog{"LearnModeBox", "Select Learning Mode", 
 constexpr auto kMeasureButtons = [] {
   std::array<ChoiceButton, kMeasureNames.size()> buttons{};
   for (std::size_t k = 0; k < buttons.size(); ++k) {
-    buttons[k] = {kMeasureNames[k].dialogControl, kMeasureNames[k].dialogName, kMeasureNames[k].number};
+    buttons[k] = {kMeasureNames[k].dialogControl, kMeasureNames[k].dialogName, Number(kMeasureNames[k].number)};
   }
   return buttons;
 }();
@@ -72,8 +72,17 @@ void Threads(Session& s) {
   SetTrainingThreads(s.wb.training, ParseDialogInteger(texts[0]));
 }
 
-void LearnMode(Session& s) { s.ui.RunChoiceDialog(kLearnModeDialog, s.wb.settings.LEARN_MODE); }
-void DistanceMeasure(Session& s) { s.ui.RunChoiceDialog(kDistanceMeasureDialog, s.wb.settings.DistanceMeasure); }
+// A choice dialog sets the number of the choice; any number it is given
+// stands as it is until a button is picked.
+template <class Choice>
+void RunChoice(Session& s, const ChoiceDialog& dialog, Choice& field) {
+  int number = Number(field);
+  s.ui.RunChoiceDialog(dialog, number);
+  field = static_cast<Choice>(number);
+}
+
+void ChooseLearnMode(Session& s) { RunChoice(s, kLearnModeDialog, s.wb.settings.LEARN_MODE); }
+void ChooseDistanceMeasure(Session& s) { RunChoice(s, kDistanceMeasureDialog, s.wb.settings.DistanceMeasure); }
 
 void ToggleDisplayInfo(Session& s) {
   s.wb.settings.DisplayInfo = SetMenuCheck(s.ui, MenuCheck::DisplayInfo, s.wb.settings.DisplayInfo);
@@ -161,9 +170,9 @@ constexpr Command kRows[] = {
     {kFoldSeedCommand, {"Parameters", "", "Fold Seed"}, "seed", kSeedArguments,
      "set the seed of the cross-validation folds", nullptr, FoldSeed, &kFoldSeedDialog},
     {kLearnModeCommand, {"Parameters", "", "Learn Mode"}, "mode", kModeArguments, "choose the learning mode",
-     nullptr, LearnMode, &kLearnModeDialog},
+     nullptr, ChooseLearnMode, &kLearnModeDialog},
     {kDistanceMeasureCommand, {"Parameters", "", "Distance Measure"}, "measure", kMeasureArguments,
-     "choose the distance measure", nullptr, DistanceMeasure, &kDistanceMeasureDialog},
+     "choose the distance measure", nullptr, ChooseDistanceMeasure, &kDistanceMeasureDialog},
     {kDisplayInfoCommand, {"Parameters", "", "Display Info", true}, "displayinfo", {},
      "toggle the detailed progress display", nullptr, ToggleDisplayInfo, {}},
     {kShowFilesCommand, {"Parameters", "", "Show Files", true}, "showfiles", {},

@@ -22,6 +22,13 @@ void KeepInteger(std::vector<std::string>& replaced, const char* key, int& field
   field = fallback;
 }
 
+template <class Choice>
+void KeepChoice(std::vector<std::string>& replaced, const char* key, Choice& field, bool kept, Choice fallback) {
+  if (kept) return;
+  replaced.push_back(Format("%s %d (now %d)", key, Number(field), Number(fallback)));
+  field = fallback;
+}
+
 }  // namespace
 
 std::string CheckTypedValue(std::string_view word, const ValueRange& range) {
@@ -43,8 +50,8 @@ std::vector<std::string> ApplyParameterFallbacks(Settings& s) {
   KeepReal(replaced, "EPSILON", s.EPSILON, EpsilonKept(s.EPSILON), kEpsilonFallback);
   KeepReal(replaced, "DELTA", s.DELTA, DeltaKept(s.DELTA), kDeltaFallback);
   KeepReal(replaced, "ALPHA", s.ALPHA, AlphaKept(s.ALPHA), kAlphaFallback);
-  KeepInteger(replaced, "LEARN_MODE", s.LEARN_MODE, LearnModeKept(s.LEARN_MODE), kVelk1);
-  KeepInteger(replaced, "DistanceMeasure", s.DistanceMeasure, DistanceMeasureKept(s.DistanceMeasure), kHamming);
+  KeepChoice(replaced, "LEARN_MODE", s.LEARN_MODE, LearnModeKept(s.LEARN_MODE), LearnMode::Velk1);
+  KeepChoice(replaced, "DistanceMeasure", s.DistanceMeasure, DistanceMeasureKept(s.DistanceMeasure), Metric::CityBlock);
   // The dialog reads its text as unsigned, so a negative count is very large.
   KeepInteger(replaced, "MAX_RUNS", s.MAX_RUNS, MaxRunsKept(static_cast<std::uint32_t>(s.MAX_RUNS)),
               kMaxRunsFallback);

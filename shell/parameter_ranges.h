@@ -25,8 +25,8 @@ inline bool EpsilonKept(double value) { return value >= 0 && value <= 1; }
 inline bool DeltaKept(double value) { return value >= 0; }
 inline bool AlphaKept(double value) { return value >= 0 && value <= 1; }
 inline bool MaxRunsKept(std::uint32_t value) { return value >= 1 && value <= kMaxRunsLimit; }
-inline bool LearnModeKept(int value) { return value == kVelk1 || value == kVelk2; }
-inline bool DistanceMeasureKept(int value) { return FindMeasure(value) != nullptr; }
+inline bool LearnModeKept(LearnMode value) { return value == LearnMode::Velk1 || value == LearnMode::Velk2; }
+inline bool DistanceMeasureKept(Metric value) { return FindMeasure(value) != nullptr; }
 
 /// What a dialog keeps of one typed value, stated for the headless front
 /// end, which refuses the rest instead of falling back.

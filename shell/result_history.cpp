@@ -24,7 +24,7 @@ ElapsedTime ComputeElapsedTime(std::int64_t startTime, std::int64_t stopTime) {
 
 std::uint32_t RemainingFeatures(const Workbench& wb) {
   const InstanceTable& table = wb.table;
-  if (wb.settings.LEARN_MODE == kVelk1) {
+  if (wb.settings.LEARN_MODE == LearnMode::Velk1) {
     return (table.NumInstances - wb.results.NumRemoved) * table.NumInputs;
   }
   std::uint32_t count = 0;
@@ -40,7 +40,7 @@ std::uint32_t RemainingFeatures(const Workbench& wb) {
 
 namespace {
 
-const char* ModeName(int learnMode) { return learnMode == 0 ? "VELK-1" : "VELK-2"; }
+const char* ModeName(LearnMode learnMode) { return learnMode == LearnMode::Velk1 ? "VELK-1" : "VELK-2"; }
 
 // A ratio whose denominator is 0 (a data set without inputs) shows as 0.
 double Ratio(double numerator, double denominator) {
@@ -75,7 +75,7 @@ Message AccuracyRecordMessage(const AccuracyRecord& r) {
                  MessageIcon::Warning};
 }
 
-std::string HistoryItemText(const std::string& name, int learnMode) {
+std::string HistoryItemText(const std::string& name, LearnMode learnMode) {
   return Format("%s (%s)", name.c_str(), ModeName(learnMode));
 }
 

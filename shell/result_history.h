@@ -38,7 +38,7 @@ struct TrainingRecord {
   std::uint32_t outputCount = 0;
   std::uint32_t removedInstances = 0;
   std::uint32_t remainingFeatures = 0;
-  int learnMode = 0;
+  LearnMode learnMode = LearnMode::Velk1;
   std::string name;
 };
 
@@ -49,7 +49,7 @@ struct AccuracyRecord {
   std::uint32_t patternsTested = 0;
   std::uint32_t misclassified = 0;
   double accuracy = 0.0;
-  int learnMode = 0;
+  LearnMode learnMode = LearnMode::Velk1;
   std::string name;
 };
 
@@ -58,7 +58,7 @@ Message TrainingRecordMessage(const TrainingRecord& record);
 /// The box of an accuracy record ("Accuracy Results (VELK-2) for NAME").
 Message AccuracyRecordMessage(const AccuracyRecord& record);
 /// A history item's text: "NAME (VELK-1)" or "NAME (VELK-2)".
-std::string HistoryItemText(const std::string& name, int learnMode);
+std::string HistoryItemText(const std::string& name, LearnMode learnMode);
 
 /// Thirteen slots per kind: 0..11 listed, oldest first; 12 the overflow slot
 /// that each result takes while twelve are listed.

@@ -95,6 +95,16 @@ bool ReadEntry(SetupWords& words, Field& field, Reader read, int& counted) {
   return true;
 }
 
+// A mode or a measure is read as its number.
+template <typename Choice, typename Reader>
+  requires std::is_enum_v<Choice>
+bool ReadEntry(SetupWords& words, Choice& field, Reader read, int& counted) {
+  int number = Number(field);
+  const bool more = ReadEntry(words, number, read, counted);
+  field = static_cast<Choice>(number);
+  return more;
+}
+
 }  // namespace
 
 std::string SetupText(const Settings& s) {
@@ -102,7 +112,7 @@ std::string SetupText(const Settings& s) {
   text += Format("EPSILON %f\n", s.EPSILON);
   text += Format("DELTA %f\n", s.DELTA);
   text += Format("ALPHA %f\n", s.ALPHA);
-  text += Format("LEARN_MODE %d\n", s.LEARN_MODE);
+  text += Format("LEARN_MODE %d\n", Number(s.LEARN_MODE));
   text += Format("DistanceMeasure %d\n", MeasureSetupValue(s.DistanceMeasure));
   text += Format("DisplayInfo %d\n", s.DisplayInfo);
   text += Format("ShowFiles %d\n", s.ShowFiles);

@@ -150,7 +150,7 @@ Status ReadAbstractedInstances(Workbench& wb, std::istream& in, const std::strin
   }
   std::fill_n(fresh.activeFlags.begin(), numInstances, 1);
   wb.table = std::move(fresh);
-  wb.settings.LEARN_MODE = static_cast<int>(learnMode);
+  wb.settings.LEARN_MODE = static_cast<LearnMode>(learnMode);
   return Status::Ok();
 }
 

@@ -9,20 +9,32 @@ namespace velk {
 /// start value of every nearest-distance search.
 inline constexpr double UnboundedRadius = 100000000.0;
 
-inline constexpr int kVelk1 = 0;  ///< LEARN_MODE: one scalar radius per instance
-inline constexpr int kVelk2 = 1;  ///< LEARN_MODE: one radius per feature (a box)
+/// LEARN_MODE. A number read from a file outside the two is kept as it is.
+enum class LearnMode : int {
+  Velk1 = 0,  ///< one scalar radius per instance
+  Velk2 = 1,  ///< one radius per feature (a box)
+};
 
-inline constexpr int kHamming = 0;    ///< DistanceMeasure: sum of absolute differences
-inline constexpr int kEuclidian = 1;  ///< DistanceMeasure: root of the sum of squares
-inline constexpr int kSquare = 2;     ///< DistanceMeasure: largest absolute difference
+/// DistanceMeasure. The files, dialogs and commands keep their own words for
+/// them ("Hamming" is CityBlock, "Euclidian" Euclidean, "Square" Chebyshev);
+/// a number read from a file outside the three makes every distance 0.
+enum class Metric : int {
+  CityBlock = 0,  ///< sum of absolute differences (L1)
+  Euclidean = 1,  ///< root of the sum of squares (L2)
+  Chebyshev = 2,  ///< largest absolute difference (L-infinity)
+};
+
+/// The number a file, a job or a report writes for a mode or a measure.
+constexpr int Number(LearnMode mode) { return static_cast<int>(mode); }
+constexpr int Number(Metric measure) { return static_cast<int>(measure); }
 
 /// The settings record; field names are the setup file's keys.
 struct Settings {
   double EPSILON = 0.001;
   double DELTA = 0.05;
   double ALPHA = 1.0;
-  int LEARN_MODE = kVelk1;
-  int DistanceMeasure = kHamming;
+  LearnMode LEARN_MODE = LearnMode::Velk1;
+  Metric DistanceMeasure = Metric::CityBlock;
   int DisplayInfo = 0;
   int ShowFiles = 1;
   int MAX_RUNS = 1;

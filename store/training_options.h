@@ -20,14 +20,14 @@ struct TrainingTuning {
   /// boxes come from sorted columns whenever `indexes`.
   std::uint32_t indexMaxInputs = 64;
   /// VELK-1 takes the index only from indexBaseRows + indexRowsPerInput *
-  /// inputs rows (under the Hamming measure hammingRowsPerInput); below,
+  /// inputs rows (under the city-block measure cityBlockRowsPerInput); below,
   /// the sweeps are faster (measured by bench/index_rule_bench: README,
   /// Performance). The base and the per-input figure 0: always.
   std::size_t indexBaseRows = 2000;
   std::size_t indexRowsPerInput = 100;
-  /// The same per input under the Hamming measure, whose byte-screened
+  /// The same per input under the city-block measure, whose byte-screened
   /// leaves make the index win sooner.
-  std::size_t hammingRowsPerInput = 20;
+  std::size_t cityBlockRowsPerInput = 20;
   /// Most rows of a leaf of the index's trees (those screened by byte
   /// codes: codedLeafRows). With a few inputs a query's
   /// ball touches far more leaves than hold rows within it, and a leaf's
@@ -37,7 +37,7 @@ struct TrainingTuning {
   /// sixth too, and from 2 to 4 inputs it makes no difference.
   std::uint32_t indexLeafRows = 192;
   /// The same for the trees whose leaves are screened by byte codes, four
-  /// rows to an instruction (VELK-1 under the Hamming measure, VELK-2's
+  /// rows to an instruction (VELK-1 under the city-block measure, VELK-2's
   /// boxes): larger leaves then pay, all the more as a leaf's rows stand in
   /// order of their byte sums and a query screens only the blocks whose sums
   /// can pass. At 8 inputs, leaves of up to 2,048 rows trained 100,000

@@ -15,9 +15,9 @@ std::optional<std::uint32_t> LiteralClassify(const Workbench& wb, const double* 
   for (std::uint32_t i = 0; i < t.NumInstances; ++i) {
     if (t.active(i) == 0) continue;
     float score = 0.0f;
-    if (wb.settings.LEARN_MODE == kVelk1 && t.NumInputs == 0) {
+    if (wb.settings.LEARN_MODE == LearnMode::Velk1 && t.NumInputs == 0) {
       score = 0.0f;  // no radius to read: every distance 0 is contained
-    } else if (wb.settings.LEARN_MODE == kVelk1) {
+    } else if (wb.settings.LEARN_MODE == LearnMode::Velk1) {
       const float d = InputDistance(wb, t.inputs(i), x);
       score = d <= t.radii(i)[0] ? 0.0f : d;
     } else {

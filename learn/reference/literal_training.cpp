@@ -103,7 +103,7 @@ int LiteralCovers(const Workbench& wb, std::uint32_t i, std::uint32_t j) {
   const InstanceTable& t = wb.table;
   if (j == i || t.active(j) != 1 || t.processed(j) != 0) return 0;
   if (OutputsAgree(wb, j, i) != 1) return 0;
-  if (wb.settings.LEARN_MODE == kVelk1) {
+  if (wb.settings.LEARN_MODE == LearnMode::Velk1) {
     if (t.NumInputs == 0) return 1;  // every distance is 0 and no radius is kept
     return static_cast<double>(InputDistance(wb, t.inputs(j), t.inputs(i))) <= t.radii(i)[0] ? 1 : 0;
   }
@@ -164,7 +164,7 @@ std::string LiteralTrainingLog(Workbench& wb) {
   std::string log;
   wb.results.NumRemoved = 0;
   log += "Calculating Instance Radii ...";
-  if (wb.settings.LEARN_MODE == kVelk1) {
+  if (wb.settings.LEARN_MODE == LearnMode::Velk1) {
     LiteralComputeScalarRadii(wb);
   } else {
     LiteralComputeFeatureRadii(wb);

@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "learn/measure_table.h"
+
 namespace velk::cli {
 namespace {
 
@@ -17,7 +19,6 @@ constexpr FrontEndCommand kCommands[] = {
 
 using Spelling = std::pair<std::string_view, std::string_view>;
 constexpr Spelling kCommandSpellings[] = {{"quit", "exit"}};
-constexpr Spelling kChoiceSpellings[] = {{"euclidean", "euclidian"}};
 
 template <std::size_t N>
 std::string_view Respell(const Spelling (&table)[N], std::string_view word) {
@@ -33,6 +34,11 @@ std::span<const FrontEndCommand> FrontEndCommands() { return kCommands; }
 
 std::string_view CommandSpelling(std::string_view word) { return Respell(kCommandSpellings, word); }
 
-std::string_view ChoiceSpelling(std::string_view word) { return Respell(kChoiceSpellings, word); }
+std::string_view ChoiceSpelling(std::string_view word) {
+  for (const NamedMeasure& m : kMeasureNames) {
+    if (m.ownName == word) return m.commandWord;
+  }
+  return word;
+}
 
 }  // namespace velk::cli

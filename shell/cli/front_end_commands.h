@@ -15,8 +15,9 @@ struct FrontEndCommand {
 
 std::span<const FrontEndCommand> FrontEndCommands();
 
-/// Other spellings taken for the system's own words: "quit" for "exit",
-/// "euclidean" for the choice "euclidian".
+/// Other spellings taken for the system's own words: "quit" for "exit", and
+/// a measure's own name ("cityblock", "euclidean", "chebyshev") for its
+/// choice ("hamming", "euclidian", "square").
 std::string_view CommandSpelling(std::string_view word);
 std::string_view ChoiceSpelling(std::string_view word);
 

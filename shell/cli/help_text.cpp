@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "learn/measure_table.h"
 #include "shell/cli/front_end_commands.h"
 #include "shell/command_registry.h"
 
@@ -37,8 +38,10 @@ std::string ArgumentLines(const Command& command) {
       case Argument::Kind::Choice:
         line += ": one of";
         for (std::string_view choice : a.choices) (line += ' ') += choice;
-        if (std::find(a.choices.begin(), a.choices.end(), "euclidian") != a.choices.end()) {
-          line += " (euclidean is taken for euclidian)";
+        if (std::find(a.choices.begin(), a.choices.end(), kMeasureNames[0].commandWord) != a.choices.end()) {
+          line += " (also";
+          for (const NamedMeasure& m : kMeasureNames) (line += ' ') += m.ownName;
+          line += ")";
         }
         break;
     }

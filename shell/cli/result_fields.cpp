@@ -13,7 +13,7 @@ namespace {
 
 bool StartsWith(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
 
-const char* ModeName(int learnMode) { return learnMode == kVelk2 ? "VELK-2" : "VELK-1"; }
+const char* ModeName(LearnMode learnMode) { return learnMode == LearnMode::Velk2 ? "VELK-2" : "VELK-1"; }
 
 // A training's figures from its record, the one the box shows.
 void AddTraining(const TrainingRecord& r, JsonLine& line) {

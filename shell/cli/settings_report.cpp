@@ -31,8 +31,8 @@ struct Choices {
 
 Choices ChoicesOf(const Workbench& wb) {
   const DataOptions& o = wb.named.options;
-  return Choices{ChoiceWord(kLearnModeCommand, wb.settings.LEARN_MODE),
-                 ChoiceWord(kDistanceMeasureCommand, wb.settings.DistanceMeasure),
+  return Choices{ChoiceWord(kLearnModeCommand, Number(wb.settings.LEARN_MODE)),
+                 ChoiceWord(kDistanceMeasureCommand, Number(wb.settings.DistanceMeasure)),
                  ChoiceWord(kClassOutputsCommand, static_cast<int>(o.outputs)),
                  ChoiceWord(kMissingValuesCommand, static_cast<int>(o.missing)),
                  ChoiceWord(kInputScalingCommand, static_cast<int>(o.scale))};

@@ -117,7 +117,7 @@ void MainWindow::AddKeyboardWays() {
 }
 
 void MainWindow::UpdateRuleTips() {
-  const bool velk2 = wb_ && wb_->settings.LEARN_MODE == kVelk2;
+  const bool velk2 = wb_ && wb_->settings.LEARN_MODE == LearnMode::Velk2;
   for (int number : {kExtractRulesCommand, kImportRulesCommand}) {
     if (QAction* a = action(number)) {
       const QString need = velk2 ? QStringLiteral("Needs Learn Mode VELK-2 (set)")

@@ -19,7 +19,7 @@ std::string BareName(const std::string& base) {
   return slash == std::string::npos ? base : base.substr(slash + 1);
 }
 
-std::string_view MeasureName(int measure) {
+std::string_view MeasureName(Metric measure) {
   const NamedMeasure* named = FindMeasure(measure);
   return named != nullptr ? named->dialogName : "no measure";
 }
@@ -39,7 +39,7 @@ std::string StatusBarText(const Workbench& wb, bool trained) {
     text += ", " + std::to_string(t.NumInputs) + " inputs, " + std::to_string(t.NumOutputs) + " outputs";
   }
   text += " │ ";
-  text += s.LEARN_MODE == kVelk2 ? "VELK-2" : "VELK-1";
+  text += s.LEARN_MODE == LearnMode::Velk2 ? "VELK-2" : "VELK-1";
   text += " │ ";
   text += MeasureName(s.DistanceMeasure);
   text += " │ α " + Shortest(s.ALPHA) + "  δ " + Shortest(s.DELTA) + "  ε " + Shortest(s.EPSILON);

@@ -63,7 +63,7 @@ TEST_P(BatchThreads, OneThreadAndAllLeaveTheSameFilesAndSession) {
     RecordingDisplay display;
     wb.SetDisplay(&display);
     wb.settings.DisplayInfo = 1;
-    wb.settings.LEARN_MODE = kVelk2;
+    wb.settings.LEARN_MODE = LearnMode::Velk2;
     wb.DataSetName = "list";
     BatchFigures figures;
     const Status s = BatchTrain(wb, dir.File("list"), dir.File("result"), figures);

@@ -81,7 +81,7 @@ TEST(BatchTrain, ReadsCsvEntriesWithTheSessionsChoices) {
   for (const auto& [name, text] : sets) WriteFile(dir.File(name), text);
   WriteFile(dir.File("runs.bat"), "2\na.csv\nb.csv\n");
   Workbench wb;
-  wb.settings.LEARN_MODE = kVelk2;
+  wb.settings.LEARN_MODE = LearnMode::Velk2;
   wb.named.options = options;
   ASSERT_TRUE(BatchTrain(wb, dir.File("runs"), dir.File("result")).ok());
   for (const auto& [name, text] : sets) {
@@ -90,7 +90,7 @@ TEST(BatchTrain, ReadsCsvEntriesWithTheSessionsChoices) {
     const std::string base = hand.File(name);
     WriteFile(base, text);
     Workbench byHand;
-    byHand.settings.LEARN_MODE = kVelk2;
+    byHand.settings.LEARN_MODE = LearnMode::Velk2;
     byHand.named.options = options;
     ASSERT_TRUE(CreateDataSet(byHand, base).ok());
     EXPECT_EQ(byHand.table.NumInputs, 2u) << "the first column is the class";

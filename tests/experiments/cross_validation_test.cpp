@@ -64,8 +64,8 @@ void HandMadePair(const InstanceTable& all, const std::vector<std::uint32_t>& fo
 
 struct SettingsCase {
   const char* name;
-  int mode;
-  int measure;
+  LearnMode mode;
+  Metric measure;
   double alpha;
 };
 
@@ -122,8 +122,8 @@ TEST_P(CrossValidationByHand, FoldFileGivesTheFilesOfHandMadePairs) {
 }
 
 const SettingsCase kSettings[] = {
-    {"velk1_hamming", kVelk1, kHamming, 1.0},
-    {"velk2_euclidian_alpha_half", kVelk2, kEuclidian, 0.5},
+    {"velk1_hamming", LearnMode::Velk1, Metric::CityBlock, 1.0},
+    {"velk2_euclidian_alpha_half", LearnMode::Velk2, Metric::Euclidean, 0.5},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CrossValidationByHand, ::testing::ValuesIn(kSettings),
@@ -146,7 +146,7 @@ TEST(CrossValidation, SeededFoldsGiveTheSameFilesOnOneThreadAndOnAll) {
   for (int run = 0; run < 2; ++run) {
     Workbench wb;
     wb.training.threads = threads[run];
-    wb.settings.LEARN_MODE = kVelk2;
+    wb.settings.LEARN_MODE = LearnMode::Velk2;
     FoldChoice choice;
     choice.folds = 10;
     choice.seed = 7;

@@ -86,18 +86,18 @@ Status RunAllAndMerge(Workbench& wb, const JobPlan& plan, const std::string& job
 
 struct RandomTestCase {
   const char* name;
-  int mode;
-  int measure;
+  LearnMode mode;
+  Metric measure;
   std::uint32_t start, end, step;
   int runs;
 };
 
 constexpr RandomTestCase kRandomTests[] = {
-    {"Velk1ThreeSizes", kVelk1, kHamming, 10, 90, 40, 1},
-    {"Velk2TwoRunsEach", kVelk2, kEuclidian, 20, 60, 20, 2},
-    {"EmptyFirstSize", kVelk1, kSquare, 0, 50, 50, 2},
-    {"NoSizes", kVelk1, kHamming, 60, 40, 10, 1},
-    {"NoRuns", kVelk2, kHamming, 10, 30, 10, 0},
+    {"Velk1ThreeSizes", LearnMode::Velk1, Metric::CityBlock, 10, 90, 40, 1},
+    {"Velk2TwoRunsEach", LearnMode::Velk2, Metric::Euclidean, 20, 60, 20, 2},
+    {"EmptyFirstSize", LearnMode::Velk1, Metric::Chebyshev, 0, 50, 50, 2},
+    {"NoSizes", LearnMode::Velk1, Metric::CityBlock, 60, 40, 10, 1},
+    {"NoRuns", LearnMode::Velk2, Metric::CityBlock, 10, 30, 10, 0},
 };
 
 class RandomTestJobs : public ::testing::TestWithParam<RandomTestCase> {};
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RandomTestJobs, ::testing::ValuesIn(kRandomTests
 TEST(RandomTestJobs, AreRefusedWhenEachRunStartsFromTheRadiiBeforeIt) {
   TempDir dir;
   Workbench wb;
-  wb.settings.LEARN_MODE = kVelk2;
+  wb.settings.LEARN_MODE = LearnMode::Velk2;
   wb.settings.RulesImported = 1;
   std::filesystem::copy_file(SamplePath("iris.net"), dir.File("iris.net"));
   JobPlan plan;
@@ -174,7 +174,7 @@ class BatchJobs : public ::testing::TestWithParam<BatchCase> {};
 TEST_P(BatchJobs, LeaveTheFilesAndTheOutcomeOfTheBatchInOneProcess) {
   TempDir single, split;
   Workbench one, jobs;
-  one.settings.LEARN_MODE = jobs.settings.LEARN_MODE = kVelk2;
+  one.settings.LEARN_MODE = jobs.settings.LEARN_MODE = LearnMode::Velk2;
   for (const TempDir* dir : {&single, &split}) {
     CopyFixture("two_clusters", dir->File("set1"));
     CopyFixture("three_classes", dir->File("set2"));
@@ -268,7 +268,7 @@ TEST(JobsOfCsvData, LeaveTheFilesOfTheRunInOneProcess) {
     TempDir single, split;
     Workbench one, jobs;
     for (Workbench* wb : {&one, &jobs}) {
-      wb->settings.LEARN_MODE = kVelk2;
+      wb->settings.LEARN_MODE = LearnMode::Velk2;
       wb->settings.PartitionStart = 30;
       wb->settings.PartitionEnd = 70;
       wb->settings.PartitionStep = 40;

@@ -39,7 +39,7 @@ struct Outcome {
 
 struct SessionCase {
   const char* name;
-  int mode;
+  LearnMode mode;
   int rulesImported;
 };
 
@@ -93,9 +93,9 @@ TEST_P(RandomTestThreads, OneThreadAndAllLeaveTheSameFilesAndSession) {
 }
 
 const SessionCase kSessions[] = {
-    {"velk1", kVelk1, 0},
-    {"velk2", kVelk2, 0},
-    {"velk2_after_a_rule_import", kVelk2, 1},
+    {"velk1", LearnMode::Velk1, 0},
+    {"velk2", LearnMode::Velk2, 0},
+    {"velk2_after_a_rule_import", LearnMode::Velk2, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sessions, RandomTestThreads, ::testing::ValuesIn(kSessions),

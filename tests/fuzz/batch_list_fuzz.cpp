@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::WriteScratchFile("b.net", "# In 1 Out 2 N 3  0.5 1 0  0.7 1 0  2.5 0 1\n");
     std::filesystem::create_directory(fuzz::ScratchDir() + "/dir.net");
     auto* w = new Workbench;
-    fuzz::LoadSampleTable(*w, 3, 2, kVelk1);
+    fuzz::LoadSampleTable(*w, 3, 2, LearnMode::Velk1);
     return w;
   }();
   Workbench& wb = *session;

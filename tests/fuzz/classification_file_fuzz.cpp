@@ -19,13 +19,13 @@ using namespace velk;
 Workbench& Session(std::size_t size) {
   static Workbench* sessions = [] {
     auto* w = new Workbench[3];
-    fuzz::LoadSampleTable(w[0], 2, 1, kVelk1);
-    fuzz::LoadSampleTable(w[1], 3, 2, kVelk1);
-    fuzz::LoadSampleTable(w[2], 3, 2, kVelk2);
+    fuzz::LoadSampleTable(w[0], 2, 1, LearnMode::Velk1);
+    fuzz::LoadSampleTable(w[1], 3, 2, LearnMode::Velk1);
+    fuzz::LoadSampleTable(w[2], 3, 2, LearnMode::Velk2);
     return w;
   }();
   Workbench& wb = sessions[size % 3];
-  wb.settings.DistanceMeasure = static_cast<int>(size / 3 % 3);
+  wb.settings.DistanceMeasure = static_cast<Metric>(size / 3 % 3);
   return wb;
 }
 

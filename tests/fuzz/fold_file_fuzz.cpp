@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static Workbench* session = [] {
     fuzz::WriteScratchFile("six.net", "# Inputs 2 Outputs 1 Instances 6  0 0 0  0 1 1  1 0 1  1 1 0  2 2 0  3 1 1\n");
     auto* w = new Workbench;
-    fuzz::LoadSampleTable(*w, 3, 2, kVelk1);
+    fuzz::LoadSampleTable(*w, 3, 2, LearnMode::Velk1);
     return w;
   }();
   const std::string text(reinterpret_cast<const char*>(data), size);

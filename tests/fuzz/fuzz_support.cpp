@@ -121,7 +121,7 @@ std::string WriteScratchFile(const std::string& name, const std::uint8_t* data, 
   return WriteScratchFile(name, std::string_view(reinterpret_cast<const char*>(data), size));
 }
 
-void LoadSampleTable(Workbench& wb, std::uint32_t inputs, std::uint32_t outputs, int learnMode) {
+void LoadSampleTable(Workbench& wb, std::uint32_t inputs, std::uint32_t outputs, LearnMode learnMode) {
   constexpr std::uint32_t kRows = 5;
   wb.table.Reshape(inputs, outputs, kRows);
   ResetInstanceFlags(wb.table);

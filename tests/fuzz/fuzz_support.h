@@ -60,6 +60,6 @@ Status RunOnOneThreadAndThree(Workbench& wb, const std::string& text, std::strin
 
 /// Loads a small fixed table (`inputs` inputs, `outputs` outputs) with a few
 /// rows whose radii make both classification paths reachable.
-void LoadSampleTable(Workbench& wb, std::uint32_t inputs, std::uint32_t outputs, int learnMode);
+void LoadSampleTable(Workbench& wb, std::uint32_t inputs, std::uint32_t outputs, LearnMode learnMode);
 
 }  // namespace velk::fuzz

@@ -20,7 +20,7 @@ using namespace velk;
 Workbench& Session() {
   static Workbench* wb = [] {
     auto* w = new Workbench;
-    fuzz::LoadSampleTable(*w, 3, 2, kVelk1);
+    fuzz::LoadSampleTable(*w, 3, 2, LearnMode::Velk1);
     w->table.processed(2) = 1;
     return w;
   }();

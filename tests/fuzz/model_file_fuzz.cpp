@@ -18,7 +18,7 @@ using namespace velk;
 Workbench& Session() {
   static Workbench* wb = [] {
     auto* w = new Workbench;
-    fuzz::LoadSampleTable(*w, 3, 2, kVelk2);
+    fuzz::LoadSampleTable(*w, 3, 2, LearnMode::Velk2);
     w->table.processed(2) = 1;
     w->table.processed(4) = 1;
     return w;

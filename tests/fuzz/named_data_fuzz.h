@@ -47,7 +47,7 @@ inline void RequireWellFormed(const NamedDataSet& data, std::string_view reader)
 inline Workbench& NamedSession() {
   static Workbench* wb = [] {
     auto* w = new Workbench;
-    LoadSampleTable(*w, 3, 2, kVelk1);
+    LoadSampleTable(*w, 3, 2, LearnMode::Velk1);
     w->table.processed(2) = 1;
     return w;
   }();

@@ -34,9 +34,9 @@ DataSchema SampleSchema() {
 Workbench& Session(std::size_t size) {
   static Workbench* sessions = [] {
     auto* w = new Workbench[3];
-    fuzz::LoadSampleTable(w[0], 3, 1, kVelk2);
-    fuzz::LoadSampleTable(w[1], 3, 3, kVelk2);
-    fuzz::LoadSampleTable(w[2], 3, 1, kVelk2);
+    fuzz::LoadSampleTable(w[0], 3, 1, LearnMode::Velk2);
+    fuzz::LoadSampleTable(w[1], 3, 3, LearnMode::Velk2);
+    fuzz::LoadSampleTable(w[2], 3, 1, LearnMode::Velk2);
     w[2].named.schema = SampleSchema();
     for (int i = 0; i < 3; ++i) {
       w[i].table.processed(2) = 1;

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace velk;
   static Workbench* session = [] {
     auto* w = new Workbench;
-    fuzz::LoadSampleTable(*w, 2, 1, kVelk2);
+    fuzz::LoadSampleTable(*w, 2, 1, LearnMode::Velk2);
     w->settings.PartitionStart = 20;
     w->settings.RulesImported = 1;
     w->settings.InstancesBeforeImport = 3;

@@ -115,7 +115,7 @@ TEST(TestInstances, OneOutputReportMatchesTheGoldenFile) {
 
 struct ReportCase {
   const char* name;
-  int mode;
+  LearnMode mode;
   double delta;
   std::uint32_t numInputs;
   std::uint32_t numOutputs;
@@ -129,7 +129,7 @@ struct ReportCase {
 
 const ReportCase kReportCases[] = {
     {"second_output_wrong_after_an_actual_line",
-     kVelk1,
+     LearnMode::Velk1,
      0.05,
      1,
      2,
@@ -141,7 +141,7 @@ const ReportCase kReportCases[] = {
      1,
      0.0},
     {"first_output_wrong_ends_the_example",
-     kVelk1,
+     LearnMode::Velk1,
      0.05,
      1,
      2,
@@ -152,7 +152,7 @@ const ReportCase kReportCases[] = {
      1,
      0.0},
     {"both_outputs_right_same_cf",
-     kVelk1,
+     LearnMode::Velk1,
      0.05,
      1,
      2,
@@ -165,7 +165,7 @@ const ReportCase kReportCases[] = {
      0,
      100.0},
     {"difference_equal_to_delta_is_wrong",
-     kVelk1,
+     LearnMode::Velk1,
      0.5,
      1,
      1,
@@ -177,7 +177,7 @@ const ReportCase kReportCases[] = {
      1,
      50.0},
     {"any_header_word_and_values_after_the_last_example",
-     kVelk1,
+     LearnMode::Velk1,
      0.05,
      1,
      1,
@@ -189,7 +189,7 @@ const ReportCase kReportCases[] = {
      0,
      100.0},
     {"box_confidence_factor",
-     kVelk2,
+     LearnMode::Velk2,
      0.05,
      2,
      1,
@@ -201,7 +201,7 @@ const ReportCase kReportCases[] = {
      0,
      100.0},
     {"no_active_instance_is_an_unclassified_error",
-     kVelk1,
+     LearnMode::Velk1,
      0.05,
      1,
      1,
@@ -214,7 +214,7 @@ const ReportCase kReportCases[] = {
      2,
      0.0},
     {"too_far_for_every_instance_is_an_unclassified_error",
-     kVelk1,
+     LearnMode::Velk1,
      0.05,
      1,
      1,
@@ -227,7 +227,7 @@ const ReportCase kReportCases[] = {
      1,
      50.0},
     {"no_examples_reads_as_zero_percent",
-     kVelk1,
+     LearnMode::Velk1,
      0.05,
      1,
      1,

@@ -38,25 +38,25 @@ struct RoundTripCase {
   const char* name;
   const char* train;
   const char* test;
-  int mode;
-  int measure;
+  LearnMode mode;
+  Metric measure;
 };
 
 const RoundTripCase kCases[] = {
-    {"iris_velk1_hamming", "iris-train", "iris-test", kVelk1, kHamming},
-    {"iris_velk1_euclidian", "iris-train", "iris-test", kVelk1, kEuclidian},
-    {"iris_velk1_square", "iris-train", "iris-test", kVelk1, kSquare},
-    {"iris_velk2", "iris-train", "iris-test", kVelk2, kHamming},
-    {"iris_whole_velk2_square", "iris", "iris", kVelk2, kSquare},
+    {"iris_velk1_hamming", "iris-train", "iris-test", LearnMode::Velk1, Metric::CityBlock},
+    {"iris_velk1_euclidian", "iris-train", "iris-test", LearnMode::Velk1, Metric::Euclidean},
+    {"iris_velk1_square", "iris-train", "iris-test", LearnMode::Velk1, Metric::Chebyshev},
+    {"iris_velk2", "iris-train", "iris-test", LearnMode::Velk2, Metric::CityBlock},
+    {"iris_whole_velk2_square", "iris", "iris", LearnMode::Velk2, Metric::Chebyshev},
     // Normalised wine (a copy of the shared set): six-decimal inputs, where the
     // rounding of the radii moves some printed confidence factors.
-    {"wine_norm_velk1_hamming", kFixtures "roundtrip_wine_norm", kFixtures "roundtrip_wine_norm", kVelk1, kHamming},
-    {"wine_norm_velk2", kFixtures "roundtrip_wine_norm", kFixtures "roundtrip_wine_norm", kVelk2, kHamming},
+    {"wine_norm_velk1_hamming", kFixtures "roundtrip_wine_norm", kFixtures "roundtrip_wine_norm", LearnMode::Velk1, Metric::CityBlock},
+    {"wine_norm_velk2", kFixtures "roundtrip_wine_norm", kFixtures "roundtrip_wine_norm", LearnMode::Velk2, Metric::CityBlock},
     // The larger sets of the shared data folder, where it is present.
-    {"wine_velk1_euclidian", kShared "wine-train", kShared "wine-test", kVelk1, kEuclidian},
-    {"wine_velk2", kShared "wine-train", kShared "wine-test", kVelk2, kHamming},
-    {"breast_cancer_norm_velk1_square", kShared "breast_cancer-norm", kShared "breast_cancer-norm", kVelk1, kSquare},
-    {"breast_cancer_norm_velk2", kShared "breast_cancer-norm", kShared "breast_cancer-norm", kVelk2, kHamming},
+    {"wine_velk1_euclidian", kShared "wine-train", kShared "wine-test", LearnMode::Velk1, Metric::Euclidean},
+    {"wine_velk2", kShared "wine-train", kShared "wine-test", LearnMode::Velk2, Metric::CityBlock},
+    {"breast_cancer_norm_velk1_square", kShared "breast_cancer-norm", kShared "breast_cancer-norm", LearnMode::Velk1, Metric::Chebyshev},
+    {"breast_cancer_norm_velk2", kShared "breast_cancer-norm", kShared "breast_cancer-norm", LearnMode::Velk2, Metric::CityBlock},
 };
 
 // A bundled sample by name, a fixture of this folder, or a path as it stands.
@@ -114,7 +114,7 @@ TEST_P(RoundTrip, ReloadedModelReportsWhatTheTrainedTableReports) {
 
   Workbench loaded;
   loaded.settings = trained.settings;
-  loaded.settings.LEARN_MODE = 1 - c.mode;  // the file decides
+  loaded.settings.LEARN_MODE = static_cast<LearnMode>(1 - Number(c.mode));  // the file decides
   ASSERT_TRUE(LoadAbstractedInstances(loaded, dir.File("model")).ok());
   EXPECT_EQ(loaded.settings.LEARN_MODE, c.mode);
   // Pruning removed rows, so the load had to compact.

@@ -29,8 +29,8 @@ struct Row {
 
 struct ClassifyCase {
   const char* name;
-  int mode;
-  int measure;
+  LearnMode mode;
+  Metric measure;
   std::uint32_t numInputs;
   std::vector<Row> rows;
   std::vector<double> example;
@@ -38,7 +38,7 @@ struct ClassifyCase {
   double cf;  // checked only when an instance is chosen
 };
 
-void Fill(Workbench& wb, int mode, int measure, std::uint32_t numInputs, const std::vector<Row>& rows) {
+void Fill(Workbench& wb, LearnMode mode, Metric measure, std::uint32_t numInputs, const std::vector<Row>& rows) {
   wb.settings.LEARN_MODE = mode;
   wb.settings.DistanceMeasure = measure;
   wb.table.Reshape(numInputs, 1, static_cast<std::uint32_t>(rows.size()));
@@ -55,102 +55,102 @@ constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 const std::optional<std::uint32_t> kNone;
 
 const ClassifyCase kCases[] = {
-    {"v1_example_on_instance", kVelk1, kHamming, 2, {{{3, 4}, {1, 0}}}, {3, 4}, 0, 1.0},
+    {"v1_example_on_instance", LearnMode::Velk1, Metric::CityBlock, 2, {{{3, 4}, {1, 0}}}, {3, 4}, 0, 1.0},
     {"v1_distance_equal_to_radius_is_contained_cf0",
-     kVelk1,
-     kHamming,
+     LearnMode::Velk1,
+     Metric::CityBlock,
      2,
      {{{9, 9}, {1, 0}}, {{0, 0}, {1, 0}}, {{0.25, 0}, {0.5, 0}}},
      {0.5, 0.5},
      1,
      0.0},
-    {"v1_square_measure_half_way", kVelk1, kSquare, 2, {{{0, 0}, {1, 0}}}, {0.5, 0.5}, 0, 0.5},
+    {"v1_square_measure_half_way", LearnMode::Velk1, Metric::Chebyshev, 2, {{{0, 0}, {1, 0}}}, {0.5, 0.5}, 0, 0.5},
     {"v1_lowest_containing_wins_over_closer",
-     kVelk1,
-     kHamming,
+     LearnMode::Velk1,
+     Metric::CityBlock,
      2,
      {{{0, 0}, {5, 0}}, {{1, 1}, {5, 0}}},
      {1, 1},
      0,
      0.6},
-    {"v1_containing_wins_over_nearer", kVelk1, kHamming, 1, {{{0}, {0.1}}, {{3}, {5}}}, {0.5}, 1, 1.0 - 2.5 / 5},
-    {"v1_equal_distances_lower_index", kVelk1, kHamming, 1, {{{0}, {0.1}}, {{2}, {0.1}}}, {1}, 0, 1.0 - 1 / 0.1},
+    {"v1_containing_wins_over_nearer", LearnMode::Velk1, Metric::CityBlock, 1, {{{0}, {0.1}}, {{3}, {5}}}, {0.5}, 1, 1.0 - 2.5 / 5},
+    {"v1_equal_distances_lower_index", LearnMode::Velk1, Metric::CityBlock, 1, {{{0}, {0.1}}, {{2}, {0.1}}}, {1}, 0, 1.0 - 1 / 0.1},
     // 1 and 1-1e-9 are the same single-precision score: the lower index wins
     // although the later instance is closer in double precision.
-    {"v1_scores_tie_in_single_precision", kVelk1, kHamming, 1, {{{0}, {0.5}}, {{2 - 1e-9}, {0.5}}}, {1}, 0, -1.0},
+    {"v1_scores_tie_in_single_precision", LearnMode::Velk1, Metric::CityBlock, 1, {{{0}, {0.5}}, {{2 - 1e-9}, {0.5}}}, {1}, 0, -1.0},
     // The distance 0.1 rounds up to 0.100000001490116 and so lies outside a
     // radius of the double 0.1.
     {"v1_rounded_distance_outside_double_radius",
-     kVelk1,
-     kHamming,
+     LearnMode::Velk1,
+     Metric::CityBlock,
      1,
      {{{0}, {0.1}}, {{5}, {10}}},
      {0.1},
      1,
      1.0 - 4.9000000953674316 / 10},
-    {"v1_inactive_instance_on_the_example", kVelk1, kHamming, 1, {{{2}, {1}, 0}, {{7}, {1}}}, {2}, 1, -4.0},
-    {"v1_radius_zero_cf_one", kVelk1, kHamming, 1, {{{0}, {0}}}, {0.5}, 0, 1.0},
-    {"v1_negative_radius_cf_one", kVelk1, kHamming, 1, {{{0}, {-2}}}, {0.5}, 0, 1.0},
-    {"v1_no_inputs_contained_cf_one", kVelk1, kHamming, 0, {{{}, {}}, {{}, {}}}, {}, 0, 1.0},
-    {"v1_no_active_instance", kVelk1, kHamming, 1, {{{0}, {1}, 0}, {{1}, {1}, 0}}, {0}, kNone, 0},
-    {"v1_empty_table", kVelk1, kHamming, 2, {}, {0, 0}, kNone, 0},
-    {"v1_score_exactly_1e8_never_chosen", kVelk1, kHamming, 1, {{{0}, {1}}}, {1e8}, kNone, 0},
-    {"v1_score_above_1e8_never_chosen", kVelk1, kEuclidian, 1, {{{0}, {1}}}, {3e8}, kNone, 0},
-    {"v1_just_below_1e8_chosen", kVelk1, kHamming, 1, {{{0}, {1}}}, {99999992}, 0, 1.0 - 99999992},
-    {"v1_nan_example_unclassified", kVelk1, kHamming, 1, {{{0}, {1}}}, {kNan}, kNone, 0},
-    {"v1_unknown_measure_contains_everything", kVelk1, 7, 1, {{{0}, {0}}, {{5}, {1}}}, {5}, 0, 1.0},
+    {"v1_inactive_instance_on_the_example", LearnMode::Velk1, Metric::CityBlock, 1, {{{2}, {1}, 0}, {{7}, {1}}}, {2}, 1, -4.0},
+    {"v1_radius_zero_cf_one", LearnMode::Velk1, Metric::CityBlock, 1, {{{0}, {0}}}, {0.5}, 0, 1.0},
+    {"v1_negative_radius_cf_one", LearnMode::Velk1, Metric::CityBlock, 1, {{{0}, {-2}}}, {0.5}, 0, 1.0},
+    {"v1_no_inputs_contained_cf_one", LearnMode::Velk1, Metric::CityBlock, 0, {{{}, {}}, {{}, {}}}, {}, 0, 1.0},
+    {"v1_no_active_instance", LearnMode::Velk1, Metric::CityBlock, 1, {{{0}, {1}, 0}, {{1}, {1}, 0}}, {0}, kNone, 0},
+    {"v1_empty_table", LearnMode::Velk1, Metric::CityBlock, 2, {}, {0, 0}, kNone, 0},
+    {"v1_score_exactly_1e8_never_chosen", LearnMode::Velk1, Metric::CityBlock, 1, {{{0}, {1}}}, {1e8}, kNone, 0},
+    {"v1_score_above_1e8_never_chosen", LearnMode::Velk1, Metric::Euclidean, 1, {{{0}, {1}}}, {3e8}, kNone, 0},
+    {"v1_just_below_1e8_chosen", LearnMode::Velk1, Metric::CityBlock, 1, {{{0}, {1}}}, {99999992}, 0, 1.0 - 99999992},
+    {"v1_nan_example_unclassified", LearnMode::Velk1, Metric::CityBlock, 1, {{{0}, {1}}}, {kNan}, kNone, 0},
+    {"v1_unknown_measure_contains_everything", LearnMode::Velk1, static_cast<Metric>(7), 1, {{{0}, {0}}, {{5}, {1}}}, {5}, 0, 1.0},
 
-    {"v2_box_contains", kVelk2, kHamming, 2, {{{0, 0}, {1, 2}}}, {0.5, 1}, 0, 0.5},
-    {"v2_box_border_cf0", kVelk2, kHamming, 2, {{{0, 0}, {0.5, 0.25}}}, {0.5, -0.25}, 0, 0.0},
-    {"v2_lowest_containing_wins", kVelk2, kHamming, 1, {{{9}, {0.1}}, {{0}, {4}}, {{1}, {4}}}, {1}, 1, 0.75},
+    {"v2_box_contains", LearnMode::Velk2, Metric::CityBlock, 2, {{{0, 0}, {1, 2}}}, {0.5, 1}, 0, 0.5},
+    {"v2_box_border_cf0", LearnMode::Velk2, Metric::CityBlock, 2, {{{0, 0}, {0.5, 0.25}}}, {0.5, -0.25}, 0, 0.0},
+    {"v2_lowest_containing_wins", LearnMode::Velk2, Metric::CityBlock, 1, {{{9}, {0.1}}, {{0}, {4}}, {{1}, {4}}}, {1}, 1, 0.75},
     // City-block picks instance 1 (1.5 < 2); Square and Euclidian would pick 0.
     {"v2_fallback_city_block_under_square",
-     kVelk2,
-     kSquare,
+     LearnMode::Velk2,
+     Metric::Chebyshev,
      2,
      {{{1, 1}, {0.1, 0.1}}, {{1.5, 0}, {0.1, 0.1}}},
      {0, 0},
      1,
      ((1 - 1.5 / 0.1) + 1) / 2},
     {"v2_fallback_city_block_under_euclidian",
-     kVelk2,
-     kEuclidian,
+     LearnMode::Velk2,
+     Metric::Euclidean,
      2,
      {{{1, 1}, {0.1, 0.1}}, {{1.5, 0}, {0.1, 0.1}}},
      {0, 0},
      1,
      ((1 - 1.5 / 0.1) + 1) / 2},
     {"v2_one_feature_outside_is_not_contained",
-     kVelk2,
-     kHamming,
+     LearnMode::Velk2,
+     Metric::CityBlock,
      2,
      {{{0, 0}, {5, 0.125}}, {{3, 0}, {0.1, 9}}},
      {0, 0.25},
      0,
      0.0},
     {"v2_fallback_equal_sums_lower_index",
-     kVelk2,
-     kHamming,
+     LearnMode::Velk2,
+     Metric::CityBlock,
      2,
      {{{2, 0}, {0.5, 0.5}}, {{0, 2}, {0.5, 0.5}}},
      {0, 0},
      0,
      ((1 - 4.0) + 1) / 2},
-    {"v2_inactive_box_on_the_example", kVelk2, kHamming, 1, {{{0}, {1}, 0}, {{3}, {0.5}}}, {0}, 1, -5.0},
+    {"v2_inactive_box_on_the_example", LearnMode::Velk2, Metric::CityBlock, 1, {{{0}, {1}, 0}, {{3}, {0.5}}}, {0}, 1, -5.0},
     {"v2_unbounded_feature_almost_one",
-     kVelk2,
-     kHamming,
+     LearnMode::Velk2,
+     Metric::CityBlock,
      2,
      {{{0, 0}, {UnboundedRadius, 1}}},
      {50, 0},
      0,
      ((1 - 50 / UnboundedRadius) + 1) / 2},
-    {"v2_zero_radius_matching_feature", kVelk2, kHamming, 2, {{{0, 0}, {0, 1}}}, {0, 0.5}, 0, 0.75},
-    {"v2_zero_radius_feature_off_by_some", kVelk2, kHamming, 2, {{{0, 0}, {0, 1}}}, {0.2, 0.5}, 0, 0.25},
-    {"v2_negative_zero_radius", kVelk2, kHamming, 1, {{{1}, {-0.0}}}, {1}, 0, 1.0},
-    {"v2_no_inputs_cf_one", kVelk2, kHamming, 0, {{{}, {}}}, {}, 0, 1.0},
-    {"v2_every_sum_at_least_1e8", kVelk2, kHamming, 2, {{{0, 0}, {1, 1}}}, {5e7, 5e7}, kNone, 0},
-    {"v2_no_active_box", kVelk2, kHamming, 1, {{{0}, {1}, 0}}, {0}, kNone, 0},
+    {"v2_zero_radius_matching_feature", LearnMode::Velk2, Metric::CityBlock, 2, {{{0, 0}, {0, 1}}}, {0, 0.5}, 0, 0.75},
+    {"v2_zero_radius_feature_off_by_some", LearnMode::Velk2, Metric::CityBlock, 2, {{{0, 0}, {0, 1}}}, {0.2, 0.5}, 0, 0.25},
+    {"v2_negative_zero_radius", LearnMode::Velk2, Metric::CityBlock, 1, {{{1}, {-0.0}}}, {1}, 0, 1.0},
+    {"v2_no_inputs_cf_one", LearnMode::Velk2, Metric::CityBlock, 0, {{{}, {}}}, {}, 0, 1.0},
+    {"v2_every_sum_at_least_1e8", LearnMode::Velk2, Metric::CityBlock, 2, {{{0, 0}, {1, 1}}}, {5e7, 5e7}, kNone, 0},
+    {"v2_no_active_box", LearnMode::Velk2, Metric::CityBlock, 1, {{{0}, {1}, 0}}, {0}, kNone, 0},
 };
 
 class Classify : public ::testing::TestWithParam<ClassifyCase> {};
@@ -183,9 +183,9 @@ TEST(Classify, AgreesWithTheLiteralAlgorithmOnRandomTables) {
     Workbench wb;
     const std::uint32_t numInputs = std::uniform_int_distribution<std::uint32_t>(0, 4)(random);
     const std::uint32_t rows = std::uniform_int_distribution<std::uint32_t>(0, 23)(random);
-    wb.settings.LEARN_MODE = trial % 2;
+    wb.settings.LEARN_MODE = static_cast<LearnMode>(trial % 2);
     // Every named measure, then one number outside the table (every distance 0).
-    wb.settings.DistanceMeasure = (trial / 2) % static_cast<int>(kMeasureNames.size() + 1);
+    wb.settings.DistanceMeasure = static_cast<Metric>((trial / 2) % static_cast<int>(kMeasureNames.size() + 1));
     wb.table.Reshape(numInputs, 1, rows);
     for (std::uint32_t k = 0; k < rows; ++k) {
       for (std::uint32_t f = 0; f < numInputs; ++f) {
@@ -215,7 +215,7 @@ TEST(Classify, AgreesWithTheLiteralAlgorithmOnRandomTables) {
 
 TEST(ConfidenceFactor, SameOnEveryCallAndIndependentOfProcessed) {
   Workbench wb;
-  Fill(wb, kVelk2, kHamming, 2, {{{0, 0}, {1, 2}}});
+  Fill(wb, LearnMode::Velk2, Metric::CityBlock, 2, {{{0, 0}, {1, 2}}});
   const double x[] = {0.5, 1};
   const double first = ConfidenceFactor(wb, 0, x);
   wb.table.processed(0) = 1;

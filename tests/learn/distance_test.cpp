@@ -19,32 +19,32 @@ constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 
 struct DistanceCase {
   const char* name;
-  int measure;
+  Metric measure;
   std::vector<double> a;
   std::vector<double> b;
   float expected;
 };
 
 const DistanceCase kDistanceCases[] = {
-    {"no_inputs_hamming", kHamming, {}, {}, 0.0f},
-    {"no_inputs_euclidian", kEuclidian, {}, {}, 0.0f},
-    {"no_inputs_square", kSquare, {}, {}, 0.0f},
-    {"euclidian_three_four_five", kEuclidian, {0, 0}, {3, 4}, 5.0f},
-    {"square_largest_difference", kSquare, {1, -7, 2}, {0, 0, 0}, 7.0f},
-    {"hamming_sum_of_differences", kHamming, {1, -7, 2}, {0, 0, 0}, 10.0f},
+    {"no_inputs_hamming", Metric::CityBlock, {}, {}, 0.0f},
+    {"no_inputs_euclidian", Metric::Euclidean, {}, {}, 0.0f},
+    {"no_inputs_square", Metric::Chebyshev, {}, {}, 0.0f},
+    {"euclidian_three_four_five", Metric::Euclidean, {0, 0}, {3, 4}, 5.0f},
+    {"square_largest_difference", Metric::Chebyshev, {1, -7, 2}, {0, 0, 0}, 7.0f},
+    {"hamming_sum_of_differences", Metric::CityBlock, {1, -7, 2}, {0, 0, 0}, 10.0f},
     // The double 0.1 rounded once to single precision, not kept as a double.
-    {"hamming_rounds_to_single", kHamming, {0.1}, {0}, 0.1f},
+    {"hamming_rounds_to_single", Metric::CityBlock, {0.1}, {0}, 0.1f},
     // The sum is rounded to single precision before the root: the root of
     // the double sum, rounded, would be 1.11803448.
-    {"euclidian_root_of_the_rounded_sum", kEuclidian, {1.0000001999999999, 0.50000060000000002}, {0, 0}, 1.11803436f},
+    {"euclidian_root_of_the_rounded_sum", Metric::Euclidean, {1.0000001999999999, 0.50000060000000002}, {0, 0}, 1.11803436f},
     // Hamming adds in double and rounds once: rounding after each step would
     // lose both halves of the last place and give 1.
-    {"hamming_double_sum_rounded_once", kHamming, {1.0, 0x1p-24, 0x1p-24}, {0, 0, 0}, 1.0f + 0x1p-23f},
+    {"hamming_double_sum_rounded_once", Metric::CityBlock, {1.0, 0x1p-24, 0x1p-24}, {0, 0, 0}, 1.0f + 0x1p-23f},
     // Square keeps the largest difference, then rounds it.
-    {"square_rounds_the_maximum", kSquare, {0.3, 0.1}, {0, 0}, 0.3f},
-    {"symmetric_negative_differences", kHamming, {-1.5, 2.0}, {1.5, -2.0}, 7.0f},
-    {"unknown_measure_is_zero", 3, {1, 2}, {5, 9}, 0.0f},
-    {"negative_measure_is_zero", -1, {1, 2}, {5, 9}, 0.0f},
+    {"square_rounds_the_maximum", Metric::Chebyshev, {0.3, 0.1}, {0, 0}, 0.3f},
+    {"symmetric_negative_differences", Metric::CityBlock, {-1.5, 2.0}, {1.5, -2.0}, 7.0f},
+    {"unknown_measure_is_zero", static_cast<Metric>(3), {1, 2}, {5, 9}, 0.0f},
+    {"negative_measure_is_zero", static_cast<Metric>(-1), {1, 2}, {5, 9}, 0.0f},
 };
 
 class InputDistanceTest : public ::testing::TestWithParam<DistanceCase> {};
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Measures, InputDistanceTest, ::testing::ValuesIn(kDista
 TEST(InputDistance, HammingOfOneTenthIsTheFloatNotTheDouble) {
   const double a[] = {0.1};
   const double b[] = {0.0};
-  const double d = InputDistance(a, b, 1, kHamming);
+  const double d = InputDistance(a, b, 1, Metric::CityBlock);
   EXPECT_EQ(d, static_cast<double>(0.1f));
   EXPECT_NE(d, 0.1);
 }
@@ -88,7 +88,7 @@ TEST(InputDistance, SquareEqualsTheRunningSinglePrecisionMaximum) {
       const double d = std::fabs(a[f] - b[f]);
       if (d > static_cast<double>(running)) running = static_cast<float>(d);
     }
-    const float measured = InputDistance(a.data(), b.data(), n, kSquare);
+    const float measured = InputDistance(a.data(), b.data(), n, Metric::Chebyshev);
     ASSERT_EQ(std::bit_cast<std::uint32_t>(measured), std::bit_cast<std::uint32_t>(running)) << "trial " << trial;
   }
 }

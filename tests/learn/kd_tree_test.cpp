@@ -166,9 +166,9 @@ TEST(KdTree, QueriesMatchAScanOfEveryRow) {
         tree.AllowWide(wide);
         SCOPED_TRACE(::testing::Message() << "round " << round << " inputs " << inputs << " rows " << rows.size()
                                           << " leaf rows " << leafRows << " wide " << tree.wide());
-        CheckQueries<measure::Hamming>(t, rows, tree, points);
-        CheckQueries<measure::Euclidian>(t, rows, tree, points);
-        CheckQueries<measure::Square>(t, rows, tree, points);
+        CheckQueries<measure::CityBlock>(t, rows, tree, points);
+        CheckQueries<measure::Euclidean>(t, rows, tree, points);
+        CheckQueries<measure::Chebyshev>(t, rows, tree, points);
         CheckBoxQueries(t, rows, tree, points);
       }
     }
@@ -207,7 +207,7 @@ TEST(KdTree, CodedLeavesKeepRowsOnHalfSteps) {
     for (const bool wide : {false, true}) {
       tree.AllowWide(wide);
       SCOPED_TRACE(::testing::Message() << "inputs " << inputs << " wide " << tree.wide());
-      CheckQueries<measure::Hamming>(t, rows, tree, points);
+      CheckQueries<measure::CityBlock>(t, rows, tree, points);
     }
   }
 }
@@ -235,17 +235,17 @@ TEST(KdTree, CodedLeavesFindARowWhoseCodesOverstateItsDistance) {
     std::vector<std::uint32_t> rows(count);
     for (std::uint32_t k = 0; k < count; ++k) rows[k] = k;
     const std::vector<double> p(inputs, (100.5 + 1.0 / 64.0) * step);  // codes 101
-    const float distance = MeasureDistance<measure::Hamming>(p.data(), t.inputs(2), inputs);
+    const float distance = MeasureDistance<measure::CityBlock>(p.data(), t.inputs(2), inputs);
     KdTree tree(t, rows, 1, 1024);
     for (const bool wide : {false, true}) {
       tree.AllowWide(wide);
       SCOPED_TRACE(::testing::Message() << "inputs " << inputs << " wide " << tree.wide());
       std::vector<std::uint32_t> seen;
-      tree.Within<measure::Hamming>(p.data(), distance, [&](std::uint32_t k) { seen.push_back(k); });
+      tree.Within<measure::CityBlock>(p.data(), distance, [&](std::uint32_t k) { seen.push_back(k); });
       EXPECT_EQ(seen, std::vector<std::uint32_t>{2});
       float best = std::nextafter(distance, HUGE_VALF);
       std::uint32_t at = count;
-      tree.Nearest<measure::Hamming>(p.data(), best, at);
+      tree.Nearest<measure::CityBlock>(p.data(), best, at);
       EXPECT_EQ(best, distance);
       EXPECT_EQ(at, 2u);
     }

@@ -46,8 +46,8 @@ void FillTable(Workbench& wb, std::mt19937& rng, std::uint32_t rows, std::uint32
 TEST(KeptRows, ChoosesWhatTheWholeTableScanChooses) {
   std::mt19937 rng(99);
   for (int round = 0; round < 48; ++round) {
-    for (int mode : {kVelk1, kVelk2}) {
-      for (int measure : {kHamming, kEuclidian, kSquare, 3}) {
+    for (LearnMode mode : {LearnMode::Velk1, LearnMode::Velk2}) {
+      for (Metric measure : {Metric::CityBlock, Metric::Euclidean, Metric::Chebyshev, static_cast<Metric>(3)}) {
         Workbench wb;
         wb.settings.LEARN_MODE = mode;
         wb.settings.DistanceMeasure = measure;
@@ -66,7 +66,7 @@ TEST(KeptRows, ChoosesWhatTheWholeTableScanChooses) {
           v = kind == 0 ? 2e8 : kind == 1 ? static_cast<double>(rng() % 1000) * 0.0013 : static_cast<double>(rng() % 11) * 0.25 - 0.25;
         }
         const unsigned workers = 1 + static_cast<unsigned>(round % 5);
-        SCOPED_TRACE(::testing::Message() << "round " << round << " mode " << mode << " measure " << measure
+        SCOPED_TRACE(::testing::Message() << "round " << round << " mode " << Number(mode) << " measure " << Number(measure)
                                           << " workers " << workers << " index " << (round % 2 == 0));
         const KeptRows kept(wb, workers);
         for (std::size_t e = 0; e < count; ++e) {

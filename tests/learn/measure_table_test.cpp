@@ -20,19 +20,20 @@ TEST(MeasureTable, EveryNamedMeasureHasItsOwnStepsAndOthersMeasureZero) {
   for (std::size_t k = 0; k < kMeasureNames.size(); ++k) {
     const NamedMeasure& m = kMeasureNames[k];
     SCOPED_TRACE(m.commandWord);
-    EXPECT_EQ(m.number, static_cast<int>(k));
+    EXPECT_EQ(Number(m.number), static_cast<int>(k));
     EXPECT_EQ(FindMeasure(m.number), &m);
     EXPECT_EQ(InputDistance(a, b, 2, m.number), expected[k]);
     const bool known = WithMeasure(m.number, [](auto s) { return !std::is_same_v<decltype(s), measure::Unknown>; });
     EXPECT_TRUE(known);
   }
-  for (const int outside : {-1, 3, 1000}) {
-    SCOPED_TRACE(outside);
+  for (const int number : {-1, 3, 1000}) {
+    SCOPED_TRACE(number);
+    const Metric outside = static_cast<Metric>(number);
     EXPECT_EQ(FindMeasure(outside), nullptr);
     EXPECT_EQ(InputDistance(a, b, 2, outside), 0.0f);
-    EXPECT_EQ(MeasureSetupValue(outside), outside);
+    EXPECT_EQ(MeasureSetupValue(outside), number);
   }
-  EXPECT_EQ(kMeasureCommandWords[kSquare], "square");
+  EXPECT_EQ(kMeasureCommandWords[Number(Metric::Chebyshev)], "square");
 }
 
 }  // namespace

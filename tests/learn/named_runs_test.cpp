@@ -32,7 +32,7 @@ struct SessionFiles {
 
 // Trains in `mode`, saves the model and tests, each file under dir/name.
 SessionFiles TrainSaveTest(Workbench& wb, const TempDir& dir, const std::string& name, const std::string& testPath,
-                           bool named, int mode) {
+                           bool named, LearnMode mode) {
   const std::string base = dir.File(name);
   wb.settings.LEARN_MODE = mode;
   EXPECT_TRUE(TrainInstances(wb, base).ok());
@@ -43,8 +43,8 @@ SessionFiles TrainSaveTest(Workbench& wb, const TempDir& dir, const std::string&
 }
 
 TEST(NamedRuns, ArffNetAndCsvFromTheArffGiveTheSameLogsModelsAndReports) {
-  for (int mode : {kVelk1, kVelk2}) {
-    SCOPED_TRACE(mode);
+  for (LearnMode mode : {LearnMode::Velk1, LearnMode::Velk2}) {
+    SCOPED_TRACE(Number(mode));
     TempDir dir;
     Workbench fromNet;
     ASSERT_TRUE(CreateInstances(fromNet, SamplePath("iris")).ok());
@@ -81,7 +81,7 @@ TEST(NamedRuns, ScalingLearntOnTrainingDataIsAppliedToTestFilesAfterLoad) {
     ASSERT_TRUE(CreateNamedInstances(wb, SamplePath("iris-train.csv")).ok());
     ASSERT_EQ(wb.named.schema->scaling, ScalingKind::MinMax);
     EXPECT_DOUBLE_EQ(wb.named.schema->inputs[2].offset, 1.0f);  // the least petal_length of the training part
-    wb.settings.LEARN_MODE = kVelk2;
+    wb.settings.LEARN_MODE = LearnMode::Velk2;
     ASSERT_TRUE(TrainInstances(wb, base).ok());
     ASSERT_TRUE(SaveAbstractedInstances(wb, base).ok());
     ASSERT_TRUE(SaveSchemaBeside(wb, base).ok());

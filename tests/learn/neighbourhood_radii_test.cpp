@@ -20,7 +20,7 @@ struct Row {
   int active = 1;
 };
 
-void Fill(Workbench& wb, int mode, const std::vector<Row>& rows) {
+void Fill(Workbench& wb, LearnMode mode, const std::vector<Row>& rows) {
   const auto numInputs = static_cast<std::uint32_t>(rows.empty() ? 0 : rows[0].inputs.size());
   wb.settings.LEARN_MODE = mode;
   wb.table.Reshape(numInputs, 1, static_cast<std::uint32_t>(rows.size()));
@@ -38,8 +38,8 @@ std::vector<double> Radii(const Workbench& wb, std::size_t k) {
 
 struct RadiiCase {
   const char* name;
-  int mode;
-  int measure;
+  LearnMode mode;
+  Metric measure;
   double ALPHA;
   double EPSILON;
   std::vector<Row> rows;
@@ -53,8 +53,8 @@ const RadiiCase kCases[] = {
     // 1 wins the tie of counts (2 and 2) by its wider gap (2 against 0.5);
     // then only Q is left, separated on feature 0 with gap 1.
     {"velk2_worked_example",
-     kVelk2,
-     kHamming,
+     LearnMode::Velk2,
+     Metric::CityBlock,
      1.0,
      0.001,
      {{{0, 0}, 0}, {{1, 0}, 1}, {{0, 2}, 1}, {{0.5, 3}, 1}},
@@ -64,48 +64,48 @@ const RadiiCase kCases[] = {
       {kBound, 2.0 - 0.001},
       {kBound, 3.0 - 0.001}}},
     {"velk1_worked_example_euclidian",
-     kVelk1,
-     kEuclidian,
+     LearnMode::Velk1,
+     Metric::Euclidean,
      1.0,
      0.001,
      {{{0, 0}, 0}, {{3, 4}, 1}, {{6, 8}, 0}},
      {{5.0 - 0.001}, {5.0 - 0.001}, {5.0 - 0.001}}},
     {"velk1_identical_inputs_other_outputs_negative",
-     kVelk1,
-     kHamming,
+     LearnMode::Velk1,
+     Metric::CityBlock,
      0.5,
      0.001,
      {{{1, 1}, 0}, {{1, 1}, 1}},
      {{-0.001 * 0.5}, {-0.001 * 0.5}}},
     {"velk2_identical_inputs_other_outputs_every_feature_bounded",
-     kVelk2,
-     kHamming,
+     LearnMode::Velk2,
+     Metric::CityBlock,
      1.0,
      0.001,
      {{{1, 1}, 0}, {{1, 1}, 1}},
      {{1e8 - 0.001, 1e8 - 0.001}, {1e8 - 0.001, 1e8 - 0.001}}},
     {"velk1_all_outputs_agree",
-     kVelk1,
-     kSquare,
+     LearnMode::Velk1,
+     Metric::Chebyshev,
      0.5,
      0.001,
      {{{0}, 2}, {{5}, 2}, {{9}, 2}},
      {{(1e8 - 0.001) * 0.5}, {(1e8 - 0.001) * 0.5}, {(1e8 - 0.001) * 0.5}}},
     {"velk2_all_outputs_agree_unbounded",
-     kVelk2,
-     kHamming,
+     LearnMode::Velk2,
+     Metric::CityBlock,
      1.0,
      0.001,
      {{{0, 1}, 2}, {{5, 3}, 2}},
      {{kBound, kBound}, {kBound, kBound}}},
     // VELK-1 subtracts EPSILON first, then scales; VELK-2 scales the gap,
     // then subtracts EPSILON.
-    {"velk1_epsilon_then_alpha", kVelk1, kHamming, 0.5, 0.001, {{{0}, 0}, {{2}, 1}}, {{(2.0 - 0.001) * 0.5}, {(2.0 - 0.001) * 0.5}}},
-    {"velk2_alpha_then_epsilon", kVelk2, kHamming, 0.5, 0.001, {{{0}, 0}, {{2}, 1}}, {{0.5 * 2.0 - 0.001}, {0.5 * 2.0 - 0.001}}},
+    {"velk1_epsilon_then_alpha", LearnMode::Velk1, Metric::CityBlock, 0.5, 0.001, {{{0}, 0}, {{2}, 1}}, {{(2.0 - 0.001) * 0.5}, {(2.0 - 0.001) * 0.5}}},
+    {"velk2_alpha_then_epsilon", LearnMode::Velk2, Metric::CityBlock, 0.5, 0.001, {{{0}, 0}, {{2}, 1}}, {{0.5 * 2.0 - 0.001}, {0.5 * 2.0 - 0.001}}},
     // The nearest distance is the strict minimum over conflicting rows only.
     {"velk1_nearest_conflicting_only",
-     kVelk1,
-     kHamming,
+     LearnMode::Velk1,
+     Metric::CityBlock,
      1.0,
      0.0,
      {{{0}, 0}, {{0.5}, 0}, {{3}, 1}, {{-2}, 1}},
@@ -113,16 +113,16 @@ const RadiiCase kCases[] = {
     // For P: counts 1 and 1; D(0) = 0.03 comes from Q, which feature 0 does
     // not separate (0.03 is within DELTA), and beats D(1) = 0.02.
     {"velk2_gap_over_all_unseparated",
-     kVelk2,
-     kHamming,
+     LearnMode::Velk2,
+     Metric::CityBlock,
      1.0,
      0.001,
      {{{0, 0}, 0}, {{0.03, 5}, 1}, {{1, 0.02}, 1}},
      {{0.03 - 0.001, 5.0 - 0.001}, {kBound, 5.0 - 0.001}, {1.0 - 0.001, kBound}}},
     // A higher count wins over a wider gap: feature 0 separates two.
     {"velk2_count_before_gap",
-     kVelk2,
-     kHamming,
+     LearnMode::Velk2,
+     Metric::CityBlock,
      1.0,
      0.0,
      {{{0, 0}, 0}, {{1, 0}, 1}, {{2, 0}, 1}, {{0, 9}, 1}},
@@ -130,16 +130,16 @@ const RadiiCase kCases[] = {
     // Equal counts and equal gaps: the lower feature wins, and the second
     // feature is fixed next with the gap left.
     {"velk2_lower_feature_on_full_tie",
-     kVelk2,
-     kHamming,
+     LearnMode::Velk2,
+     Metric::CityBlock,
      1.0,
      0.0,
      {{{0, 0}, 0}, {{1, 1}, 1}},
      {{1.0, kBound}, {1.0, kBound}}},
     // Removed rows still shut out conflicting neighbours and get radii.
     {"velk1_inactive_rows_take_part",
-     kVelk1,
-     kHamming,
+     LearnMode::Velk1,
+     Metric::CityBlock,
      1.0,
      0.0,
      {{{0}, 0, 0}, {{1}, 1, 0}, {{4}, 0}},
@@ -158,14 +158,14 @@ TEST_P(RadiiTest, ComputesTheExpectedRadii) {
     wb.settings.ALPHA = c.ALPHA;
     wb.settings.EPSILON = c.EPSILON;
     Fill(wb, c.mode, c.rows);
-    if (c.mode == kVelk1) {
+    if (c.mode == LearnMode::Velk1) {
       ComputeScalarRadii(wb);
     } else {
       ComputeFeatureRadii(wb);
     }
     for (std::size_t k = 0; k < c.rows.size(); ++k) {
       SCOPED_TRACE(k);
-      if (c.mode == kVelk1) {
+      if (c.mode == LearnMode::Velk1) {
         EXPECT_EQ(wb.table.radii(k)[0], c.expected[k][0]);
       } else {
         EXPECT_EQ(Radii(wb, k), c.expected[k]);
@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RadiiTest, ::testing::ValuesIn(kCases),
 
 TEST(FeatureRadii, ImportedRowsKeepTheRadiiTheLoopDoesNotFix) {
   Workbench wb;
-  Fill(wb, kVelk2, {{{0, 0}, 0}, {{1, 0}, 1}, {{0.5, 0.5}, 0}});
+  Fill(wb, LearnMode::Velk2, {{{0, 0}, 0}, {{1, 0}, 1}, {{0.5, 0.5}, 0}});
   for (std::size_t k = 0; k < 3; ++k) {
     wb.table.radii(k)[0] = 7.0;
     wb.table.radii(k)[1] = 8.0;
@@ -202,7 +202,7 @@ TEST(FeatureRadii, ImportedRowsKeepTheRadiiTheLoopDoesNotFix) {
 
 TEST(ScalarRadii, RulesImportedPlaysNoPart) {
   Workbench wb;
-  Fill(wb, kVelk1, {{{0}, 0}, {{3}, 1}});
+  Fill(wb, LearnMode::Velk1, {{{0}, 0}, {{3}, 1}});
   wb.table.radii(1)[0] = 42.0;
   wb.settings.EPSILON = 0.0;
   wb.settings.RulesImported = 1;
@@ -212,7 +212,7 @@ TEST(ScalarRadii, RulesImportedPlaysNoPart) {
 }
 
 TEST(Radii, EmptyTableDoesNothing) {
-  for (const int mode : {kVelk1, kVelk2}) {
+  for (const LearnMode mode : {LearnMode::Velk1, LearnMode::Velk2}) {
     Workbench wb;
     wb.settings.DisplayInfo = 1;
     testing::RecordingDisplay display;
@@ -225,9 +225,9 @@ TEST(Radii, EmptyTableDoesNothing) {
 }
 
 TEST(Radii, GreenBarEndsFullOnlyWithDisplayInfo) {
-  for (const int mode : {kVelk1, kVelk2}) {
+  for (const LearnMode mode : {LearnMode::Velk1, LearnMode::Velk2}) {
     for (const int displayInfo : {0, 1}) {
-      SCOPED_TRACE(::testing::Message() << "mode " << mode << " DisplayInfo " << displayInfo);
+      SCOPED_TRACE(::testing::Message() << "mode " << Number(mode) << " DisplayInfo " << displayInfo);
       Workbench wb;
       std::vector<Row> rows;
       for (int k = 0; k < 300; ++k) rows.push_back(Row{{k * 0.5, k * 0.25}, static_cast<double>(k % 3)});
@@ -235,7 +235,7 @@ TEST(Radii, GreenBarEndsFullOnlyWithDisplayInfo) {
       wb.settings.DisplayInfo = displayInfo;
       testing::RecordingDisplay display;
       wb.SetDisplay(&display);
-      if (mode == kVelk1) {
+      if (mode == LearnMode::Velk1) {
         ComputeScalarRadii(wb);
       } else {
         ComputeFeatureRadii(wb);

@@ -118,8 +118,8 @@ std::string LiteralPasses(Workbench& wb) {
 TEST(SpatialIndexEquivalence, RadiiAndPassesMatchTheLiteralTraining) {
   std::mt19937 rng(20261224u);
   for (int round = 0; round < 60; ++round) {
-    for (int mode : {kVelk1, kVelk2}) {
-      for (int measure : {kHamming, kEuclidian, kSquare, 3}) {  // 3: every distance 0
+    for (LearnMode mode : {LearnMode::Velk1, LearnMode::Velk2}) {
+      for (Metric measure : {Metric::CityBlock, Metric::Euclidean, Metric::Chebyshev, static_cast<Metric>(3)}) {  // 3: every distance 0
         const Parameters& p = kParameters[static_cast<std::size_t>(round) % std::size(kParameters)];
         Workbench literal;
         literal.settings.LEARN_MODE = mode;
@@ -138,10 +138,10 @@ TEST(SpatialIndexEquivalence, RadiiAndPassesMatchTheLiteralTraining) {
         // the training's size.
         const bool wide = round % 2 == 0;
         const std::uint32_t leafRows = kLeafRows[static_cast<std::size_t>(round / 2) % std::size(kLeafRows)];
-        SCOPED_TRACE(::testing::Message() << "round " << round << " mode " << mode << " measure " << measure
+        SCOPED_TRACE(::testing::Message() << "round " << round << " mode " << Number(mode) << " measure " << Number(measure)
                                           << " rows " << rows << " inputs " << literal.table.NumInputs << " workers "
                                           << workers << " wide " << wide << " leaf rows " << leafRows);
-        if (mode == kVelk1) {
+        if (mode == LearnMode::Velk1) {
           reference::LiteralComputeScalarRadii(literal);
           std::size_t shown = 0;
           const bool indexed =
@@ -253,19 +253,19 @@ TEST(KdTree, LargeTreesFindTheNearestRowAScanFinds) {
       double p[9];
       for (std::uint32_t f = 0; f < 9; ++f) p[f] = spread(rng) * (f + 1) * 1.5 + (query % 2 == 0 ? 42.0 : 5.0);
       float best = 1e8f;
-      tree.Nearest<measure::Euclidian>(p, best);
+      tree.Nearest<measure::Euclidean>(p, best);
       float scanned = 1e8f;
       for (std::uint32_t k = 0; k < table.NumInstances; ++k) {
-        scanned = std::min(scanned, MeasureDistance<measure::Euclidian>(p, table.inputs(k), 9));
+        scanned = std::min(scanned, MeasureDistance<measure::Euclidean>(p, table.inputs(k), 9));
       }
       ASSERT_EQ(best, scanned);
       // And the rows a little farther out.
       const double radius = scanned * 1.2;
       std::size_t within = 0;
-      tree.Within<measure::Euclidian>(p, radius, [&](std::uint32_t) { ++within; });
+      tree.Within<measure::Euclidean>(p, radius, [&](std::uint32_t) { ++within; });
       std::size_t inside = 0;
       for (std::uint32_t k = 0; k < table.NumInstances; ++k) {
-        inside += static_cast<double>(MeasureDistance<measure::Euclidian>(p, table.inputs(k), 9)) <= radius;
+        inside += static_cast<double>(MeasureDistance<measure::Euclidean>(p, table.inputs(k), 9)) <= radius;
       }
       ASSERT_EQ(within, inside);
     }

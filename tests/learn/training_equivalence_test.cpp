@@ -132,10 +132,10 @@ const Configuration kConfigurations[] = {
 };
 
 // Every named measure, then one number outside the table (every distance 0).
-std::vector<int> MeasuresAndOneOutside() {
-  std::vector<int> measures;
+std::vector<Metric> MeasuresAndOneOutside() {
+  std::vector<Metric> measures;
   for (const NamedMeasure& m : kMeasureNames) measures.push_back(m.number);
-  measures.push_back(static_cast<int>(kMeasureNames.size()));
+  measures.push_back(static_cast<Metric>(kMeasureNames.size()));
   return measures;
 }
 
@@ -151,7 +151,7 @@ class TrainingEquivalence : public ::testing::TestWithParam<Configuration> {
     // The index on tables of any size.
     tuning.indexBaseRows = 0;
     tuning.indexRowsPerInput = 0;
-    tuning.hammingRowsPerInput = 0;
+    tuning.cityBlockRowsPerInput = 0;
     // Trees several levels deep on tables of a few hundred rows.
     tuning.indexLeafRows = 6;
     tuning.codedLeafRows = 6;
@@ -163,8 +163,8 @@ TEST_P(TrainingEquivalence, RandomTablesMatchTheLiteralTraining) {
   testing::TempDir dir;
   std::mt19937 rng(20261222u);
   for (int round = 0; round < 60; ++round) {
-    for (int mode : {kVelk1, kVelk2}) {
-      for (const int measure : MeasuresAndOneOutside()) {
+    for (LearnMode mode : {LearnMode::Velk1, LearnMode::Velk2}) {
+      for (const Metric measure : MeasuresAndOneOutside()) {
         const Parameters& p = kParameters[static_cast<std::size_t>(round) % std::size(kParameters)];
         Workbench literal;
         literal.settings.LEARN_MODE = mode;
@@ -179,7 +179,7 @@ TEST_P(TrainingEquivalence, RandomTablesMatchTheLiteralTraining) {
         Workbench fast;
         fast.training = Options();
         CopyTable(literal, fast);
-        SCOPED_TRACE(::testing::Message() << "round " << round << " mode " << mode << " measure " << measure
+        SCOPED_TRACE(::testing::Message() << "round " << round << " mode " << Number(mode) << " measure " << Number(measure)
                                           << " rows " << rows << " inputs " << literal.table.NumInputs);
 
         testing::RecordingDisplay literalDisplay;
@@ -204,10 +204,10 @@ TEST_P(TrainingEquivalence, RandomTablesMatchTheLiteralTraining) {
 
 TEST(TrainingEquivalenceOnSamples, IrisMatchesTheLiteralTrainingInEveryModeAndMeasure) {
   testing::TempDir dir;
-  for (int mode : {kVelk1, kVelk2}) {
+  for (LearnMode mode : {LearnMode::Velk1, LearnMode::Velk2}) {
     for (const NamedMeasure& named : kMeasureNames) {
-      const int measure = named.number;
-      SCOPED_TRACE(::testing::Message() << "mode " << mode << " measure " << measure);
+      const Metric measure = named.number;
+      SCOPED_TRACE(::testing::Message() << "mode " << Number(mode) << " measure " << Number(measure));
       Workbench literal;
       Workbench fast;
       ASSERT_TRUE(CreateInstances(literal, testing::SamplePath("iris")).ok());

@@ -33,7 +33,7 @@ struct Row {
   int processed = 0;
 };
 
-void Fill(Workbench& wb, int mode, const std::vector<Row>& rows) {
+void Fill(Workbench& wb, LearnMode mode, const std::vector<Row>& rows) {
   wb.settings.LEARN_MODE = mode;
   wb.table.Reshape(1, 1, static_cast<std::uint32_t>(rows.size()));
   ResetInstanceFlags(wb.table);
@@ -59,7 +59,7 @@ std::vector<Row> ThirtyRows() {
 
 struct PassCase {
   const char* name;
-  int mode;
+  LearnMode mode;
   double EPSILON;
   double DELTA;
   std::vector<Row> rows;
@@ -72,7 +72,7 @@ const PassCase kPassCases[] = {
     // Two pairs with equal counts: the lower-numbered candidate is kept in
     // each pass; row 4 (the other class) covers nothing and stays.
     {"ties_keep_the_lower_index",
-     kVelk1,
+     LearnMode::Velk1,
      0.001,
      0.05,
      {{0, 0}, {0.1, 0}, {5, 0}, {5.1, 0}, {2.5, 1}},
@@ -82,7 +82,7 @@ const PassCase kPassCases[] = {
     // With EPSILON 0, row 0's radius is exactly its distance to row 1: on the
     // border is inside, so row 0 covers one and is kept before row 1.
     {"velk1_distance_equal_to_radius_is_covered",
-     kVelk1,
+     LearnMode::Velk1,
      0.0,
      0.05,
      {{0, 0}, {1, 0}, {-1, 1}},
@@ -90,7 +90,7 @@ const PassCase kPassCases[] = {
      {1, 0, 0},
      " 1 "},
     {"velk2_difference_equal_to_radius_is_covered",
-     kVelk2,
+     LearnMode::Velk2,
      0.0,
      0.05,
      {{0, 0}, {0.5, 0}, {-0.5, 1}},
@@ -101,7 +101,7 @@ const PassCase kPassCases[] = {
     // and they cover nothing; row 2 agrees with both (DELTA 0.4) and covers
     // them.
     {"negative_radius_covers_nothing_but_is_covered",
-     kVelk1,
+     LearnMode::Velk1,
      0.001,
      0.4,
      {{0, 0}, {0, 0.5}, {1, 0.3}},
@@ -111,7 +111,7 @@ const PassCase kPassCases[] = {
     // Rows removed or kept by an earlier training are neither candidates nor
     // covered.
     {"removed_and_kept_rows_stay_out",
-     kVelk1,
+     LearnMode::Velk1,
      0.001,
      0.05,
      {{0, 0, 0, 0}, {0.1, 0}, {0.2, 0, 1, 1}, {0.3, 0}},
@@ -119,7 +119,7 @@ const PassCase kPassCases[] = {
      {0, 1, 1, 0},
      " 3 "},
     {"all_outputs_disagree_nothing_kept",
-     kVelk2,
+     LearnMode::Velk2,
      0.001,
      0.05,
      {{0, 0}, {1, 1}, {2, 2}},
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PassTest, ::testing::ValuesIn(kPassCases),
 TEST(TrainInstances, ThirtyRowsRemovingThreeWriteTheLog) {
   TempDir dir;
   Workbench wb;
-  Fill(wb, kVelk1, ThirtyRows());
+  Fill(wb, LearnMode::Velk1, ThirtyRows());
   ASSERT_TRUE(TrainInstances(wb, dir.File("thirty")).ok());
   EXPECT_TRUE(SameText(ReadFile(FixturePath("learn/data/training_removes_three_of_thirty.log")),
                        ReadFile(dir.File("thirty.log"))));
@@ -172,7 +172,7 @@ TEST(TrainInstances, ThirtyRowsRemovingThreeWriteTheLog) {
 // The literal cover helpers the equivalence tests rest on.
 TEST(LiteralCovers, CountsAndRemovesWhatARowCovers) {
   Workbench wb;
-  Fill(wb, kVelk1, ThirtyRows());
+  Fill(wb, LearnMode::Velk1, ThirtyRows());
   ComputeScalarRadii(wb);
   EXPECT_EQ(reference::LiteralCountCovered(wb, 0), 3u);
   EXPECT_EQ(reference::LiteralCountCovered(wb, 3), 3u);
@@ -192,7 +192,7 @@ TEST(LiteralCovers, CountsAndRemovesWhatARowCovers) {
 TEST(TrainInstances, OneClassKeepsRowZeroAndRemovesTheRest) {
   TempDir dir;
   Workbench wb;
-  Fill(wb, kVelk1, {{0, 1}, {3, 1}, {-7, 1}, {100, 1}});
+  Fill(wb, LearnMode::Velk1, {{0, 1}, {3, 1}, {-7, 1}, {100, 1}});
   ASSERT_TRUE(TrainInstances(wb, dir.File("one")).ok());
   EXPECT_TRUE(SameText(ReadFile(FixturePath("learn/data/training_one_class_of_four.log")), ReadFile(dir.File("one.log"))));
   EXPECT_EQ(wb.table.radii(0)[0], (1e8 - 0.001) * 1.0);
@@ -201,7 +201,7 @@ TEST(TrainInstances, OneClassKeepsRowZeroAndRemovesTheRest) {
 TEST(TrainInstances, SecondTrainingRemovesNothingAndRewritesTheLog) {
   TempDir dir;
   Workbench wb;
-  Fill(wb, kVelk1, ThirtyRows());
+  Fill(wb, LearnMode::Velk1, ThirtyRows());
   ASSERT_TRUE(TrainInstances(wb, dir.File("again")).ok());
   const std::vector<double> radii = wb.table.radiusValues;
   const std::vector<int> active = wb.table.activeFlags;
@@ -223,7 +223,7 @@ TEST(TrainInstances, EmptyTableSavesZeroPercent) {
 TEST(TrainInstances, LogThatCanNotBeCreatedIsReportedAfterTraining) {
   TempDir dir;
   Workbench wb;
-  Fill(wb, kVelk1, ThirtyRows());
+  Fill(wb, LearnMode::Velk1, ThirtyRows());
   const std::string base = dir.File("missing/thirty");
   const Status status = TrainInstances(wb, base);
   ASSERT_FALSE(status.ok());
@@ -239,7 +239,7 @@ TEST(TrainInstances, LogThatCanNotBeCreatedIsReportedAfterTraining) {
 TEST(TrainInstances, ALogThatIsNoRegularFileIsRefusedAfterTraining) {
   TempDir dir;
   Workbench wb;
-  Fill(wb, kVelk1, ThirtyRows());
+  Fill(wb, LearnMode::Velk1, ThirtyRows());
   const std::string base = dir.File("thirty");
   ASSERT_EQ(::mkfifo((base + ".log").c_str(), 0600), 0);
   const Status status = TrainInstances(wb, base);
@@ -250,13 +250,13 @@ TEST(TrainInstances, ALogThatIsNoRegularFileIsRefusedAfterTraining) {
 
 TEST(RunTraining, WritesTheLogToAStreamAndReportsAFullDiskAfterTraining) {
   Workbench wb;
-  Fill(wb, kVelk1, ThirtyRows());
+  Fill(wb, LearnMode::Velk1, ThirtyRows());
   std::ostringstream log;
   ASSERT_TRUE(RunTraining(wb, log, "thirty.log").ok());
   EXPECT_TRUE(SameText(ReadFile(FixturePath("learn/data/training_removes_three_of_thirty.log")), log.str()));
 
   Workbench full;
-  Fill(full, kVelk1, ThirtyRows());
+  Fill(full, LearnMode::Velk1, ThirtyRows());
   testing::FullDisk disk(10);
   std::ostream out(&disk);
   const Status status = RunTraining(full, out, "thirty.log");
@@ -278,7 +278,7 @@ TEST(TrainIfLoaded, EmptyTableIsRefusedWithoutALog) {
 TEST(TrainIfLoaded, LoadedTableIsTrained) {
   TempDir dir;
   Workbench wb;
-  Fill(wb, kVelk1, ThirtyRows());
+  Fill(wb, LearnMode::Velk1, ThirtyRows());
   ASSERT_TRUE(TrainIfLoaded(wb, dir.File("loaded")).ok());
   EXPECT_EQ(wb.results.NumRemoved, 3u);
   EXPECT_TRUE(testing::FileExists(dir.File("loaded.log")));
@@ -287,7 +287,7 @@ TEST(TrainIfLoaded, LoadedTableIsTrained) {
 TEST(TrainInstances, DisplayShowsEachPassWhereItsRowsLeaveIt) {
   TempDir dir;
   Workbench wb;
-  Fill(wb, kVelk1, ThirtyRows());
+  Fill(wb, LearnMode::Velk1, ThirtyRows());
   wb.DataSetName = dir.File("thirty");
   wb.settings.DisplayInfo = 1;
   testing::RecordingDisplay display;
@@ -316,7 +316,7 @@ TEST(TrainInstances, DisplayShowsEachPassWhereItsRowsLeaveIt) {
 TEST(TrainInstances, WithoutDisplayInfoOnlyTheColourIsSet) {
   TempDir dir;
   Workbench wb;
-  Fill(wb, kVelk2, ThirtyRows());
+  Fill(wb, LearnMode::Velk2, ThirtyRows());
   testing::RecordingDisplay display;
   wb.SetDisplay(&display);
   ASSERT_TRUE(TrainInstances(wb, dir.File("quiet")).ok());

@@ -22,14 +22,14 @@ QValueAxis* Axis(QChart* chart, Qt::Orientation orientation) {
 TEST(FeatureView, FollowsTheFeatureListsAndZooms) {
   velk::testing::TempDir dir;
   Workbench wb;
-  testing::TrainIris(wb, kVelk1, kEuclidian, dir.path().string());
+  testing::TrainIris(wb, LearnMode::Velk1, Metric::Euclidean, dir.path().string());
   FeatureView view;
   view.resize(700, 500);
   view.show();
   FeaturePlane plane;
   plane.table = &wb.table;
-  plane.learnMode = kVelk1;
-  plane.measure = kEuclidian;
+  plane.learnMode = LearnMode::Velk1;
+  plane.measure = Metric::Euclidean;
   plane.featureNames = {"sepal length", "sepal width"};
   view.ShowPlane(plane);
   ASSERT_EQ(view.featureXList().count(), 4);

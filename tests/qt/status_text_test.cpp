@@ -15,8 +15,8 @@ TEST(StatusBarText, NamesTheDataSetItsSizeModeMeasureParametersAndRuns) {
   testing::FillTable(wb.table, 4, 3, {{1, 2, 3, 4, 1, 0, 0}, {1, 2, 3, 5, 0, 1, 0}});
   wb.table.active(1) = 0;
   wb.DataSetName = "/tmp/data.d/iris";
-  wb.settings.LEARN_MODE = kVelk2;
-  wb.settings.DistanceMeasure = kSquare;
+  wb.settings.LEARN_MODE = LearnMode::Velk2;
+  wb.settings.DistanceMeasure = Metric::Chebyshev;
   wb.settings.ALPHA = 0.5;
   wb.settings.MAX_RUNS = 10;
   EXPECT_EQ(StatusBarText(wb, true),

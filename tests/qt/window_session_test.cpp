@@ -242,10 +242,10 @@ const std::vector<ParameterCase>& ParameterCases() {
          EXPECT_TRUE(d.findChild<QRadioButton*>(QStringLiteral("radio1001"))->isChecked());
          ClickRadio(d.findChild<QRadioButton*>(QStringLiteral("radio1002")));
        },
-       [](const Settings& s) { EXPECT_EQ(s.DistanceMeasure, 1); }},
+       [](const Settings& s) { EXPECT_EQ(Number(s.DistanceMeasure), 1); }},
       {"learn_mode", 40009, "LearnModeBox",
        [](FixedDialog& d) { ClickRadio(d.findChild<QRadioButton*>(QStringLiteral("radio1003"))); },
-       [](const Settings& s) { EXPECT_EQ(s.LEARN_MODE, 1); }},
+       [](const Settings& s) { EXPECT_EQ(Number(s.LEARN_MODE), 1); }},
       {"about", 40001, "AboutBox", [](FixedDialog&) {}, [](const Settings&) {}},
       {"contact", 40018, "ContactUs", [](FixedDialog&) {}, [](const Settings&) {}},
   };

@@ -145,7 +145,7 @@ TEST_F(WorkbenchWindowTest, ACsvDataSetShowsItsNamesAndItsTestsMarks) {
   Session s(dir);
   s.window.KeepRecentDataSets(QString::fromStdString(dir.File("recent")));
   s.app.workbench().settings.ShowFiles = 0;
-  s.app.workbench().settings.LEARN_MODE = kVelk2;
+  s.app.workbench().settings.LEARN_MODE = LearnMode::Velk2;
   s.answers = {dir.File("iris-train.csv")};
   s.window.Dispatch(40012);
   s.window.Dispatch(40005);

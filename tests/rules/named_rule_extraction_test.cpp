@@ -21,7 +21,7 @@ using velk::testing::WriteFile;
 
 void Train(Workbench& wb, const std::string& dataPath, const TempDir& dir) {
   ASSERT_TRUE(CreateNamedInstances(wb, dataPath).ok());
-  wb.settings.LEARN_MODE = kVelk2;
+  wb.settings.LEARN_MODE = LearnMode::Velk2;
   ASSERT_TRUE(TrainInstances(wb, dir.File("train")).ok());
 }
 

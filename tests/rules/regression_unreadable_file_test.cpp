@@ -30,7 +30,7 @@ TEST_P(RegressionUnreadableFile, RuleFileIsRefusedAndNothingIsAppended) {
   Workbench wb;
   std::istringstream sample("# In 2 Out 1 N 2  1 2 3  4 5 6");
   ASSERT_TRUE(ReadInstanceFile(wb, sample, "sample.net").ok());
-  wb.settings.LEARN_MODE = 1;
+  wb.settings.LEARN_MODE = LearnMode::Velk2;
   wb.settings.InstancesBeforeImport = 7;
 
   const Status status = ImportRules(wb, dir.File("x"));

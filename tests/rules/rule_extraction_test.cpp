@@ -43,7 +43,7 @@ struct TableCase {
 };
 
 void Fill(Workbench& wb, const TableCase& c) {
-  wb.settings.LEARN_MODE = kVelk2;
+  wb.settings.LEARN_MODE = LearnMode::Velk2;
   wb.table.Reshape(c.inputs, c.outputs, static_cast<std::uint32_t>(c.rows.size()));
   for (std::size_t k = 0; k < c.rows.size(); ++k) {
     std::copy(c.rows[k].inputs.begin(), c.rows[k].inputs.end(), wb.table.inputs(k));

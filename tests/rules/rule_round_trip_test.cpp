@@ -61,7 +61,7 @@ TEST_P(RuleRoundTrip, TrainedModelImportsBackWithOnlyTheNamedChanges) {
   TempDir dir;
   Workbench wb;
   LoadIris(wb, GetParam().oneHot);
-  wb.settings.LEARN_MODE = kVelk2;
+  wb.settings.LEARN_MODE = LearnMode::Velk2;
   ASSERT_TRUE(TrainInstances(wb, dir.File("iris")).ok());
   const InstanceTable trained = wb.table;
   const std::uint32_t numTrained = trained.NumInstances;
@@ -90,7 +90,7 @@ TEST_P(RuleRoundTrip, TrainedModelImportsBackWithOnlyTheNamedChanges) {
 
   // The imported rows carry nothing the text did not: they write the same text.
   Workbench again;
-  again.settings.LEARN_MODE = kVelk2;
+  again.settings.LEARN_MODE = LearnMode::Velk2;
   again.table = RowsFrom(wb.table, numTrained);
   ASSERT_TRUE(ExtractRules(again, dir.File("again")).ok());
   EXPECT_TRUE(SameText(ReadFile(dir.File("model.rul")), ReadFile(dir.File("again.rul"))));

@@ -41,13 +41,13 @@ class DispatcherTest : public ::testing::Test {
   }
 
   /// "Create" on the two_clusters fixture, in the wanted learning mode.
-  void CreateTwoClusters(int learnMode = 0) {
+  void CreateTwoClusters(LearnMode learnMode = LearnMode::Velk1) {
     wb().settings.LEARN_MODE = learnMode;
     Run(40012, {Copy("two_clusters.net")});
     ASSERT_EQ(wb().table.NumInstances, 8u);
   }
 
-  void CreateAndTrain(int learnMode = 0) {
+  void CreateAndTrain(LearnMode learnMode = LearnMode::Velk1) {
     CreateTwoClusters(learnMode);
     Run(40005);
     ASSERT_FALSE(app.lastCommandFailed());

@@ -67,7 +67,7 @@ class CancelTest : public DispatcherTest, public ::testing::WithParamInterface<C
 
 TEST_P(CancelTest, ShowsItsFailureAndChangesNothingElse) {
   const CancelCase& c = GetParam();
-  CreateTwoClusters(c.learnMode);
+  CreateTwoClusters(static_cast<LearnMode>(c.learnMode));
   const std::string dataSet = wb().DataSetName;
   std::vector<std::optional<std::string>> files;
   for (int i = 0; i < c.answered; ++i) files.push_back(dir.File("answered" + std::to_string(i) + ".x"));
@@ -111,7 +111,7 @@ class PreconditionTest : public DispatcherTest, public ::testing::WithParamInter
 TEST_P(PreconditionTest, RefusesBeforeAnyDialog) {
   const PreconditionCase& c = GetParam();
   if (c.loaded) CreateTwoClusters();
-  wb().settings.LEARN_MODE = c.learnMode;
+  wb().settings.LEARN_MODE = static_cast<LearnMode>(c.learnMode);
   EXPECT_EQ(Run(c.command, {dir.File("never.rul")}), std::vector<std::string>{c.box});
   EXPECT_TRUE(app.lastCommandFailed());
 }
@@ -199,7 +199,7 @@ TEST_P(CourseTest, RunsInOrder) {
   const CourseCase& c = GetParam();
   Copy("two_clusters.tes");
   Copy("two_clusters.cls");
-  CreateAndTrain(c.learnMode);
+  CreateAndTrain(static_cast<LearnMode>(c.learnMode));
   // Files the commands read, written straight by the operations so that the
   // names of the session stay as "Create" left them.
   ASSERT_TRUE(SaveAbstractedInstances(wb(), dir.File("model")).ok());
@@ -385,7 +385,7 @@ TEST_F(DispatcherTest, AccuracyRecordIsListedUnderTest) {
 }
 
 TEST_F(DispatcherTest, Velk2TrainingItemSaysSo) {
-  CreateTwoClusters(1);
+  CreateTwoClusters(LearnMode::Velk2);
   EXPECT_TRUE(Contains(Run(40005), "History 9101 two_clusters (VELK-2)"));
 }
 
@@ -404,7 +404,7 @@ TEST_F(DispatcherTest, ClassifyComposesItsMessage) {
 // Rules and batch.
 
 TEST_F(DispatcherTest, ExtractThenImportInVelk2) {
-  CreateAndTrain(1);
+  CreateAndTrain(LearnMode::Velk2);
   std::vector<std::string> calls = Run(40008, {dir.File("rules")});
   EXPECT_EQ(calls.back(), "OpenInViewer " + dir.File("rules.rul"));
   wb().settings.ShowFiles = 0;
@@ -421,7 +421,7 @@ TEST_F(DispatcherTest, ExtractThenImportInVelk2) {
 }
 
 TEST_F(DispatcherTest, ImportOfABrokenRuleFileReportsTheRuleError) {
-  CreateAndTrain(1);
+  CreateAndTrain(LearnMode::Velk2);
   WriteFile(dir.File("broken.rul"), "IF nonsense\n");
   const std::uint32_t before = wb().table.NumInstances;
   const std::vector<std::string> calls = Run(40021, {dir.File("broken.rul")});
@@ -551,10 +551,10 @@ INSTANTIATE_TEST_SUITE_P(Table, RandomTestingParametersTest, ::testing::ValuesIn
 TEST_F(DispatcherTest, ChoiceDialogsSetTheirFields) {
   ui.choices = {1};
   EXPECT_EQ(Run(40009), std::vector<std::string>{"LearnModeBox 0"});
-  EXPECT_EQ(wb().settings.LEARN_MODE, 1);
+  EXPECT_EQ(Number(wb().settings.LEARN_MODE), 1);
   ui.choices = {2};
   EXPECT_EQ(Run(40019), std::vector<std::string>{"DMBox 0"});
-  EXPECT_EQ(wb().settings.DistanceMeasure, 2);
+  EXPECT_EQ(Number(wb().settings.DistanceMeasure), 2);
 }
 
 TEST_F(DispatcherTest, TogglesFlipFieldAndMark) {
@@ -594,12 +594,12 @@ TEST_F(DispatcherTest, SetupLoadOfAMissingFileSaysSo) {
 }
 
 TEST_F(DispatcherTest, ExitSavesTheStartupFileAndQuits) {
-  wb().settings.LEARN_MODE = 1;
+  wb().settings.LEARN_MODE = LearnMode::Velk2;
   const std::vector<std::string> calls = Run(40002);
   EXPECT_EQ(calls, std::vector<std::string>{"Quit"});
   EXPECT_TRUE(ui.quit);
   Settings expected;
-  expected.LEARN_MODE = 1;
+  expected.LEARN_MODE = LearnMode::Velk2;
   EXPECT_TRUE(SameText(SetupText(expected), ReadFile(dir.File("config/velkarion/velk.stp"))));
 }
 
@@ -621,7 +621,7 @@ TEST(StartupTest, StartupFileIsInForceWithItsMarks) {
   Application app(ui);
   app.SetStartupSetupPath(dir.File("velk.stp"));
   app.Start();
-  EXPECT_EQ(app.workbench().settings.LEARN_MODE, 1);
+  EXPECT_EQ(Number(app.workbench().settings.LEARN_MODE), 1);
   EXPECT_EQ(app.workbench().settings.MAX_RUNS, 3);
   EXPECT_TRUE(ui.checks[MenuCheck::DisplayInfo]);
   EXPECT_FALSE(ui.checks[MenuCheck::ShowFiles]);

@@ -41,7 +41,7 @@ void OneRowTwoFeatures(Workbench& wb, double r0, double r1) {
   ResetInstanceFlags(wb.table);
   wb.table.radii(0)[0] = r0;
   wb.table.radii(0)[1] = r1;
-  wb.settings.LEARN_MODE = kVelk2;
+  wb.settings.LEARN_MODE = LearnMode::Velk2;
 }
 
 TEST(RemainingFeaturesTest, Velk2CountsRadiiStrictlyBelowUnbounded) {
@@ -64,7 +64,7 @@ TEST(RemainingFeaturesTest, Velk1CountsEveryFeatureOfTheKeptInstances) {
 }
 
 TEST(HistoryTextTest, TrainingBox) {
-  TrainingRecord r{2, 0, 0, 150, 4, 1, 120, 120, 0, "sample"};
+  TrainingRecord r{2, 0, 0, 150, 4, 1, 120, 120, LearnMode::Velk1, "sample"};
   const Message m = TrainingRecordMessage(r);
   EXPECT_EQ(m.caption, "Training Results (VELK-1) for sample");
   EXPECT_EQ(m.text,
@@ -72,25 +72,25 @@ TEST(HistoryTextTest, TrainingBox) {
             "Total Instances = 150\nRemoved Instances = 120\nInstance Savings Ratio =  0.800\n"
             "Total Features = 600\nRemaining Features = 120\nFeatures Saving Ratio =  0.800");
   EXPECT_EQ(m.icon, MessageIcon::Warning);
-  r.learnMode = 1;
+  r.learnMode = LearnMode::Velk2;
   EXPECT_EQ(TrainingRecordMessage(r).caption, "Training Results (VELK-2) for sample");
 }
 
 TEST(HistoryTextTest, TrainingBoxOfVelk1Example) {
   // 10 instances, 3 inputs, 4 removed: both ratios 0.400.
-  const Message m = TrainingRecordMessage(TrainingRecord{0, 0, 0, 10, 3, 1, 4, 18, 0, "x"});
+  const Message m = TrainingRecordMessage(TrainingRecord{0, 0, 0, 10, 3, 1, 4, 18, LearnMode::Velk1, "x"});
   EXPECT_NE(m.text.find("Instance Savings Ratio =  0.400\n"), std::string::npos);
   EXPECT_NE(m.text.find("Features Saving Ratio =  0.400"), std::string::npos);
 }
 
 TEST(HistoryTextTest, TrainingBoxWithoutFeaturesShowsZeroRatios) {
-  const Message m = TrainingRecordMessage(TrainingRecord{0, 0, 0, 0, 0, 1, 0, 0, 0, "empty"});
+  const Message m = TrainingRecordMessage(TrainingRecord{0, 0, 0, 0, 0, 1, 0, 0, LearnMode::Velk1, "empty"});
   EXPECT_NE(m.text.find("Instance Savings Ratio =  0.000\n"), std::string::npos);
   EXPECT_NE(m.text.find("Features Saving Ratio =  0.000"), std::string::npos);
 }
 
 TEST(HistoryTextTest, AccuracyBox) {
-  const Message m = AccuracyRecordMessage(AccuracyRecord{5, 2, 1, 30, 0, 100.0, 1, "iris"});
+  const Message m = AccuracyRecordMessage(AccuracyRecord{5, 2, 1, 30, 0, 100.0, LearnMode::Velk2, "iris"});
   EXPECT_EQ(m.caption, "Accuracy Results (VELK-2) for iris");
   EXPECT_EQ(m.text,
             "Tested Instances iris in\n1 Hours, 2 Minutes, 5 Seconds\nPatterns tested: 30\n"
@@ -98,9 +98,9 @@ TEST(HistoryTextTest, AccuracyBox) {
 }
 
 TEST(HistoryTextTest, ItemTexts) {
-  EXPECT_EQ(HistoryItemText("sample", 0), "sample (VELK-1)");
-  EXPECT_EQ(HistoryItemText("sample", 1), "sample (VELK-2)");
-  EXPECT_EQ(HistoryItemText("sample", 7), "sample (VELK-2)");
+  EXPECT_EQ(HistoryItemText("sample", LearnMode::Velk1), "sample (VELK-1)");
+  EXPECT_EQ(HistoryItemText("sample", LearnMode::Velk2), "sample (VELK-2)");
+  EXPECT_EQ(HistoryItemText("sample", static_cast<LearnMode>(7)), "sample (VELK-2)");
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST(SetupFileTest, WritesRealsRoundedToSixDigitsAndNegativeIntegers) {
   Settings s;
   s.EPSILON = 0.0000004;
   s.DELTA = 100000000.0;
-  s.LEARN_MODE = -3;
+  s.LEARN_MODE = static_cast<LearnMode>(-3);
   const std::string text = SetupText(s);
   EXPECT_NE(text.find("EPSILON 0.000000\n"), std::string::npos);
   EXPECT_NE(text.find("DELTA 100000000.000000\n"), std::string::npos);
@@ -61,8 +61,8 @@ Settings Marked() {
   s.EPSILON = 9;
   s.DELTA = 9;
   s.ALPHA = 9;
-  s.LEARN_MODE = 9;
-  s.DistanceMeasure = 9;
+  s.LEARN_MODE = static_cast<LearnMode>(9);
+  s.DistanceMeasure = static_cast<Metric>(9);
   s.DisplayInfo = 9;
   s.ShowFiles = 9;
   s.MAX_RUNS = 9;
@@ -94,8 +94,8 @@ TEST_P(ReadSetupTest, ReadsByPosition) {
   EXPECT_EQ(s.EPSILON, c.epsilon);
   EXPECT_EQ(s.DELTA, c.delta);
   EXPECT_EQ(s.ALPHA, c.alpha);
-  EXPECT_EQ(s.LEARN_MODE, c.learnMode);
-  EXPECT_EQ(s.DistanceMeasure, c.distanceMeasure);
+  EXPECT_EQ(Number(s.LEARN_MODE), c.learnMode);
+  EXPECT_EQ(Number(s.DistanceMeasure), c.distanceMeasure);
   EXPECT_EQ(s.DisplayInfo, c.displayInfo);
   EXPECT_EQ(s.ShowFiles, c.showFiles);
   EXPECT_EQ(s.MAX_RUNS, c.maxRuns);
@@ -173,8 +173,8 @@ TEST_P(LoadSetupFallback, ReplacesWhatTheDialogsWouldNotKeep) {
   EXPECT_EQ(s.EPSILON, c.epsilon);  // read values are exact in single precision
   EXPECT_EQ(s.DELTA, c.delta);
   EXPECT_EQ(s.ALPHA, c.alpha);
-  EXPECT_EQ(s.LEARN_MODE, c.learnMode);
-  EXPECT_EQ(s.DistanceMeasure, c.distanceMeasure);
+  EXPECT_EQ(Number(s.LEARN_MODE), c.learnMode);
+  EXPECT_EQ(Number(s.DistanceMeasure), c.distanceMeasure);
   EXPECT_EQ(s.DisplayInfo, 2);
   EXPECT_EQ(s.ShowFiles, 0);
   EXPECT_EQ(s.MAX_RUNS, c.maxRuns);

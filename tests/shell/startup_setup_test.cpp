@@ -47,7 +47,7 @@ TEST(StartupSetupTest, AfterAChangeExitSavesTheSessionsSettings) {
   const std::string path = dir.File("velk.stp");
   WriteFile(path, "EPSILON 0.5");
   Started s(path);
-  s.app.workbench().settings.LEARN_MODE = kVelk2;
+  s.app.workbench().settings.LEARN_MODE = LearnMode::Velk2;
   s.app.DispatchCommand(40002);
   Settings expected = s.app.workbench().settings;
   EXPECT_EQ(ReadFile(path), SetupText(expected));
@@ -75,7 +75,7 @@ TEST(StartupSetupTest, ValuesTheDialogsWouldNotKeepAreReplacedAndNamed) {
   EXPECT_TRUE(Contains(s.ui.Take(), "Box Warning: The setup file \"" + path +
                                         "\" held values the dialogs do not accept; they were replaced: ALPHA nan "
                                         "(now 1.000000), LEARN_MODE 2 (now 0)."));
-  EXPECT_EQ(s.app.workbench().settings.LEARN_MODE, kVelk1);
+  EXPECT_EQ(s.app.workbench().settings.LEARN_MODE, LearnMode::Velk1);
   EXPECT_EQ(s.app.workbench().settings.ALPHA, 1.0);
 }
 
@@ -106,7 +106,7 @@ TEST_F(DispatcherTest, SetupLoadNamesTheValuesItReplaced) {
                        "replaced: DistanceMeasure 5 (now 0).",
                        "Box Success: Setup Loaded."},
                       calls));
-  EXPECT_EQ(wb().settings.DistanceMeasure, kHamming);
+  EXPECT_EQ(wb().settings.DistanceMeasure, Metric::CityBlock);
 }
 
 TEST_F(DispatcherTest, SetupSaveOverAFileThatCannotBeReplacedKeepsIt) {

@@ -32,10 +32,10 @@ bool Shows(const std::vector<std::string>& calls, const std::string& line) {
 class StopTest : public DispatcherTest {};
 
 TEST_F(StopTest, AStoppedTrainingLeavesTheTableAndTheEarlierLog) {
-  CreateAndTrain(kVelk2);
+  CreateAndTrain(LearnMode::Velk2);
   const std::string log = dir.File("two_clusters.log");
   const std::string earlier = ReadFile(log);
-  wb().settings.LEARN_MODE = kVelk1;  // a training that would change the radii
+  wb().settings.LEARN_MODE = LearnMode::Velk1;  // a training that would change the radii
   const TableState before(wb().table);
   ui.stopWork = true;
   const std::vector<std::string> calls = Run(40005);

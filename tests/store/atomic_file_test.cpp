@@ -49,7 +49,7 @@ std::vector<std::string> FolderEntries(const TempDir& dir) {
 
 // A table whose model file runs to several megabytes.
 void LargeTable(Workbench& wb, double value) {
-  wb.settings.LEARN_MODE = kVelk2;
+  wb.settings.LEARN_MODE = LearnMode::Velk2;
   wb.table.Reshape(20, 1, 20000);
   std::fill(wb.table.inputValues.begin(), wb.table.inputValues.end(), value);
   std::fill(wb.table.radiusValues.begin(), wb.table.radiusValues.end(), 0.25);

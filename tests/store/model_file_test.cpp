@@ -26,7 +26,7 @@ using velk::testing::WriteFile;
 
 // Five VELK-2 rows of two inputs and one output; rows 1 and 3 removed.
 void FiveRowsTwoRemoved(Workbench& wb) {
-  wb.settings.LEARN_MODE = kVelk2;
+  wb.settings.LEARN_MODE = LearnMode::Velk2;
   wb.table.Reshape(2, 1, 5);
   const double inputs[] = {0.5, -0.5, 9, 9, 2.25, 3, 9, 9, -1, 10.1};
   const double radii[] = {UnboundedRadius, 0.0000004, 9, 9, 0.125, UnboundedRadius, 9, 9, 0.0625, 2};
@@ -43,7 +43,7 @@ struct Snapshot {
   std::uint32_t NumInputs, NumOutputs, NumInstances;
   std::vector<double> inputs, radii, outputs;
   std::vector<int> active, processed;
-  int learnMode;
+  LearnMode learnMode;
   bool operator==(const Snapshot&) const = default;
 };
 
@@ -66,14 +66,14 @@ TEST(SaveAbstractedInstances, WritesActiveRowsAndEmptyLinesForRemovedOnes) {
 
 TEST(LoadAbstractedInstances, CompactsTheActiveRowsAndTakesTheLearningMode) {
   Workbench wb;
-  wb.settings.LEARN_MODE = kVelk1;
+  wb.settings.LEARN_MODE = LearnMode::Velk1;
   wb.table.Reshape(1, 1, 5);
   ResetInstanceFlags(wb.table);
   for (std::uint32_t k = 0; k < 5; ++k) wb.table.processed(k) = k % 2 == 0;
   wb.table.active(1) = 0;
   ASSERT_TRUE(LoadAbstractedInstances(wb, FixturePath("store/data/model_rows_1_and_3_removed")).ok());
   const InstanceTable& t = wb.table;
-  EXPECT_EQ(wb.settings.LEARN_MODE, kVelk2);
+  EXPECT_EQ(wb.settings.LEARN_MODE, LearnMode::Velk2);
   EXPECT_EQ(t.NumInstances, 3u);
   EXPECT_EQ(t.NumInputs, 2u);
   EXPECT_EQ(t.NumOutputs, 1u);
@@ -98,7 +98,7 @@ TEST(AbstractedInstances, AnEmptyTableSavesItsHeaderAndLoadsItsDimensions) {
   Workbench wb;
   FiveRowsTwoRemoved(wb);
   ASSERT_TRUE(LoadAbstractedInstances(wb, dir.File("empty")).ok());
-  EXPECT_EQ(wb.settings.LEARN_MODE, kVelk1);
+  EXPECT_EQ(wb.settings.LEARN_MODE, LearnMode::Velk1);
   EXPECT_EQ(wb.table.NumInstances, 0u);
   EXPECT_EQ(wb.table.NumInputs, 3u);
   EXPECT_EQ(wb.table.NumOutputs, 2u);

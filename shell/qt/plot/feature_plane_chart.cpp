@@ -173,7 +173,7 @@ std::unique_ptr<QChart> MakeFeaturePlaneChart(const FeaturePlane& plane) {
 
     QString title = QStringLiteral("%1 against %2").arg(yAxis->titleText(), xAxis->titleText());
     if (kept > 0) {
-      title += plane.learnMode == kVelk2 ? QStringLiteral(" — VELK-2 boxes of %1 kept instances").arg(kept)
+      title += plane.learnMode == LearnMode::Velk2 ? QStringLiteral(" — VELK-2 boxes of %1 kept instances").arg(kept)
                                          : QStringLiteral(" — VELK-1 neighbourhoods of %1 kept instances").arg(kept);
     }
     if (shapes < kept) title += QStringLiteral(" (first %1 drawn)").arg(shapes);

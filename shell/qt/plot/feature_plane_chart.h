@@ -22,8 +22,8 @@ struct FeaturePlane {
   const InstanceTable* table = nullptr;
   std::uint32_t featureX = 0;
   std::uint32_t featureY = 1;
-  int learnMode = kVelk1;
-  int measure = kHamming;
+  LearnMode learnMode = LearnMode::Velk1;
+  Metric measure = Metric::CityBlock;
   std::vector<std::string> featureNames;               ///< empty: "x1", "x2", ...
   std::function<std::string(const double* outputs)> className;  ///< null: the outputs
   std::vector<std::vector<double>> misclassified;      ///< inputs of wrong test examples

@@ -10,15 +10,15 @@
 namespace velk {
 
 std::optional<NeighbourhoodShape> NeighbourhoodInPlane(const InstanceTable& table, std::uint32_t row,
-                                                       std::uint32_t fx, std::uint32_t fy, int learnMode,
-                                                       int measure) {
+                                                       std::uint32_t fx, std::uint32_t fy, LearnMode learnMode,
+                                                       Metric measure) {
   if (row >= table.NumInstances || fx >= table.NumInputs || fy >= table.NumInputs) return std::nullopt;
   const double* inputs = table.inputs(row);
   const double* radii = table.radii(row);
   NeighbourhoodShape shape;
   shape.centreX = inputs[fx];
   shape.centreY = inputs[fy];
-  if (learnMode == kVelk2) {
+  if (learnMode == LearnMode::Velk2) {
     shape.kind = ShapeKind::Rectangle;
     shape.halfWidth = radii[fx];
     shape.halfHeight = radii[fy];
@@ -30,7 +30,7 @@ std::optional<NeighbourhoodShape> NeighbourhoodInPlane(const InstanceTable& tabl
   // One radius, kept in the row's first radius slot.
   const double r = radii[0];
   if (r < 0) return std::nullopt;
-  shape.kind = measure == kEuclidian ? ShapeKind::Circle : measure == kSquare ? ShapeKind::Square : ShapeKind::Diamond;
+  shape.kind = measure == Metric::Euclidean ? ShapeKind::Circle : measure == Metric::Chebyshev ? ShapeKind::Square : ShapeKind::Diamond;
   shape.halfWidth = shape.halfHeight = r;
   shape.unboundedX = shape.unboundedY = r >= UnboundedRadius;
   return shape;

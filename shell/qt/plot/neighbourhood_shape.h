@@ -1,7 +1,7 @@
 // Where a kept instance's neighbourhood meets the plane of two features
 // through its own inputs: a VELK-2 box is a rectangle; a VELK-1 ball is a
-// diamond under Hamming (city-block), a circle under Euclidian and a square
-// under Square (largest difference).
+// diamond under the city-block measure, a circle under the Euclidean one and
+// a square under the Chebyshev one (largest difference).
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "store/instance_table.h"
+#include "store/settings.h"
 
 namespace velk {
 
@@ -25,8 +26,8 @@ struct NeighbourhoodShape {
 /// table's radii; nothing when the neighbourhood is empty (a negative
 /// radius) or a feature is out of range.
 std::optional<NeighbourhoodShape> NeighbourhoodInPlane(const InstanceTable& table, std::uint32_t row,
-                                                       std::uint32_t fx, std::uint32_t fy, int learnMode,
-                                                       int measure);
+                                                       std::uint32_t fx, std::uint32_t fy, LearnMode learnMode,
+                                                       Metric measure);
 
 struct PlanePoint {
   double x, y;

@@ -77,8 +77,8 @@ int main(int argc, char** argv) {
   velk::Settings& settings = app.workbench().settings;
   settings.ShowFiles = 0;
   settings.MAX_RUNS = 10;
-  settings.LEARN_MODE = velk::kVelk2;
-  settings.DistanceMeasure = velk::kEuclidian;
+  settings.LEARN_MODE = velk::LearnMode::Velk2;
+  settings.DistanceMeasure = velk::Metric::Euclidean;
 
   answers = {(work / "iris.net").string(), (work / "iris-curve").string()};
   PressOkOnNextDialog();

@@ -17,8 +17,8 @@ namespace {
 
 struct ShapeCase {
   const char* name;
-  int mode;
-  int measure;
+  LearnMode mode;
+  Metric measure;
   ShapeKind kind;
   double halfWidth, halfHeight;
 };
@@ -30,10 +30,10 @@ TEST(NeighbourhoodInPlane, TakesItsShapeFromTheModeAndTheMeasure) {
   table.radii(0)[1] = 0.25;
   table.radii(0)[2] = 0.75;
   const ShapeCase cases[] = {
-      {"velk1_hamming_diamond", kVelk1, kHamming, ShapeKind::Diamond, 0.5, 0.5},
-      {"velk1_euclidian_circle", kVelk1, kEuclidian, ShapeKind::Circle, 0.5, 0.5},
-      {"velk1_square_square", kVelk1, kSquare, ShapeKind::Square, 0.5, 0.5},
-      {"velk2_box_of_its_features", kVelk2, kEuclidian, ShapeKind::Rectangle, 0.75, 0.25},
+      {"velk1_hamming_diamond", LearnMode::Velk1, Metric::CityBlock, ShapeKind::Diamond, 0.5, 0.5},
+      {"velk1_euclidian_circle", LearnMode::Velk1, Metric::Euclidean, ShapeKind::Circle, 0.5, 0.5},
+      {"velk1_square_square", LearnMode::Velk1, Metric::Chebyshev, ShapeKind::Square, 0.5, 0.5},
+      {"velk2_box_of_its_features", LearnMode::Velk2, Metric::Euclidean, ShapeKind::Rectangle, 0.75, 0.25},
   };
   for (const ShapeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -53,13 +53,13 @@ TEST(NeighbourhoodInPlane, NegativeRadiiAreEmptyAndHugeOnesUnbounded) {
   testing::FillTable(table, 2, 1, {{0.0, 0.0, 1.0}});
   table.radii(0)[0] = -0.001;
   table.radii(0)[1] = 1.0;
-  EXPECT_FALSE(NeighbourhoodInPlane(table, 0, 0, 1, kVelk1, kHamming));
-  EXPECT_FALSE(NeighbourhoodInPlane(table, 0, 0, 1, kVelk2, kHamming));
-  EXPECT_FALSE(NeighbourhoodInPlane(table, 0, 0, 2, kVelk2, kHamming));  // no feature 2
-  EXPECT_FALSE(NeighbourhoodInPlane(table, 1, 0, 1, kVelk2, kHamming));  // no row 1
+  EXPECT_FALSE(NeighbourhoodInPlane(table, 0, 0, 1, LearnMode::Velk1, Metric::CityBlock));
+  EXPECT_FALSE(NeighbourhoodInPlane(table, 0, 0, 1, LearnMode::Velk2, Metric::CityBlock));
+  EXPECT_FALSE(NeighbourhoodInPlane(table, 0, 0, 2, LearnMode::Velk2, Metric::CityBlock));  // no feature 2
+  EXPECT_FALSE(NeighbourhoodInPlane(table, 1, 0, 1, LearnMode::Velk2, Metric::CityBlock));  // no row 1
 
   table.radii(0)[0] = UnboundedRadius;
-  const auto box = NeighbourhoodInPlane(table, 0, 0, 1, kVelk2, kHamming);
+  const auto box = NeighbourhoodInPlane(table, 0, 0, 1, LearnMode::Velk2, Metric::CityBlock);
   ASSERT_TRUE(box);
   EXPECT_TRUE(box->unboundedX);
   EXPECT_FALSE(box->unboundedY);
@@ -93,13 +93,13 @@ TEST(ShapeOutline, DiamondAndCircleAreClosedAroundTheCentre) {
 TEST(FeaturePlaneChart, DrawsEveryKeptIrisBoxAtItsInstancesCoordinates) {
   velk::testing::TempDir dir;
   Workbench wb;
-  testing::TrainIris(wb, kVelk2, kEuclidian, dir.path().string());
+  testing::TrainIris(wb, LearnMode::Velk2, Metric::Euclidean, dir.path().string());
   ASSERT_GT(wb.results.NumRemoved, 0u);
   FeaturePlane plane;
   plane.table = &wb.table;
   plane.featureX = 2;  // petal length
   plane.featureY = 3;  // petal width
-  plane.learnMode = kVelk2;
+  plane.learnMode = LearnMode::Velk2;
   auto chart = MakeFeaturePlaneChart(plane);
 
   std::size_t boxes = 0;

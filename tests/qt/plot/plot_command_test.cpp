@@ -56,7 +56,7 @@ TEST(PlotCommand, DrawsTheViewByNumberOrNameAndRefusesWhatIsNotOne) {
   TempDir dir;
   Workbench wb;
   EXPECT_EQ(Plot({"plot", "view", "1", "2", dir.File("v.png")}, wb).done, false);  // nothing loaded
-  testing::TrainIris(wb, kVelk2, kEuclidian, dir.path().string());
+  testing::TrainIris(wb, LearnMode::Velk2, Metric::Euclidean, dir.path().string());
   const Outcome o = Plot({"plot", "view", "3", "4", dir.File("v.svg")}, wb);
   ASSERT_EQ(o.done, true) << o.err;
   EXPECT_NE(velk::testing::ReadFile(dir.File("v.svg")).find("<svg"), std::string::npos);

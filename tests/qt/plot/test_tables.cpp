@@ -24,7 +24,7 @@ void FillTable(InstanceTable& table, std::uint32_t numInputs, std::uint32_t numO
   }
 }
 
-void TrainIris(Workbench& wb, int learnMode, int measure, const std::string& folder) {
+void TrainIris(Workbench& wb, LearnMode learnMode, Metric measure, const std::string& folder) {
   const std::string base = folder + "/iris";
   std::filesystem::copy_file(SamplePath("iris.net"), base + ".net",
                              std::filesystem::copy_options::overwrite_existing);

@@ -16,6 +16,6 @@ void FillTable(InstanceTable& table, std::uint32_t numInputs, std::uint32_t numO
 
 /// Creates data/iris.net in `wb` and trains it in `learnMode` under
 /// `measure`, writing the log into `folder`.
-void TrainIris(Workbench& wb, int learnMode, int measure, const std::string& folder);
+void TrainIris(Workbench& wb, LearnMode learnMode, Metric measure, const std::string& folder);
 
 }  // namespace velk::testing

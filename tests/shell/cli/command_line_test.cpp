@@ -70,11 +70,31 @@ TEST(CommandMessagesTest, OtherSpellingsRunTheSystemsWords) {
   const ParsedCommand euclidean = ParseCommand("measure euclidean");
   ASSERT_TRUE(euclidean.request.has_value()) << euclidean.error;
   EXPECT_EQ(euclidean.request->command, kDistanceMeasureCommand);
-  EXPECT_EQ(euclidean.request->choice, kEuclidian);
+  EXPECT_EQ(euclidean.request->choice, Number(Metric::Euclidean));
   // Only as a choice: a path spelt so stays the path.
   const ParsedCommand path = ParseCommand("create euclidean");
   ASSERT_TRUE(path.request.has_value());
   EXPECT_EQ(path.request->files, std::vector<std::string>{"euclidean"});
+}
+
+TEST(CommandMessagesTest, EveryMeasureIsTakenByItsOwnNameAndTheSystemsWord) {
+  const struct {
+    const char* own;
+    const char* systems;
+    Metric measure;
+  } kCases[] = {{"cityblock", "hamming", Metric::CityBlock},
+                {"euclidean", "euclidian", Metric::Euclidean},
+                {"chebyshev", "square", Metric::Chebyshev}};
+  for (const auto& c : kCases) {
+    for (const char* word : {c.own, c.systems}) {
+      SCOPED_TRACE(word);
+      const ParsedCommand parsed = ParseCommand(std::string("measure ") + word);
+      ASSERT_TRUE(parsed.request.has_value()) << parsed.error;
+      EXPECT_EQ(parsed.request->choice, Number(c.measure));
+    }
+  }
+  EXPECT_NE(CommandHelpText("measure").value_or("").find("one of hamming euclidian square (also cityblock euclidean chebyshev)"),
+            std::string::npos);
 }
 
 TEST(CommandMessagesTest, HelpAndShowAreTheFrontEndsOwn) {

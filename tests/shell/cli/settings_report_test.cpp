@@ -21,8 +21,8 @@ TEST(SettingsReportTest, ShowsTheDefaultsAndNoDataSet) {
 
 TEST(SettingsReportTest, ShowsTheChoicesInForceAndTheLoadedTable) {
   Workbench wb;
-  wb.settings.LEARN_MODE = kVelk2;
-  wb.settings.DistanceMeasure = kEuclidian;
+  wb.settings.LEARN_MODE = LearnMode::Velk2;
+  wb.settings.DistanceMeasure = Metric::Euclidean;
   wb.settings.ALPHA = 0.5;
   wb.named.options.className = "species";
   wb.named.options.scale = ScalingKind::None;

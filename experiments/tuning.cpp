@@ -1,0 +1,165 @@
+// Every setting's cross-validation on shared folds, in memory: a fold's
+// training and test run exactly as a cross-validation runs them, with the
+// log and the report kept in strings that are thrown away.
+#include "experiments/tuning.h"
+
+#include <algorithm>
+#include <chrono>
+#include <new>
+#include <sstream>
+
+#include "experiments/accuracy_spread.h"
+#include "experiments/fold_parts.h"
+#include "learn/accuracy_check.h"
+#include "learn/parallel.h"
+#include "learn/parallel_jobs.h"
+#include "learn/training.h"
+#include "store/text_format.h"
+#include "store/workbench.h"
+
+namespace velk {
+namespace {
+
+struct FoldOutcome {
+  std::uint32_t tested = 0;
+  std::uint32_t errors = 0;
+  double accuracy = 0.0;
+  std::uint32_t kept = 0;
+  double seconds = 0.0;
+};
+
+Status RunSettingOnFold(const CrossValidationPlan& plan, const TuningSetting& setting, std::uint32_t fold,
+                        const std::string& testText, unsigned threads, FoldOutcome& outcome) {
+  const auto started = std::chrono::steady_clock::now();
+  Workbench wb;
+  wb.settings = WithSetting(plan.settings, setting);
+  wb.training.threads = threads;
+  FillTrainingPart(plan.examples, plan.assignment, fold, wb.table);
+  if (Status s = NeedsLoadedInstances(wb); !s) return s;
+  std::ostringstream log;
+  if (Status s = RunTraining(wb, log, "tuning log"); !s) return s;
+  outcome.kept = CountActive(wb.table);
+  std::istringstream tests(testText);
+  std::ostringstream report;
+  const std::string testName = Format("fold %u", fold);
+  if (Status s = RunAccuracyTest(wb, tests, testName, report, "tuning report"); !s) return s;
+  outcome.tested = wb.results.NumTested;
+  outcome.errors = wb.results.NumErrors;
+  outcome.accuracy = wb.results.TestAccuracy;
+  outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  return Status::Ok();
+}
+
+TunedSetting Summarise(const TuningSetting& setting, const FoldOutcome* folds, std::uint32_t count) {
+  TunedSetting tuned;
+  tuned.setting = setting;
+  std::vector<double> accuracies;
+  double kept = 0.0;
+  for (std::uint32_t f = 0; f < count; ++f) {
+    tuned.tested += folds[f].tested;
+    tuned.errors += folds[f].errors;
+    tuned.seconds += folds[f].seconds;
+    kept += folds[f].kept;
+    accuracies.push_back(folds[f].accuracy);
+  }
+  // The pooled accuracy and the spread as a cross-validation's report gives them.
+  tuned.accuracy =
+      tuned.tested == 0 ? 0.0 : (1.0 - static_cast<double>(tuned.errors) / tuned.tested) * 100.0;
+  tuned.sd = SpreadOf(accuracies).sd;
+  tuned.meanKept = count == 0 ? 0.0 : kept / count;
+  return tuned;
+}
+
+// a before b: more accurate, then fewer kept rows.
+bool MoreAccurate(const TunedSetting& a, const TunedSetting& b) {
+  if (a.accuracy != b.accuracy) return a.accuracy > b.accuracy;
+  return a.meanKept < b.meanKept;
+}
+
+}  // namespace
+
+std::size_t BestSetting(const std::vector<TunedSetting>& settings, TuningObjective objective) {
+  std::size_t best = 0;
+  for (std::size_t i = 1; i < settings.size(); ++i) {
+    if (MoreAccurate(settings[i], settings[best])) best = i;
+  }
+  if (objective == TuningObjective::Accuracy) return best;
+  const double floor = settings[best].accuracy - settings[best].sd;
+  std::size_t compact = best;
+  for (std::size_t i = 0; i < settings.size(); ++i) {
+    if (settings[i].accuracy < floor) continue;
+    const TunedSetting& c = settings[compact];
+    if (settings[i].meanKept < c.meanKept ||
+        (settings[i].meanKept == c.meanKept && settings[i].accuracy > c.accuracy)) {
+      compact = i;
+    }
+  }
+  return compact;
+}
+
+std::vector<std::size_t> AccuracyKeptFront(const std::vector<TunedSetting>& settings) {
+  std::vector<std::size_t> front;
+  for (std::size_t i = 0; i < settings.size(); ++i) {
+    const TunedSetting& s = settings[i];
+    const bool dominated = std::any_of(settings.begin(), settings.end(), [&](const TunedSetting& o) {
+      return o.accuracy >= s.accuracy && o.meanKept <= s.meanKept &&
+             (o.accuracy > s.accuracy || o.meanKept < s.meanKept);
+    });
+    // Of settings equal in both figures, the first in grid order stands for them.
+    const bool repeated = std::any_of(front.begin(), front.end(), [&](std::size_t f) {
+      return settings[f].accuracy == s.accuracy && settings[f].meanKept == s.meanKept;
+    });
+    if (!dominated && !repeated) front.push_back(i);
+  }
+  std::stable_sort(front.begin(), front.end(), [&](std::size_t a, std::size_t b) {
+    if (settings[a].meanKept != settings[b].meanKept) return settings[a].meanKept < settings[b].meanKept;
+    return settings[a].accuracy > settings[b].accuracy;
+  });
+  return front;
+}
+
+Status TuneOnPlan(const CrossValidationPlan& plan, const std::vector<TuningSetting>& grid, unsigned threads,
+                  const std::atomic<bool>* stop, TuningObjective objective, TuningFigures& figures) {
+  figures = TuningFigures{};
+  if (grid.empty()) return Status::Fail("Can not tune: the grid holds no setting.");
+  const std::uint32_t folds = plan.assignment.folds;
+  std::vector<std::string> testTexts;
+  std::vector<FoldOutcome> outcomes;
+  std::vector<Status> statuses;
+  try {
+    for (std::uint32_t f = 1; f <= folds; ++f) testTexts.push_back(FoldTestText(plan.examples, plan.assignment, f));
+    outcomes.resize(grid.size() * folds);
+    statuses.resize(outcomes.size(), Status::Ok());
+  } catch (const std::bad_alloc&) {
+    return Status::OutOfMemory("Not enough memory to tune the settings.");
+  }
+  const auto stopped = [stop] { return stop != nullptr && stop->load(std::memory_order_relaxed); };
+  ParallelJobs(
+      outcomes.size(), threads, {},
+      [&](std::size_t job) {
+        if (stopped()) return;
+        const std::size_t setting = job / folds;
+        const auto fold = static_cast<std::uint32_t>(job % folds + 1);
+        try {
+          statuses[job] = RunSettingOnFold(plan, grid[setting], fold, testTexts[fold - 1], threads, outcomes[job]);
+        } catch (const std::bad_alloc&) {
+          statuses[job] = Status::OutOfMemory(Format("Not enough memory to tune on fold %u.", fold));
+        }
+      },
+      [](std::size_t) {});
+  if (stopped()) return Status::Stopped();
+  for (const Status& s : statuses) {
+    if (!s) return s;
+  }
+  for (std::size_t i = 0; i < grid.size(); ++i) {
+    figures.settings.push_back(Summarise(grid[i], &outcomes[i * folds], folds));
+  }
+  figures.objective = objective;
+  figures.best = BestSetting(figures.settings, objective);
+  figures.front = AccuracyKeptFront(figures.settings);
+  figures.trainingRows = plan.examples.NumInstances;
+  figures.folds = folds;
+  return Status::Ok();
+}
+
+}  // namespace velk

@@ -1,0 +1,45 @@
+// The settings a tuning tries: every combination of the values listed for
+// the learning mode, the measure, ALPHA, DELTA and EPSILON.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "store/settings.h"
+
+namespace velk {
+
+/// One setting of the grid: the learning parameters a cross-validation
+/// trains with. Mode and measure are held by their numbers.
+struct TuningSetting {
+  int mode = 0;
+  int measure = 0;
+  double alpha = 1.0;
+  double delta = 0.05;
+  double epsilon = 0.001;
+};
+
+/// The values of each parameter, in the order they are tried.
+struct TuningGrid {
+  std::vector<int> modes;
+  std::vector<int> measures;
+  std::vector<double> alphas;
+  std::vector<double> deltas;
+  std::vector<double> epsilons;
+};
+
+/// Both modes, every measure, ALPHA 0.25 to 1 in quarters, and the DELTA and
+/// EPSILON of `settings`: DELTA decides when outputs count as equal, so a
+/// search over it would change what an error is rather than find a better
+/// model.
+TuningGrid DefaultTuningGrid(const Settings& settings);
+
+/// Every combination, modes outermost, then measures, ALPHA, DELTA and
+/// EPSILON. The boxes of VELK-2 do not depend on the measure, so VELK-2 is
+/// tried with the first measure listed only.
+std::vector<TuningSetting> GridSettings(const TuningGrid& grid);
+
+/// `settings` with the setting's mode, measure, ALPHA, DELTA and EPSILON.
+Settings WithSetting(Settings settings, const TuningSetting& setting);
+
+}  // namespace velk

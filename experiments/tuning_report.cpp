@@ -1,0 +1,89 @@
+// Texts of a tuning's table and report, and the one place that opens them.
+#include "experiments/tuning_report.h"
+
+#include "learn/measure_table.h"
+#include "store/atomic_file.h"
+#include "store/file_names.h"
+#include "store/text_format.h"
+
+namespace velk {
+namespace {
+
+const char* ModeWord(int mode) { return mode == static_cast<int>(kVelk2) ? "velk2" : "velk1"; }
+
+std::string MeasureWord(int measure) {
+  for (const NamedMeasure& m : kMeasureNames) {
+    if (static_cast<int>(m.number) == measure) return std::string(m.commandWord);
+  }
+  return std::to_string(measure);
+}
+
+// The rows a fold trains on, averaged over the folds: every example is in
+// exactly one test fold.
+double MeanTrainingRows(const TuningFigures& figures, std::size_t folds) {
+  return folds == 0 ? 0.0 : figures.trainingRows * (static_cast<double>(folds) - 1) / static_cast<double>(folds);
+}
+
+double KeptPercent(const TuningFigures& figures, const TunedSetting& s) {
+  const double rows = MeanTrainingRows(figures, figures.folds);
+  return rows == 0 ? 0.0 : 100.0 * s.meanKept / rows;
+}
+
+}  // namespace
+
+std::string SettingText(const TuningSetting& setting) {
+  return Format("mode %s, measure %s, ALPHA %g, DELTA %g, EPSILON %g", ModeWord(setting.mode),
+                MeasureWord(setting.measure).c_str(), setting.alpha, setting.delta, setting.epsilon);
+}
+
+std::string SettingWords(const TuningSetting& setting) {
+  return std::string(ModeWord(setting.mode)) + "," + MeasureWord(setting.measure);
+}
+
+void WriteTuningTable(std::ostream& out, const TuningFigures& figures) {
+  out << "mode,measure,alpha,delta,epsilon,accuracy,sd,mean_kept,kept_percent,seconds\n";
+  for (const TunedSetting& s : figures.settings) {
+    out << Format("%s,%s,%.6f,%.6f,%.6f,%.6f,%.6f,%.1f,%.2f,%.3f\n", ModeWord(s.setting.mode),
+                  MeasureWord(s.setting.measure).c_str(), s.setting.alpha, s.setting.delta, s.setting.epsilon,
+                  s.accuracy, s.sd, s.meanKept, KeptPercent(figures, s), s.seconds);
+  }
+}
+
+void WriteTuningReport(std::ostream& out, const TuningFigures& figures, const std::string& dataSetName) {
+  out << Format("Tuning of data set %s: %s\n", dataSetName.c_str(), figures.folding.c_str());
+  out << Format("%zu settings, the best by %s\n\n", figures.settings.size(),
+                figures.objective == TuningObjective::Compact
+                    ? "fewest rows kept within one standard deviation of the most accurate"
+                    : "accuracy (ties to fewer rows kept)");
+  const TunedSetting& best = figures.settings[figures.best];
+  out << "Best setting: " << SettingText(best.setting) << '\n';
+  out << Format("Accuracy %f %% (%u errors in %u examples), standard deviation %f, mean kept %.1f (%.2f %%)\n\n",
+                best.accuracy, best.errors, best.tested, best.sd, best.meanKept, KeptPercent(figures, best));
+  out << "Settings that no other setting beats in both accuracy and rows kept:\n";
+  out << Format("%-6s %-10s %9s %9s %9s %11s %10s %10s %8s\n", "mode", "measure", "ALPHA", "DELTA", "EPSILON",
+                "accuracy", "sd", "mean kept", "kept %");
+  for (const std::size_t i : figures.front) {
+    const TunedSetting& s = figures.settings[i];
+    out << Format("%-6s %-10s %9.6f %9.6f %9.6f %11.6f %10.6f %10.1f %8.2f\n", ModeWord(s.setting.mode),
+                  MeasureWord(s.setting.measure).c_str(), s.setting.alpha, s.setting.delta, s.setting.epsilon,
+                  s.accuracy, s.sd, s.meanKept, KeptPercent(figures, s));
+  }
+}
+
+Status SaveTuning(const TuningFigures& figures, const std::string& dataSetName, const std::string& resultBase) {
+  const std::vector<FileToWrite> files = {
+      {WithExtension(resultBase, ".tune.csv"), "tuning table",
+       [&](std::ostream& out) {
+         WriteTuningTable(out, figures);
+         return Status::Ok();
+       }},
+      {WithExtension(resultBase, ".tune.out"), "tuning report",
+       [&](std::ostream& out) {
+         WriteTuningReport(out, figures, dataSetName);
+         return Status::Ok();
+       }},
+  };
+  return WriteFilesInOrder(files, {});
+}
+
+}  // namespace velk

@@ -1,0 +1,183 @@
+// "Tune..." finds the best settings by cross-validating every setting of a
+// grid on the same folds and puts them in force; "Tuning Grid..." chooses
+// the grid.
+#include <algorithm>
+#include <optional>
+
+#include "experiments/cross_validation.h"
+#include "experiments/cross_validation_report.h"
+#include "experiments/nested_tuning.h"
+#include "experiments/tuning.h"
+#include "experiments/tuning_report.h"
+#include "learn/parallel.h"
+#include "learn/predictions_file.h"
+#include "shell/command_numbers.h"
+#include "shell/command_registry.h"
+#include "shell/evaluation_commands.h"
+#include "shell/file_selection.h"
+#include "shell/session.h"
+#include "shell/tuning_grid_file.h"
+#include "store/file_names.h"
+#include "store/progress.h"
+#include "store/text_format.h"
+
+namespace velk {
+namespace {
+
+constexpr ProgressTexts kTuneTexts{"Tuning Settings", "", "Tuning Settings!"};
+constexpr ChoiceButton kObjectiveButtons[] = {{1001, "Highest Accuracy", 0}, {1002, "Fewest Rows Kept", 1}};
+constexpr ChoiceDialog kObjectiveDialog{"TuneObjectiveBox", "Tuning Objective", "Best Setting", kObjectiveButtons};
+constexpr EditBox kGridBoxes[] = {{1003, "Grid File (empty or default: the default grid)"}};
+constexpr EditDialog kGridDialog{"TuningGridBox", "Tuning Grid", kGridBoxes};
+
+// Typed instead of a grid file: back to the default grid.
+constexpr std::string_view kDefaultGridWord = "default";
+
+// The grid file chosen for this session; none: the default grid.
+std::optional<std::string>& GridFile() {
+  static std::optional<std::string> file;
+  return file;
+}
+
+// The grid in force: the default one, or the grid file's.
+Status GridInForce(const Session& s, TuningGrid& grid) {
+  grid = DefaultTuningGrid(s.wb.settings);
+  if (!GridFile()) return Status::Ok();
+  return ReadTuningGrid(*GridFile(), grid);
+}
+
+struct TuneRequest {
+  std::string dataBase;
+  std::string resultBase;
+  FoldChoice choice;
+  TuningObjective objective = TuningObjective::Accuracy;
+};
+
+// The data set and the result file, then the folds (K or a fold file) and
+// the objective; false when no file was chosen.
+bool AskTuneRequest(Session& s, TuneRequest& request) {
+  if (!s.ChooseDataSet(request.dataBase) || !s.ChooseSave(s.wb.ResultName, kFilterOutput)) return false;
+  request.resultBase = s.wb.ResultName;
+  FoldChoice& choice = request.choice;
+  TuningObjective& objective = request.objective;
+  std::vector<std::string> texts = {"10"};
+  s.ui.RunEditDialog(kCrossValidationDialog, texts);
+  int chosen = 0;
+  s.ui.RunChoiceDialog(kObjectiveDialog, chosen);
+  objective = chosen == 1 ? TuningObjective::Compact : TuningObjective::Accuracy;
+  choice.seed = s.wb.FoldSeed;
+  if (!IsFoldCount(texts[0], choice.folds)) choice.foldFile = texts[0];
+  return true;
+}
+
+Status TuneDataSet(Session& s, const std::string& dataBase, const std::string& resultBase, const FoldChoice& choice,
+                   TuningObjective objective, TuningFigures& figures) {
+  TuningGrid grid;
+  if (Status read = GridInForce(s, grid); !read) return read;
+  CrossValidationPlan plan;
+  if (Status planned = PlanCrossValidation(s.wb, dataBase, resultBase, choice, plan); !planned) return planned;
+  if (Status tuned = TuneOnPlan(plan, GridSettings(grid), TrainingThreads(s.wb.training), &s.wb.stopRequested,
+                                objective, figures);
+      !tuned) {
+    return tuned;
+  }
+  figures.folding = FoldingText(choice, plan.assignment.folds);
+  return SaveTuning(figures, BareName(dataBase), resultBase);
+}
+
+void Tune(Session& s) {
+  TuneRequest request;
+  if (!AskTuneRequest(s, request)) return s.Fail("Can not tune the settings.");
+  const auto& [dataBase, resultBase, choice, objective] = request;
+  BusyScope busy(s);
+  s.PrepareDisplay(kTuneTexts);
+  TuningFigures figures;
+  const Status status = s.TimedStoppable(
+      {WithExtension(resultBase, ".tune.csv"), WithExtension(resultBase, ".tune.out")}, [&] {
+        return TuneDataSet(s, dataBase, resultBase, choice, objective, figures);
+      });
+  ClearDisplay(s.wb);
+  busy.End();
+  if (!s.Succeeded(status)) return;
+  const TunedSetting& best = figures.settings[figures.best];
+  s.wb.settings = WithSetting(s.wb.settings, best.setting);
+  s.ui.ShowMessage(Message{Format("Settings now in force: %s\nThe best of %zu settings: accuracy %f %% (%u errors in "
+                                  "%u examples), standard deviation %f, mean kept %.1f",
+                                  SettingText(best.setting).c_str(), figures.settings.size(), best.accuracy,
+                                  best.errors, best.tested, best.sd, best.meanKept),
+                           Format("Tuning Results for %s: %s", BareName(dataBase).c_str(), figures.folding.c_str()),
+                           MessageIcon::Information});
+  s.ReportOrOpen("Tuned Settings.", resultBase, ".tune.out");
+}
+
+void CrossValidateTunedInstances(Session& s) {
+  TuneRequest request;
+  if (!AskTuneRequest(s, request)) return s.Fail("Can not cross-validate instances.");
+  const auto& [dataBase, resultBase, choice, objective] = request;
+  BusyScope busy(s);
+  s.PrepareDisplay(kTuneTexts);
+  // Everything it may write, so that a stopped run leaves none of it changed.
+  std::vector<std::string> outputs = {WithExtension(resultBase, ".cv.out"), WithExtension(resultBase, ".cv.csv"),
+                                      WithExtension(resultBase, ".matrix.csv"),
+                                      PredictionsFileName(WithExtension(resultBase, ".cv")),
+                                      WithExtension(resultBase, ".cv.tune.csv")};
+  const std::uint32_t folds = choice.foldFile.empty() ? std::min(choice.folds, kMaxFolds) : kMaxFolds;
+  for (std::uint32_t fold = 1; fold <= folds; ++fold) {
+    outputs.push_back(WithExtension(FoldBase(resultBase, fold), ".log"));
+    outputs.push_back(WithExtension(FoldBase(resultBase, fold), ".out"));
+  }
+  CrossValidationFigures& figures = s.crossValidationFigures;
+  std::vector<FoldChoiceOfSettings> chosen;
+  const Status status = s.TimedStoppable(std::move(outputs), [&] {
+    TuningGrid grid;
+    if (Status read = GridInForce(s, grid); !read) return read;
+    return CrossValidateTuned(s.wb, dataBase, resultBase, choice, GridSettings(grid), objective, figures, chosen);
+  });
+  ClearDisplay(s.wb);
+  busy.End();
+  if (!s.Succeeded(status)) return;
+  std::string text = CrossValidationSummary(figures, PooledMatrix(figures));
+  text += "\nSettings chosen inside each fold's training part:\n";
+  for (const FoldChoiceOfSettings& c : chosen) text += Format("Fold %u: %s\n", c.fold, SettingText(c.chosen.setting).c_str());
+  s.ui.ShowMessage(Message{std::move(text),
+                           Format("Cross-Validation Results for %s: %s", BareName(dataBase).c_str(),
+                                  figures.folding.c_str()),
+                           MessageIcon::Information});
+  s.ReportOrOpen("Cross-validated Instances.", resultBase, ".cv.out");
+}
+
+void TuningGridFile(Session& s) {
+  std::vector<std::string> texts = {GridFile().value_or("")};
+  s.ui.RunEditDialog(kGridDialog, texts);
+  if (texts[0].empty() || texts[0] == kDefaultGridWord) {
+    GridFile().reset();
+    return s.Report("The default tuning grid is in force.");
+  }
+  TuningGrid grid = DefaultTuningGrid(s.wb.settings);
+  if (Status read = ReadTuningGrid(texts[0], grid); !s.Succeeded(read)) return;
+  GridFile() = texts[0];
+  s.Report(Format("The tuning grid \"%s\" is in force: %zu settings.", texts[0].c_str(), GridSettings(grid).size()));
+}
+
+constexpr std::string_view kObjectiveWords[] = {"accuracy", "compact"};
+constexpr Argument kTuneArguments[] = {{Argument::Kind::File, "PATH", {}},
+                                       {Argument::Kind::File, "RESULTPATH", {}},
+                                       {Argument::Kind::Text, "FOLDS", {}},
+                                       {Argument::Kind::Choice, "OBJECTIVE", kObjectiveWords, true}};
+constexpr Argument kGridArguments[] = {{Argument::Kind::Text, "GRIDFILE", {}}};
+
+constexpr Command kRows[] = {
+    {kTuneCommand, {"Test", "", "Tune..."}, "tune", kTuneArguments,
+     "cross-validate every setting of the tuning grid and keep the best", nullptr, Tune, &kObjectiveDialog},
+    {kCrossValidateTunedCommand, {"Test", "", "Cross-Validate Tuned..."}, "cv tune", kTuneArguments,
+     "cross-validate with the settings tuned inside each fold's training part", nullptr,
+     CrossValidateTunedInstances, &kObjectiveDialog},
+    {kTuningGridCommand, {"Test", "", "Tuning Grid..."}, "tune grid", kGridArguments,
+     "choose the grid file of the settings Tune tries (default: the default grid)", nullptr, TuningGridFile, &kGridDialog},
+};
+
+}  // namespace
+
+std::span<const Command> TuningCommands() { return kRows; }
+
+}  // namespace velk

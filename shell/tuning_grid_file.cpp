@@ -1,0 +1,96 @@
+// Reading the tuning grid file, each value checked as the dialogs check it.
+#include "shell/tuning_grid_file.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "learn/measure_table.h"
+#include "shell/dialog_text.h"
+#include "shell/parameter_ranges.h"
+#include "store/input_file.h"
+#include "store/text_format.h"
+
+namespace velk {
+namespace {
+
+constexpr std::size_t kMaxGridLine = 4096;
+constexpr std::size_t kMaxGridValues = 64;
+
+Status Refuse(const std::string& path, std::size_t line, const std::string& why) {
+  return Status::Fail(Format("The tuning grid \"%s\" %s on line %zu.", path.c_str(), why.c_str(), line));
+}
+
+bool ModeOf(const std::string& word, int& mode) {
+  if (word == "velk1") mode = static_cast<int>(kVelk1);
+  else if (word == "velk2") mode = static_cast<int>(kVelk2);
+  else return false;
+  return true;
+}
+
+bool MeasureOf(const std::string& word, int& measure) {
+  for (const NamedMeasure& m : kMeasureNames) {
+    if (word == m.commandWord) {
+      measure = static_cast<int>(m.number);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+Status ReadTuningGrid(const std::string& path, TuningGrid& grid) {
+  std::ifstream in;
+  if (!OpenInputFile(in, path)) return Status::Fail(Format("Can not read the tuning grid \"%s\".", path.c_str()));
+  TuningGrid read = grid;
+  std::set<std::string> seen;
+  std::string text;
+  std::size_t number = 0;
+  while (std::getline(in, text)) {
+    ++number;
+    if (text.size() > kMaxGridLine) return Refuse(path, number, "holds a line too long");
+    if (const auto hash = text.find('#'); hash != std::string::npos) text.erase(hash);
+    std::istringstream words(text);
+    std::string name;
+    if (!(words >> name)) continue;
+    std::vector<std::string> values;
+    for (std::string v; words >> v;) values.push_back(v);
+    if (values.empty()) return Refuse(path, number, "gives no value for " + name);
+    if (values.size() > kMaxGridValues) return Refuse(path, number, Format("gives more than %zu values", kMaxGridValues));
+    if (!seen.insert(name).second) return Refuse(path, number, "names " + name + " twice");
+    if (name == "mode" || name == "measure") {
+      std::vector<int> numbers;
+      for (const std::string& v : values) {
+        int n = 0;
+        if (!(name == "mode" ? ModeOf(v, n) : MeasureOf(v, n))) {
+          return Refuse(path, number, "holds '" + v + "', which is no " + name);
+        }
+        numbers.push_back(n);
+      }
+      (name == "mode" ? read.modes : read.measures) = numbers;
+      continue;
+    }
+    const ValueRange* range = name == "alpha" ? &kAlphaRange
+                              : name == "delta" ? &kDeltaRange
+                              : name == "epsilon" ? &kEpsilonRange
+                                                  : nullptr;
+    if (range == nullptr) {
+      return Refuse(path, number, "names '" + name + "', which is none of mode, measure, alpha, delta, epsilon");
+    }
+    std::vector<double> reals;
+    for (const std::string& v : values) {
+      if (const std::string why = CheckTypedValue(v, *range); !why.empty()) {
+        return Refuse(path, number, "gives " + name + " that " + why);
+      }
+      reals.push_back(ParseDialogReal(v));
+    }
+    (name == "alpha" ? read.alphas : name == "delta" ? read.deltas : read.epsilons) = reals;
+  }
+  if (in.bad()) return Status::Fail(Format("Can not read the tuning grid \"%s\".", path.c_str()));
+  grid = std::move(read);
+  return Status::Ok();
+}
+
+}  // namespace velk

@@ -1,0 +1,110 @@
+// Tune and Tuning Grid through the dispatcher: the best setting is put in
+// force and both files written; a grid file narrows the search; a grid file
+// the dialogs' ranges refuse names its line and changes nothing.
+#include <gtest/gtest.h>
+
+#include "dispatcher_fixture.h"
+#include "shell/command_numbers.h"
+#include "shell/tuning_grid_file.h"
+
+namespace velk {
+namespace {
+
+using velk::testing::Contains;
+using velk::testing::FileExists;
+using velk::testing::InOrder;
+using velk::testing::ReadFile;
+using velk::testing::WriteFile;
+
+class TuningCommandsTest : public velk::testing::DispatcherTest {
+ protected:
+  ~TuningCommandsTest() override {
+    ui.texts = {{""}};
+    Run(kTuningGridCommand);
+  }
+};
+
+TEST_F(TuningCommandsTest, TunePutsTheBestSettingInForceAndWritesBothFiles) {
+  Copy("two_clusters.net");
+  wb().settings.ShowFiles = 0;
+  ui.texts = {{"4"}};
+  const std::vector<std::string> calls = Run(kTuneCommand, {dir.File("two_clusters.net"), dir.File("t")});
+  ASSERT_FALSE(app.lastCommandFailed());
+  EXPECT_TRUE(InOrder({"CrossValidationBox", "Box Tuning Results for two_clusters: 4 folds, stratified, seed 1: "
+                       "Settings now in force: mode velk1, measure hamming, ALPHA 0.25,",
+                       "Box Success: Tuned Settings."},
+                      calls));
+  EXPECT_EQ(wb().settings.ALPHA, 0.25);
+  const std::string table = ReadFile(dir.File("t.tune.csv"));
+  EXPECT_EQ(table.rfind("mode,measure,alpha,delta,epsilon,accuracy,sd,mean_kept,kept_percent,seconds\n"
+                        "velk1,hamming,0.250000,0.050000,0.001000,",
+                        0),
+            0u);
+  EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 17);  // the default grid: 12 VELK-1 and 4 VELK-2 settings
+  EXPECT_NE(ReadFile(dir.File("t.tune.out")).find("Best setting: mode velk1, measure hamming, ALPHA 0.25"),
+            std::string::npos);
+}
+
+TEST_F(TuningCommandsTest, AGridFileNarrowsTheSearchAndABadOneIsRefused) {
+  Copy("two_clusters.net");
+  wb().settings.ShowFiles = 0;
+  WriteFile(dir.File("two.grid"), "# VELK-2 only\nmode velk2\nalpha 0.5 1\n");
+  ui.texts = {{dir.File("two.grid")}};
+  EXPECT_TRUE(Contains(Run(kTuningGridCommand), "Box Success: The tuning grid \"" + dir.File("two.grid") +
+                                                    "\" is in force: 2 settings."));
+  ui.texts = {{"4"}};
+  ui.choices = {1};
+  Run(kTuneCommand, {dir.File("two_clusters.net"), dir.File("t")});
+  ASSERT_FALSE(app.lastCommandFailed());
+  EXPECT_EQ(wb().settings.LEARN_MODE, kVelk2);
+  EXPECT_NE(ReadFile(dir.File("t.tune.out")).find("fewest rows kept within one standard deviation"), std::string::npos);
+
+  WriteFile(dir.File("bad.grid"), "mode velk1\nalpha 0.5 2\n");
+  ui.texts = {{dir.File("bad.grid")}};
+  EXPECT_TRUE(Contains(Run(kTuningGridCommand), "Box Failure: The tuning grid \"" + dir.File("bad.grid") +
+                                                    "\" gives alpha that must be a number from 0 to 1, not '2' on "
+                                                    "line 2."));
+}
+
+struct GridCase {
+  const char* name;
+  const char* text;
+  const char* refusal;  ///< empty: read
+};
+
+class TuningGridFile : public ::testing::TestWithParam<GridCase> {};
+
+TEST_P(TuningGridFile, ReadsOrRefusesNamingTheLine) {
+  const GridCase& c = GetParam();
+  velk::testing::TempDir dir;
+  const std::string path = dir.File("g.grid");
+  WriteFile(path, c.text);
+  TuningGrid grid = DefaultTuningGrid(Settings{});
+  const TuningGrid before = grid;
+  const Status status = ReadTuningGrid(path, grid);
+  if (*c.refusal == '\0') {
+    ASSERT_TRUE(status.ok()) << status.message().text;
+    return;
+  }
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.message().text, "The tuning grid \"" + path + "\" " + c.refusal);
+  EXPECT_EQ(grid.alphas, before.alphas);
+  EXPECT_EQ(grid.modes, before.modes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TuningGridFile,
+    ::testing::Values(GridCase{"EveryParameter",
+                               "mode velk1 velk2\nmeasure hamming square\nalpha 0.1 1\ndelta 0 0.5\nepsilon 0\n", ""},
+                      GridCase{"CommentsAndBlankLines", "\n# nothing\n  \nalpha 1 # one\r\n", ""},
+                      GridCase{"UnknownParameter", "alpha 1\nbeta 2\n",
+                               "names 'beta', which is none of mode, measure, alpha, delta, epsilon on line 2."},
+                      GridCase{"NoValue", "delta\n", "gives no value for delta on line 1."},
+                      GridCase{"Twice", "alpha 1\nalpha 0.5\n", "names alpha twice on line 2."},
+                      GridCase{"UnknownMode", "mode velk3\n", "holds 'velk3', which is no mode on line 1."},
+                      GridCase{"NotFinite", "delta nan\n",
+                               "gives delta that must be a finite number from 0 up, not 'nan' on line 1."}),
+    [](const ::testing::TestParamInfo<GridCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace velk
