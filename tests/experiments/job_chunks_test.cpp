@@ -70,7 +70,7 @@ Status Plan(Kind kind, Workbench& wb, const TempDir& dir, JobPlan& plan) {
 }
 
 void UseSettings(Workbench& wb) {
-  wb.settings.LEARN_MODE = kVelk2;
+  wb.settings.LEARN_MODE = LearnMode::Velk2;
   wb.settings.PartitionStart = 10;
   wb.settings.PartitionEnd = 90;
   wb.settings.PartitionStep = 20;
