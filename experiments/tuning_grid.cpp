@@ -7,8 +7,8 @@ namespace velk {
 
 TuningGrid DefaultTuningGrid(const Settings& settings) {
   TuningGrid grid;
-  grid.modes = {static_cast<int>(kVelk1), static_cast<int>(kVelk2)};
-  for (const NamedMeasure& m : kMeasureNames) grid.measures.push_back(static_cast<int>(m.number));
+  grid.modes = {LearnMode::Velk1, LearnMode::Velk2};
+  for (const NamedMeasure& m : kMeasureNames) grid.measures.push_back(m.number);
   grid.alphas = {0.25, 0.5, 0.75, 1.0};
   grid.deltas = {settings.DELTA};
   grid.epsilons = {settings.EPSILON};
@@ -17,9 +17,9 @@ TuningGrid DefaultTuningGrid(const Settings& settings) {
 
 std::vector<TuningSetting> GridSettings(const TuningGrid& grid) {
   std::vector<TuningSetting> settings;
-  for (const int mode : grid.modes) {
+  for (const LearnMode mode : grid.modes) {
     for (std::size_t m = 0; m < grid.measures.size(); ++m) {
-      if (mode == static_cast<int>(kVelk2) && m > 0) break;
+      if (mode == LearnMode::Velk2 && m > 0) break;
       for (const double alpha : grid.alphas) {
         for (const double delta : grid.deltas) {
           for (const double epsilon : grid.epsilons) {
@@ -33,8 +33,8 @@ std::vector<TuningSetting> GridSettings(const TuningGrid& grid) {
 }
 
 Settings WithSetting(Settings settings, const TuningSetting& setting) {
-  settings.LEARN_MODE = static_cast<decltype(settings.LEARN_MODE)>(setting.mode);
-  settings.DistanceMeasure = static_cast<decltype(settings.DistanceMeasure)>(setting.measure);
+  settings.LEARN_MODE = setting.mode;
+  settings.DistanceMeasure = setting.measure;
   settings.ALPHA = setting.alpha;
   settings.DELTA = setting.delta;
   settings.EPSILON = setting.epsilon;

@@ -10,10 +10,10 @@
 namespace velk {
 
 /// One setting of the grid: the learning parameters a cross-validation
-/// trains with. Mode and measure are held by their numbers.
+/// trains with.
 struct TuningSetting {
-  int mode = 0;
-  int measure = 0;
+  LearnMode mode = LearnMode::Velk1;
+  Metric measure = Metric::CityBlock;
   double alpha = 1.0;
   double delta = 0.05;
   double epsilon = 0.001;
@@ -21,8 +21,8 @@ struct TuningSetting {
 
 /// The values of each parameter, in the order they are tried.
 struct TuningGrid {
-  std::vector<int> modes;
-  std::vector<int> measures;
+  std::vector<LearnMode> modes;
+  std::vector<Metric> measures;
   std::vector<double> alphas;
   std::vector<double> deltas;
   std::vector<double> epsilons;

@@ -9,13 +9,11 @@
 namespace velk {
 namespace {
 
-const char* ModeWord(int mode) { return mode == static_cast<int>(kVelk2) ? "velk2" : "velk1"; }
+const char* ModeWord(LearnMode mode) { return mode == LearnMode::Velk2 ? "velk2" : "velk1"; }
 
-std::string MeasureWord(int measure) {
-  for (const NamedMeasure& m : kMeasureNames) {
-    if (static_cast<int>(m.number) == measure) return std::string(m.commandWord);
-  }
-  return std::to_string(measure);
+std::string MeasureWord(Metric measure) {
+  const NamedMeasure* m = FindMeasure(measure);
+  return m != nullptr ? std::string(m->commandWord) : std::to_string(static_cast<int>(measure));
 }
 
 // The rows a fold trains on, averaged over the folds: every example is in

@@ -22,17 +22,17 @@ Status Refuse(const std::string& path, std::size_t line, const std::string& why)
   return Status::Fail(Format("The tuning grid \"%s\" %s on line %zu.", path.c_str(), why.c_str(), line));
 }
 
-bool ModeOf(const std::string& word, int& mode) {
-  if (word == "velk1") mode = static_cast<int>(kVelk1);
-  else if (word == "velk2") mode = static_cast<int>(kVelk2);
+bool ModeOf(const std::string& word, LearnMode& mode) {
+  if (word == "velk1") mode = LearnMode::Velk1;
+  else if (word == "velk2") mode = LearnMode::Velk2;
   else return false;
   return true;
 }
 
-bool MeasureOf(const std::string& word, int& measure) {
+bool MeasureOf(const std::string& word, Metric& measure) {
   for (const NamedMeasure& m : kMeasureNames) {
-    if (word == m.commandWord) {
-      measure = static_cast<int>(m.number);
+    if (word == m.commandWord || word == m.ownName) {
+      measure = m.number;
       return true;
     }
   }
@@ -61,15 +61,22 @@ Status ReadTuningGrid(const std::string& path, TuningGrid& grid) {
     if (values.size() > kMaxGridValues) return Refuse(path, number, Format("gives more than %zu values", kMaxGridValues));
     if (!seen.insert(name).second) return Refuse(path, number, "names " + name + " twice");
     if (name == "mode" || name == "measure") {
-      std::vector<int> numbers;
+      std::vector<LearnMode> modes;
+      std::vector<Metric> measures;
       for (const std::string& v : values) {
-        int n = 0;
-        if (!(name == "mode" ? ModeOf(v, n) : MeasureOf(v, n))) {
+        LearnMode mode{};
+        Metric measure{};
+        if (!(name == "mode" ? ModeOf(v, mode) : MeasureOf(v, measure))) {
           return Refuse(path, number, "holds '" + v + "', which is no " + name);
         }
-        numbers.push_back(n);
+        modes.push_back(mode);
+        measures.push_back(measure);
       }
-      (name == "mode" ? read.modes : read.measures) = numbers;
+      if (name == "mode") {
+        read.modes = modes;
+      } else {
+        read.measures = measures;
+      }
       continue;
     }
     const ValueRange* range = name == "alpha" ? &kAlphaRange

@@ -25,8 +25,8 @@ using velk::testing::WriteFile;
 
 TuningGrid SmallGrid() {
   TuningGrid grid;
-  grid.modes = {static_cast<int>(kVelk1), static_cast<int>(kVelk2)};
-  grid.measures = {static_cast<int>(kMeasureNames[0].number), static_cast<int>(kMeasureNames[2].number)};
+  grid.modes = {LearnMode::Velk1, LearnMode::Velk2};
+  grid.measures = {Metric::CityBlock, Metric::Chebyshev};
   grid.alphas = {0.5, 1.0};
   grid.deltas = {0.05};
   grid.epsilons = {0.001};
@@ -134,10 +134,10 @@ TEST(Tuning, TheTableHasARowPerSettingInGridOrder) {
   figures.trainingRows = 100;
   figures.folds = 10;
   TunedSetting a = Figures(96.5, 1.25, 18);
-  a.setting = TuningSetting{static_cast<int>(kVelk1), static_cast<int>(kMeasureNames[1].number), 0.5, 0.05, 0.001};
+  a.setting = TuningSetting{LearnMode::Velk1, Metric::Euclidean, 0.5, 0.05, 0.001};
   a.seconds = 0.25;
   TunedSetting b = Figures(90, 0, 9);
-  b.setting = TuningSetting{static_cast<int>(kVelk2), static_cast<int>(kMeasureNames[0].number), 1, 0.05, 0.001};
+  b.setting = TuningSetting{LearnMode::Velk2, Metric::CityBlock, 1, 0.05, 0.001};
   figures.settings = {a, b};
   std::ostringstream table;
   WriteTuningTable(table, figures);

@@ -56,7 +56,7 @@ TEST_F(TuningCommandsTest, AGridFileNarrowsTheSearchAndABadOneIsRefused) {
   ui.choices = {1};
   Run(kTuneCommand, {dir.File("two_clusters.net"), dir.File("t")});
   ASSERT_FALSE(app.lastCommandFailed());
-  EXPECT_EQ(wb().settings.LEARN_MODE, kVelk2);
+  EXPECT_EQ(wb().settings.LEARN_MODE, LearnMode::Velk2);
   EXPECT_NE(ReadFile(dir.File("t.tune.out")).find("fewest rows kept within one standard deviation"), std::string::npos);
 
   WriteFile(dir.File("bad.grid"), "mode velk1\nalpha 0.5 2\n");
