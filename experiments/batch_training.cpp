@@ -213,6 +213,7 @@ Status WriteText(const std::string& file, const std::string& text, const char* w
 // in the session would have: its bar, its drawing, its log and model.
 Status ReplayEntry(Workbench& wb, std::uint32_t i, std::uint32_t count, const Entry& entry, BatchEntryRun& run,
                    BatchFigures& figures) {
+  wb.ReportWork(Work::Batch, i, count);
   if (wb.settings.DisplayInfo) ShowProgress(wb, Bar::One, Colour::Green, i, count);
   run.display.ReplayOn(wb.display());
   if (run.reached == BatchEntryRun::Step::Load) return run.status;

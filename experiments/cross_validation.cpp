@@ -32,15 +32,23 @@ namespace {
 
 // The fold's examples classified by its trained table, as the predictions
 // file of its test has them, each row led by the example's number in the
-// data set and the fold.
-std::string FoldPredictions(const Workbench& wb, const CrossValidationPlan& plan, std::uint32_t fold) {
+// data set and the fold. The test classified them already, in this order
+// (`classified`).
+std::string FoldPredictions(const Workbench& wb, const CrossValidationPlan& plan, std::uint32_t fold,
+                            const std::vector<ExampleClassified>& classified) {
   const InstanceTable& examples = plan.examples;
   const DataSchema* schema = plan.schema ? &*plan.schema : nullptr;
   std::string rows;
+  std::size_t next = 0;
   for (std::uint32_t k = 0; k < examples.NumInstances; ++k) {
     if (plan.assignment.foldOf[k] != fold) continue;
     AppendFormat(rows, "%u,%u,", k + 1, fold);
-    rows += PredictionFields(wb, schema, examples.inputs(k), examples.outputs(k));
+    if (next < classified.size()) {
+      const ExampleClassified& c = classified[next++];
+      rows += PredictionFieldsOf(wb, schema, c.chosen, c.confidence, examples.outputs(k));
+    } else {
+      rows += PredictionFields(wb, schema, examples.inputs(k), examples.outputs(k));
+    }
     rows += "\r\n";
   }
   return rows;
@@ -147,7 +155,8 @@ Status RunFold(const CrossValidationPlan& plan, std::uint32_t fold, unsigned tra
     return s;
   }
   const std::string testName = Format("fold %u of \"%s\"", fold, DataSetFileName(plan.dataBase).c_str());
-  Status status = RunAccuracyTest(wb, tests, testName, report.stream(), reportFile, &tally);
+  std::vector<ExampleClassified> classified;
+  Status status = RunAccuracyTest(wb, tests, testName, report.stream(), reportFile, &tally, &classified);
   if (status) {
     status = FinishInOrder({{&log, "training log"}, {&report, "report"}}, FilesSideBySide(trainingThreads));
   } else if (Status logged = log.Finish(Status::Ok(), "training log"); !logged) {
@@ -158,7 +167,7 @@ Status RunFold(const CrossValidationPlan& plan, std::uint32_t fold, unsigned tra
   figures.tested = wb.results.NumTested;
   figures.errors = wb.results.NumErrors;
   figures.accuracy = wb.results.TestAccuracy;
-  if (status) figures.predictions = FoldPredictions(wb, plan, fold);
+  if (status) figures.predictions = FoldPredictions(wb, plan, fold, classified);
   return status;
 }
 
@@ -197,6 +206,7 @@ Status CrossValidate(Workbench& wb, const std::string& dataBase, const std::stri
         }
       },
       [&](std::size_t finished) {
+        wb.ReportWork(Work::CrossValidation, finished, folds);
         if (showProgress) ShowProgress(wb, Bar::One, Colour::Green, static_cast<std::uint32_t>(finished), folds);
       });
   if (wb.StopRequested()) return Status::Stopped();

@@ -33,11 +33,11 @@ Status InnerPlan(const CrossValidationPlan& outer, std::uint32_t fold, const Fol
 }  // namespace
 
 void WriteFoldChoices(std::ostream& out, const std::vector<FoldChoiceOfSettings>& chosen) {
-  out << "fold,mode,measure,alpha,delta,epsilon,inner_accuracy,inner_sd,inner_mean_kept\n";
+  out << "fold,mode,measure,alpha,delta,epsilon,fallback,inner_accuracy,inner_sd,inner_mean_kept\n";
   for (const FoldChoiceOfSettings& c : chosen) {
     const TuningSetting& s = c.chosen.setting;
-    out << Format("%u,%s,%.6f,%.6f,%.6f,%.6f,%.6f,%.1f\n", c.fold, SettingWords(s).c_str(), s.alpha, s.delta,
-                  s.epsilon, c.chosen.accuracy, c.chosen.sd, c.chosen.meanKept);
+    out << Format("%u,%s,%.6f,%.6f,%.6f,%s,%.6f,%.6f,%.1f\n", c.fold, SettingWords(s).c_str(), s.alpha, s.delta,
+                  s.epsilon, FallbackWord(s.votes).c_str(), c.chosen.accuracy, c.chosen.sd, c.chosen.meanKept);
   }
 }
 

@@ -28,7 +28,7 @@ Status CrossValidateTuned(Workbench& wb, const std::string& dataBase, const std:
                           const FoldChoice& choice, const std::vector<TuningSetting>& grid, TuningObjective objective,
                           CrossValidationFigures& figures, std::vector<FoldChoiceOfSettings>& chosen);
 
-/// "fold,mode,measure,alpha,delta,epsilon,inner_accuracy,inner_sd,inner_mean_kept" and a row per fold.
+/// "fold,mode,measure,alpha,delta,epsilon,fallback,inner_accuracy,inner_sd,inner_mean_kept" and a row per fold.
 void WriteFoldChoices(std::ostream& out, const std::vector<FoldChoiceOfSettings>& chosen);
 
 }  // namespace velk

@@ -382,6 +382,7 @@ Status RandomTestRun::ReplayRun(std::size_t job, std::ostream& report) {
   PartitionRun& run = runs_[job];
   const std::uint32_t runs = RunCount(wb_.settings);
   const std::uint32_t i = partition.run;
+  wb_.ReportWork(Work::RandomTest, job + 1, partitions_.size());
   if (keptDisplayInfo_) ShowProgress(wb_, Bar::Two, Colour::Blue, i + 1, runs);
   WriteRunHeading(report, PartitionSize);
   if (Status s = WriteTestPartFile(job); !s) {

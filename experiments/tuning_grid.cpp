@@ -12,6 +12,7 @@ TuningGrid DefaultTuningGrid(const Settings& settings) {
   grid.alphas = {0.25, 0.5, 0.75, 1.0};
   grid.deltas = {settings.DELTA};
   grid.epsilons = {settings.EPSILON};
+  grid.fallbacks = {settings.FallbackVotes};
   return grid;
 }
 
@@ -23,7 +24,9 @@ std::vector<TuningSetting> GridSettings(const TuningGrid& grid) {
       for (const double alpha : grid.alphas) {
         for (const double delta : grid.deltas) {
           for (const double epsilon : grid.epsilons) {
-            settings.push_back(TuningSetting{mode, grid.measures[m], alpha, delta, epsilon});
+            for (const std::uint32_t votes : grid.fallbacks) {
+              settings.push_back(TuningSetting{mode, grid.measures[m], alpha, delta, epsilon, votes});
+            }
           }
         }
       }
@@ -38,6 +41,7 @@ Settings WithSetting(Settings settings, const TuningSetting& setting) {
   settings.ALPHA = setting.alpha;
   settings.DELTA = setting.delta;
   settings.EPSILON = setting.epsilon;
+  settings.FallbackVotes = setting.votes;
   return settings;
 }
 

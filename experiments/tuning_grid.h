@@ -2,6 +2,7 @@
 // the learning mode, the measure, ALPHA, DELTA and EPSILON.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ struct TuningSetting {
   double alpha = 1.0;
   double delta = 0.05;
   double epsilon = 0.001;
+  std::uint32_t votes = 0;  ///< settings.FallbackVotes: 0 the nearest instance
 };
 
 /// The values of each parameter, in the order they are tried.
@@ -26,20 +28,21 @@ struct TuningGrid {
   std::vector<double> alphas;
   std::vector<double> deltas;
   std::vector<double> epsilons;
+  std::vector<std::uint32_t> fallbacks;  ///< FallbackVotes values
 };
 
-/// Both modes, every measure, ALPHA 0.25 to 1 in quarters, and the DELTA and
-/// EPSILON of `settings`: DELTA decides when outputs count as equal, so a
+/// Both modes, every measure, ALPHA 0.25 to 1 in quarters, and the DELTA,
+/// EPSILON and fallback of `settings`: DELTA decides when outputs count as equal, so a
 /// search over it would change what an error is rather than find a better
 /// model.
 TuningGrid DefaultTuningGrid(const Settings& settings);
 
-/// Every combination, modes outermost, then measures, ALPHA, DELTA and
-/// EPSILON. The boxes of VELK-2 do not depend on the measure, so VELK-2 is
+/// Every combination, modes outermost, then measures, ALPHA, DELTA,
+/// EPSILON and fallbacks. The boxes of VELK-2 do not depend on the measure, so VELK-2 is
 /// tried with the first measure listed only.
 std::vector<TuningSetting> GridSettings(const TuningGrid& grid);
 
-/// `settings` with the setting's mode, measure, ALPHA, DELTA and EPSILON.
+/// `settings` with the setting's mode, measure, ALPHA, DELTA, EPSILON and fallback.
 Settings WithSetting(Settings settings, const TuningSetting& setting);
 
 }  // namespace velk

@@ -1,6 +1,8 @@
 // Texts of a tuning's table and report, and the one place that opens them.
 #include "experiments/tuning_report.h"
 
+#include <algorithm>
+
 #include "learn/measure_table.h"
 #include "store/atomic_file.h"
 #include "store/file_names.h"
@@ -29,9 +31,12 @@ double KeptPercent(const TuningFigures& figures, const TunedSetting& s) {
 
 }  // namespace
 
+std::string FallbackWord(std::uint32_t votes) { return votes < 2 ? "nearest" : Format("vote%u", votes); }
+
 std::string SettingText(const TuningSetting& setting) {
-  return Format("mode %s, measure %s, ALPHA %g, DELTA %g, EPSILON %g", ModeWord(setting.mode),
-                MeasureWord(setting.measure).c_str(), setting.alpha, setting.delta, setting.epsilon);
+  return Format("mode %s, measure %s, ALPHA %g, DELTA %g, EPSILON %g, fallback %s", ModeWord(setting.mode),
+                MeasureWord(setting.measure).c_str(), setting.alpha, setting.delta, setting.epsilon,
+                FallbackWord(setting.votes).c_str());
 }
 
 std::string SettingWords(const TuningSetting& setting) {
@@ -39,11 +44,14 @@ std::string SettingWords(const TuningSetting& setting) {
 }
 
 void WriteTuningTable(std::ostream& out, const TuningFigures& figures) {
-  out << "mode,measure,alpha,delta,epsilon,accuracy,sd,mean_kept,kept_percent,seconds\n";
-  for (const TunedSetting& s : figures.settings) {
-    out << Format("%s,%s,%.6f,%.6f,%.6f,%.6f,%.6f,%.1f,%.2f,%.3f\n", ModeWord(s.setting.mode),
+  out << "mode,measure,alpha,delta,epsilon,fallback,accuracy,sd,mean_kept,kept_percent,seconds,front,best\n";
+  for (std::size_t i = 0; i < figures.settings.size(); ++i) {
+    const TunedSetting& s = figures.settings[i];
+    const bool onFront = std::find(figures.front.begin(), figures.front.end(), i) != figures.front.end();
+    out << Format("%s,%s,%.6f,%.6f,%.6f,%s,%.6f,%.6f,%.1f,%.2f,%.3f,%d,%d\n", ModeWord(s.setting.mode),
                   MeasureWord(s.setting.measure).c_str(), s.setting.alpha, s.setting.delta, s.setting.epsilon,
-                  s.accuracy, s.sd, s.meanKept, KeptPercent(figures, s), s.seconds);
+                  FallbackWord(s.setting.votes).c_str(), s.accuracy, s.sd, s.meanKept, KeptPercent(figures, s), s.seconds, onFront ? 1 : 0,
+                  i == figures.best ? 1 : 0);
   }
 }
 
@@ -58,13 +66,13 @@ void WriteTuningReport(std::ostream& out, const TuningFigures& figures, const st
   out << Format("Accuracy %f %% (%u errors in %u examples), standard deviation %f, mean kept %.1f (%.2f %%)\n\n",
                 best.accuracy, best.errors, best.tested, best.sd, best.meanKept, KeptPercent(figures, best));
   out << "Settings that no other setting beats in both accuracy and rows kept:\n";
-  out << Format("%-6s %-10s %9s %9s %9s %11s %10s %10s %8s\n", "mode", "measure", "ALPHA", "DELTA", "EPSILON",
-                "accuracy", "sd", "mean kept", "kept %");
+  out << Format("%-6s %-10s %9s %9s %9s %-8s %11s %10s %10s %8s\n", "mode", "measure", "ALPHA", "DELTA", "EPSILON",
+                "fallback", "accuracy", "sd", "mean kept", "kept %");
   for (const std::size_t i : figures.front) {
     const TunedSetting& s = figures.settings[i];
-    out << Format("%-6s %-10s %9.6f %9.6f %9.6f %11.6f %10.6f %10.1f %8.2f\n", ModeWord(s.setting.mode),
+    out << Format("%-6s %-10s %9.6f %9.6f %9.6f %-8s %11.6f %10.6f %10.1f %8.2f\n", ModeWord(s.setting.mode),
                   MeasureWord(s.setting.measure).c_str(), s.setting.alpha, s.setting.delta, s.setting.epsilon,
-                  s.accuracy, s.sd, s.meanKept, KeptPercent(figures, s));
+                  FallbackWord(s.setting.votes).c_str(), s.accuracy, s.sd, s.meanKept, KeptPercent(figures, s));
   }
 }
 

@@ -11,14 +11,18 @@
 
 namespace velk {
 
-/// "mode,measure,alpha,delta,epsilon,accuracy,sd,mean_kept,kept_percent,seconds"
-/// and a row per setting in grid order; kept_percent of the rows a fold trains on.
+/// "mode,measure,alpha,delta,epsilon,fallback,accuracy,sd,mean_kept,kept_percent,seconds,front,best"
+/// and a row per setting in grid order; kept_percent of the rows a fold trains
+/// on; front and best 1 for the settings on the front and the best one, else 0.
 void WriteTuningTable(std::ostream& out, const TuningFigures& figures);
 
 /// The best setting, how it was chosen, and the front.
 void WriteTuningReport(std::ostream& out, const TuningFigures& figures, const std::string& dataSetName);
 
 /// The best setting as one line: "mode velk1, measure hamming, ALPHA 0.5, ...".
+/// "nearest" or "voteK": a fallback as the table and the grid file write it.
+std::string FallbackWord(std::uint32_t votes);
+
 std::string SettingText(const TuningSetting& setting);
 
 /// "velk1,hamming": the mode's and the measure's words, as the table writes them.

@@ -32,7 +32,8 @@ double Accuracy(std::uint32_t errors, std::uint32_t tested) {
 }  // namespace
 
 Status RunAccuracyTest(Workbench& wb, std::istream& tests, const std::string& testFile, std::ostream& report,
-                       const std::string& reportFile, ConfusionTally* tally) {
+                       const std::string& reportFile, ConfusionTally* tally,
+                       std::vector<ExampleClassified>* classified) {
   ResultValues& results = wb.results;
   results.NumErrors = 0;
   results.TestAccuracy = 0.0;
@@ -56,6 +57,7 @@ Status RunAccuracyTest(Workbench& wb, std::istream& tests, const std::string& te
   std::vector<double> examples(batch * stride);
   std::vector<std::optional<std::uint32_t>> chosenOf(batch);
   std::vector<char> correctOf(batch);
+  std::vector<double> confidenceOf(classified != nullptr ? batch : 0);
   const bool showProgress = wb.settings.DisplayInfo != 0;
   const double delta = wb.settings.DELTA;
 
@@ -73,6 +75,7 @@ Status RunAccuracyTest(Workbench& wb, std::istream& tests, const std::string& te
       std::optional<std::uint32_t>& chosen = chosenOf[e];
       double confidence = 0.0;
       kept.ClassifyOne(x, chosen, &confidence);
+      if (classified != nullptr) confidenceOf[e] = confidence;
       AppendFormat(block, "Example %u:\n", first + static_cast<std::uint32_t>(e) + 1);
       bool correct = true;
       if (!chosen) {
@@ -111,7 +114,9 @@ Status RunAccuracyTest(Workbench& wb, std::istream& tests, const std::string& te
         return;
       }
       results.NumTested += 1;
+      if (classified != nullptr) classified->push_back(ExampleClassified{chosen, confidenceOf[e]});
       results.TestAccuracy = Accuracy(results.NumErrors, results.NumTested);
+      wb.ReportWork(Work::Testing, first + e + 1, count);
       if (showProgress) {
         const auto done = first + static_cast<std::uint32_t>(e) + 1;
         ShowProgress(wb, Bar::One, Colour::Green, done, count);

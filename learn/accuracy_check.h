@@ -3,10 +3,13 @@
 #pragma once
 
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "learn/confusion_matrix.h"
+
 #include "store/status.h"
 #include "store/workbench.h"
 
@@ -20,8 +23,18 @@ namespace velk {
 Status TestInstances(Workbench& wb, const std::string& testBase, const std::string& resultBase,
                      ConfusionTally* tally = nullptr);
 
-/// The same run over open streams; the file names appear in messages.
+/// How one example was classified: the kept row chosen, if any, and its
+/// confidence factor.
+struct ExampleClassified {
+  std::optional<std::uint32_t> chosen;
+  double confidence = 0.0;
+};
+
+/// The same run over open streams; the file names appear in messages. When
+/// `classified` is given, every example read in full is appended to it, in
+/// order.
 Status RunAccuracyTest(Workbench& wb, std::istream& tests, const std::string& testFile, std::ostream& report,
-                       const std::string& reportFile, ConfusionTally* tally = nullptr);
+                       const std::string& reportFile, ConfusionTally* tally = nullptr,
+                       std::vector<ExampleClassified>* classified = nullptr);
 
 }  // namespace velk

@@ -112,9 +112,9 @@ std::optional<std::uint32_t> ClassifyExample(const Workbench& wb, const double* 
   return wb.settings.LEARN_MODE == LearnMode::Velk2 ? Choose<BoxScores>(wb.table, x) : ClassifyByRadius(wb, x);
 }
 
-bool ScoresZero(const Workbench& wb, std::uint32_t at, const double* x) {
+float ExampleScore(const Workbench& wb, std::uint32_t at, const double* x) {
   const InstanceTable& t = wb.table;
-  if (t.NumInputs == 0) return true;
+  if (t.NumInputs == 0) return 0.0f;
   float score = 0.0f;
   if (wb.settings.LEARN_MODE == LearnMode::Velk2) {
     BoxScores::Score<1>(t, at, x, &score);
@@ -122,7 +122,15 @@ bool ScoresZero(const Workbench& wb, std::uint32_t at, const double* x) {
     WithMeasure(wb.settings.DistanceMeasure,
                 [&](auto measure) { RadiusScores<decltype(measure)>::template Score<1>(t, at, x, &score); });
   }
-  return score == 0.0f;
+  return score;
+}
+
+bool ScoresZero(const Workbench& wb, std::uint32_t at, const double* x) { return ExampleScore(wb, at, x) == 0.0f; }
+
+std::optional<std::uint32_t> ClassifyWithFallback(const Workbench& wb, const double* x) {
+  const std::optional<std::uint32_t> chosen = ClassifyExample(wb, x);
+  if (!chosen || wb.settings.FallbackVotes < 2 || ScoresZero(wb, *chosen, x)) return chosen;
+  return FallbackVote(wb, x, wb.settings.FallbackVotes);
 }
 
 double ConfidenceFactor(const Workbench& wb, std::uint32_t a, const double* x) {

@@ -19,11 +19,28 @@ inline constexpr float kClassifyStartScore = 100000000.0f;
 /// distance (VELK-2: city-block sum, rounded) of 0.
 bool ScoresZero(const Workbench& wb, std::uint32_t at, const double* x);
 
+/// Instance `at`'s score for the example `x`: 0 when its neighbourhood
+/// contains the example, else its distance (VELK-2: the city-block sum),
+/// in single precision.
+float ExampleScore(const Workbench& wb, std::uint32_t at, const double* x);
+
 /// The active instance whose outputs become the prediction for the example
 /// whose first NumInputs values are `x`; nullopt when no instance is active or
 /// every active one scores 1e8 or more. One pass over the table, no allocation.
 /// Without inputs every active instance contains every example.
 std::optional<std::uint32_t> ClassifyExample(const Workbench& wb, const double* x);
+
+/// ClassifyExample, then, when the instance chosen does not contain the
+/// example and settings.FallbackVotes is 2 or more, the vote of the
+/// FallbackVotes nearest active instances (FallbackVote).
+std::optional<std::uint32_t> ClassifyWithFallback(const Workbench& wb, const double* x);
+
+/// The nearest of the `votes` nearest active instances (by score, lowest row
+/// on ties) whose class — outputs equal bit for bit — has the largest sum of
+/// inverse distances among them; a class with an instance at distance 0
+/// wins outright; equal sums go to the class of the nearer instance. With
+/// one vote, the nearest instance; nullopt when none scores below 1e8.
+std::optional<std::uint32_t> FallbackVote(const Workbench& wb, const double* x, std::uint32_t votes);
 
 /// The confidence factor of instance `a` for the example `x`: 1 at the
 /// instance's own inputs, 0 on the border of its neighbourhood, negative

@@ -67,6 +67,7 @@ Status RunClassification(Workbench& wb, std::istream& examples, const std::strin
         written = std::move(s);
         return;
       }
+      wb.ReportWork(Work::Classifying, first + e + 1, count);
       if (showProgress) ShowProgress(wb, Bar::One, Colour::Green, first + static_cast<std::uint32_t>(e) + 1, count);
     };
     MakeItemsInOrder(read, kExamplesPerBlock, kept.workers(), make, take);

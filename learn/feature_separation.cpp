@@ -155,7 +155,8 @@ void SeparateRow(const Separation& sep, std::uint32_t i, std::uint32_t own, doub
 
 bool ComputeFeatureRadiiBySortedColumns(InstanceTable& t, const LearningParameters& lp, std::uint32_t firstImported,
                                         unsigned workers, std::size_t maxClasses,
-                                        const std::function<void(std::size_t rows)>& progress) {
+                                        const std::function<void(std::size_t rows)>& progress,
+                                        const std::function<bool()>& stopped) {
   const std::uint32_t n = t.NumInstances;
   const std::uint32_t numInputs = t.NumInputs;
   std::vector<std::uint32_t> all(n);
@@ -186,6 +187,7 @@ bool ComputeFeatureRadiiBySortedColumns(InstanceTable& t, const LearningParamete
     s.fixed.resize(numInputs);
   }
   auto block = [&](std::size_t b, unsigned worker) {
+    if (stopped()) return;
     const std::size_t end = std::min<std::size_t>(n, (b + 1) * kBlockRows);
     for (std::size_t i = b * kBlockRows; i < end; ++i) {
       double* ri = t.radii(i);

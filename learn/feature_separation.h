@@ -19,9 +19,11 @@ namespace velk {
 /// the radii the separation does not fix. progress(rows) is called on the
 /// calling thread. Returns false,
 /// changing nothing, where it does not apply: a non-finite input or more
-/// than `maxClasses` distinct output vectors.
+/// than `maxClasses` distinct output vectors. Once `stopped()` is true the
+/// rows still to do are left as they are.
 bool ComputeFeatureRadiiBySortedColumns(InstanceTable& t, const LearningParameters& lp, std::uint32_t firstImported,
                                         unsigned workers, std::size_t maxClasses,
-                                        const std::function<void(std::size_t rows)>& progress);
+                                        const std::function<void(std::size_t rows)>& progress,
+                                        const std::function<bool()>& stopped = [] { return false; });
 
 }  // namespace velk

@@ -17,22 +17,28 @@ namespace {
 constexpr std::size_t kBlockRows = 256;
 // Merged trees are used while they hold at most this many rows per row.
 constexpr std::size_t kMergedRowsPerRow = 4;
+
+// Whether the index screens the leaf rows of `measure` by byte codes.
+bool ByteScreened(Metric measure) {
+  return WithMeasure(measure, [](auto m) { return decltype(m)::kByteScreen; });
+}
+
 }  // namespace
 
 bool ScalarIndexWins(const TrainingTuning& tuning, std::size_t rows, std::uint32_t inputs, Metric measure) {
   if (!tuning.indexes || inputs > tuning.indexMaxInputs) return false;
-  const std::size_t perInput = measure == Metric::CityBlock ? tuning.cityBlockRowsPerInput : tuning.indexRowsPerInput;
+  const std::size_t perInput = ByteScreened(measure) ? tuning.cityBlockRowsPerInput : tuning.indexRowsPerInput;
   return rows >= tuning.indexBaseRows + perInput * inputs;
 }
 
 std::uint32_t IndexLeafRows(const TrainingTuning& tuning, const LearningParameters& lp) {
-  const bool coded = lp.mode != LearnMode::Velk1 || lp.measure == Metric::CityBlock;
+  const bool coded = lp.mode != LearnMode::Velk1 || ByteScreened(lp.measure);
   return coded ? tuning.codedLeafRows : tuning.indexLeafRows;
 }
 
 bool ComputeScalarRadiiByIndex(InstanceTable& t, const LearningParameters& lp, unsigned workers, std::size_t maxClasses,
                                bool wide, const std::function<void(std::size_t rows)>& progress,
-                               std::uint32_t leafRows) {
+                               std::uint32_t leafRows, const std::function<bool()>& stopped) {
   const std::uint32_t n = t.NumInstances;
   if (t.NumInputs == 0) return false;
   std::vector<std::uint32_t> all(n);
@@ -104,6 +110,7 @@ bool ComputeScalarRadiiByIndex(InstanceTable& t, const LearningParameters& lp, u
   const double epsilon = lp.EPSILON;
   const double alpha = lp.ALPHA;
   auto block = [&](std::size_t b, unsigned) {
+    if (stopped()) return;
     const std::size_t end = std::min<std::size_t>(n, (b + 1) * kBlockRows);
     WithMeasure(lp.measure, [&](auto measure) {
       using Measure = decltype(measure);

@@ -27,9 +27,11 @@ std::uint32_t IndexLeafRows(const TrainingTuning& tuning, const LearningParamete
 /// called on the calling thread as rows are done. Returns false, changing
 /// nothing, where the index does not apply: no inputs, a non-finite input, or
 /// more than `maxClasses` distinct output vectors. The trees' leaves hold up
-/// to `leafRows` rows.
+/// to `leafRows` rows. Once `stopped()` is true the rows still to do are
+/// left as they are.
 bool ComputeScalarRadiiByIndex(InstanceTable& t, const LearningParameters& lp, unsigned workers, std::size_t maxClasses,
                                bool wide, const std::function<void(std::size_t rows)>& progress,
-                               std::uint32_t leafRows = kKdTreeLeafRows);
+                               std::uint32_t leafRows = kKdTreeLeafRows,
+                               const std::function<bool()>& stopped = [] { return false; });
 
 }  // namespace velk

@@ -63,7 +63,7 @@ class KdTree {
 
   /// Lowers `best` to the smallest distance under Measure from `p` to an
   /// indexed row, when that is smaller.
-  template <class Measure>
+  template <MeasurePolicy Measure>
   void Nearest(const double* p, float& best) const {
     std::uint32_t at = 0;
     if (empty()) return;
@@ -74,7 +74,7 @@ class KdTree {
 
   /// The same, also setting `at` to the position of the row that lowered
   /// `best` (left alone when none did).
-  template <class Measure>
+  template <MeasurePolicy Measure>
   void Nearest(const double* p, float& best, std::uint32_t& at) const {
     if (empty()) return;
     if (narrow()) return wide_ ? NearestWide<Measure, true, float>(p, best, at) : NearestLoop<Measure, true, float>(p, best, at);
@@ -84,7 +84,7 @@ class KdTree {
 
   /// visit(k) for every indexed row whose distance from `p`, widened to
   /// double, is at most `radius`; in no particular order.
-  template <class Measure, class Visit>
+  template <MeasurePolicy Measure, class Visit>
   void Within(const double* p, double radius, const Visit& visit) const {
     if (empty()) return;
     if (narrow()) return wide_ ? WithinWide<Measure, float>(p, radius, visit) : WithinLoop<Measure, float>(p, radius, visit);
@@ -112,7 +112,7 @@ class KdTree {
   /// Gives the row at position k the radius radius[k] under Measure, for
   /// LowestContaining: each node then keeps its lowest position and the
   /// largest radius its rows have.
-  template <class Measure>
+  template <MeasurePolicy Measure>
   void AttachRadii(const std::vector<double>& radius) {
     rowRadius_.resize(ids_.size());
     for (std::size_t q = 0; q < ids_.size(); ++q) rowRadius_[q] = radius[ids_[q]];
@@ -145,7 +145,7 @@ class KdTree {
   /// The lowest position k whose row's distance from `p` under Measure,
   /// widened to double, is at most radius[k] (AttachRadii's); kNone when
   /// there is none.
-  template <class Measure>
+  template <MeasurePolicy Measure>
   std::uint32_t LowestContaining(const double* p) const {
     auto passes = [&](std::uint32_t q, float d) { return static_cast<double>(d) <= rowRadius_[q]; };
     auto cut = [&](std::uint32_t node) { return nodeCut_[node]; };
@@ -155,7 +155,7 @@ class KdTree {
   /// The lowest position whose row's distance from `p` under Measure,
   /// widened to double, is at most `radius`; kNone when there is none. Needs
   /// AttachRadii (of any radii) for the nodes' lowest positions.
-  template <class Measure>
+  template <MeasurePolicy Measure>
   std::uint32_t LowestWithin(const double* p, double radius) const {
     const float limit = LargestPassing<Measure>([&](float d) { return static_cast<double>(d) <= radius; });
     if (limit < 0) return kNone;
@@ -267,11 +267,12 @@ class KdTree {
   // them), so max(x - above, below - x) is a lower bound of |p - x| for a
   // float x, max(l - above, below - h, 0) one of the gap to a box [l, h] and
   // max(above - l, h - below) an upper bound of the farthest gap. Every
-  // rounded step (a difference, a square, one addition of non-negative
-  // terms, in any order) is within a factor 1 + u of its exact value, so a
-  // screened sum S is within (1 + u)^(n + 2) of the exact sum over those
-  // gaps, give or take n * 2^-150 where squares underflow; the exact steps
-  // in double are within (1 + 2^-53)^(n + 2) of theirs. ScreenScale() and
+  // rounded step (a difference, the at most two operations of a measure's
+  // Term, one addition of non-negative terms, in any order) is within a
+  // factor 1 + u of its exact value, so a screened sum S is within
+  // (1 + u)^(n + 3) of the exact sum over those gaps, give or take
+  // n * 2^-149 where terms underflow; the exact steps
+  // in double are within (1 + 2^-53)^(n + 3) of theirs. ScreenScale() and
   // ScreenSlack() take far more than both factors (and the rounding of the
   // cuts' own arithmetic) together: when S > Cut(s), every row under the
   // box (every screened row) has an exact sum of at least s; when S <=
@@ -324,13 +325,9 @@ class KdTree {
 
   template <class Measure, class V>
   [[gnu::always_inline]] static void AddGap(V& part, const V& gap) {
-    if constexpr (std::is_same_v<Measure, measure::CityBlock>) {
-      part = part + gap;
-    } else if constexpr (std::is_same_v<Measure, measure::Euclidean>) {
-      part = part + gap * gap;
-    } else if constexpr (std::is_same_v<Measure, measure::Chebyshev>) {
-      part = gap > part ? gap : part;
-    }
+    V term = gap;
+    Measure::Term(term);
+    Measure::Combine(part, term);
   }
   // The screened gap from the bracket [below, above] to the box [l, h].
   template <bool kFar, class V>
@@ -378,7 +375,7 @@ class KdTree {
       Gap<kFar>(br.below[f], br.above[f], lo[f], hi[f], gap);
       AddGap<Measure>(rest, gap);
     }
-    if constexpr (std::is_same_v<Measure, measure::Chebyshev>) {
+    if constexpr (Measure::kMaximum) {
       const float m0 = std::max(std::max(part[0], part[1]), std::max(part[2], part[3]));
       const float m1 = std::max(std::max(part[4], part[5]), std::max(part[6], part[7]));
       return std::max(std::max(m0, m1), rest);
@@ -434,20 +431,16 @@ class KdTree {
     return !(std::min(m0, m1) > cut);
   }
 
-  // Measure::Accumulate on four rows at once: the same operation lane by
+  // Measure::Accumulate on four rows at once: the same operations lane by
   // lane (fabs clears the sign bit), so the same bits.
   template <class Measure>
   [[gnu::always_inline]] static void Step(Lanes& acc, const Lanes& p, const Lanes& x) {
     using Bits = std::uint64_t __attribute__((vector_size(32)));
     const Lanes d = p - x;
-    if constexpr (std::is_same_v<Measure, measure::CityBlock>) {
-      acc = acc + __builtin_bit_cast(Lanes, __builtin_bit_cast(Bits, d) & (~Bits{} >> 1));
-    } else if constexpr (std::is_same_v<Measure, measure::Euclidean>) {
-      acc = acc + d * d;
-    } else if constexpr (std::is_same_v<Measure, measure::Chebyshev>) {
-      const Lanes a = __builtin_bit_cast(Lanes, __builtin_bit_cast(Bits, d) & (~Bits{} >> 1));
-      acc = a > acc ? a : acc;
-    }
+    Lanes term = d;
+    if constexpr (!Measure::kTermIgnoresSign) term = __builtin_bit_cast(Lanes, __builtin_bit_cast(Bits, d) & (~Bits{} >> 1));
+    Measure::Term(term);
+    Measure::Combine(acc, term);
   }
   // The sums under Measure from p to the rows [first, first + count) of leaf
   // nd (count <= kLanes), each with the measure's own steps, rounded to
@@ -531,10 +524,9 @@ class KdTree {
     return std::nextafter(largestPassing, HUGE_VALF);
   }
   // The same for a nearest search: sums whose distance is not below `best`.
-  // CityBlock's and Chebyshev's Finish keep a float sum as it is.
   template <class Measure>
   static double HopelessFor(float best) {
-    if constexpr (std::is_same_v<Measure, measure::CityBlock> || std::is_same_v<Measure, measure::Chebyshev>) {
+    if constexpr (Measure::kFinishKeepsSum) {
       return best;
     } else {
       return Hopeless(LargestPassing<Measure>([&](float d) { return d < best; }));
@@ -758,7 +750,7 @@ class KdTree {
   // the exact steps (a few units of 2^-53, then one of 2^-24) and of this
   // arithmetic.
   template <class Measure>
-  static constexpr bool kCodedScreen = std::is_same_v<Measure, measure::CityBlock>;
+  static constexpr bool kCodedScreen = Measure::kByteScreen;
   static constexpr std::uint32_t kCodeRows = 4;  // rows a screen step sums
   static constexpr std::uint32_t kMaxChunks = (kKdTreeMaxInputs + 7) / 8;
   std::uint32_t Chunks() const { return (n_ + 7) / 8; }

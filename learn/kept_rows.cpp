@@ -34,8 +34,7 @@ bool AllFinite(const double* x, std::uint32_t n) {
 // VELK-2 (whose fallback is always the city-block sum) or a known VELK-1
 // measure, inputs within the index's bounds, and enough rows.
 bool Indexable(const InstanceTable& t, std::size_t rows, const Settings& settings, const TrainingTuning& tuning) {
-  const Metric m = settings.DistanceMeasure;
-  const bool measured = settings.LEARN_MODE == LearnMode::Velk2 || m == Metric::CityBlock || m == Metric::Euclidean || m == Metric::Chebyshev;
+  const bool measured = settings.LEARN_MODE == LearnMode::Velk2 || KnownMeasure(settings.DistanceMeasure);
   return measured && tuning.indexes && t.NumInputs >= 1 && t.NumInputs <= tuning.indexMaxInputs && rows != 0 &&
          rows >= tuning.classifyIndexRows;
 }
@@ -188,6 +187,10 @@ void KeptRows::ClassifyOne(const double* x, std::optional<std::uint32_t>& chosen
     CountScan(x, at, Nanos(start));
   } else {
     at = ClassifyExample(scanned(), x);
+  }
+  const Workbench& rows = scanned();
+  if (at && rows.settings.FallbackVotes >= 2 && !ScoresZero(rows, *at, x)) {
+    at = FallbackVote(rows, x, rows.settings.FallbackVotes);
   }
   chosen = copied_ && at ? std::optional<std::uint32_t>(rows_[*at]) : at;
   if (confidence != nullptr && chosen) *confidence = ConfidenceFactor(full_, *chosen, x);

@@ -38,8 +38,10 @@ class RowProgress {
  public:
   RowProgress(Workbench& wb, std::uint32_t n) : wb_(wb), n_(n) {}
   void Report(std::size_t done) {
-    if (!wb_.settings.DisplayInfo || n_ == 0) return;
+    if (n_ == 0) return;
     const auto rows = static_cast<std::uint32_t>(std::min<std::size_t>(done, n_));
+    wb_.ReportWork(Work::Radii, rows, n_);
+    if (!wb_.settings.DisplayInfo) return;
     const std::uint64_t step = static_cast<std::uint64_t>(rows) * 200 / n_;
     if (rows != n_ && (rows == 0 || step == lastStep_)) return;
     if (rows == n_ && shownAll_) return;
@@ -247,7 +249,10 @@ void SweepTiles(Workbench& wb, unsigned workers, const Tile& tile) {
   const std::uint32_t n = wb.table.NumInstances;
   const std::size_t blocks = (static_cast<std::size_t>(n) + kTile - 1) / kTile;
   RowProgress progress(wb, n);
-  ParallelBlocks(blocks, workers, tile, [&](std::size_t finished) { progress.Report(finished * kTile); });
+  auto tileUnlessStopped = [&](std::size_t block, unsigned worker) {
+    if (!wb.StopRequested()) tile(block, worker);
+  };
+  ParallelBlocks(blocks, workers, tileUnlessStopped, [&](std::size_t finished) { progress.Report(finished * kTile); });
 }
 
 }  // namespace
@@ -260,7 +265,8 @@ void ComputeScalarRadii(Workbench& wb) {
   if (ScalarIndexWins(tuning, n, wb.table.NumInputs, lp.measure)) {
     RowProgress progress(wb, n);
     if (ComputeScalarRadiiByIndex(wb.table, lp, TrainingThreads(wb.training), tuning.maxOutputClasses, tuning.vectorUnit,
-                                  [&](std::size_t rows) { progress.Report(rows); }, IndexLeafRows(tuning, lp))) {
+                                  [&](std::size_t rows) { progress.Report(rows); }, IndexLeafRows(tuning, lp),
+                                  [&wb] { return wb.StopRequested(); })) {
       return;
     }
   }
@@ -285,7 +291,8 @@ void ComputeFeatureRadii(Workbench& wb) {
     RowProgress progress(wb, n);
     const std::uint32_t firstImported = set.RulesImported != 0 ? set.InstancesBeforeImport : std::numeric_limits<std::uint32_t>::max();
     if (ComputeFeatureRadiiBySortedColumns(wb.table, lp, firstImported, workers, wb.training.tuning.maxOutputClasses,
-                                           [&](std::size_t rows) { progress.Report(rows); })) {
+                                           [&](std::size_t rows) { progress.Report(rows); },
+                                           [&wb] { return wb.StopRequested(); })) {
       return;
     }
   }

@@ -39,12 +39,17 @@ std::string PredictionsHeading(bool hasClass) {
 }
 
 std::string PredictionFields(const Workbench& wb, const DataSchema* schema, const double* x, const double* expected) {
+  const std::optional<std::uint32_t> chosen = ClassifyWithFallback(wb, x);
+  return PredictionFieldsOf(wb, schema, chosen, chosen ? ConfidenceFactor(wb, *chosen, x) : 0.0, expected);
+}
+
+std::string PredictionFieldsOf(const Workbench& wb, const DataSchema* schema, std::optional<std::uint32_t> chosen,
+                               double confidence, const double* expected) {
   const std::size_t numOutputs = wb.table.NumOutputs;
-  const std::optional<std::uint32_t> chosen = ClassifyExample(wb, x);
   std::string fields;
   if (chosen) {
     fields += OutputsLabel(schema, wb.table.outputs(*chosen), numOutputs);
-    AppendFormat(fields, ",%.5f", ConfidenceFactor(wb, *chosen, x));
+    AppendFormat(fields, ",%.5f", confidence);
   } else {
     fields += ",";
   }

@@ -26,6 +26,10 @@ std::string PredictionsHeading(bool hasClass);
 /// instance classifies it) and, when `expected` is given, the expected label
 /// and "yes" when every output lies within DELTA, else "no".
 std::string PredictionFields(const Workbench& wb, const DataSchema* schema, const double* x, const double* expected);
+/// The same for an example already classified: the row `chosen` (if any)
+/// with its `confidence` factor.
+std::string PredictionFieldsOf(const Workbench& wb, const DataSchema* schema, std::optional<std::uint32_t> chosen,
+                               double confidence, const double* expected);
 
 /// Classifies every example against wb's table and writes one CSV row each;
 /// an example no instance classifies has an empty prediction and CF. With a

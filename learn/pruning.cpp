@@ -15,6 +15,7 @@
 #include "learn/distance_measures.h"
 #include "learn/learning_parameters.h"
 #include "learn/indexed_radii.h"
+#include "learn/lazy_coverage.h"
 #include "learn/parallel.h"
 #include "learn/sparse_coverage.h"
 #include "learn/sweep_kernels.h"
@@ -359,6 +360,7 @@ class Coverage {
 // calls would leave them (bar 1 full, bar 2 at the removals so far).
 void ShowPass(Workbench& wb, std::uint32_t k) {
   SetDisplayColour(wb, Colour::Blue);
+  wb.ReportWork(Work::Pruning, k + 1, 0);
   if (!wb.settings.DisplayInfo) return;
   const std::uint32_t n = wb.table.NumInstances;
   ShowCaption(wb, Bar::One, Format("Processing Instances at Iteration %4d.", static_cast<int>(k)));
@@ -410,16 +412,23 @@ void PruneInstances(Workbench& wb, std::string& log) {
   }
   const LearningParameters lp = LearningParameters::Of(wb.settings);
   const TrainingTuning& tuning = wb.training.tuning;
-  const bool indexWins = lp.mode == LearnMode::Velk1 ? ScalarIndexWins(tuning, candidates.size(), t.NumInputs, lp.measure)
-                                          : tuning.indexes && t.NumInputs <= tuning.indexMaxInputs;
-  if (indexWins) {
-    // 12 bytes per cover pair while the lists are built.
-    if (std::unique_ptr<SparseCoverage> sparse = SparseCoverage::Build(
-            t, lp, candidates, TrainingThreads(wb.training), tuning.maxOutputClasses, tuning.coverListBytes / 12,
-            tuning.vectorUnit, IndexLeafRows(tuning, lp))) {
+  if (tuning.indexes) {
+    // Few cover pairs per row: their lists, counted down as rows go, are
+    // the fastest; more, and the counts are recounted on demand instead.
+    const std::size_t maxPairs = tuning.coverListPairsPerRow * candidates.size();
+    if (std::unique_ptr<SparseCoverage> sparse =
+            SparseCoverage::Build(t, lp, candidates, TrainingThreads(wb.training), tuning.maxOutputClasses, maxPairs,
+                                  tuning.vectorUnit, IndexLeafRows(tuning, lp))) {
       RunPasses(wb, *sparse, candidates.size(), log);
       return;
     }
+    if (wb.StopRequested()) return;
+    if (std::unique_ptr<LazyCoverage> lazy = LazyCoverage::Build(t, lp, candidates, TrainingThreads(wb.training), tuning,
+                                                                 [&wb] { return wb.StopRequested(); })) {
+      RunPasses(wb, *lazy, candidates.size(), log);
+      return;
+    }
+    if (wb.StopRequested()) return;
   }
   Coverage coverage(t, lp, wb.training, candidates);
   RunPasses(wb, coverage, candidates.size(), log);

@@ -12,7 +12,8 @@ namespace velk {
 /// Runs the pruning passes k = 0, 1, ... until one finds no keeper, appending
 /// the removed indices to `log`. Each candidate's coverage is counted once;
 /// after a pass only the counts that the removed rows and the keeper change
-/// are lowered, so the keepers, removals and log equal a full rescan per pass.
+/// are lowered (or, with many cover pairs, recounted when they come to the
+/// top), so the keepers, removals and log equal a full rescan per pass.
 void PruneInstances(Workbench& wb, std::string& log);
 
 }  // namespace velk

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs what building and testing Velkarion needs on a Debian machine,
-# only when something is missing, so a second run takes seconds.
+# only when something is missing: on a complete machine it installs nothing,
+# prints nothing and needs no privilege. What is missing is installed as
+# root, or through sudo; without either it prints the apt-get line to run
+# and exits with status 1.
 #   scripts/setup.sh            build and test tools, Qt 6 with Charts and SVG, Xvfb
 #   scripts/setup.sh --fuzz     also clang with the libFuzzer runtime
-#   scripts/setup.sh --bench    also scikit-learn, for the benchmarks' side-by-side runs
+#   scripts/setup.sh --bench    also scikit-learn, for the benchmarks' side-by-side runs, and R with mlbench for LetterRecognition
 #   scripts/setup.sh --cluster  also Slurm and munge, for the test that starts a private
 #                               single-node Slurm (tests/cluster/)
 set -euo pipefail
@@ -21,7 +24,7 @@ packages=(
   qt6-base-dev
   qt6-charts-dev
   libqt6opengl6-dev
-  libqt6svg6-dev
+  qt6-svg-dev
   xvfb
   xauth
   parallel
@@ -30,7 +33,7 @@ for arg in "$@"; do
   case "$arg" in
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
     --screenshots) packages+=(imagemagick) ;;
-    --bench) packages+=(python3-sklearn) ;;
+    --bench) packages+=(python3-sklearn r-base-core r-cran-mlbench) ;;
     --cluster) packages+=(slurmctld slurmd slurm-client munge) ;;
     *) echo "setup.sh: unknown option $arg" >&2; exit 2 ;;
   esac
@@ -45,7 +48,15 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "setup.sh: missing packages: ${missing[*]}" >&2
+    echo "setup.sh: install them as root with:" >&2
+    echo "  apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
+    exit 1
+  fi
+  sudo=(sudo)
+fi
 echo "Installing: ${missing[*]}"
 "${sudo[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

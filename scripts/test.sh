@@ -6,7 +6,9 @@
 #   FUZZ_SECONDS=N scripts/test.sh   fuzz each target N seconds (default 30; 0 skips)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh --cluster
+fuzz_seconds=${FUZZ_SECONDS:-30}
+# One look at the packages, the fuzzing ones included when they are needed.
+if [ "$fuzz_seconds" -gt 0 ]; then scripts/setup.sh --fuzz --cluster; else scripts/setup.sh --cluster; fi
 scripts/build.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 
@@ -19,9 +21,7 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELK_WERROR=ON -DVE
 cmake --build build-asan -j"$(nproc)"
 ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
 
-fuzz_seconds=${FUZZ_SECONDS:-30}
 if [ "$fuzz_seconds" -gt 0 ]; then
   echo "== short fuzz runs (build-fuzz) =="
-  scripts/setup.sh --fuzz
   tests/fuzz/run_fuzzers.sh "$fuzz_seconds"
 fi

@@ -101,7 +101,7 @@ void Application::Start() {
   Session& s = state_->session;
   s.wb.SetDisplay(&s.ui.display());
   SetDefaultSettings(s);
-  const SetupLoad load = LoadSetup(s.startupSetupPath, s.wb.settings);
+  const SetupLoad load = LoadSetup(s.startupSetupPath, s.wb.settings, s.wb.named.options.ignore);
   if (load) UpdateSettingMarks(s.ui, s.wb.settings);
   ReportStartupSetup(s, load);
 }
@@ -110,6 +110,7 @@ void Application::DispatchCommand(int number) {
   Session& s = state_->session;
   s.failed = false;
   s.wb.SetDisplay(&s.ui.display());
+  s.wb.workProgress = s.ui.workProgress();
   if (ShowHistoryItem(s, number)) return;
   const Command* row = FindCommand(number);
   if (!row) return;
@@ -132,6 +133,8 @@ Workbench& Application::workbench() { return state_->session.wb; }
 const RandomTestFigures& Application::lastRandomTestFigures() const { return state_->session.randomTestFigures; }
 
 const BatchFigures& Application::lastBatchFigures() const { return state_->session.batchFigures; }
+
+const ConfusionMatrix& Application::lastTestMatrix() const { return state_->session.testMatrix; }
 
 const CrossValidationFigures& Application::lastCrossValidationFigures() const {
   return state_->session.crossValidationFigures;

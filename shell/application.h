@@ -41,6 +41,8 @@ class Application {
   const RandomTestFigures& lastRandomTestFigures() const;
   const BatchFigures& lastBatchFigures() const;
   const CrossValidationFigures& lastCrossValidationFigures() const;
+  /// The confusion matrix of the last accuracy test (empty after a failed one).
+  const ConfusionMatrix& lastTestMatrix() const;
   /// The training and accuracy records the history items show.
   const ResultHistory& resultHistory() const;
 

@@ -119,15 +119,26 @@ void Import(Session& s) {
 }
 
 constexpr Argument kRandomTestArguments[] = {
-    {Argument::Kind::File, "PATH", {}},        {Argument::Kind::File, "RESULTPATH", {}},
-    {Argument::Kind::Text, "START", {}, true, &kPartitionBoundRange},
-    {Argument::Kind::Text, "END", {}, true, &kPartitionBoundRange},
-    {Argument::Kind::Text, "STEP", {}, true, &kPartitionStepRange},
+    {.kind = Argument::Kind::File, .name = "PATH", .meaning = "the data set, an instance file", .extensions = "net"},
+    {.kind = Argument::Kind::File, .name = "RESULTPATH",
+     .meaning = "the base name of the report and the learning curve table", .extensions = "out"},
+    {.kind = Argument::Kind::Text, .name = "START", .optional = true, .range = &kPartitionBoundRange,
+     .meaning = "the smallest training part, in percent of the data set",
+     .initial = [] { return std::to_string(Settings{}.PartitionStart); }},
+    {.kind = Argument::Kind::Text, .name = "END", .optional = true, .range = &kPartitionBoundRange,
+     .meaning = "the largest training part, in percent", .initial = [] { return std::to_string(Settings{}.PartitionEnd); }},
+    {.kind = Argument::Kind::Text, .name = "STEP", .optional = true, .range = &kPartitionStepRange,
+     .meaning = "the step from one training part to the next, in percent",
+     .initial = [] { return std::to_string(Settings{}.PartitionStep); }},
 };
-constexpr Argument kBatchArguments[] = {{Argument::Kind::File, "LISTPATH", {}},
-                                        {Argument::Kind::File, "RESULTPATH", {}}};
-constexpr Argument kResultPath[] = {{Argument::Kind::File, "RESULTPATH", {}}};
-constexpr Argument kRulePath[] = {{Argument::Kind::File, "PATH", {}}};
+constexpr Argument kBatchArguments[] = {
+    {.kind = Argument::Kind::File, .name = "LISTPATH", .meaning = "the batch list: one data set a line",
+     .extensions = "bat"},
+    {.kind = Argument::Kind::File, .name = "RESULTPATH", .meaning = "the batch's report", .extensions = "out"}};
+constexpr Argument kResultPath[] = {
+    {.kind = Argument::Kind::File, .name = "RESULTPATH", .meaning = "the rule file to write", .extensions = "rul"}};
+constexpr Argument kRulePath[] = {
+    {.kind = Argument::Kind::File, .name = "PATH", .meaning = "the rule file to read", .extensions = "rul"}};
 
 constexpr Command kRows[] = {
     {kRandomTestingCommand, {"Batch", "", "Random Testing"}, "randomtest", kRandomTestArguments,

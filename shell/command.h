@@ -4,6 +4,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "shell/dialog_description.h"
@@ -26,9 +27,16 @@ struct Argument {
   enum class Kind { File, Text, Choice };
   Kind kind;
   std::string_view name;                      ///< "RESULTPATH", "MEASURE"
-  std::span<const std::string_view> choices;  ///< a Choice: its words, button by button; usages show them
+  std::span<const std::string_view> choices = {};  ///< a Choice: its words, button by button; usages show them
   bool optional = false;                     ///< optional arguments come last, all or none
   const ValueRange* range = nullptr;          ///< a Text: what the command line accepts
+  std::string_view meaning = {};              ///< what the value is, for help: "the scale factor of ..."
+  /// The value in force when nothing has changed it (the program's
+  /// default), as the command line spells it; null: there is none.
+  std::string (*initial)() = nullptr;
+  /// A File: the extensions of the files it names, without dots ("net csv
+  /// arff"); the first is the one added to a name without one.
+  std::string_view extensions = {};
 };
 
 struct Command {

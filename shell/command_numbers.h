@@ -50,5 +50,7 @@ inline constexpr int kJobChunkCommand = 40206;
 inline constexpr int kTuneCommand = 40301;
 inline constexpr int kTuningGridCommand = 40302;
 inline constexpr int kCrossValidateTunedCommand = 40303;
+inline constexpr int kFallbackNearestCommand = 40304;
+inline constexpr int kFallbackVoteCommand = 40305;
 
 }  // namespace velk

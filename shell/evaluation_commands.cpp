@@ -84,11 +84,16 @@ void FoldSeed(Session& s) {
   s.wb.FoldSeed = ParseDialogInteger(texts[0]);
 }
 
-Status ShowClassFigures(Session& s, const ConfusionTally& tally, const std::string& resultBase) {
+ConfusionMatrix LabelledMatrix(const Session& s, const ConfusionTally& tally) {
   ConfusionMatrix matrix = BuildConfusionMatrix(tally);
   if (s.wb.named.schema && s.wb.named.schema->OutputCount() == s.wb.table.NumOutputs) {
     LabelClasses(matrix, *s.wb.named.schema);
   }
+  return matrix;
+}
+
+Status ShowClassFigures(Session& s, const ConfusionTally& tally, const std::string& resultBase) {
+  const ConfusionMatrix matrix = LabelledMatrix(s, tally);
   s.ui.ShowMessage(Message{ClassFiguresText(matrix), "Class Figures for " + BareName(s.wb.TestSetName),
                            MessageIcon::Information});
   return SaveConfusionMatrix(matrix, resultBase);

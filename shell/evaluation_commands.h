@@ -38,4 +38,7 @@ void FoldSeed(Session& s);
 /// per-class figures ("Class Figures").
 Status ShowClassFigures(Session& s, const ConfusionTally& tally, const std::string& resultBase);
 
+/// The matrix of a test's tally, its classes named by the session's schema when it has one.
+ConfusionMatrix LabelledMatrix(const Session& s, const ConfusionTally& tally);
+
 }  // namespace velk

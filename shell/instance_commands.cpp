@@ -152,7 +152,10 @@ void CheckAccuracy(Session& s) {
   });
   ClearDisplay(s.wb);
   Status figures = Status::Ok();
+  s.testMatrix = {};
   if (status.ok()) {
+    // Ready before the accuracy box, which the headless front end gives it.
+    s.testMatrix = LabelledMatrix(s, tally);
     RecordAccuracy(s);
     figures = ShowClassFigures(s, tally, resultBase);
   }
@@ -206,7 +209,9 @@ void Exit(Session& s) {
                                  "\" could not be read whole at start-up and the settings were not changed since; "
                                  "it is kept as it is.",
                              "Warning", MessageIcon::Warning});
-  } else if (const Status saved = SaveSetup(s.startupSetupPath, s.wb.settings, s.startupSetupPath); !saved) {
+  } else if (const Status saved = SaveSetup(s.startupSetupPath, s.wb.settings, s.startupSetupPath,
+                                                 s.wb.named.options.ignore);
+             !saved) {
     s.Fail(saved.message().text);
   }
   ReleaseInstances(s.wb.table);
@@ -214,21 +219,37 @@ void Exit(Session& s) {
 }
 
 // Arguments are the answers of the command's file dialogs, in order.
-constexpr Argument kPath[] = {{Argument::Kind::File, "PATH", {}}};
-constexpr Argument kTestPaths[] = {{Argument::Kind::File, "TESTPATH", {}}, {Argument::Kind::File, "RESULTPATH", {}}};
-constexpr Argument kClassifyPaths[] = {{Argument::Kind::File, "CLSPATH", {}},
-                                       {Argument::Kind::File, "RESULTPATH", {}}};
+constexpr Argument kDataSetPath[] = {{.kind = Argument::Kind::File, .name = "PATH",
+                                      .meaning = "the data set: an instance file, a CSV or an ARFF file",
+                                      .extensions = "net csv arff"}};
+constexpr Argument kLoadPath[] = {
+    {.kind = Argument::Kind::File, .name = "PATH", .meaning = "the saved model", .extensions = "sav"}};
+constexpr Argument kSavePath[] = {{.kind = Argument::Kind::File, .name = "PATH",
+                                   .meaning = "where the model goes (with its .schema beside it for named data)",
+                                   .extensions = "sav"}};
+constexpr Argument kReportPath = {.kind = Argument::Kind::File, .name = "RESULTPATH",
+                                  .meaning = "the report, example by example", .extensions = "out"};
+constexpr Argument kTestPaths[] = {{.kind = Argument::Kind::File, .name = "TESTPATH",
+                                    .meaning = "the labelled examples: a test file, a CSV or an ARFF file",
+                                    .extensions = "tes csv arff"},
+                                   kReportPath};
+constexpr Argument kClassifyPaths[] = {{.kind = Argument::Kind::File, .name = "CLSPATH",
+                                        .meaning = "the examples to classify: a classification file, a CSV or an ARFF file",
+                                        .extensions = "cls csv arff"},
+                                       kReportPath};
 
-constexpr Argument kCrossValidationArguments[] = {{Argument::Kind::File, "PATH", {}},
-                                                  {Argument::Kind::File, "RESULTPATH", {}},
-                                                  {Argument::Kind::Text, "FOLDS", {}}};
+constexpr Argument kCrossValidationArguments[] = {
+    kDataSetPath[0],
+    {.kind = Argument::Kind::File, .name = "RESULTPATH", .meaning = "the base name of the folds' reports and the summary",
+     .extensions = "out"},
+    {.kind = Argument::Kind::Text, .name = "FOLDS", .meaning = "the number of folds, from 2 to 100, or a fold file"}};
 
 constexpr Command kRows[] = {
     {kEditCommand, {"File", "", "Edit"}, "", {}, "open the editor", nullptr, Edit, {}},
     {kExitCommand, {"File", "", "Exit"}, "exit", {}, "keep the settings for the next start and end", nullptr, Exit, {}},
-    {kCreateCommand, {"Instances", "", "Create"}, "create", kPath, "read a data set (.net, .csv, .arff)", nullptr, Create, {}},
-    {kLoadCommand, {"Instances", "", "Load"}, "load", kPath, "load abstracted instances (.sav)", nullptr, Load, {}},
-    {kSaveCommand, {"Instances", "", "Save"}, "save", kPath, "save abstracted instances (.sav)", nullptr, Save, {}},
+    {kCreateCommand, {"Instances", "", "Create"}, "create", kDataSetPath, "read a data set (.net, .csv, .arff)", nullptr, Create, {}},
+    {kLoadCommand, {"Instances", "", "Load"}, "load", kLoadPath, "load abstracted instances (.sav)", nullptr, Load, {}},
+    {kSaveCommand, {"Instances", "", "Save"}, "save", kSavePath, "save abstracted instances (.sav)", nullptr, Save, {}},
     {kTrainCommand, {"Instances", "", "Train"}, "train", {}, "train on the loaded instances", nullptr, Train, {}},
     {kCheckAccuracyCommand, {"Test", "", "Check Accuracy"}, "test", kTestPaths,
      "test the accuracy on a labelled file (.tes, .csv, .arff)", nullptr, CheckAccuracy, {}},

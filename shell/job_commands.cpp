@@ -161,22 +161,41 @@ void MergeJobList(Session& s) {
   if (s.wb.settings.ShowFiles) s.OpenResult(plan.resultBase, report);
 }
 
+constexpr Argument kJobList = {.kind = Argument::Kind::File, .name = "JOBLIST",
+                                .meaning = "the job list: one job a line, its plan beside it", .extensions = "jobs"};
 constexpr Argument kRandomTestJobArguments[] = {
-    {Argument::Kind::File, "PATH", {}},        {Argument::Kind::File, "RESULTPATH", {}},
-    {Argument::Kind::File, "JOBLIST", {}},     {Argument::Kind::Text, "START", {}, true},
-    {Argument::Kind::Text, "END", {}, true},   {Argument::Kind::Text, "STEP", {}, true},
+    {.kind = Argument::Kind::File, .name = "PATH", .meaning = "the data set, an instance file", .extensions = "net"},
+    {.kind = Argument::Kind::File, .name = "RESULTPATH", .meaning = "the base name of the merged report and curve table",
+     .extensions = "out"},
+    kJobList,
+    {.kind = Argument::Kind::Text, .name = "START", .optional = true,
+     .meaning = "the smallest training part, in percent of the data set",
+     .initial = [] { return std::to_string(Settings{}.PartitionStart); }},
+    {.kind = Argument::Kind::Text, .name = "END", .optional = true, .meaning = "the largest training part, in percent",
+     .initial = [] { return std::to_string(Settings{}.PartitionEnd); }},
+    {.kind = Argument::Kind::Text, .name = "STEP", .optional = true,
+     .meaning = "the step from one training part to the next, in percent",
+     .initial = [] { return std::to_string(Settings{}.PartitionStep); }},
 };
-constexpr Argument kBatchJobArguments[] = {{Argument::Kind::File, "LISTPATH", {}},
-                                           {Argument::Kind::File, "RESULTPATH", {}},
-                                           {Argument::Kind::File, "JOBLIST", {}}};
-constexpr Argument kCrossValidationJobArguments[] = {{Argument::Kind::File, "PATH", {}},
-                                                     {Argument::Kind::File, "RESULTPATH", {}},
-                                                     {Argument::Kind::Text, "FOLDS", {}},
-                                                     {Argument::Kind::File, "JOBLIST", {}}};
-constexpr Argument kRunJobArguments[] = {{Argument::Kind::Text, "N", {}}, {Argument::Kind::File, "JOBLIST", {}}};
-constexpr Argument kJobListArgument[] = {{Argument::Kind::File, "JOBLIST", {}}};
+constexpr Argument kBatchJobArguments[] = {
+    {.kind = Argument::Kind::File, .name = "LISTPATH", .meaning = "the batch list: one data set a line",
+     .extensions = "bat"},
+    {.kind = Argument::Kind::File, .name = "RESULTPATH", .meaning = "the merged batch report", .extensions = "out"},
+    kJobList};
+constexpr Argument kCrossValidationJobArguments[] = {
+    {.kind = Argument::Kind::File, .name = "PATH", .meaning = "the data set: an instance file, a CSV or an ARFF file",
+     .extensions = "net csv arff"},
+    {.kind = Argument::Kind::File, .name = "RESULTPATH", .meaning = "the base name of the merged reports",
+     .extensions = "out"},
+    {.kind = Argument::Kind::Text, .name = "FOLDS", .meaning = "the number of folds, from 2 to 100, or a fold file"},
+    kJobList};
+constexpr Argument kRunJobArguments[] = {
+    {.kind = Argument::Kind::Text, .name = "N", .meaning = "the job's line in the list, from 1"}, kJobList};
+constexpr Argument kJobListArgument[] = {kJobList};
 constexpr ValueRange kJobChunkRange{true, 1, kMaxJobChunk, "a whole number from 1 to 1000000"};
-constexpr Argument kJobChunkArguments[] = {{Argument::Kind::Text, "N", {}, false, &kJobChunkRange}};
+constexpr Argument kJobChunkArguments[] = {{.kind = Argument::Kind::Text, .name = "N", .range = &kJobChunkRange,
+                                            .meaning = "the runs, data sets or folds each job takes",
+                                            .initial = [] { return std::string("1"); }}};
 
 constexpr Command kRows[] = {
     {kRandomTestJobsCommand, {"Batch", "Jobs", "Random Testing Jobs"}, "jobs randomtest", kRandomTestJobArguments,

@@ -2,6 +2,8 @@
 // missing values, scaling — and the export of the table with its names.
 #include "shell/named_data_commands.h"
 
+#include <algorithm>
+
 #include "shell/command_numbers.h"
 #include "shell/command_registry.h"
 #include "shell/file_selection.h"
@@ -61,14 +63,28 @@ void Export(Session& s) {
   if (s.Succeeded(status)) s.Report("Exported Instances.");
 }
 
-constexpr Argument kClassArguments[] = {{Argument::Kind::Text, "NAME", {}}};
+constexpr Argument kClassArguments[] = {
+    {.kind = Argument::Kind::Text, .name = "NAME",
+     .meaning = "the column of the next CSV or ARFF file read that holds the class; empty: the last column"}};
 constexpr std::string_view kOutputsWords[] = {"index", "onehot"};
-constexpr Argument kOutputsArguments[] = {{Argument::Kind::Choice, "OUTPUTS", kOutputsWords}};
+constexpr Argument kOutputsArguments[] = {
+    {.kind = Argument::Kind::Choice, .name = "OUTPUTS", .choices = kOutputsWords,
+     .meaning = "index: one output holding the class's number; onehot: one output per class",
+     .initial = [] { return std::string(kOutputsWords[static_cast<std::size_t>(DataOptions{}.outputs)]); }}};
 constexpr std::string_view kMissingWords[] = {"refuse", "drop"};
-constexpr Argument kMissingArguments[] = {{Argument::Kind::Choice, "MISSING", kMissingWords}};
+constexpr Argument kMissingArguments[] = {
+    {.kind = Argument::Kind::Choice, .name = "MISSING", .choices = kMissingWords,
+     .meaning = "refuse a file with a missing value, or drop the rows that have one",
+     .initial = [] { return std::string(kMissingWords[static_cast<std::size_t>(DataOptions{}.missing)]); }}};
 constexpr std::string_view kScaleWords[] = {"none", "minmax", "zscore"};
-constexpr Argument kScaleArguments[] = {{Argument::Kind::Choice, "SCALE", kScaleWords}};
-constexpr Argument kExportPath[] = {{Argument::Kind::File, "PATH", {}}};
+constexpr Argument kScaleArguments[] = {
+    {.kind = Argument::Kind::Choice, .name = "SCALE", .choices = kScaleWords,
+     .meaning = "how the inputs are scaled: not at all, to [0, 1] by the training rows, or to mean 0 and "
+                "standard deviation 1",
+     .initial = [] { return std::string(kScaleWords[static_cast<std::size_t>(DataOptions{}.scale)]); }}};
+constexpr Argument kExportPath[] = {{.kind = Argument::Kind::File, .name = "PATH",
+                                     .meaning = "the file to write, its names and values in the original units",
+                                     .extensions = "csv arff"}};
 
 constexpr Command kRows[] = {
     {kExportCommand, {"Data", "", "Export"}, "export", kExportPath,
@@ -92,5 +108,28 @@ Message DroppedRowsMessage(std::size_t dropped, const std::string& path) {
 }
 
 std::span<const Command> NamedDataCommands() { return kRows; }
+
+std::string IgnoreText(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ",") + name;
+  return text;
+}
+
+std::vector<std::string> ParseIgnoreText(const std::string& text) {
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t comma = std::min(text.find(',', start), text.size());
+    std::string name = text.substr(start, comma - start);
+    const std::size_t first = name.find_first_not_of(" \t");
+    const std::size_t last = name.find_last_not_of(" \t");
+    if (first != std::string::npos) {
+      name = name.substr(first, last - first + 1);
+      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+    start = comma + 1;
+  }
+  return names;
+}
 
 }  // namespace velk

@@ -98,7 +98,7 @@ void LoadSetupFile(Session& s) {
   if (!s.ChooseOpen(s.wb.SetupName, kFilterSetup)) return s.Fail("Can not load setup file.", "Abort");
   const std::string path = WithExtension(s.wb.SetupName, ".stp");
   BusyScope busy(s);
-  const SetupLoad loaded = LoadSetup(path, s.wb.settings);
+  const SetupLoad loaded = LoadSetup(path, s.wb.settings, s.wb.named.options.ignore);
   if (loaded) UpdateSettingMarks(s.ui, s.wb.settings);
   busy.End();
   if (loaded.outcome == SetupLoad::Outcome::CannotRead) {
@@ -115,7 +115,7 @@ void SaveSetupFile(Session& s) {
   if (!s.ChooseSave(s.wb.SetupName, kFilterSetup)) return s.Fail("Can not save setup file.", "Abort");
   const std::string path = WithExtension(s.wb.SetupName, ".stp");
   BusyScope busy(s);
-  const Status saved = SaveSetup(path, s.wb.settings);
+  const Status saved = SaveSetup(path, s.wb.settings, BareName(path), s.wb.named.options.ignore);
   busy.End();
   if (!saved) return s.Fail(saved.message().text);
   s.Report("Setup Saved.");
@@ -150,17 +150,38 @@ void SearchHelp(Session& s) { s.ui.OpenHelp(); }
 void QuestionsAndComments(Session& s) { s.ui.RunTextDialog(kContactDialog); }
 void About(Session& s) { s.ui.RunTextDialog(kAboutDialog); }
 
-constexpr Argument kLearningArguments[] = {{Argument::Kind::Text, "ALPHA", {}, false, &kAlphaRange},
-                                           {Argument::Kind::Text, "DELTA", {}, false, &kDeltaRange},
-                                           {Argument::Kind::Text, "EPSILON", {}, false, &kEpsilonRange}};
-constexpr Argument kRunsArguments[] = {{Argument::Kind::Text, "N", {}, false, &kMaxRunsRange}};
-constexpr Argument kSeedArguments[] = {{Argument::Kind::Text, "N", {}, false, &kFoldSeedRange}};
+constexpr Argument kLearningArguments[] = {
+    {.kind = Argument::Kind::Text, .name = "ALPHA", .range = &kAlphaRange,
+     .meaning = "the scale factor of the neighbourhoods: it multiplies the VELK-1 radius and the VELK-2 feature gaps",
+     .initial = [] { return ValueText(Settings{}.ALPHA); }},
+    {.kind = Argument::Kind::Text, .name = "DELTA", .range = &kDeltaRange,
+     .meaning = "the output tolerance: two outputs agree when they differ by less than DELTA",
+     .initial = [] { return ValueText(Settings{}.DELTA); }},
+    {.kind = Argument::Kind::Text, .name = "EPSILON", .range = &kEpsilonRange,
+     .meaning = "the margin taken off the distance to the nearest instance with other outputs when a radius is formed",
+     .initial = [] { return ValueText(Settings{}.EPSILON); }}};
+constexpr Argument kRunsArguments[] = {{.kind = Argument::Kind::Text, .name = "N", .range = &kMaxRunsRange,
+                                        .meaning = "the runs of a random test at every partition size",
+                                        .initial = [] { return std::to_string(Settings{}.MAX_RUNS); }}};
+constexpr Argument kSeedArguments[] = {{.kind = Argument::Kind::Text, .name = "N", .range = &kFoldSeedRange,
+                                        .meaning = "the seed the cross-validation folds are drawn with",
+                                        .initial = [] { return std::to_string(Workbench{}.FoldSeed); }}};
 static_assert(kThreadsRange.high == kMaxTrainingThreads);
-constexpr Argument kThreadsArguments[] = {{Argument::Kind::Text, "N", {}, false, &kThreadsRange}};
+constexpr Argument kThreadsArguments[] = {{.kind = Argument::Kind::Text, .name = "N", .range = &kThreadsRange,
+                                           .meaning = "the threads training, tests and experiments use",
+                                           .initial = [] { return std::to_string(TrainingOptions{}.threads); }}};
 constexpr std::string_view kModeWords[] = {"velk1", "velk2"};
-constexpr Argument kModeArguments[] = {{Argument::Kind::Choice, "MODE", kModeWords}};
-constexpr Argument kMeasureArguments[] = {{Argument::Kind::Choice, "MEASURE", kMeasureCommandWords}};
-constexpr Argument kSetupPath[] = {{Argument::Kind::File, "PATH", {}}};
+constexpr Argument kModeArguments[] = {
+    {.kind = Argument::Kind::Choice, .name = "MODE", .choices = kModeWords,
+     .meaning = "velk1 gives every instance one radius, velk2 one radius per feature (a box)",
+     .initial = [] { return std::string(kModeWords[static_cast<std::size_t>(Settings{}.LEARN_MODE)]); }}};
+constexpr Argument kMeasureArguments[] = {
+    {.kind = Argument::Kind::Choice, .name = "MEASURE", .choices = kMeasureCommandWords,
+     .meaning = "the distance between two instances: the sum of the differences, the root of the sum of their "
+                "squares, or the largest difference",
+     .initial = [] { return std::string(kMeasureCommandWords[static_cast<std::size_t>(Settings{}.DistanceMeasure)]); }}};
+constexpr Argument kSetupPath[] = {
+    {.kind = Argument::Kind::File, .name = "PATH", .meaning = "the setup file", .extensions = "stp"}};
 
 constexpr Command kRows[] = {
     {kLearningCommand, {"Parameters", "", "Learning"}, "learning", kLearningArguments,

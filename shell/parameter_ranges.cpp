@@ -31,6 +31,8 @@ void KeepChoice(std::vector<std::string>& replaced, const char* key, Choice& fie
 
 }  // namespace
 
+std::string ValueText(double value) { return Format("%g", value); }
+
 std::string CheckTypedValue(std::string_view word, const ValueRange& range) {
   const std::string text(word);
   const std::size_t length = range.whole ? DecimalIntegerPrefix(word) : DecimalRealPrefix(word);

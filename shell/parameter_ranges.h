@@ -46,6 +46,10 @@ inline constexpr ValueRange kPartitionBoundRange{true, 0, 100, "a whole number f
 inline constexpr ValueRange kPartitionStepRange{true, 1, 99, "a whole number from 1 to 99"};
 inline constexpr ValueRange kThreadsRange{true, 0, 1024, "a whole number from 0 (every processor) to 1024"};
 
+/// `value` as help shows a default: the shortest form that reads back the
+/// same ("0.001", "0.05", "1").
+std::string ValueText(double value);
+
 /// Empty when `word` is, in full, a number within `range` (a real in the
 /// decimal notation the dialogs read, a whole number in decimal digits);
 /// otherwise why not, as "must be a number from 0 to 1, not '0,05'".

@@ -9,6 +9,7 @@
 
 #include "experiments/cross_validation.h"
 #include "experiments/experiment_figures.h"
+#include "learn/confusion_matrix.h"
 #include "shell/clock.h"
 #include "shell/result_history.h"
 #include "shell/user_interface.h"
@@ -47,6 +48,7 @@ struct Session final : NoticeSink {
   RandomTestFigures randomTestFigures;  ///< of the last random test
   BatchFigures batchFigures;            ///< of the last batch training
   CrossValidationFigures crossValidationFigures;  ///< of the last cross-validation
+  ConfusionMatrix testMatrix;  ///< of the last accuracy test, its classes labelled
   bool failed = false;        ///< the running command failed
 
   /// Operations' non-fatal messages become boxes at once.

@@ -13,6 +13,7 @@
 
 #include "learn/measure_table.h"
 #include "shell/dialog_text.h"
+#include "shell/named_data_commands.h"
 #include "shell/parameter_ranges.h"
 #include "store/atomic_file.h"
 #include "store/c_number.h"
@@ -135,6 +136,11 @@ int ReadSetup(std::istream& in, Settings& s) {
 Status SaveSetup(const std::string& path, const Settings& settings) { return SaveSetup(path, settings, BareName(path)); }
 
 Status SaveSetup(const std::string& path, const Settings& settings, const std::string& name) {
+  return SaveSetup(path, settings, name, {});
+}
+
+Status SaveSetup(const std::string& path, const Settings& settings, const std::string& name,
+                 const std::vector<std::string>& ignore) {
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   if (!folder.empty()) {
     std::error_code ignored;
@@ -149,12 +155,19 @@ Status SaveSetup(const std::string& path, const Settings& settings, const std::s
     case FileWriteFailure::CannotWrite: return Status::Fail("Can not create setup file " + name + ".");
   }
   WriteSetup(file.stream(), settings);
+  if (!ignore.empty()) file.stream() << "ignore " << IgnoreText(ignore) << "\n";
   if (file.Commit() != FileWriteFailure::None) return Status::Fail("Can not write setup file " + name + ".");
   return Status::Ok();
 }
 
 SetupLoad LoadSetup(const std::string& path, Settings& settings) {
+  std::vector<std::string> ignore;
+  return LoadSetup(path, settings, ignore);
+}
+
+SetupLoad LoadSetup(const std::string& path, Settings& settings, std::vector<std::string>& ignore) {
   SetupLoad load;
+  std::vector<std::string> ignoreRead;
   std::error_code error;
   if (!std::filesystem::exists(path, error)) {
     load.outcome = error && error != std::errc::no_such_file_or_directory ? SetupLoad::Outcome::CannotOpen
@@ -170,6 +183,12 @@ SetupLoad LoadSetup(const std::string& path, Settings& settings) {
   Settings read = settings;
   try {
     load.entriesRead = ReadSetup(in, read);
+    // Lines after the eight: the columns to ignore.
+    in.clear(in.rdstate() & std::ios::badbit);
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.rfind("ignore ", 0) == 0) ignoreRead = ParseIgnoreText(line.substr(7));
+    }
     if (in.bad()) {
       load.outcome = SetupLoad::Outcome::CannotRead;
       return load;
@@ -183,6 +202,7 @@ SetupLoad LoadSetup(const std::string& path, Settings& settings) {
     return load;
   }
   settings = read;
+  ignore = std::move(ignoreRead);
   load.outcome = SetupLoad::Outcome::Loaded;
   return load;
 }

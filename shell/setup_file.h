@@ -48,9 +48,15 @@ struct SetupLoad {
 Status SaveSetup(const std::string& path, const Settings& settings);
 /// The same, naming the file `name` in the messages.
 Status SaveSetup(const std::string& path, const Settings& settings, const std::string& name);
+/// The same, with a ninth line "ignore NAME[,NAME...]" after the eight when
+/// `ignore` names columns (a file without columns to ignore is the eight lines).
+Status SaveSetup(const std::string& path, const Settings& settings, const std::string& name,
+                 const std::vector<std::string>& ignore);
 /// Reads `path` into the settings, then puts the dialogs' fallbacks in place
 /// of the values they would not keep. Unless loaded, nothing changed.
 SetupLoad LoadSetup(const std::string& path, Settings& settings);
+/// The same, and `ignore` from the file's "ignore" line (none without one).
+SetupLoad LoadSetup(const std::string& path, Settings& settings, std::vector<std::string>& ignore);
 
 /// "The setup file "PATH" held values the dialogs do not accept; they were
 /// replaced: ..." naming each; empty when nothing was replaced.

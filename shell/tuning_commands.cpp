@@ -16,6 +16,8 @@
 #include "shell/evaluation_commands.h"
 #include "shell/file_selection.h"
 #include "shell/session.h"
+#include "shell/dialog_text.h"
+#include "shell/parameter_ranges.h"
 #include "shell/tuning_grid_file.h"
 #include "store/file_names.h"
 #include "store/progress.h"
@@ -27,6 +29,10 @@ namespace {
 constexpr ProgressTexts kTuneTexts{"Tuning Settings", "", "Tuning Settings!"};
 constexpr ChoiceButton kObjectiveButtons[] = {{1001, "Highest Accuracy", 0}, {1002, "Fewest Rows Kept", 1}};
 constexpr ChoiceDialog kObjectiveDialog{"TuneObjectiveBox", "Tuning Objective", "Best Setting", kObjectiveButtons};
+constexpr EditBox kVotesBoxes[] = {{1003, "Nearest Instances that Vote (2 to 99)"}};
+constexpr EditDialog kVotesDialog{"FallbackVotesBox", "Fallback Vote", kVotesBoxes};
+inline constexpr ValueRange kFallbackVotesRange{true, 1, 99, "a whole number from 1 to 99"};
+constexpr std::uint32_t kDefaultVotes = 3;
 constexpr EditBox kGridBoxes[] = {{1003, "Grid File (empty or default: the default grid)"}};
 constexpr EditDialog kGridDialog{"TuningGridBox", "Tuning Grid", kGridBoxes};
 
@@ -146,6 +152,28 @@ void CrossValidateTunedInstances(Session& s) {
   s.ReportOrOpen("Cross-validated Instances.", resultBase, ".cv.out");
 }
 
+// An example no neighbourhood contains goes to the nearest instance, the
+// rule of the reports...
+void FallbackNearest(Session& s) {
+  s.wb.settings.FallbackVotes = 0;
+  s.Report("Examples outside every neighbourhood go to the nearest instance.");
+}
+
+// ... or to the class a vote of the K nearest chooses.
+void FallbackVote(Session& s) {
+  std::vector<std::string> texts = {std::to_string(std::max(s.wb.settings.FallbackVotes, kDefaultVotes))};
+  s.ui.RunEditDialog(kVotesDialog, texts);
+  if (const std::string why = CheckTypedValue(texts[0], kFallbackVotesRange); !why.empty()) {
+    return s.Fail("The number of votes " + why + ".");
+  }
+  const auto votes = static_cast<std::uint32_t>(ParseDialogInteger(texts[0]));
+  s.wb.settings.FallbackVotes = votes < 2 ? 0 : votes;
+  s.Report(votes < 2 ? "Examples outside every neighbourhood go to the nearest instance."
+                     : Format("Examples outside every neighbourhood go to the class a vote of the %u nearest "
+                              "instances chooses.",
+                              votes));
+}
+
 void TuningGridFile(Session& s) {
   std::vector<std::string> texts = {GridFile().value_or("")};
   s.ui.RunEditDialog(kGridDialog, texts);
@@ -160,11 +188,21 @@ void TuningGridFile(Session& s) {
 }
 
 constexpr std::string_view kObjectiveWords[] = {"accuracy", "compact"};
-constexpr Argument kTuneArguments[] = {{Argument::Kind::File, "PATH", {}},
-                                       {Argument::Kind::File, "RESULTPATH", {}},
-                                       {Argument::Kind::Text, "FOLDS", {}},
-                                       {Argument::Kind::Choice, "OBJECTIVE", kObjectiveWords, true}};
-constexpr Argument kGridArguments[] = {{Argument::Kind::Text, "GRIDFILE", {}}};
+constexpr Argument kTuneArguments[] = {
+    {.kind = Argument::Kind::File, .name = "PATH", .meaning = "the data set: an instance file, a CSV or an ARFF file",
+     .extensions = "net csv arff"},
+    {.kind = Argument::Kind::File, .name = "RESULTPATH", .meaning = "the base name of the tuning's reports",
+     .extensions = "out"},
+    {.kind = Argument::Kind::Text, .name = "FOLDS", .meaning = "the number of folds, from 2 to 100, or a fold file"},
+    {.kind = Argument::Kind::Choice, .name = "OBJECTIVE", .choices = kObjectiveWords, .optional = true,
+     .meaning = "accuracy: the most accurate setting; compact: the one keeping fewest rows within one standard "
+                "deviation of the most accurate",
+     .initial = [] { return std::string(kObjectiveWords[static_cast<std::size_t>(TuneRequest{}.objective)]); }}};
+constexpr Argument kGridArguments[] = {
+    {.kind = Argument::Kind::Text, .name = "GRIDFILE",
+     .meaning = "the grid file, a line per parameter and its values; default: the default grid"}};
+
+constexpr Argument kVotesArguments[] = {{Argument::Kind::Text, "K", {}, false, &kFallbackVotesRange}};
 
 constexpr Command kRows[] = {
     {kTuneCommand, {"Test", "", "Tune..."}, "tune", kTuneArguments,
@@ -174,6 +212,12 @@ constexpr Command kRows[] = {
      CrossValidateTunedInstances, &kObjectiveDialog},
     {kTuningGridCommand, {"Test", "", "Tuning Grid..."}, "tune grid", kGridArguments,
      "choose the grid file of the settings Tune tries (default: the default grid)", nullptr, TuningGridFile, &kGridDialog},
+    {kFallbackNearestCommand, {"Parameters", "Fallback", "Nearest Instance"}, "fallback nearest", {},
+     "classify examples outside every neighbourhood by the nearest instance (the default)", nullptr,
+     FallbackNearest, {}},
+    {kFallbackVoteCommand, {"Parameters", "Fallback", "Vote of the Nearest..."}, "fallback vote", kVotesArguments,
+     "classify examples outside every neighbourhood by a vote of the K nearest instances", nullptr, FallbackVote,
+     &kVotesDialog},
 };
 
 }  // namespace

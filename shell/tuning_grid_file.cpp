@@ -39,6 +39,19 @@ bool MeasureOf(const std::string& word, Metric& measure) {
   return false;
 }
 
+// "nearest", or "vote" and 2 to 99 digits' worth of votes.
+bool FallbackOf(const std::string& word, std::uint32_t& votes) {
+  if (word == "nearest") {
+    votes = 0;
+    return true;
+  }
+  if (word.rfind("vote", 0) != 0 || word.size() < 5 || word.size() > 6) return false;
+  const std::string digits = word.substr(4);
+  if (digits.find_first_not_of("0123456789") != std::string::npos || digits[0] == '0') return false;
+  votes = static_cast<std::uint32_t>(std::stoul(digits));
+  return votes >= 2;
+}
+
 }  // namespace
 
 Status ReadTuningGrid(const std::string& path, TuningGrid& grid) {
@@ -79,12 +92,24 @@ Status ReadTuningGrid(const std::string& path, TuningGrid& grid) {
       }
       continue;
     }
+    if (name == "fallback") {
+      std::vector<std::uint32_t> fallbacks;
+      for (const std::string& v : values) {
+        std::uint32_t votes = 0;
+        if (!FallbackOf(v, votes)) {
+          return Refuse(path, number, "holds '" + v + "', which is neither nearest nor vote2 to vote99");
+        }
+        fallbacks.push_back(votes);
+      }
+      read.fallbacks = fallbacks;
+      continue;
+    }
     const ValueRange* range = name == "alpha" ? &kAlphaRange
                               : name == "delta" ? &kDeltaRange
                               : name == "epsilon" ? &kEpsilonRange
                                                   : nullptr;
     if (range == nullptr) {
-      return Refuse(path, number, "names '" + name + "', which is none of mode, measure, alpha, delta, epsilon");
+      return Refuse(path, number, "names '" + name + "', which is none of mode, measure, alpha, delta, epsilon, fallback");
     }
     std::vector<double> reals;
     for (const std::string& v : values) {

@@ -4,6 +4,7 @@
 //   alpha 0.25 0.5 0.75 1
 //   delta 0.05
 //   epsilon 0.001
+//   fallback nearest vote3
 // '#' starts a comment; a parameter left out keeps the default grid's values.
 #pragma once
 

@@ -12,6 +12,7 @@
 
 #include "shell/dialog_description.h"
 #include "store/progress_display.h"
+#include "store/work_progress.h"
 #include "store/status.h"
 
 namespace velk {
@@ -69,6 +70,8 @@ class UserInterface {
 
   /// The drawing surface of the progress display.
   virtual ProgressDisplay& display() = 0;
+  /// Where the work's counts go whatever DisplayInfo says; null: nowhere.
+  virtual WorkProgress* workProgress() { return nullptr; }
 
   /// "Exit": the front end closes its window or ends its session.
   virtual void Quit() = 0;

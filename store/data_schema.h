@@ -29,9 +29,11 @@ enum class ScalingKind {
 };
 
 /// The choices the user makes for reading named data (`class`, `outputs`,
-/// `missing`, `scale`); an empty className means the last attribute.
+/// `missing`, `scale`, `ignore`); an empty className means the last attribute.
 struct DataOptions {
   std::string className;
+  /// Columns of a data set that become no input (an identifier, a note).
+  std::vector<std::string> ignore;
   OutputEncoding outputs = OutputEncoding::Index;
   MissingValues missing = MissingValues::Refuse;
   ScalingKind scale = ScalingKind::MinMax;

@@ -32,6 +32,8 @@ Status InstallTable(Workbench& wb, InstanceTable& table) {
 Status CreateNamedInstances(Workbench& wb, const std::string& path) {
   NamedDataSet data;
   if (Status s = ReadNamedDataPath(path, data); !s) return s;
+  wb.named.columns = ProfileColumns(data);
+  wb.named.columnsFile = path;
   return CreateNamedInstancesFrom(wb, data, path);
 }
 
@@ -43,6 +45,8 @@ Status CreateDataSet(Workbench& wb, const std::string& name) {
   if (DataFileKindOf(name) != DataFileKind::Native) return CreateNamedInstances(wb, name);
   if (Status s = CreateInstances(wb, name); !s) return s;
   wb.named.schema.reset();
+  wb.named.columns.clear();
+  wb.named.columnsFile.clear();
   return Status::Ok();
 }
 

@@ -2,6 +2,8 @@
 // the files tested or classified against it.
 #include "store/named_table.h"
 
+#include <algorithm>
+
 #include <charconv>
 #include <new>
 
@@ -59,6 +61,16 @@ Status RefuseMissing(const NamedDataSet& data, std::size_t row, long column, con
                              data.attributes[static_cast<std::size_t>(column)].name.c_str(), data.lines[row]));
 }
 
+/// The names of a data set's columns, quoted and comma-separated, for messages.
+std::string ColumnList(const NamedDataSet& data) {
+  std::string list;
+  for (const NamedAttribute& a : data.attributes) {
+    if (!list.empty()) list += ", ";
+    list += "\"" + a.name + "\"";
+  }
+  return list;
+}
+
 }  // namespace
 
 Status BuildNamedTable(const NamedDataSet& data, const std::string& fileName, const DataOptions& options,
@@ -68,8 +80,14 @@ Status BuildNamedTable(const NamedDataSet& data, const std::string& fileName, co
   const long classColumn = options.className.empty() ? static_cast<long>(data.attributes.size() - 1)
                                                      : data.Find(options.className);
   if (classColumn < 0) {
-    return Status::Fail(Format("The file \"%s\" has no attribute \"%s\" to be the class.", fileName.c_str(),
-                               options.className.c_str()));
+    return Status::Fail(Format("The file \"%s\" has no attribute \"%s\" to be the class; its columns are %s.",
+                               fileName.c_str(), options.className.c_str(), ColumnList(data).c_str()));
+  }
+  for (const std::string& name : options.ignore) {
+    if (data.Find(name) < 0) {
+      return Status::Fail(Format("The file \"%s\" has no column \"%s\" to ignore; its columns are %s.",
+                                 fileName.c_str(), name.c_str(), ColumnList(data).c_str()));
+    }
   }
   DataSchema fresh;
   fresh.relation = data.relation;
@@ -79,6 +97,9 @@ Status BuildNamedTable(const NamedDataSet& data, const std::string& fileName, co
   std::vector<std::size_t> columns;
   for (std::size_t a = 0; a < data.attributes.size(); ++a) {
     if (static_cast<long>(a) == classColumn) continue;
+    if (std::find(options.ignore.begin(), options.ignore.end(), data.attributes[a].name) != options.ignore.end()) {
+      continue;
+    }
     fresh.inputs.push_back(SchemaAttribute{data.attributes[a], 0.0, 1.0});
     columns.push_back(a);
   }

@@ -43,6 +43,10 @@ struct Settings {
   std::uint32_t PartitionStep = 10;
   int RulesImported = 0;
   std::uint32_t InstancesBeforeImport = 0;
+  /// An example that no neighbourhood contains goes to the nearest instance
+  /// (0 or 1) or to the class a vote of the FallbackVotes nearest ones,
+  /// weighted by the inverse distance, chooses. Not in the setup file.
+  std::uint32_t FallbackVotes = 0;
 };
 
 }  // namespace velk

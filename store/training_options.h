@@ -44,9 +44,13 @@ struct TrainingTuning {
   /// VELK-1 rows about 6 % faster than leaves of up to 768, and 1,000,000
   /// rows about 8 %; VELK-2 took the same time with either.
   std::uint32_t codedLeafRows = 2048;
-  /// Largest size of the sparse cover lists (12 bytes per cover pair while
-  /// they are built); beyond it the passes use the bit matrix or recount.
-  std::size_t coverListBytes = std::size_t{3} << 30;
+  /// The pruning keeps lists of the cover pairs while there are at most
+  /// this many per candidate (12 bytes a pair while they are built);
+  /// beyond, it recounts the coverage on demand on trees that count, in
+  /// memory that grows with the candidates alone.
+  std::size_t coverListPairsPerRow = 128;
+  /// Most points of a leaf of the trees that count the pruning's coverage.
+  std::uint32_t coverageLeafRows = 32;
   /// VELK-1 classification searches the kept rows through the index from
   /// this many of them (0: always); below, it scans them.
   std::size_t classifyIndexRows = 2000;

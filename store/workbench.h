@@ -16,6 +16,7 @@
 #include "store/settings.h"
 #include "store/status.h"
 #include "store/training_options.h"
+#include "store/work_progress.h"
 
 namespace velk {
 
@@ -82,6 +83,12 @@ struct Workbench {
     if (notices_) notices_->Notice(message);
   }
   void SetNoticeSink(NoticeSink* sink) { notices_ = sink; }
+
+  /// Where the running operation reports how far it has come; null: nowhere.
+  WorkProgress* workProgress = nullptr;
+  void ReportWork(Work work, std::uint64_t done, std::uint64_t total) {
+    if (workProgress) workProgress->Advance(work, done, total);
+  }
 
  private:
   NullDisplay nullDisplay_;

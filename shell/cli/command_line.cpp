@@ -186,6 +186,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
       o.keepGoing = true;
     } else if (a == "--commands") {
       o.commands = true;
+    } else if (a == "--file-kinds") {
+      o.fileKinds = true;
     } else if (a == "--json") {
       o.json = true;
     } else if (a == "-c" || a == "-f") {
@@ -198,6 +200,13 @@ Options ParseOptions(const std::vector<std::string>& args) {
       sourceGiven = true;
     } else {
       o.error = "unknown argument '" + a + "'";
+      // Words after the text of -c are most often its own, left outside
+      // the quotes (velk -c create data/iris).
+      if (o.source == Options::Source::Text && i >= 2 && args[i - 2] == "-c" && a.rfind('-', 0) != 0) {
+        std::string text = o.text;
+        for (std::size_t j = i; j < args.size() && args[j].rfind('-', 0) != 0; ++j) text += " " + args[j];
+        o.error += "; the commands of -c are one argument, in quotes: velk -c \"" + text + "\"";
+      }
       return o;
     }
   }
@@ -218,6 +227,10 @@ ParsedCommand ParseCommandWords(std::vector<std::string> w) {
   if (const Command* command = FindCommandByWords(w)) return ParseArguments(*command, w);
   if (w[0] == "history") return ParseHistory(w);
   if (w[0] == "help") return ParseHelp(w);
+  if (w[0] == "ignore") {
+    if (w.size() != 2) return Error("usage: ignore NAME[,NAME...] | ignore none");
+    return Local(LocalCommand::Kind::Ignore, w[1]);
+  }
   if (w[0] == "show") {
     return w.size() == 1 ? Local(LocalCommand::Kind::Show) : Error("show: unexpected argument '" + w[1] + "'");
   }

@@ -20,6 +20,7 @@ struct Options {
   bool help = false;
   bool version = false;
   bool commands = false;  ///< --commands: every command's words and arguments, for completion
+  bool fileKinds = false;  ///< --file-kinds: the extensions of every file argument, for completion
   std::string error;  ///< non-empty: the arguments are not usable
 };
 
@@ -37,9 +38,9 @@ struct Request {
 
 /// A word the front end answers itself: "help [COMMAND]" or "show".
 struct LocalCommand {
-  enum class Kind { Help, Show };
+  enum class Kind { Help, Show, Ignore };
   Kind kind = Kind::Help;
-  std::string topic;  ///< "help COMMAND": the command's words
+  std::string topic;  ///< "help COMMAND": the command's words; "ignore NAMES": the names
 };
 
 struct ParsedCommand {

@@ -45,13 +45,8 @@ std::string DialogPath(const std::string& answer, std::string_view filter) {
   return answer + std::string(first);
 }
 
-void ConsoleDisplay::EndLine() {
-  if (lineOpen_) err_ << "\r\033[K" << std::flush;
-  lineOpen_ = false;
-}
-
 void ConsoleDisplay::ShowTitle(std::string_view) {
-  EndLine();
+  line_.EndLine();
   captions_[0].clear();
   captions_[1].clear();
   percent_[0] = percent_[1] = -1;
@@ -64,22 +59,19 @@ void ConsoleDisplay::ShowCaption(Bar bar, std::string_view caption) {
 }
 
 void ConsoleDisplay::ShowProgress(Bar bar, Colour, std::uint32_t i, std::uint32_t n) {
-  if (!enabled_ || n == 0) return;
+  if (!line_.enabled() || n == 0) return;
   const int b = bar == Bar::One ? 0 : 1;
   const int percent = static_cast<int>(std::uint64_t{i > n ? n : i} * 100 / n);
   if (percent == percent_[b]) return;
+  // A bar is timed from its first drawing after its caption.
+  if (percent_[b] < 0) start_[b] = line_.Now();
   percent_[b] = percent;
-  constexpr int kWidth = 30;
-  const int filled = percent * kWidth / 100;
-  err_ << "\r\033[K" << (captions_[b].empty() ? std::string("Working") : captions_[b]) << " ["
-       << std::string(static_cast<std::size_t>(filled), '#') << std::string(static_cast<std::size_t>(kWidth - filled), '.')
-       << "] " << percent << "%" << std::flush;
-  lineOpen_ = true;
+  line_.DrawBar(captions_[b].empty() ? std::string("Working") : captions_[b], i, n, start_[b]);
 }
 
 void ConsoleDisplay::ShowStatus(std::string_view) { ShowTitle({}); }
 
-void ConsoleDisplay::ClearDisplay() { EndLine(); }
+void ConsoleDisplay::ClearDisplay() { line_.EndLine(); }
 
 void ConsoleInterface::UseJson(ResultFields fields) {
   json_ = true;
@@ -87,19 +79,19 @@ void ConsoleInterface::UseJson(ResultFields fields) {
 }
 
 void ConsoleInterface::WriteJson(const JsonLine& line) {
-  display_.EndLine();
+  progress_.EndLine();
   out_ << line.str() << "\n" << std::flush;
 }
 
 void ConsoleInterface::ReportError(const std::string& text) {
-  display_.EndLine();
+  progress_.EndLine();
   if (json_) return WriteJson(JsonLine().Add("caption", "velk").Add("text", text).Add("ok", false));
   err_ << "velk: " << text << "\n" << std::flush;
 }
 
 void ConsoleInterface::PrintReport(std::string_view caption, const std::string& text,
                                    const std::function<void(JsonLine&)>& fields) {
-  display_.EndLine();
+  progress_.EndLine();
   if (!json_) {
     out_ << text << std::flush;
     return;
@@ -111,7 +103,7 @@ void ConsoleInterface::PrintReport(std::string_view caption, const std::string& 
 }
 
 void ConsoleInterface::ReportOutput(std::string_view caption, const std::string& out, const std::string& err) {
-  display_.EndLine();
+  progress_.EndLine();
   if (!json_) {
     out_ << out << std::flush;
     err_ << err << std::flush;
@@ -157,7 +149,7 @@ void ConsoleInterface::RunEditDialog(const EditDialog& dialog, std::vector<std::
 }
 
 void ConsoleInterface::RunTextDialog(const TextDialog& dialog) {
-  display_.EndLine();
+  progress_.EndLine();
   if (json_) {
     std::string text;
     for (std::string_view line : dialog.lines) {
@@ -175,7 +167,7 @@ void ConsoleInterface::RunTextDialog(const TextDialog& dialog) {
 }
 
 void ConsoleInterface::ShowMessage(const Message& message) {
-  display_.EndLine();
+  progress_.EndLine();
   if (json_) {
     JsonLine line;
     line.Add("caption", message.caption).Add("text", message.text).Add("ok", !IsTroubleCaption(message.caption));
@@ -187,7 +179,7 @@ void ConsoleInterface::ShowMessage(const Message& message) {
 }
 
 void ConsoleInterface::OpenInViewer(const std::optional<std::string>& path) {
-  display_.EndLine();
+  progress_.EndLine();
   if (json_) {
     if (path) WriteJson(JsonLine().Add("caption", "Result File").Add("text", *path).Add("ok", true).Add("path", *path));
     return;
@@ -196,7 +188,7 @@ void ConsoleInterface::OpenInViewer(const std::optional<std::string>& path) {
 }
 
 void ConsoleInterface::OpenHelp() {
-  display_.EndLine();
+  progress_.EndLine();
   const std::optional<std::string> page = FindHelpPage();
   if (json_) {
     return WriteJson(page ? JsonLine().Add("caption", "Help").Add("text", *page).Add("ok", true).Add("path", *page)

@@ -1,6 +1,6 @@
 // The user-interface services on a terminal: file and parameter dialogs
 // answered from the command's words, boxes printed as "Caption: text",
-// progress as a bar on standard error when it is a terminal.
+// progress as a line on standard error when it is a terminal.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 
 #include "shell/cli/command_line.h"
 #include "shell/cli/json_line.h"
+#include "shell/cli/terminal_progress.h"
 #include "shell/user_interface.h"
 
 namespace velk::cli {
@@ -24,10 +25,12 @@ bool IsTroubleCaption(const std::string& caption);
 /// so that exactly the named file is used.
 std::string DialogPath(const std::string& answer, std::string_view filter);
 
-/// Draws the two bars as one line of text, redrawn only when a percentage changes.
+/// Draws the two bars (DisplayInfo on) on the progress line, with their
+/// captions and times, redrawn only when a percentage changes. With
+/// DisplayInfo off the line shows the work's counts instead.
 class ConsoleDisplay final : public ProgressDisplay {
  public:
-  ConsoleDisplay(std::ostream& err, bool enabled) : err_(err), enabled_(enabled) {}
+  explicit ConsoleDisplay(TerminalProgress& line) : line_(line) {}
   void ShowTitle(std::string_view title) override;
   void ShowCaption(Bar bar, std::string_view caption) override;
   void ShowProgress(Bar bar, Colour colour, std::uint32_t i, std::uint32_t n) override;
@@ -35,21 +38,19 @@ class ConsoleDisplay final : public ProgressDisplay {
   void ClearDisplay() override;
   void ShowText(int, int, int, Colour, std::string_view) override {}
   void SetDisplayColour(Colour) override {}
-  /// Ends the bar line before other output.
-  void EndLine();
 
  private:
-  std::ostream& err_;
-  bool enabled_;
-  bool lineOpen_ = false;
+  TerminalProgress& line_;
   std::string captions_[2];
   int percent_[2] = {-1, -1};
+  std::chrono::steady_clock::time_point start_[2];
 };
 
 class ConsoleInterface final : public UserInterface {
  public:
-  ConsoleInterface(std::ostream& out, std::ostream& err, bool progressBars)
-      : out_(out), err_(err), display_(err, progressBars) {}
+  /// `progressLine`: the work's progress is drawn on `err` (a terminal).
+  ConsoleInterface(std::ostream& out, std::ostream& err, bool progressLine)
+      : out_(out), err_(err), progress_(err, progressLine), display_(progress_) {}
 
   /// Adds the figures of a result to its box's JSON line: the command that
   /// shows the box and the box.
@@ -92,6 +93,9 @@ class ConsoleInterface final : public UserInterface {
   void SetMenuCheck(MenuCheck, bool) override {}
   void AppendHistoryItem(HistoryMenu menu, int commandNumber, const std::string& text) override;
   ProgressDisplay& display() override { return display_; }
+  WorkProgress* workProgress() override { return &progress_; }
+  /// A command ended: its progress line goes.
+  void EndProgress() { progress_.Finish(); }
   void Quit() override { quit_ = true; }
 
  private:
@@ -99,6 +103,7 @@ class ConsoleInterface final : public UserInterface {
 
   std::ostream& out_;
   std::ostream& err_;
+  TerminalProgress progress_;
   ConsoleDisplay display_;
   bool json_ = false;
   ResultFields resultFields_;

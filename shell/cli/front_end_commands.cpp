@@ -13,8 +13,10 @@ constexpr FrontEndCommand kCommands[] = {
     {"show", "show", "print the settings and the loaded data set"},
     {"history", "history train|test K", "show training or test record K again"},
     {"quit", "quit", "the same as exit"},
+    {"ignore", "ignore NAME[,NAME...]|none", "leave columns of CSV and ARFF files out of the inputs"},
     {"plot", "plot curve RESULTPATH OUT.png|svg", "draw a random test's learning curve without a display"},
     {"plot", "plot view FEATURE_X FEATURE_Y OUT.png|svg", "draw the table's 2-D view without a display"},
+    {"plot", "plot tune RESULTPATH OUT.png|svg", "draw a tuning's accuracy against the rows kept"},
 };
 
 using Spelling = std::pair<std::string_view, std::string_view>;

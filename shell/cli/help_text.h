@@ -18,6 +18,11 @@ std::string CommandListText();
 /// ("test TESTPATH RESULTPATH", "mode velk1|velk2"), for completion scripts.
 std::string CommandUsagesText();
 
+/// --file-kinds: for every file argument with its kinds of file, its
+/// command's words and its place from 1, then the extensions ("create:1 net
+/// csv arff", "setup load:1 stp"), one a line, for completion scripts.
+std::string FileKindsText();
+
 /// "help COMMAND" for a registry word ("setup load"), the first word of
 /// two-word commands ("setup") or a word of the front end; nothing for
 /// another word.

@@ -3,6 +3,7 @@
 
 #include <editline/readline.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -44,13 +45,22 @@ char* NextCandidate(const char* text, int state) {
   return nullptr;
 }
 
-// Words where the line wants one; libedit's file names elsewhere.
+// Words where the line wants one; elsewhere the files the argument names
+// and the folders, a folder ending in '/' and waiting for the rest.
 char** CompleteWord(const char* text, int start, int) {
-  const std::optional<std::vector<std::string>> words =
-      PromptCompletions(std::string_view(rl_line_buffer, static_cast<std::size_t>(start)));
-  if (!words) return nullptr;
-  Candidates() = *words;
+  const std::string_view before(rl_line_buffer, static_cast<std::size_t>(start));
+  const std::optional<std::vector<std::string>> words = PromptCompletions(before);
+  Candidates() = words ? *words : FileCompletions(text, PromptFileExtensions(before));
   rl_attempted_completion_over = 1;
+  const std::string_view typed(text);
+  std::size_t matching = 0;
+  bool folder = false;
+  for (const std::string& candidate : Candidates()) {
+    if (candidate.compare(0, typed.size(), typed) != 0) continue;
+    ++matching;
+    folder = !candidate.empty() && candidate.back() == '/';
+  }
+  rl_completion_append_character = matching == 1 && folder ? '\0' : ' ';
   return rl_completion_matches(text, NextCandidate);
 }
 
@@ -78,7 +88,13 @@ LineEditor::~LineEditor() { write_history(historyPath_.c_str()); }
 
 std::optional<std::string> LineEditor::ReadLine() {
   const std::unique_ptr<char, decltype(&std::free)> line(readline(prompt_.c_str()), &std::free);
-  if (!line) return std::nullopt;
+  if (!line) {
+    // Ctrl-D leaves the cursor after the prompt: the shell's next prompt
+    // starts on a line of its own.
+    std::fputs("\n", stdout);
+    std::fflush(stdout);
+    return std::nullopt;
+  }
   if (!IsBlankLine(line.get())) {
     add_history(line.get());
     write_history(historyPath_.c_str());

@@ -27,6 +27,10 @@
 
 namespace {
 
+// Printed once above the first prompt.
+constexpr const char* kGreeting =
+    "Type 'help' for the commands, 'help COMMAND' for one; 'exit' or Ctrl-D ends.\n";
+
 // `path`, or standard input when null, names a folder: reading it fails.
 bool IsFolder(const char* path) {
   struct stat info {};
@@ -59,6 +63,10 @@ int main(int argc, char** argv) {
     std::cout << CommandUsagesText();
     return 0;
   }
+  if (options.fileKinds) {
+    std::cout << FileKindsText();
+    return 0;
+  }
   if (options.version) {
     std::cout << "velk 1.1\n";
     return 0;
@@ -89,7 +97,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  ConsoleInterface ui(std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
+  ConsoleInterface ui(std::cout, std::cerr, isatty(STDERR_FILENO) == 1 && !options.json);
   velk::Application app(ui);
   if (options.json) {
     ui.UseJson([&app](int command, const velk::Message& box, JsonLine& line) {
@@ -114,6 +122,7 @@ int main(int argc, char** argv) {
 #endif
   if (options.source == Options::Source::Stdin && isatty(STDIN_FILENO) == 1) {
     LineEditor editor("velk> ", HistoryPath());
+    if (!options.json) std::cout << kGreeting << std::flush;
     return RunInteractive(app, ui, [&editor] { return editor.ReadLine(); }, extra);
   }
   const int status = RunScript(app, ui, *script, options.keepGoing, extra, scriptName);

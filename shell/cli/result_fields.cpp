@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "learn/confusion_matrix.h"
+#include "shell/cli/json_line.h"
 #include "shell/command_numbers.h"
 #include "shell/result_history.h"
 
@@ -90,6 +92,36 @@ void AddBatch(const BatchFigures& figures, JsonLine& line) {
   line.AddRaw("dataSets", sets + "]");
 }
 
+// The classes by their labels, the matrix (rows actual, columns predicted,
+// the last column unclassified) and each class's figures.
+void AddMatrix(const ConfusionMatrix& matrix, JsonLine& line) {
+  std::string classes = "[", rows = "[", perClass = "[";
+  for (std::size_t c = 0; c < matrix.labels.size(); ++c) {
+    if (c > 0) classes += ", ";
+    classes += JsonString(matrix.labels[c]);
+  }
+  for (std::size_t r = 0; r < matrix.counts.size(); ++r) {
+    if (r > 0) rows += ", ";
+    rows += "[";
+    for (std::size_t c = 0; c < matrix.counts[r].size(); ++c) {
+      if (c > 0) rows += ", ";
+      rows += std::to_string(matrix.counts[r][c]);
+    }
+    rows += "]";
+  }
+  for (const ClassFigures& f : ComputeClassFigures(matrix).classes) {
+    if (perClass.size() > 1) perClass += ", ";
+    perClass += JsonLine()
+                    .Add("class", f.label)
+                    .Add("precision", f.precision)
+                    .Add("recall", f.recall)
+                    .Add("f1", f.f1)
+                    .Add("support", f.support)
+                    .str();
+  }
+  line.AddRaw("classes", classes + "]").AddRaw("matrix", rows + "]").AddRaw("perClass", perClass + "]");
+}
+
 void AddCrossValidation(const CrossValidationFigures& figures, JsonLine& line) {
   std::string folds = "[";
   std::uint32_t tested = 0, errors = 0;
@@ -106,6 +138,7 @@ void AddCrossValidation(const CrossValidationFigures& figures, JsonLine& line) {
     errors += f.errors;
   }
   line.Add("folding", figures.folding).Add("tested", tested).Add("errors", errors).AddRaw("folds", folds + "]");
+  AddMatrix(PooledMatrix(figures), line);
 }
 
 }  // namespace
@@ -115,6 +148,7 @@ void AddResultFields(Application& app, int command, const Message& box, JsonLine
     if (const auto record = TrainingShown(app, command)) AddTraining(*record, line);
   } else if (StartsWith(box.caption, "Accuracy Results")) {
     if (const auto record = AccuracyShown(app, command)) AddAccuracy(*record, line);
+    if (command == kCheckAccuracyCommand && !app.lastTestMatrix().counts.empty()) AddMatrix(app.lastTestMatrix(), line);
   } else if (command == kCrossValidateCommand && StartsWith(box.caption, "Cross-Validation Results")) {
     AddCrossValidation(app.lastCrossValidationFigures(), line);
   } else if (command == kRandomTestingCommand && box.caption == "Success") {

@@ -8,6 +8,7 @@
 #include "shell/cli/command_tokenizer.h"
 #include "shell/cli/help_text.h"
 #include "shell/cli/settings_report.h"
+#include "shell/named_data_commands.h"
 
 namespace velk::cli {
 namespace {
@@ -22,12 +23,18 @@ bool Run(Application& app, ConsoleInterface& ui, const Request& request) {
   }
   ui.Answer(request);
   app.DispatchCommand(request.command);
+  ui.EndProgress();
   ui.Answer(Request{});
   return !app.lastCommandFailed();
 }
 
 void RunLocal(Application& app, ConsoleInterface& ui, const LocalCommand& local) {
-  if (local.kind == LocalCommand::Kind::Show) {
+  if (local.kind == LocalCommand::Kind::Ignore) {
+    // For the next data set read, as the other choices of named data.
+    std::vector<std::string>& ignore = app.workbench().named.options.ignore;
+    ignore = local.topic == "none" ? std::vector<std::string>() : ParseIgnoreText(local.topic);
+    ui.PrintReport("Ignore", "ignore " + (ignore.empty() ? std::string("none") : IgnoreText(ignore)) + "\n");
+  } else if (local.kind == LocalCommand::Kind::Show) {
     const Workbench& wb = app.workbench();
     ui.PrintReport("Settings", SettingsText(wb), [&wb](JsonLine& line) { AddSettingsFields(wb, line); });
   } else if (local.topic.empty()) {

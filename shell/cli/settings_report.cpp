@@ -2,10 +2,13 @@
 // are those its command takes, read from the command's registry row.
 #include "shell/cli/settings_report.h"
 
+#include "shell/named_data_commands.h"
+
 #include <string_view>
 
 #include "shell/command_numbers.h"
 #include "shell/command_registry.h"
+#include "shell/named_data_commands.h"
 #include "store/file_names.h"
 #include "store/text_format.h"
 
@@ -51,6 +54,7 @@ std::string SettingsText(const Workbench& wb) {
   text += Format("displayinfo %s\nshowfiles %s\n", OnOff(s.DisplayInfo), OnOff(s.ShowFiles));
   const std::string& className = wb.named.options.className;
   text += "class " + (className.empty() ? std::string("(the last attribute)") : className) + "\n";
+  if (!wb.named.options.ignore.empty()) text += "ignore " + IgnoreText(wb.named.options.ignore) + "\n";
   text += "outputs " + c.outputs + "\nmissing " + c.missing + "\nscale " + c.scale + "\n";
   const InstanceTable& t = wb.table;
   if (NoTable(t)) {

@@ -5,18 +5,21 @@
 # Inside an open quote (velk -c "create da<TAB>) every word of every command
 # completes; without one only a first word can.
 
-# Extensions of the file arguments, by "command word:argument number".
-declare -gA _velk_extensions=(
-  [create:1]="net csv arff" [load:1]=sav [save:1]=sav [test:1]="tes csv arff" [test:2]=out
-  [classify:1]="cls csv arff" [classify:2]=out [export:1]="csv arff" [cv:1]="net csv arff" [cv:2]=out
-  [randomtest:1]=net [randomtest:2]=out [batch:1]=bat [batch:2]=out [extract:1]=rul [import:1]=rul
-  ["setup load:1"]=stp ["setup save:1"]=stp
-)
+# Extensions of the file arguments, by "command word:argument number",
+# from `velk --file-kinds`.
+declare -gA _velk_extensions=()
 
-# The usage lines of the program $1, asked once per program.
+# The usage lines and the file kinds of the program $1, asked once per program.
 _velk_usages() {
   if [[ ${_velk_usages_of-} != "$1" ]]; then
     _velk_usages_text=$("$1" --commands 2>/dev/null)
+    _velk_extensions=()
+    local line rest
+    while IFS= read -r line; do
+      [[ $line == *:[0-9]*" "?* ]] || continue
+      rest=${line#*:}
+      _velk_extensions["${line%%:*}:${rest%% *}"]=${rest#* }
+    done < <("$1" --file-kinds 2>/dev/null)
     _velk_usages_of=$1
   fi
 }
@@ -104,7 +107,20 @@ _velk() {
       compopt -o filenames 2>/dev/null
       ;;
     -c) _velk_complete_commands "$cur" ;;
-    *) COMPREPLY=($(compgen -W "--help --version --commands --keep-going --json -c -f" -- "$cur")) ;;
+    *) COMPREPLY=($(compgen -W "--help --version --commands --file-kinds --keep-going --json -c -f" -- "$cur")) ;;
   esac
 }
-complete -F _velk velk
+# Readline closes an open quote after a single match, which would end the
+# text of -c there ("create data/iris.csv" and the next command outside it):
+# inside the quote a single match comes with its form followed by ';', the
+# start of the next command, so that readline inserts what they share and
+# leaves the quote open.
+_velk_keep_quote_open() {
+  _velk
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=
+  [[ $COMP_CWORD -gt 0 ]] && prev=${COMP_WORDS[COMP_CWORD - 1]}
+  if [[ $prev == -c && $cur == [\"\']* && ${#COMPREPLY[@]} -eq 1 ]]; then
+    COMPREPLY+=("${COMPREPLY[0]};")
+  fi
+}
+complete -F _velk_keep_quote_open velk

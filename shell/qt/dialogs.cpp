@@ -106,13 +106,22 @@ class TextWindow final : public FixedDialog {
 
 }  // namespace
 
+int TitleWidth(const QFont& font, const QString& caption) {
+  QFont title = font;
+  title.setBold(true);
+  if (title.pointSizeF() > 0) title.setPointSizeF(title.pointSizeF() * 1.25);
+  return QFontMetrics(title).horizontalAdvance(caption) + 160;
+}
+
 FixedDialog::FixedDialog(QWidget* parent, const QString& resourceName, const QString& caption)
     : QDialog(parent) {
   setObjectName(resourceName);
   setWindowTitle(caption);
   setModal(true);
-  // Wide enough that a title bar shows the whole caption beside its buttons.
-  setMinimumWidth(QFontMetrics(font()).horizontalAdvance(caption) + 100);
+  // Wide enough that a title bar shows the whole caption beside its buttons:
+  // desktops draw titles bold and often larger than the dialog's text, and
+  // put up to three buttons and an icon beside them.
+  setMinimumWidth(TitleWidth(font(), caption));
 }
 
 QPushButton* FixedDialog::MakeOkButton() {

@@ -18,6 +18,9 @@ class QPushButton;
 namespace velk {
 
 /// A dialog whose only way out is its default button "OK" (object name "ok").
+/// The width a dialog needs for its title bar to show `caption` whole.
+int TitleWidth(const QFont& font, const QString& caption);
+
 class FixedDialog : public QDialog {
   Q_OBJECT
 

@@ -3,6 +3,9 @@
 
 #include <QChart>
 #include <QComboBox>
+#include <QCursor>
+#include <QScatterSeries>
+#include <QToolTip>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -11,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+#include "shell/qt/plot_export.h"
 
 namespace velk {
 
@@ -38,6 +43,7 @@ FeatureView::FeatureView(QWidget* parent) : QWidget(parent) {
   view_ = new ZoomableChartView(this);
   view_->setObjectName(QStringLiteral("featureChart"));
   view_->setRenderHint(QPainter::Antialiasing);
+  AddExportMenu(*view_);
   view_->setRubberBand(QChartView::RectangleRubberBand);
   auto* placeholder = new QChart;
   placeholder->setTitle(QStringLiteral("Create or load instances to see them here."));
@@ -105,6 +111,32 @@ void FeatureView::Redraw() {
   QChart* old = view_->chart();
   view_->setChart(MakeFeaturePlaneChart(plane_).release());
   delete old;
+  for (QAbstractSeries* series : chart()->series()) {
+    auto* points = qobject_cast<QScatterSeries*>(series);
+    if (!points || !points->objectName().startsWith(QStringLiteral("class"))) continue;
+    connect(points, &QScatterSeries::hovered, this, [this, points](const QPointF& point, bool entered) {
+      if (!entered) {
+        QToolTip::hideText();
+        return;
+      }
+      const QString tip = TipAt(*points, point);
+      if (!tip.isEmpty()) QToolTip::showText(QCursor::pos(), tip, view_);
+    });
+  }
+}
+
+QString FeatureView::TipAt(const QXYSeries& series, QPointF point) const {
+  const QList<quint32> rows = series.property("rows").value<QList<quint32>>();
+  const QList<QPointF> points = series.points();
+  // The nearest point of the series to where the mouse is.
+  qsizetype best = -1;
+  double bestDistance = 0;
+  for (qsizetype k = 0; k < points.size() && k < rows.size(); ++k) {
+    const double d = std::hypot(points[k].x() - point.x(), points[k].y() - point.y());
+    if (best < 0 || d < bestDistance) best = k, bestDistance = d;
+  }
+  if (best < 0) return {};
+  return QString::fromStdString(PointDescription(plane_, rows[best]));
 }
 
 }  // namespace velk

@@ -10,6 +10,7 @@
 #include "shell/qt/plot/feature_plane_chart.h"
 
 class QComboBox;
+class QXYSeries;
 class QPushButton;
 
 namespace velk {
@@ -42,6 +43,9 @@ class FeatureView final : public QWidget {
   QChart* chart() const { return view_->chart(); }
   QChartView& chartView() { return *view_; }
   void ZoomBy(double factor);
+  /// The tip of the point at `point` of a class series: its row, values,
+  /// class and covering exemplar; empty when no point of it is there.
+  QString TipAt(const QXYSeries& series, QPointF point) const;
 
  private:
   FeaturePlane plane_;

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "shell/qt/plot/learning_curve_chart.h"
+#include "shell/qt/plot_export.h"
 
 namespace velk {
 
@@ -14,6 +15,7 @@ LearningCurveView::LearningCurveView(QWidget* parent) : QWidget(parent) {
   view_ = new QChartView(this);
   view_->setObjectName(QStringLiteral("curveChart"));
   view_->setRenderHint(QPainter::Antialiasing);
+  AddExportMenu(*view_);
   auto* placeholder = new QChart;
   placeholder->setTitle(QStringLiteral("Run Batch > Random Testing to see the learning curve."));
   // A chart view starts with a chart of its own, which setChart gives up

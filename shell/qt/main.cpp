@@ -25,7 +25,9 @@ int main(int argc, char** argv) {
   velk::QtUserInterface ui(window);
   velk::Application app(ui);
   window.SetCommandHandler([&app](int number) { app.DispatchCommand(number); });
+  window.SetFailureProbe([&app] { return app.lastCommandFailed(); });
   window.AttachWorkbench(app.workbench());
+  ui.ReadColumnsAgainInto(app.workbench());
   window.KeepRecentDataSets(velk::DefaultRecentFile());
   window.setWindowIcon(QIcon::fromTheme(QStringLiteral("velkarion"), QIcon(QStringLiteral(":/velkarion.svg"))));
 

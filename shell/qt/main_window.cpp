@@ -2,6 +2,7 @@
 #include "shell/qt/main_window.h"
 
 #include <QAction>
+#include <QChartView>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QShortcut>
 #include <QStatusBar>
@@ -17,9 +19,12 @@
 #include <QToolButton>
 
 #include "shell/qt/menu_shortcuts.h"
+#include "shell/qt/plot_export.h"
 #include "shell/qt/status_text.h"
 
+#include "shell/command_numbers.h"
 #include "shell/command_registry.h"
+#include "store/file_names.h"
 
 namespace velk {
 namespace {
@@ -106,6 +111,11 @@ void MainWindow::AddKeyboardWays() {
       a->setStatusTip(a->text() + QStringLiteral("…"));
     }
   }
+  // The plot shown saved as a picture (its view's context menu does the same).
+  auto* exportPlot = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), this);
+  connect(exportPlot, &QShortcut::activated, this, [this] {
+    if (QChartView* view = tabs_->shownChartView(); view && !dispatching_) ExportWithDialog(*view, nullptr);
+  });
   for (QAction* popup : menuBar()->actions()) {
     auto* shortcut = new QShortcut(PopupShortcut(popup->text().toStdString()), this);
     connect(shortcut, &QShortcut::activated, this, [this, popup] {
@@ -225,11 +235,74 @@ void MainWindow::Dispatch(int number) {
   // A command runs to its end before the next is taken; one that arrives
   // from inside it (a modal loop) is dropped.
   if (dispatching_ || !handler_) return;
+  if (!MayReplaceModel(number)) return;
+  const std::string nameBefore = wb_ ? wb_->DataSetName : std::string();
+  const std::uint32_t rowsBefore = wb_ ? wb_->table.NumInstances : 0;
   dispatching_ = true;
+  statusBar()->clearMessage();
   tabs_->Detach();  // the views let go of the table the command may change
   handler_(number);
   dispatching_ = false;
+  FollowModel(number, nameBefore, rowsBefore);
   Refresh(number);
+}
+
+namespace {
+
+/// Commands after which another table than the one before is loaded.
+bool ReplacesTable(int number) {
+  return number == kCreateCommand || number == kLoadCommand || number == kRandomTestingCommand ||
+         number == kBatchTrainingCommand;
+}
+
+}  // namespace
+
+MainWindow::UnsavedAnswer MainWindow::AskUnsaved() {
+  if (askUnsaved_) return askUnsaved_();
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Unsaved Model"),
+                  QStringLiteral("The trained model of %1 has not been saved.")
+                      .arg(QString::fromStdString(BareName(wb_->DataSetName))),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+  box.setObjectName(QStringLiteral("unsavedModelBox"));
+  box.setInformativeText(QStringLiteral("Save it before it is replaced?"));
+  box.setDefaultButton(QMessageBox::Save);
+  switch (box.exec()) {
+    case QMessageBox::Save: return UnsavedAnswer::Save;
+    case QMessageBox::Discard: return UnsavedAnswer::Discard;
+    default: return UnsavedAnswer::Cancel;
+  }
+}
+
+bool MainWindow::MayReplaceModel(int number) {
+  if (!unsavedModel_ || !wb_ || !ReplacesTable(number)) return true;
+  switch (AskUnsaved()) {
+    case UnsavedAnswer::Cancel: return false;
+    case UnsavedAnswer::Discard: unsavedModel_ = false; return true;
+    case UnsavedAnswer::Save: break;
+  }
+  Dispatch(kSaveCommand);
+  // A save that was cancelled or failed keeps the model: nothing replaces it.
+  return !unsavedModel_;
+}
+
+void MainWindow::FollowModel(int number, const std::string& nameBefore, std::uint32_t rowsBefore) {
+  if (!wb_) return;
+  const bool failed = failed_ && failed_();
+  if (number == kTrainCommand && !failed) unsavedModel_ = TableIsTrained(wb_->table);
+  if (number == kSaveCommand && !failed) unsavedModel_ = false;
+  if ((number == kCreateCommand || number == kLoadCommand) && !failed) unsavedModel_ = false;
+  if (number == kRandomTestingCommand || number == kBatchTrainingCommand) {
+    unsavedModel_ = false;
+    if (wb_->DataSetName != nameBefore || wb_->table.NumInstances != rowsBefore) {
+      const QString what = number == kRandomTestingCommand ? QStringLiteral("the random test's last training partition")
+                                                           : QStringLiteral("the batch's last data set");
+      statusBar()->showMessage(QStringLiteral("Loaded now: %1 — %2, %3 instances (before: %4, %5 instances).")
+                                   .arg(what, QString::fromStdString(BareName(wb_->DataSetName)))
+                                   .arg(wb_->table.NumInstances)
+                                   .arg(QString::fromStdString(BareName(nameBefore)))
+                                   .arg(rowsBefore));
+    }
+  }
 }
 
 QAction* MainWindow::action(int number) const {

@@ -43,7 +43,19 @@ class MainWindow final : public QMainWindow {
   /// Receives the number of every command chosen; one command at a time.
   void SetCommandHandler(std::function<void(int)> handler) { handler_ = std::move(handler); }
   /// Runs command `number` as if chosen from the menu (nothing while one runs).
+  /// A command that replaces a trained model not saved since asks first
+  /// whether to save it, discard it or not run.
   void Dispatch(int number);
+  /// Tells whether the last command failed (none: every command succeeds).
+  void SetFailureProbe(std::function<bool()> probe) { failed_ = std::move(probe); }
+
+  /// The answer to "save the trained model?": Save, Discard or Cancel.
+  enum class UnsavedAnswer { Save, Discard, Cancel };
+  /// Answers the question instead of a box (tests); empty: the box.
+  void SetUnsavedModelQuestion(std::function<UnsavedAnswer()> ask) { askUnsaved_ = std::move(ask); }
+  bool hasUnsavedModelQuestion() const { return static_cast<bool>(askUnsaved_); }
+  /// Whether the table holds a trained model not saved since its training.
+  bool unsavedModel() const { return unsavedModel_; }
 
   /// The menu action of a command or history item, or null.
   QAction* action(int number) const;
@@ -96,7 +108,17 @@ class MainWindow final : public QMainWindow {
   QMenu* instancesMenu_ = nullptr;
   QMenu* testMenu_ = nullptr;
   QAction* contextAbout_ = nullptr;
+  /// Asks before `number` replaces an unsaved trained model; false: do not run it.
+  bool MayReplaceModel(int number);
+  /// After `number`: whether the model is unsaved, and a note when an
+  /// experiment left another table loaded than the one before it.
+  void FollowModel(int number, const std::string& nameBefore, std::uint32_t rowsBefore);
+  UnsavedAnswer AskUnsaved();
+
   std::function<void(int)> handler_;
+  std::function<bool()> failed_;
+  std::function<UnsavedAnswer()> askUnsaved_;
+  bool unsavedModel_ = false;
   bool dispatching_ = false;
 };
 

@@ -139,6 +139,7 @@ void ProgressView::ShowTitle(std::string_view title) {
 }
 
 void ProgressView::ShowCaption(Bar bar, std::string_view caption) {
+  if (bar == Bar::One) firstBar_ = -1.0;
   if (!OnOwnThread()) return Queue([this, bar, c = std::string(caption)] { ShowCaption(bar, c); });
   FitPicture();
   const BarRect& r = RectOf(bar);
@@ -152,6 +153,7 @@ void ProgressView::ShowCaption(Bar bar, std::string_view caption) {
 }
 
 void ProgressView::ShowProgress(Bar bar, Colour colour, std::uint32_t i, std::uint32_t n) {
+  if (bar == Bar::One && n > 0) firstBar_ = std::min(1.0, static_cast<double>(i) / n);
   if (!OnOwnThread()) return QueueFill(bar, colour, i, n);
   if (n == 0) return;
   FitPicture();

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -57,6 +58,9 @@ class ProgressView final : public QWidget, public ProgressDisplay {
   const QImage& picture() const { return picture_; }
   /// The current text colour.
   QColor textColour() const { return textColour_; }
+  /// How far the first bar is filled (0..1) since its caption was drawn;
+  /// negative before any fill. Read from any thread.
+  double firstBarFraction() const { return firstBar_.load(std::memory_order_relaxed); }
   /// Pixel height of the last title drawn (1..36).
   int titleHeight() const { return titleHeight_; }
 
@@ -112,6 +116,7 @@ class ProgressView final : public QWidget, public ProgressDisplay {
     std::function<void()> call;
     std::optional<QueuedFill> fill;
   };
+  std::atomic<double> firstBar_{-1.0};
   std::mutex queueMutex_;
   std::vector<QueuedCall> queue_;
   bool drainPosted_ = false;

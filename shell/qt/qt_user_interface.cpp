@@ -13,11 +13,15 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 #include <QToolBar>
 #include <QWidget>
 
 #include <cstdlib>
+#include <functional>
 #include <new>
 #include <thread>
 
@@ -25,6 +29,7 @@
 #include "shell/launcher.h"
 #include "shell/qt/box_icon.h"
 #include "shell/qt/dialogs.h"
+#include "shell/qt/status_text.h"
 #include "shell/qt/text_file_view.h"
 
 namespace velk {
@@ -37,15 +42,26 @@ class InputHold final : public QObject {
  public:
   /// While work runs that can be stopped, `stop` is its request: the Stop
   /// button takes clicks and Escape sets it.
-  InputHold(QWidget& window, const bool& quitting, QWidget* stopButton, std::atomic<bool>* const& stop)
-      : window_(window), quitting_(quitting), stopButton_(stopButton), stop_(stop) {}
+  InputHold(QWidget& window, const bool& quitting, QWidget* stopButton, std::atomic<bool>* const& stop,
+            QWidget* tabBar, std::function<void()> stopped)
+      : window_(window), quitting_(quitting), stopButton_(stopButton), stop_(stop), tabBar_(tabBar),
+        stopped_(std::move(stopped)) {}
 
   bool eventFilter(QObject* target, QEvent* event) override {
     if (stop_ && stopButton_ && target == stopButton_) return false;
+    // The tabs stay reachable while work runs (the progress drawing among them).
+    if (tabBar_ && target == tabBar_) {
+      const QEvent::Type type = event->type();
+      if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+          type == QEvent::MouseButtonDblClick) {
+        return false;
+      }
+    }
     if (stop_ && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
       auto* widget = qobject_cast<QWidget*>(target);
       if (widget && widget->window() == &window_) {
         *stop_ = true;
+        if (stopped_) stopped_();
         return true;
       }
     }
@@ -77,6 +93,8 @@ class InputHold final : public QObject {
   const bool& quitting_;
   QWidget* stopButton_;
   std::atomic<bool>* const& stop_;
+  QWidget* tabBar_;
+  std::function<void()> stopped_;
 };
 
 /// Escape that reaches a dialog (from any of its controls) presses its OK.
@@ -185,6 +203,26 @@ bool QtUserInterface::OpenDataFile(const QString& path) {
   return true;
 }
 
+void QtUserInterface::SetMessageSink(MessageSink sink) {
+  messages_ = std::move(sink);
+  if (messages_ && !window_.hasUnsavedModelQuestion()) {
+    window_.SetUnsavedModelQuestion([] { return MainWindow::UnsavedAnswer::Discard; });
+  }
+}
+
+void QtUserInterface::ReadColumnsAgainInto(Workbench& wb) {
+  QObject::connect(&window_.tabs(), &WorkbenchTabs::columnsChosen, &window_,
+                   [this, &wb](const QString& className, const QStringList& ignore) {
+                     if (busy() || wb.named.columnsFile.empty()) return;
+                     wb.named.options.className = className.toStdString();
+                     wb.named.options.ignore.clear();
+                     for (const QString& name : ignore) {
+                       if (name != className) wb.named.options.ignore.push_back(name.toStdString());
+                     }
+                     OpenDataFile(QFile::decodeName(wb.named.columnsFile.c_str()));
+                   });
+}
+
 void QtUserInterface::StartOrFallBack(const std::vector<std::string>& argv, std::function<void()> fallback) {
   if (argv.empty()) {
     fallback();
@@ -289,9 +327,22 @@ Status QtUserInterface::RunWork(const std::function<Status()>& work, std::atomic
   stop_ = &stop;
   QAction& stopAction = window_.stopAction();
   stopAction.setEnabled(true);
-  const QMetaObject::Connection pressed =
-      QObject::connect(&stopAction, &QAction::triggered, &window_, [&stop] { stop = true; });
-  window_.statusBar()->showMessage(QStringLiteral("Working… Stop or Escape ends it at its next step."));
+  const QMetaObject::Connection pressed = QObject::connect(&stopAction, &QAction::triggered, &window_, [this, &stop] {
+    stop = true;
+    ShowStopping();
+  });
+  // The status bar tells the time taken (and left, when the display shows
+  // how far the work is) a few times a second, and "Stopping…" at once.
+  QElapsedTimer elapsed;
+  elapsed.start();
+  auto showWorking = [this, &elapsed, &stop] {
+    window_.statusBar()->showMessage(QString::fromStdString(
+        WorkingText(static_cast<double>(elapsed.elapsed()) / 1000.0, window_.progressView().firstBarFraction(), stop.load())));
+  };
+  showWorking();
+  QTimer ticks;
+  QObject::connect(&ticks, &QTimer::timeout, &window_, showWorking);
+  ticks.start(250);
 
   std::optional<Status> result;
   QEventLoop loop;
@@ -311,11 +362,23 @@ Status QtUserInterface::RunWork(const std::function<Status()>& work, std::atomic
   loop.exec();
   worker.join();
 
+  ticks.stop();
   QObject::disconnect(pressed);
   window_.statusBar()->clearMessage();
+  stopAction.setText(QStringLiteral("Stop"));
   stopAction.setEnabled(false);
   stop_ = nullptr;
   return result.value_or(Status::Ok());
+}
+
+void QtUserInterface::ShowStopping() {
+  // Heard at once: the button says so and takes no second press, and the
+  // status bar says the work ends at its next check.
+  QAction& stopAction = window_.stopAction();
+  stopAction.setText(QStringLiteral("Stopping…"));
+  stopAction.setEnabled(false);
+  window_.statusBar()->showMessage(QStringLiteral("Stopping… the work ends at its next check."));
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void QtUserInterface::ShowMessage(const Message& message) {
@@ -336,7 +399,8 @@ void QtUserInterface::BeginBusy() {
   if (busyDepth_++ > 0) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   inputHold_ = std::make_unique<InputHold>(window_, quitRequested_,
-                                           window_.toolBar().widgetForAction(&window_.stopAction()), stop_);
+                                           window_.toolBar().widgetForAction(&window_.stopAction()), stop_,
+                                           &window_.tabs().tabBar(), [this] { ShowStopping(); });
   qApp->installEventFilter(inputHold_.get());
 }
 

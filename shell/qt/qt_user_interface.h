@@ -54,7 +54,9 @@ class QtUserInterface final : public UserInterface {
 
   // Seams for tests; empty functions restore the real dialogs and programs.
   void SetFileChooser(FileChooser chooser) { chooser_ = std::move(chooser); }
-  void SetMessageSink(MessageSink sink) { messages_ = std::move(sink); }
+  /// Boxes go to `sink` instead; the question before an unsaved model is
+  /// replaced is then answered "Discard" unless the window has its own answer.
+  void SetMessageSink(MessageSink sink);
   void SetViewerSink(ViewerSink sink) { viewer_ = std::move(sink); }
 
   bool busy() const { return busyDepth_ > 0; }
@@ -63,6 +65,9 @@ class QtUserInterface final : public UserInterface {
   /// dialog answered by `path`; false when it is neither kind or a command runs.
   bool OpenDataFile(const QString& path);
   bool quitRequested() const { return quitRequested_; }
+  /// The data tab's choice of class and ignored columns reads the named file
+  /// again, as Create, with them.
+  void ReadColumnsAgainInto(Workbench& wb);
 
   std::optional<std::string> ChooseFile(FileKind kind, std::string_view filter,
                                         const std::string& startDirectory) override;
@@ -81,6 +86,8 @@ class QtUserInterface final : public UserInterface {
   void Quit() override;
 
  private:
+  /// Shows at once that Stop was heard.
+  void ShowStopping();
   /// Runs a modal window; while busy, with the arrow cursor over it.
   int RunModal(QDialog& dialog);
   /// Starts `argv` with QProcess; when it cannot start or ends in failure,

@@ -1,6 +1,8 @@
 // Composing the status bar's line from the workbench.
 #include "shell/qt/status_text.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "learn/measure_table.h"
@@ -12,6 +14,11 @@ std::string Shortest(double value) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%g", value);
   return buffer;
+}
+
+// "1 output", "3 outputs".
+std::string Count(std::uint32_t n, const char* thing) {
+  return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
 }
 
 std::string BareName(const std::string& base) {
@@ -34,9 +41,9 @@ std::string StatusBarText(const Workbench& wb, bool trained) {
     text = "No data set";
   } else {
     text = wb.DataSetName.empty() ? std::string("(unnamed)") : BareName(wb.DataSetName);
-    text += " — " + std::to_string(t.NumInstances) + " instances";
+    text += " — " + Count(t.NumInstances, "instance");
     if (trained) text += " (" + std::to_string(CountActive(t)) + " kept)";
-    text += ", " + std::to_string(t.NumInputs) + " inputs, " + std::to_string(t.NumOutputs) + " outputs";
+    text += ", " + Count(t.NumInputs, "input") + ", " + Count(t.NumOutputs, "output");
   }
   text += " │ ";
   text += s.LEARN_MODE == LearnMode::Velk2 ? "VELK-2" : "VELK-1";
@@ -44,6 +51,32 @@ std::string StatusBarText(const Workbench& wb, bool trained) {
   text += MeasureName(s.DistanceMeasure);
   text += " │ α " + Shortest(s.ALPHA) + "  δ " + Shortest(s.DELTA) + "  ε " + Shortest(s.EPSILON);
   text += " │ runs " + std::to_string(s.MAX_RUNS);
+  return text;
+}
+
+namespace {
+
+std::string Clock(double seconds) {
+  const long s = std::lround(std::max(0.0, seconds));
+  char text[32];
+  if (s >= 3600) {
+    std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
+  } else {
+    std::snprintf(text, sizeof text, "%ld:%02ld", s / 60, s % 60);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string WorkingText(double elapsedSeconds, double fraction, bool stopping) {
+  std::string text = stopping ? "Stopping… " : "Working… ";
+  // A pace is worth telling once a little of the work is done.
+  const bool paced = fraction >= 0.01 && fraction < 1.0 && elapsedSeconds >= 1.0;
+  if (fraction >= 0) text += std::to_string(static_cast<int>(fraction * 100)) + " % — ";
+  text += Clock(elapsedSeconds) + " elapsed";
+  if (paced && !stopping) text += ", about " + Clock(elapsedSeconds * (1 - fraction) / fraction) + " left";
+  text += stopping ? "; the work ends at its next check." : ". Stop or Escape ends it.";
   return text;
 }
 

@@ -12,4 +12,10 @@ namespace velk {
 /// Euclidian │ α 1  δ 0.05  ε 0.001 │ runs 1".
 std::string StatusBarText(const Workbench& wb, bool trained);
 
+/// The status bar while a command works: the time it has taken, and when
+/// its first bar shows how far it is (`fraction` 0..1, else negative), the
+/// percentage and the time left at that pace; "Stopping…" once Stop was asked.
+/// E.g. "Working… 42 % — 0:12 elapsed, about 0:17 left. Stop or Escape ends it."
+std::string WorkingText(double elapsedSeconds, double fraction, bool stopping);
+
 }  // namespace velk

@@ -151,6 +151,7 @@ void WorkbenchTabs::Attach(const Workbench& wb) {
   if (!data_) {
     data_ = new DataTab(wb.table, this);
     data_->SetNames(inputNames_, outputNames_);
+    connect(data_, &DataTab::columnsChosen, this, &WorkbenchTabs::columnsChosen);
     pages_->insertWidget(1, data_);
     bar_->insertTab(1, QStringLiteral("Data"));  // Alt+D opens the Data menu
   }
@@ -167,11 +168,13 @@ void WorkbenchTabs::SetNames(std::vector<std::string> inputs, std::vector<std::s
 }
 
 void WorkbenchTabs::Detach() {
+  working_ = true;
   if (data_) data_->Detach();
   dataDirty_ = planeDirty_ = true;
 }
 
 void WorkbenchTabs::AfterCommand(int number, const std::string& lastOpened) {
+  working_ = false;
   if (!wb_) return;
   if (number >= kFirstCommand) {
     // Marks of a test belong to the table they were found on.
@@ -195,6 +198,8 @@ void WorkbenchTabs::LoadCurve(const std::string& resultBase) {
 }
 
 void WorkbenchTabs::RefreshShown(int index) {
+  // A tab chosen while a command works shows what it showed before.
+  if (working_) return;
   QWidget* page = widget(index);
   if (page && page == data_ && dataDirty_) RefreshData();
   if (page && page == featureView_ && planeDirty_) RefreshFeatureView();
@@ -206,7 +211,9 @@ void WorkbenchTabs::RefreshData() {
   if (inputNames_.empty() && outputNames_.empty()) {
     data_->SetNames(InputNames(*wb_), OutputNames(*wb_));
   }
-  data_->SetClassNamer(ClassNamerOf(*wb_));
+  const std::string classTitle = wb_->named.schema ? wb_->named.schema->classAttribute.name : std::string();
+  data_->SetSchemaView(ClassNamerOf(*wb_), ClassIndexerOf(*wb_), classTitle, InputUnitsOf(*wb_));
+  data_->ShowColumns(wb_->named.columns, wb_->named.options.className, wb_->named.options.ignore);
   data_->Refresh(TableIsTrained(wb_->table));
 }
 
@@ -217,6 +224,13 @@ void WorkbenchTabs::RefreshFeatureView() {
   if (!inputNames_.empty()) plane.featureNames = inputNames_;
   plane.misclassified = misclassified_;
   featureView_->ShowPlane(std::move(plane));
+}
+
+QChartView* WorkbenchTabs::shownChartView() {
+  QWidget* page = widget(currentIndex());
+  if (page == curve_) return &curve_->chartView();
+  if (page == featureView_) return &featureView_->chartView();
+  return nullptr;
 }
 
 void WorkbenchTabs::AddReport(const QString& caption, const QString& text) {

@@ -15,6 +15,7 @@
 
 #include "store/workbench.h"
 
+class QChartView;
 class QStackedWidget;
 class QTabBar;
 
@@ -72,6 +73,14 @@ class WorkbenchTabs final : public QWidget {
   TextFileView* viewer() { return viewer_; }
   HelpView* help() { return help_; }
 
+  /// The view that chooses the class and the columns to ignore.
+ signals:
+  void columnsChosen(const QString& className, const QStringList& ignore);
+
+ public:
+  /// The chart view of the tab shown (the learning curve, the 2-D view), or null.
+  QChartView* shownChartView();
+
   /// Names of the features and outputs, shown wherever a feature is named.
   void SetNames(std::vector<std::string> inputs, std::vector<std::string> outputs);
 
@@ -99,6 +108,7 @@ class WorkbenchTabs final : public QWidget {
   FeatureView* featureView_;
   TextFileView* viewer_ = nullptr;
   HelpView* help_ = nullptr;
+  bool working_ = false;  ///< between Detach and AfterCommand: the views keep what they show
   bool dataDirty_ = true;
   bool planeDirty_ = true;
   std::vector<std::vector<double>> misclassified_;

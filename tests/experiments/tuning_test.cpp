@@ -30,6 +30,7 @@ TuningGrid SmallGrid() {
   grid.alphas = {0.5, 1.0};
   grid.deltas = {0.05};
   grid.epsilons = {0.001};
+  grid.fallbacks = {0};
   return grid;
 }
 
@@ -137,14 +138,15 @@ TEST(Tuning, TheTableHasARowPerSettingInGridOrder) {
   a.setting = TuningSetting{LearnMode::Velk1, Metric::Euclidean, 0.5, 0.05, 0.001};
   a.seconds = 0.25;
   TunedSetting b = Figures(90, 0, 9);
-  b.setting = TuningSetting{LearnMode::Velk2, Metric::CityBlock, 1, 0.05, 0.001};
+  b.setting = TuningSetting{LearnMode::Velk2, Metric::CityBlock, 1, 0.05, 0.001, 5};
   figures.settings = {a, b};
+  figures.front = {1, 0};
   std::ostringstream table;
   WriteTuningTable(table, figures);
   EXPECT_EQ(table.str(),
-            "mode,measure,alpha,delta,epsilon,accuracy,sd,mean_kept,kept_percent,seconds\n"
-            "velk1,euclidian,0.500000,0.050000,0.001000,96.500000,1.250000,18.0,20.00,0.250\n"
-            "velk2,hamming,1.000000,0.050000,0.001000,90.000000,0.000000,9.0,10.00,0.000\n");
+            "mode,measure,alpha,delta,epsilon,fallback,accuracy,sd,mean_kept,kept_percent,seconds,front,best\n"
+            "velk1,euclidian,0.500000,0.050000,0.001000,nearest,96.500000,1.250000,18.0,20.00,0.250,1,1\n"
+            "velk2,hamming,1.000000,0.050000,0.001000,vote5,90.000000,0.000000,9.0,10.00,0.000,1,0\n");
 }
 
 // The iris sample as an instance file, the outputs of the examples of fold
@@ -197,7 +199,7 @@ TEST(NestedTuning, AFoldsChoiceIgnoresItsOwnExamples) {
   // The spoilt fold is tested against the classes it was given.
   EXPECT_GT(spoiltFigures.folds[1].errors, cleanFigures.folds[1].errors);
   const std::string table = ReadFile(dir.File("c.cv.tune.csv"));
-  EXPECT_EQ(table.rfind("fold,mode,measure,alpha,delta,epsilon,inner_accuracy,inner_sd,inner_mean_kept\n1,", 0), 0u);
+  EXPECT_EQ(table.rfind("fold,mode,measure,alpha,delta,epsilon,fallback,inner_accuracy,inner_sd,inner_mean_kept\n1,", 0), 0u);
   EXPECT_NE(ReadFile(dir.File("c.cv.out")).find("the settings tuned inside each fold's training part"),
             std::string::npos);
 }

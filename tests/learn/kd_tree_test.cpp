@@ -15,6 +15,8 @@
 #include <random>
 #include <vector>
 
+#include "tests/learn/cubic_measure.h"
+
 namespace velk {
 namespace {
 
@@ -166,9 +168,7 @@ TEST(KdTree, QueriesMatchAScanOfEveryRow) {
         tree.AllowWide(wide);
         SCOPED_TRACE(::testing::Message() << "round " << round << " inputs " << inputs << " rows " << rows.size()
                                           << " leaf rows " << leafRows << " wide " << tree.wide());
-        CheckQueries<measure::CityBlock>(t, rows, tree, points);
-        CheckQueries<measure::Euclidean>(t, rows, tree, points);
-        CheckQueries<measure::Chebyshev>(t, rows, tree, points);
+        testing::ForEachTestedMeasure([&](auto m) { CheckQueries<decltype(m)>(t, rows, tree, points); });
         CheckBoxQueries(t, rows, tree, points);
       }
     }
@@ -249,6 +249,60 @@ TEST(KdTree, CodedLeavesFindARowWhoseCodesOverstateItsDistance) {
       EXPECT_EQ(best, distance);
       EXPECT_EQ(at, 2u);
     }
+  }
+}
+
+// The lowest-position queries the classifier asks, for every measure the
+// tests know: each row's own radius (some placed exactly on a distance,
+// some negative) and one radius for all.
+TEST(KdTree, LowestPositionsMatchAScanUnderEveryMeasure) {
+  std::mt19937 rng(4711u);
+  for (int round = 0; round < 12; ++round) {
+    const auto inputs = static_cast<std::uint32_t>(1 + rng() % 12);
+    const auto count = static_cast<std::uint32_t>(20 + rng() % 300);
+    const auto kind = static_cast<Values>(round % 3);  // grid, floats, doubles
+    InstanceTable t;
+    t.Reshape(inputs, 1, count);
+    for (std::uint32_t k = 0; k < count; ++k) {
+      for (std::uint32_t f = 0; f < inputs; ++f) t.inputs(k)[f] = Draw(kind, rng);
+    }
+    std::vector<std::uint32_t> rows(count);
+    for (std::uint32_t k = 0; k < count; ++k) rows[k] = k;
+    std::vector<std::vector<double>> points;
+    for (int k = 0; k < 12; ++k) {
+      std::vector<double> p(inputs);
+      for (double& v : p) v = Draw(static_cast<Values>(k % 3), rng);
+      points.push_back(p);
+    }
+    testing::ForEachTestedMeasure([&](auto m) {
+      using Measure = decltype(m);
+      KdTree tree(t, rows, 1, 4);
+      std::vector<double> radius(count);
+      for (std::uint32_t k = 0; k < count; ++k) {
+        const float d = MeasureDistance<Measure>(points[k % points.size()].data(), t.inputs(k), inputs);
+        radius[k] = k % 7 == 0 ? -1.0 : k % 3 == 0 ? static_cast<double>(d) : 0.3 * static_cast<double>(d);
+      }
+      tree.AttachRadii<Measure>(radius);
+      for (const bool wide : {false, true}) {
+        tree.AllowWide(wide);
+        SCOPED_TRACE(::testing::Message() << "round " << round << " measure " << Number(Measure::kMetric) << " wide "
+                                          << tree.wide());
+        for (const std::vector<double>& p : points) {
+          const std::vector<float> d = Brute::Distances<Measure>(t, rows, p.data());
+          std::uint32_t containing = KdTree::kNone;
+          for (std::uint32_t k = 0; k < count && containing == KdTree::kNone; ++k) {
+            if (static_cast<double>(d[k]) <= radius[k]) containing = k;
+          }
+          ASSERT_EQ(tree.LowestContaining<Measure>(p.data()), containing);
+          const double within = d[count / 2];
+          std::uint32_t lowest = KdTree::kNone;
+          for (std::uint32_t k = 0; k < count && lowest == KdTree::kNone; ++k) {
+            if (static_cast<double>(d[k]) <= within) lowest = k;
+          }
+          ASSERT_EQ(tree.LowestWithin<Measure>(p.data(), within), lowest);
+        }
+      }
+    });
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <type_traits>
 
 #include "learn/distance.h"
@@ -11,6 +12,28 @@
 
 namespace velk {
 namespace {
+
+// A measure of its scalar steps alone, without what the index and the plots
+// ask of it, is refused at compile time.
+struct OnlySteps {
+  static constexpr double Start() { return 0.0; }
+  static double Accumulate(double sum, double a, double b) { return sum + std::fabs(a - b); }
+  static float Finish(double sum) { return static_cast<float>(sum); }
+};
+static_assert(!MeasurePolicy<OnlySteps>);
+
+TEST(MeasureTable, TheTypeListAndTheNamesAgree) {
+  ASSERT_EQ(NamedMeasures::size, kMeasureNames.size());
+  std::size_t k = 0;
+  ForEachMeasure(NamedMeasures{}, [&](auto m) {
+    EXPECT_EQ(decltype(m)::kMetric, kMeasureNames[k].number);
+    const bool chosen = WithMeasure(kMeasureNames[k].number, [](auto c) { return std::is_same_v<decltype(c), decltype(m)>; });
+    EXPECT_TRUE(chosen);
+    EXPECT_TRUE(KnownMeasure(kMeasureNames[k].number));
+    ++k;
+  });
+  EXPECT_FALSE(KnownMeasure(static_cast<Metric>(kMeasureNames.size())));
+}
 
 TEST(MeasureTable, EveryNamedMeasureHasItsOwnStepsAndOthersMeasureZero) {
   const double a[] = {0.0, 0.0};

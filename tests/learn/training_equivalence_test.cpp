@@ -112,8 +112,8 @@ struct Configuration {
   std::size_t maxOutputClasses;  // 0: agreement always tested pair by pair
   std::size_t coverMatrixBytes;  // 0: no coverage matrix
   bool indexes = true;           // false: the sweeps and the matrix only
-  std::size_t coverListBytes = std::size_t{1} << 30;  // small: the lists give way
-  bool vectorUnit = true;                             // false: the portable code
+  bool vectorUnit = true;        // false: the portable code
+  std::size_t coverListPairsPerRow = 0;  // 0: coverage counted on demand, never listed
 };
 
 const Configuration kConfigurations[] = {
@@ -126,9 +126,10 @@ const Configuration kConfigurations[] = {
     {"without_matrix_pairwise", 1, 0, 0},
     {"sweeps_only", 3, 256, std::size_t{1} << 30, false},
     {"sweeps_only_without_matrix", 2, 256, 0, false},
-    {"cover_lists_over_budget", 4, 256, std::size_t{1} << 30, true, 12 * 40},
-    {"cover_lists_over_budget_without_matrix", 1, 256, 0, true, 12 * 40},
-    {"portable_code", 3, 256, std::size_t{1} << 30, true, std::size_t{1} << 30, false},
+    {"portable_code", 3, 256, std::size_t{1} << 30, true, false},
+    {"cover_lists", 4, 256, std::size_t{1} << 30, true, true, std::size_t{1} << 20},
+    {"cover_lists_pairwise", 1, 0, std::size_t{1} << 30, true, true, std::size_t{1} << 20},
+    {"cover_lists_within_budget", 3, 256, std::size_t{1} << 30, true, true, 4},
 };
 
 // Every named measure, then one number outside the table (every distance 0).
@@ -146,8 +147,8 @@ class TrainingEquivalence : public ::testing::TestWithParam<Configuration> {
     tuning.maxOutputClasses = GetParam().maxOutputClasses;
     tuning.coverMatrixBytes = GetParam().coverMatrixBytes;
     tuning.indexes = GetParam().indexes;
-    tuning.coverListBytes = GetParam().coverListBytes;
     tuning.vectorUnit = GetParam().vectorUnit;
+    tuning.coverListPairsPerRow = GetParam().coverListPairsPerRow;
     // The index on tables of any size.
     tuning.indexBaseRows = 0;
     tuning.indexRowsPerInput = 0;
@@ -155,6 +156,7 @@ class TrainingEquivalence : public ::testing::TestWithParam<Configuration> {
     // Trees several levels deep on tables of a few hundred rows.
     tuning.indexLeafRows = 6;
     tuning.codedLeafRows = 6;
+    tuning.coverageLeafRows = 3;
     return TrainingOptions{GetParam().threads, tuning};
   }
 };

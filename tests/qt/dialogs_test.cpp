@@ -248,3 +248,22 @@ TEST(InformationDialogs, ShowTheLinesOfTheirOneDescription) {
 
 }  // namespace
 }  // namespace velk
+
+namespace velk {
+namespace {
+
+// A title bar draws its caption bold and larger than the dialog's text, beside
+// its buttons: every dialog is wide enough for that.
+TEST(DialogTitles, EveryDialogIsWideEnoughForItsWholeCaption) {
+  int learnMode = 0;
+  std::unique_ptr<FixedDialog> dialog = MakeLearnModeDialog(nullptr, learnMode);
+  QFont bold = dialog->font();
+  bold.setBold(true);
+  const int caption = QFontMetrics(bold).horizontalAdvance(dialog->windowTitle());
+  EXPECT_GE(dialog->minimumWidth(), caption * 5 / 4 + 100);
+  dialog->show();
+  EXPECT_GE(dialog->width(), dialog->minimumWidth());
+}
+
+}  // namespace
+}  // namespace velk

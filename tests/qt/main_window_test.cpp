@@ -44,7 +44,7 @@ TEST(MainWindow, MenuHasEveryPopupItemNumberCheckItemAndSeparatorInOrder) {
       "Data: Export=40101, Class ...=40102, Class Outputs=40103, Missing Values=40104, Input Scaling=40105",
       "Parameters: Learning=40010, Num. Batch Runs=40014, Fold Seed=40028, Learn Mode=40009, Distance Measure=40019, "
       "Display Info=40020v, Show Files=40025v, [Setup: Load=40022, Save=40023], Resources=40017, "
-      "Threads=40030",
+      "Threads=40030, [Fallback: Nearest Instance=40304, Vote of the Nearest...=40305]",
       "Help: Search for ...=40015, Memory Resources=40016, Questions and Comments ...=40018, "
       "About VELK ...=40001",
   };

@@ -24,5 +24,12 @@ TEST(StatusBarText, NamesTheDataSetItsSizeModeMeasureParametersAndRuns) {
   EXPECT_EQ(StatusBarText(wb, false).find("kept"), std::string::npos);
 }
 
+TEST(StatusBarText, CountsOfOneAreSingular) {
+  Workbench wb;
+  testing::FillTable(wb.table, 1, 1, {{0.5, 1}});
+  wb.DataSetName = "one";
+  EXPECT_EQ(StatusBarText(wb, false).substr(0, StatusBarText(wb, false).find(" │")), "one — 1 instance, 1 input, 1 output");
+}
+
 }  // namespace
 }  // namespace velk

@@ -10,6 +10,12 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QXYSeries>
+#include <QAreaSeries>
+#include <QLineSeries>
+#include <QScatterSeries>
+#include <QValueAxis>
+#include <QPixmap>
+#include <set>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
@@ -37,6 +43,16 @@
 #include "shell/qt/qt_user_interface.h"
 #include "shell/qt/results_tab.h"
 #include "shell/qt/text_file_view.h"
+#include "shell/qt/status_text.h"
+#include "shell/qt/plot_export.h"
+#include "shell/qt/learning_curve_view.h"
+#include <QImage>
+#include <QFileInfo>
+#include <QLegend>
+#include <QLegendMarker>
+#include "shell/qt/plot/class_colours.h"
+#include "shell/qt/plot/example_classes.h"
+#include "shell/qt/plot/neighbourhood_shape.h"
 #include "tests/support/test_support.h"
 
 namespace velk {
@@ -81,6 +97,8 @@ struct Session {
     ui.SetMessageSink([this](const Message& m) { messages.push_back(m); });
     window.SetCommandHandler([this](int number) { app.DispatchCommand(number); });
     window.AttachWorkbench(app.workbench());
+    ui.ReadColumnsAgainInto(app.workbench());
+    window.SetFailureProbe([this] { return app.lastCommandFailed(); });
     window.resize(900, 600);
     window.show();
     app.Start();
@@ -426,6 +444,318 @@ TEST_F(WorkbenchWindowTest, StopEndsALongRandomTestAndPutsTheTableAndFilesBack) 
     s.window.tabs().setCurrentWidget(s.window.tabs().data());
     EXPECT_EQ(s.window.tabs().data()->model().rowCount(), 150);
   }
+}
+
+}  // namespace
+}  // namespace velk
+
+namespace velk {
+namespace {
+
+/// A session with iris-train.csv created and trained in `mode`.
+struct CsvSession {
+  explicit CsvSession(const TempDir& dir, LearnMode mode = LearnMode::Velk2) : s(dir) {
+    std::filesystem::copy_file(velk::testing::SamplePath("iris-train.csv"), dir.File("iris-train.csv"),
+                               std::filesystem::copy_options::overwrite_existing);
+    s.app.workbench().settings.ShowFiles = 0;
+    s.app.workbench().settings.LEARN_MODE = mode;
+    s.answers = {dir.File("iris-train.csv")};
+    s.window.Dispatch(40012);
+    s.window.Dispatch(40005);
+  }
+  Session s;
+};
+
+TEST_F(WorkbenchWindowTest, TheDataTabShowsTheFilesUnitsAndLabelsAndSortsAnyColumn) {
+  CsvSession c(dir);
+  WorkbenchTabs& tabs = c.s.window.tabs();
+  tabs.setCurrentWidget(tabs.data());
+  InstanceTableModel& model = tabs.data()->model();
+  // sepal_length,sepal_width,petal_length,petal_width,class: the file's first row.
+  ASSERT_EQ(model.columnCount(), 6);
+  EXPECT_EQ(model.headerData(5, Qt::Horizontal).toString(), QStringLiteral("class"));
+  EXPECT_EQ(model.data(model.index(0, 1)).toString(), QStringLiteral("4.7"));
+  EXPECT_EQ(model.data(model.index(0, 3)).toString(), QStringLiteral("1.3"));
+  EXPECT_EQ(model.data(model.index(0, 5)).toString(), QStringLiteral("Iris-setosa"));
+
+  // Descending by petal length, the file's row numbers in the header; then by class.
+  tabs.data()->tableView().sortByColumn(3, Qt::DescendingOrder);
+  const int rows = model.rowCount();
+  double previous = 1e9;
+  for (int r = 0; r < rows; ++r) {
+    const double v = model.data(model.index(r, 3)).toDouble();
+    ASSERT_LE(v, previous) << r;
+    previous = v;
+  }
+  EXPECT_NE(model.headerData(0, Qt::Vertical).toInt(), 1);
+  tabs.data()->tableView().sortByColumn(5, Qt::AscendingOrder);
+  EXPECT_EQ(model.data(model.index(0, 5)).toString(), QStringLiteral("Iris-setosa"));
+  EXPECT_EQ(model.data(model.index(rows - 1, 5)).toString(), QStringLiteral("Iris-virginica"));
+
+  // Statistics in the file's units, inputs only: the class is counted, not averaged.
+  QTableWidget& stats = tabs.data()->statistics();
+  ASSERT_EQ(stats.rowCount(), 4);
+  EXPECT_EQ(stats.horizontalHeaderItem(4)->text(), QStringLiteral("SD"));
+  EXPECT_EQ(stats.item(2, 1)->text(), QStringLiteral("1"));    // petal_length minimum
+  EXPECT_EQ(stats.item(2, 2)->text(), QStringLiteral("6.9"));  // and maximum
+  EXPECT_GT(stats.item(2, 4)->text().toDouble(), 1.0);
+  EXPECT_EQ(stats.item(2, 5)->text(), QStringLiteral("0"));
+  EXPECT_FALSE(stats.item(2, 6)->data(Qt::DecorationRole).value<QPixmap>().isNull());
+  EXPECT_EQ(tabs.data()->classCounts().rowCount(), 3);
+}
+
+TEST_F(WorkbenchWindowTest, TheDataTabKeepsItsRowsWhileACommandWorks) {
+  CsvSession c(dir);
+  WorkbenchTabs& tabs = c.s.window.tabs();
+  tabs.setCurrentWidget(tabs.data());
+  InstanceTableModel& model = tabs.data()->model();
+  const QString first = model.data(model.index(0, 1)).toString();
+  tabs.Detach();  // as a command does before it works
+  EXPECT_TRUE(model.frozen());
+  EXPECT_EQ(model.data(model.index(0, 1)).toString(), first);
+  EXPECT_GT(model.rowCount(), 0);
+  c.s.app.workbench().table.Reshape(4, 1, 0);  // the worker may change the table meanwhile
+  EXPECT_EQ(model.data(model.index(0, 1)).toString(), first);
+}
+
+TEST_F(WorkbenchWindowTest, TheTwoDViewIsInTheFilesUnitsWithOneColourPerClassAndTips) {
+  CsvSession c(dir);
+  const Workbench& wb = c.s.app.workbench();
+  WorkbenchTabs& tabs = c.s.window.tabs();
+  tabs.setCurrentWidget(&tabs.featureView());
+  FeatureView& view = tabs.featureView();
+  view.featureXList().setCurrentIndex(2);
+  view.featureYList().setCurrentIndex(3);
+  auto* x = qobject_cast<QValueAxis*>(view.chart()->axes(Qt::Horizontal).constFirst());
+  ASSERT_NE(x, nullptr);
+  EXPECT_LE(x->min(), 1.0);  // petal length runs 1..6.9 cm, not 0..1
+  EXPECT_GE(x->max(), 6.9);
+
+  // The colour follows the class's value, not the order the rows come in.
+  FeaturePlane plane = FeaturePlaneOf(wb, 2, 3);
+  const ExampleClasses classes = ClassesOf(wb.table, plane.className, plane.classIndex);
+  for (std::size_t k = 0; k < classes.labels.size(); ++k) {
+    const auto& values = wb.named.schema->classAttribute.values;
+    const auto value = std::find(values.begin(), values.end(), classes.labels[k]) - values.begin();
+    EXPECT_EQ(classes.colourKeys[k], static_cast<std::uint32_t>(value));
+    auto* series = view.chart()->findChild<QScatterSeries*>(QStringLiteral("class%1").arg(k));
+    ASSERT_NE(series, nullptr);
+    EXPECT_EQ(series->color(), ClassColour(classes.colourKeys[k]));
+  }
+
+  // A point's tip: its row, values in cm, class and the exemplar covering it.
+  auto* setosa = view.chart()->findChild<QScatterSeries*>(QStringLiteral("class0"));
+  const QString tip = view.TipAt(*setosa, setosa->points().constFirst());
+  EXPECT_TRUE(tip.startsWith(QStringLiteral("row 1\nsepal_length = 4.7\n"))) << tip.toStdString();
+  EXPECT_TRUE(tip.contains(QStringLiteral("class Iris-setosa"))) << tip.toStdString();
+  EXPECT_TRUE(tip.contains(QStringLiteral("covered by exemplar row"))) << tip.toStdString();
+
+  // Boxes unbounded on a shown feature are dashed outlines without a fill.
+  int unbounded = 0;
+  for (std::uint32_t k = 0; k < wb.table.NumInstances; ++k) {
+    const std::optional<NeighbourhoodShape> shape = NeighbourhoodInPlane(wb.table, k, 2, 3, LearnMode::Velk2, Metric::CityBlock);
+    if (!wb.table.active(k) || !shape || !(shape->unboundedX || shape->unboundedY)) continue;
+    auto* outline = view.chart()->findChild<QLineSeries*>(QStringLiteral("neighbourhood%1").arg(k));
+    ASSERT_NE(outline, nullptr) << k;
+    EXPECT_EQ(outline->pen().style(), Qt::DashLine);
+    EXPECT_EQ(view.chart()->findChild<QAreaSeries*>(QStringLiteral("neighbourhoodFill%1").arg(k)), nullptr);
+    ++unbounded;
+  }
+  EXPECT_GT(unbounded, 0);
+}
+
+TEST_F(WorkbenchWindowTest, TheDataTabChoosesTheClassAndTheColumnsToIgnoreFromTheFile) {
+  std::filesystem::copy_file(velk::testing::FixturePath("store/data/with_id.csv"), dir.File("with_id.csv"));
+  Session s(dir);
+  s.app.workbench().settings.ShowFiles = 0;
+  s.answers = {dir.File("with_id.csv")};
+  s.window.Dispatch(40012);
+  WorkbenchTabs& tabs = s.window.tabs();
+  tabs.setCurrentWidget(tabs.data());
+  DataTab& data = *tabs.data();
+  ASSERT_EQ(s.app.workbench().table.NumInputs, 5u);  // the id became an input
+  ASSERT_EQ(data.ignoreChoice().count(), 5);
+  EXPECT_TRUE(data.ignoreChoice().item(0)->text().contains(QStringLiteral("likely an identifier")));
+  EXPECT_FALSE(data.ignoreChoice().item(3)->text().contains(QStringLiteral("identifier")));
+  EXPECT_EQ(data.classChoice().currentText(), QStringLiteral("class"));
+
+  data.ignoreChoice().item(0)->setCheckState(Qt::Checked);
+  data.classChoice().setCurrentIndex(1);  // colour becomes the class
+  data.applyColumns().click();
+  const Workbench& wb = s.app.workbench();
+  EXPECT_EQ(wb.named.options.ignore, std::vector<std::string>{"id"});
+  ASSERT_TRUE(wb.named.schema);
+  EXPECT_EQ(wb.named.schema->classAttribute.name, "colour");
+  EXPECT_EQ(wb.table.NumInputs, 4u);  // size, weight, class=a, class=b
+  EXPECT_EQ(data.classChoice().currentText(), QStringLiteral("colour"));
+  EXPECT_EQ(data.ignoreChoice().item(0)->checkState(), Qt::Checked);
+}
+
+TEST_F(WorkbenchWindowTest, StopSaysStoppingAtOnceAndTheTabsStayReachableWhileWorkRuns) {
+  Session s(dir);
+  s.app.workbench().settings.ShowFiles = 0;
+  s.answers = {dir.File("iris.net")};
+  s.window.Dispatch(40012);
+  s.app.workbench().settings.MAX_RUNS = 3000;  // far longer than the test waits
+  s.answers = {dir.File("iris.net"), dir.File("run")};
+  PressOkOnNextDialog();
+  QString working, stopping, buttonText;
+  int tabWhileWorking = -1;
+  int ticks = 0;
+  auto* press = new QTimer(&s.window);
+  QObject::connect(press, &QTimer::timeout, press, [&] {
+    QAction& stop = s.window.stopAction();
+    if (!stop.isEnabled() || ++ticks < 3) return;
+    press->stop();
+    press->deleteLater();
+    working = s.window.statusBar()->currentMessage();
+    QTabBar& bar = s.window.tabs().tabBar();
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.tabRect(2).center());
+    tabWhileWorking = s.window.tabs().currentIndex();
+    QTest::mouseClick(s.window.toolBar().widgetForAction(&stop), Qt::LeftButton);
+    stopping = s.window.statusBar()->currentMessage();  // before the work has ended
+    buttonText = stop.text();
+  });
+  press->start(10);
+  s.window.Dispatch(40013);  // Batch > Random Testing
+
+  EXPECT_TRUE(working.startsWith(QStringLiteral("Working… "))) << working.toStdString();
+  EXPECT_TRUE(working.contains(QStringLiteral("elapsed"))) << working.toStdString();
+  EXPECT_EQ(tabWhileWorking, 2);
+  EXPECT_TRUE(stopping.startsWith(QStringLiteral("Stopping…"))) << stopping.toStdString();
+  EXPECT_EQ(buttonText, QStringLiteral("Stopping…"));
+  EXPECT_EQ(s.window.stopAction().text(), QStringLiteral("Stop"));
+  ASSERT_FALSE(s.messages.empty());
+  EXPECT_EQ(s.messages.back().caption, "Stopped");
+}
+
+TEST_F(WorkbenchWindowTest, ReplacingAnUnsavedTrainedModelAsksToSaveDiscardOrCancel) {
+  Session s(dir);
+  s.app.workbench().settings.ShowFiles = 0;
+  std::vector<MainWindow::UnsavedAnswer> answers;
+  int asked = 0;
+  s.window.SetUnsavedModelQuestion([&] {
+    ++asked;
+    const MainWindow::UnsavedAnswer a = answers.front();
+    answers.erase(answers.begin());
+    return a;
+  });
+  s.answers = {dir.File("iris.net")};
+  s.window.Dispatch(40012);
+  EXPECT_FALSE(s.window.unsavedModel());
+  s.window.Dispatch(40005);
+  ASSERT_TRUE(s.window.unsavedModel());
+
+  // Cancel: the drop, the recent file or the menu's Create does not run.
+  answers = {MainWindow::UnsavedAnswer::Cancel};
+  const std::size_t dialogsBefore = s.asked.size();
+  EXPECT_TRUE(s.ui.OpenDataFile(QString::fromStdString(dir.File("iris.net"))));
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(s.asked.size(), dialogsBefore);
+  EXPECT_TRUE(TableIsTrained(s.app.workbench().table));
+
+  // Save: the save dialog, then the command; a cancelled save keeps the model.
+  answers = {MainWindow::UnsavedAnswer::Save};
+  s.answers = {};  // the save dialog is cancelled
+  s.window.Dispatch(40013);
+  EXPECT_TRUE(s.window.unsavedModel());
+  EXPECT_TRUE(TableIsTrained(s.app.workbench().table));
+  answers = {MainWindow::UnsavedAnswer::Save};
+  s.answers = {dir.File("model"), dir.File("iris.net")};
+  s.window.Dispatch(40012);
+  EXPECT_TRUE(velk::testing::FileExists(dir.File("model.sav")));
+  EXPECT_FALSE(s.window.unsavedModel());
+  EXPECT_FALSE(TableIsTrained(s.app.workbench().table));
+
+  // Discard: no save, the command runs. A random test then leaves its last
+  // partition loaded, and the status bar says so.
+  s.window.Dispatch(40005);
+  answers = {MainWindow::UnsavedAnswer::Discard};
+  s.app.workbench().settings.MAX_RUNS = 1;
+  s.answers = {dir.File("iris.net"), dir.File("run")};
+  PressOkOnNextDialog();
+  s.window.Dispatch(40013);
+  EXPECT_EQ(asked, 4);
+  EXPECT_FALSE(s.window.unsavedModel());
+  EXPECT_NE(s.app.workbench().table.NumInstances, 150u);
+  EXPECT_TRUE(s.window.statusBar()->currentMessage().startsWith(
+      QStringLiteral("Loaded now: the random test's last training partition — iris, ")))
+      << s.window.statusBar()->currentMessage().toStdString();
+}
+
+TEST_F(WorkbenchWindowTest, PlotsExportAsPngAndSvgAndACurveOfOneRunNamesOnlyWhatIsDrawn) {
+  Session s(dir);
+  s.app.workbench().settings.ShowFiles = 0;
+  s.answers = {dir.File("iris.net")};
+  s.window.Dispatch(40012);
+  s.app.workbench().settings.MAX_RUNS = 1;
+  s.answers = {dir.File("iris.net"), dir.File("run")};
+  PressOkOnNextDialog();
+  s.window.Dispatch(40013);
+  WorkbenchTabs& tabs = s.window.tabs();
+  tabs.setCurrentWidget(&tabs.curve());
+  QChart* curve = tabs.curve().chart();
+  QStringList legend;
+  for (QLegendMarker* m : curve->legend()->markers()) {
+    if (m->isVisible()) legend << m->label();
+  }
+  EXPECT_EQ(legend, QStringList{QStringLiteral("mean")});  // one run: no spread, min or max drawn
+  auto* y = qobject_cast<QValueAxis*>(curve->axes(Qt::Vertical).constFirst());
+  EXPECT_GT(y->max(), 100.0);  // a point at 100 % is drawn whole
+
+  for (const char* name : {"curve.png", "curve.svg"}) {
+    const QString path = QString::fromStdString(dir.File(name));
+    ASSERT_TRUE(ExportWithDialog(*tabs.shownChartView(), [&] { return std::optional<QString>(path); })) << name;
+    EXPECT_GT(QFileInfo(path).size(), 1000) << name;
+  }
+  EXPECT_TRUE(velk::testing::ReadFile(dir.File("curve.svg")).find("<svg") != std::string::npos);
+  EXPECT_EQ(QImage(QString::fromStdString(dir.File("curve.png"))).size(), tabs.curve().chartView().size());
+
+  tabs.setCurrentWidget(&tabs.featureView());
+  ASSERT_EQ(tabs.shownChartView(), &tabs.featureView().chartView());
+  EXPECT_EQ(tabs.featureView().chartView().contextMenuPolicy(), Qt::CustomContextMenu);
+}
+
+TEST(WorkingText, TellsTheTimeTakenAndLeftAndThatStopWasHeard) {
+  struct Case {
+    double elapsed, fraction;
+    bool stopping;
+    const char* text;
+  } cases[] = {
+      {12.4, -1, false, "Working… 0:12 elapsed. Stop or Escape ends it."},
+      {12, 0.25, false, "Working… 25 % — 0:12 elapsed, about 0:36 left. Stop or Escape ends it."},
+      {0.4, 0.25, false, "Working… 25 % — 0:00 elapsed. Stop or Escape ends it."},
+      {3725, 0.5, false, "Working… 50 % — 1:02:05 elapsed, about 1:02:05 left. Stop or Escape ends it."},
+      {5, 0.5, true, "Stopping… 50 % — 0:05 elapsed; the work ends at its next check."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WorkingText(c.elapsed, c.fraction, c.stopping), c.text);
+}
+
+TEST(FeaturePlaneChart, ALargeTableShowsItsKeptExemplarsAndASampleSayingSo) {
+  InstanceTable table;
+  table.Reshape(2, 1, 20000);
+  ResetInstanceFlags(table);
+  for (std::uint32_t k = 0; k < table.NumInstances; ++k) {
+    table.inputs(k)[0] = k;
+    table.inputs(k)[1] = k % 7;
+    table.outputs(k)[0] = k % 2;
+    table.active(k) = k % 100 == 3;  // 200 kept
+  }
+  FeaturePlane plane;
+  plane.table = &table;
+  plane.maxPoints = 1000;
+  auto chart = MakeFeaturePlaneChart(plane);
+  std::set<quint32> shown;
+  for (int c = 0; c < 2; ++c) {
+    auto* s = chart->findChild<QXYSeries*>(QStringLiteral("class%1").arg(c));
+    ASSERT_NE(s, nullptr);
+    for (quint32 row : s->property("rows").value<QList<quint32>>()) shown.insert(row);
+  }
+  EXPECT_LE(shown.size(), 1000u);
+  EXPECT_GT(shown.size(), 900u);
+  for (std::uint32_t k = 3; k < table.NumInstances; k += 100) EXPECT_EQ(shown.count(k), 1u) << k;
+  EXPECT_TRUE(chart->title().contains(QStringLiteral("of 20000 rows shown (the kept exemplars and a sample)")))
+      << chart->title().toStdString();
 }
 
 }  // namespace

@@ -33,6 +33,13 @@ TEST(OptionsTest, Refused) {
   }
 }
 
+TEST(OptionsTest, WordsLeftOutsideTheQuotesOfMinusCAreShownInThem) {
+  EXPECT_EQ(ParseOptions({"-c", "create", "data/iris-train.", "--json"}).error,
+            "unknown argument 'data/iris-train.'; the commands of -c are one argument, in quotes: "
+            "velk -c \"create data/iris-train.\"");
+  EXPECT_EQ(ParseOptions({"-f", "s.txt", "x"}).error, "unknown argument 'x'");
+}
+
 struct CommandCase {
   const char* name;
   const char* line;

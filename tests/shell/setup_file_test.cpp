@@ -264,3 +264,32 @@ TEST(SetupFileTest, MarksFollowTheSwitches) {
 
 }  // namespace
 }  // namespace velk
+
+namespace velk {
+namespace {
+
+TEST(SetupFileTest, ColumnsToIgnoreAreANinthLineOnlyWhenThereAreSome) {
+  testing::TempDir dir;
+  const std::string path = dir.File("velk.stp");
+  Settings s;
+  s.MAX_RUNS = 7;
+  ASSERT_TRUE(SaveSetup(path, s, "velk.stp", {}));
+  EXPECT_EQ(testing::ReadFile(path), SetupText(s));  // the eight lines, byte for byte
+
+  ASSERT_TRUE(SaveSetup(path, s, "velk.stp", {"id", "row number"}));
+  EXPECT_EQ(testing::ReadFile(path), SetupText(s) + "ignore id,row number\n");
+  Settings loaded;
+  std::vector<std::string> ignore = {"stale"};
+  const SetupLoad load = LoadSetup(path, loaded, ignore);
+  EXPECT_TRUE(load.whole());
+  EXPECT_EQ(loaded.MAX_RUNS, 7);
+  EXPECT_EQ(ignore, (std::vector<std::string>{"id", "row number"}));
+
+  // A file of the eight lines ignores nothing.
+  ASSERT_TRUE(SaveSetup(path, s));
+  ASSERT_TRUE(LoadSetup(path, loaded, ignore));
+  EXPECT_TRUE(ignore.empty());
+}
+
+}  // namespace
+}  // namespace velk

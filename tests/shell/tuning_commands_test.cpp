@@ -36,8 +36,8 @@ TEST_F(TuningCommandsTest, TunePutsTheBestSettingInForceAndWritesBothFiles) {
                       calls));
   EXPECT_EQ(wb().settings.ALPHA, 0.25);
   const std::string table = ReadFile(dir.File("t.tune.csv"));
-  EXPECT_EQ(table.rfind("mode,measure,alpha,delta,epsilon,accuracy,sd,mean_kept,kept_percent,seconds\n"
-                        "velk1,hamming,0.250000,0.050000,0.001000,",
+  EXPECT_EQ(table.rfind("mode,measure,alpha,delta,epsilon,fallback,accuracy,sd,mean_kept,kept_percent,seconds,front,best\n"
+                        "velk1,hamming,0.250000,0.050000,0.001000,nearest,",
                         0),
             0u);
   EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 17);  // the default grid: 12 VELK-1 and 4 VELK-2 settings
@@ -96,9 +96,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TuningGridFile,
     ::testing::Values(GridCase{"EveryParameter",
                                "mode velk1 velk2\nmeasure hamming square\nalpha 0.1 1\ndelta 0 0.5\nepsilon 0\n", ""},
+                      GridCase{"Fallbacks", "fallback nearest vote3 vote99\n", ""},
+                      GridCase{"NoSuchFallback", "fallback vote1\n",
+                               "holds 'vote1', which is neither nearest nor vote2 to vote99 on line 1."},
                       GridCase{"CommentsAndBlankLines", "\n# nothing\n  \nalpha 1 # one\r\n", ""},
                       GridCase{"UnknownParameter", "alpha 1\nbeta 2\n",
-                               "names 'beta', which is none of mode, measure, alpha, delta, epsilon on line 2."},
+                               "names 'beta', which is none of mode, measure, alpha, delta, epsilon, fallback on line 2."},
                       GridCase{"NoValue", "delta\n", "gives no value for delta on line 1."},
                       GridCase{"Twice", "alpha 1\nalpha 0.5\n", "names alpha twice on line 2."},
                       GridCase{"UnknownMode", "mode velk3\n", "holds 'velk3', which is no mode on line 1."},

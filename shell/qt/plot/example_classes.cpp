@@ -17,7 +17,8 @@ std::string ClassLabel(const double* outputs, std::uint32_t numOutputs) {
   return label;
 }
 
-ExampleClasses ClassesOf(const InstanceTable& table, const std::function<std::string(const double*)>& name) {
+ExampleClasses ClassesOf(const InstanceTable& table, const std::function<std::string(const double*)>& name,
+                         const std::function<long(const double*)>& index) {
   ExampleClasses classes;
   classes.classOf.resize(table.NumInstances);
   std::map<std::vector<double>, std::uint32_t> numbers;
@@ -32,6 +33,13 @@ ExampleClasses ClassesOf(const InstanceTable& table, const std::function<std::st
     }
     classes.classOf[k] = it->second;
     ++classes.counts[it->second];
+  }
+  classes.colourKeys.resize(classes.labels.size());
+  std::uint32_t rank = 0;
+  for (const auto& [outputs, number] : numbers) {
+    const long value = index ? index(outputs.data()) : -1;
+    classes.colourKeys[number] = value >= 0 ? static_cast<std::uint32_t>(value) : rank;
+    ++rank;
   }
   return classes;
 }

@@ -3,6 +3,8 @@
 
 #include <QAreaSeries>
 #include <QChart>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPen>
 #include <QValueAxis>
@@ -48,7 +50,9 @@ std::unique_ptr<QChart> MakeLearningCurveChart(const LearningCurve& curve) {
   low->setName(QStringLiteral("min"));
   QLineSeries* high = Line(QStringLiteral("max"), curve, [](const CurvePoint& p) { return p.max; });
   high->setName(QStringLiteral("max"));
-  for (QLineSeries* s : {low, high}) s->setPen(QPen(QColor(90, 90, 90), 1.2, Qt::DashLine));
+  // Apart by shade and dash, so that the legend tells them apart.
+  low->setPen(QPen(QColor(150, 90, 30), 1.2, Qt::DashLine));
+  high->setPen(QPen(QColor(60, 120, 60), 1.2, Qt::DashDotLine));
 
   chart->addSeries(band);
   chart->addSeries(low);
@@ -65,16 +69,31 @@ std::unique_ptr<QChart> MakeLearningCurveChart(const LearningCurve& curve) {
   auto* yAxis = new QValueAxis;
   yAxis->setTitleText(QStringLiteral("Accuracy (%)"));
   const double bottom = std::max(0.0, std::floor(lowest / 10) * 10);
-  yAxis->setRange(bottom, 100);
-  // Ticks every 5 or 10 percent.
+  // A little room above 100 %, so that a point there is drawn whole; the
+  // ticks stay on the 5s or 10s.
   const int span = static_cast<int>(100 - bottom);
-  yAxis->setTickCount(span <= 50 ? span / 5 + 1 : span / 10 + 1);
+  const double step = span <= 50 ? 5 : 10;
+  yAxis->setRange(bottom, 100 + step / 5);
+  yAxis->setTickType(QValueAxis::TicksDynamic);
+  yAxis->setTickAnchor(bottom);
+  yAxis->setTickInterval(step);
   yAxis->setLabelFormat(QStringLiteral("%d"));
   chart->addAxis(xAxis, Qt::AlignBottom);
   chart->addAxis(yAxis, Qt::AlignLeft);
   for (QAbstractSeries* s : chart->series()) {
     s->attachAxis(xAxis);
     s->attachAxis(yAxis);
+  }
+  // With one run per size there is no spread to draw: the legend names
+  // only what is drawn.
+  const bool spread = std::any_of(curve.points.begin(), curve.points.end(),
+                                  [](const CurvePoint& p) { return p.sd > 0 || p.min < p.max; });
+  if (!spread) {
+    for (QAbstractSeries* s : {static_cast<QAbstractSeries*>(band), static_cast<QAbstractSeries*>(low),
+                               static_cast<QAbstractSeries*>(high)}) {
+      s->setVisible(false);
+      for (QLegendMarker* marker : chart->legend()->markers(s)) marker->setVisible(false);
+    }
   }
   chart->legend()->setAlignment(Qt::AlignBottom);
   return chart;

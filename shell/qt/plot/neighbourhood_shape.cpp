@@ -5,13 +5,14 @@
 #include <cmath>
 #include <numbers>
 
+#include "learn/distance_measures.h"
 #include "store/settings.h"
 
 namespace velk {
 
 std::optional<NeighbourhoodShape> NeighbourhoodInPlane(const InstanceTable& table, std::uint32_t row,
                                                        std::uint32_t fx, std::uint32_t fy, LearnMode learnMode,
-                                                       Metric measure) {
+                                                       Metric metric) {
   if (row >= table.NumInstances || fx >= table.NumInputs || fy >= table.NumInputs) return std::nullopt;
   const double* inputs = table.inputs(row);
   const double* radii = table.radii(row);
@@ -30,7 +31,11 @@ std::optional<NeighbourhoodShape> NeighbourhoodInPlane(const InstanceTable& tabl
   // One radius, kept in the row's first radius slot.
   const double r = radii[0];
   if (r < 0) return std::nullopt;
-  shape.kind = measure == Metric::Euclidean ? ShapeKind::Circle : measure == Metric::Chebyshev ? ShapeKind::Square : ShapeKind::Diamond;
+  switch (WithMeasure(metric, [](auto m) { return decltype(m)::kBall; })) {
+    case measure::Ball::Diamond: shape.kind = ShapeKind::Diamond; break;
+    case measure::Ball::Circle: shape.kind = ShapeKind::Circle; break;
+    case measure::Ball::Square: shape.kind = ShapeKind::Square; break;
+  }
   shape.halfWidth = shape.halfHeight = r;
   shape.unboundedX = shape.unboundedY = r >= UnboundedRadius;
   return shape;

@@ -7,13 +7,16 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "shell/qt/plot/chart_file.h"
 #include "shell/qt/plot/feature_plane_chart.h"
 #include "shell/qt/plot/learning_curve_chart.h"
 #include "shell/qt/plot/learning_curve_figures.h"
+#include "shell/qt/plot/misclassified_examples.h"
 #include "shell/qt/plot/table_names.h"
+#include "shell/qt/plot/tuning_front_chart.h"
 #include "store/file_names.h"
 
 namespace velk {
@@ -80,6 +83,17 @@ bool PlotCurve(const std::string& resultPath, const std::string& picture, std::o
   return Save(*chart, picture, out, err);
 }
 
+bool PlotTune(const std::string& resultPath, const std::string& picture, std::ostream& out, std::ostream& err) {
+  const std::optional<std::vector<TuningPoint>> points = ReadTuningTable(resultPath);
+  if (!points) {
+    err << "velk: \"" << resultPath << "\" is not the result of a tuning (no readable .tune.csv).\n";
+    return false;
+  }
+  EnsureApplication();
+  auto chart = MakeTuningFrontChart(*points, BareName(WithoutExtension(resultPath)));
+  return Save(*chart, picture, out, err);
+}
+
 bool PlotView(const std::string& x, const std::string& y, const std::string& picture, const Workbench& wb,
               std::ostream& out, std::ostream& err) {
   if (wb.table.NumInstances == 0) {
@@ -93,7 +107,18 @@ bool PlotView(const std::string& x, const std::string& y, const std::string& pic
     return false;
   }
   EnsureApplication();
-  auto chart = MakeFeaturePlaneChart(FeaturePlaneOf(wb, *fx, *fy));
+  FeaturePlane plane = FeaturePlaneOf(wb, *fx, *fy);
+  // The last test's misclassified examples as stars, as the window marks them.
+  if (!wb.TestSetName.empty()) {
+    for (const char* extension : {".tes", ".csv", ".arff"}) {
+      const std::string file = WithExtension(wb.TestSetName, extension);
+      std::error_code error;
+      if (!std::filesystem::is_regular_file(file, error)) continue;
+      if (auto wrong = MisclassifiedExamples(wb, file)) plane.misclassified = std::move(*wrong);
+      break;
+    }
+  }
+  auto chart = MakeFeaturePlaneChart(plane);
   return Save(*chart, picture, out, err);
 }
 
@@ -101,13 +126,15 @@ bool PlotView(const std::string& x, const std::string& y, const std::string& pic
 
 const char* PlotUsage() {
   return "  plot curve RESULTPATH OUT.png|svg        the learning curve of a random test\n"
-         "  plot view FEATURE_X FEATURE_Y OUT.png|svg the 2-D view of the table (features 1.. or names)\n";
+         "  plot view FEATURE_X FEATURE_Y OUT.png|svg the 2-D view of the table (features 1.. or names)\n"
+         "  plot tune RESULTPATH OUT.png|svg         accuracy against rows kept of a tuning\n";
 }
 
 std::optional<bool> RunPlotCommand(const std::vector<std::string>& words, const Workbench& wb, std::ostream& out,
                                    std::ostream& err) {
   if (words.empty() || words[0] != "plot") return std::nullopt;
   if (words.size() == 4 && words[1] == "curve") return PlotCurve(words[2], words[3], out, err);
+  if (words.size() == 4 && words[1] == "tune") return PlotTune(words[2], words[3], out, err);
   if (words.size() == 5 && words[1] == "view") return PlotView(words[2], words[3], words[4], wb, out, err);
   err << "velk: usage:\n" << PlotUsage();
   return false;

@@ -1,6 +1,7 @@
 // The headless front end's picture commands, drawn without a display:
 //   plot curve RESULTPATH OUT.png|svg      the learning curve of a random test
 //   plot view FEATURE_X FEATURE_Y OUT.png|svg   the 2-D view of the table
+//   plot tune RESULTPATH OUT.png|svg      accuracy against rows kept of a tuning
 // This header needs no Qt, so the command line can call it.
 #pragma once
 

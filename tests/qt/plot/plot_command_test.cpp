@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QChart>
 #include <QImage>
+#include <QXYSeries>
 
 #include <sstream>
 
 #include "shell/qt/plot/learning_curve_figures.h"
+#include "shell/qt/plot/tuning_front_chart.h"
 #include "tests/qt/plot/test_tables.h"
 #include "tests/support/test_support.h"
 
@@ -50,6 +53,39 @@ TEST(PlotCommand, DrawsTheCurveOfARandomTestsReport) {
   EXPECT_EQ(missing.done, false);
   EXPECT_NE(missing.err.find("is not the report of a random test"), std::string::npos);
   EXPECT_FALSE(FileExists(dir.File("c.svg")));
+}
+
+// Every setting a point, the front joined from fewest rows kept to most,
+// the best marked; a file that is no tuning table draws nothing.
+TEST(PlotCommand, DrawsATuningsFrontAndRefusesWhatIsNotOne) {
+  TempDir dir;
+  WriteFile(dir.File("t.tune.csv"),
+            "mode,measure,alpha,delta,epsilon,fallback,accuracy,sd,mean_kept,kept_percent,seconds,front,best\n"
+            "velk1,hamming,0.500000,0.050000,0.001000,nearest,95.000000,1.0,30.0,30.00,0.010,1,1\n"
+            "velk1,hamming,1.000000,0.050000,0.001000,nearest,90.000000,1.0,10.0,10.00,0.010,1,0\n"
+            "velk2,hamming,1.000000,0.050000,0.001000,vote3,89.000000,1.0,20.0,20.00,0.010,0,0\n");
+  const std::optional<std::vector<TuningPoint>> points = ReadTuningTable(dir.File("t"));
+  ASSERT_TRUE(points);
+  const auto chart = MakeTuningFrontChart(*points, "t");
+  const auto series = [&](const char* name) {
+    for (QAbstractSeries* s : chart->series()) {
+      if (s->objectName() == QLatin1String(name)) return static_cast<QXYSeries*>(s)->points();
+    }
+    return QList<QPointF>{};
+  };
+  EXPECT_EQ(series("settings").size(), 3);
+  EXPECT_EQ(series("front"), (QList<QPointF>{{10, 90}, {30, 95}}));
+  EXPECT_EQ(series("best"), (QList<QPointF>{{30, 95}}));
+
+  Workbench wb;
+  const Outcome o = Plot({"plot", "tune", dir.File("t"), dir.File("t.png")}, wb);
+  ASSERT_EQ(o.done, true) << o.err;
+  EXPECT_FALSE(QImage(QString::fromStdString(dir.File("t.png"))).isNull());
+  WriteFile(dir.File("u.tune.csv"), "mode,measure\nvelk1,hamming\n");
+  const Outcome refused = Plot({"plot", "tune", dir.File("u"), dir.File("u.png")}, wb);
+  EXPECT_EQ(refused.done, false);
+  EXPECT_NE(refused.err.find("is not the result of a tuning"), std::string::npos);
+  EXPECT_FALSE(FileExists(dir.File("u.png")));
 }
 
 TEST(PlotCommand, DrawsTheViewByNumberOrNameAndRefusesWhatIsNotOne) {

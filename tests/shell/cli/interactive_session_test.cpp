@@ -3,6 +3,8 @@
 // next session.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "shell/cli/command_tokenizer.h"
 #include "shell/command_numbers.h"
 #include "shell/command_registry.h"
@@ -93,6 +95,41 @@ TEST_F(InteractiveSessionTest, TabCompletesCommandsAndChoices) {
   velk->Type("show\n");
   ASSERT_TRUE(velk->WaitFor("velk> ")) << velk->output();
   EXPECT_NE(velk->output().find("measure square"), std::string::npos) << velk->output();
+  velk->Type("exit\n");
+  EXPECT_EQ(velk->Wait(), 0);
+}
+
+TEST_F(InteractiveSessionTest, FirstPromptSaysHowToGetHelpAndCtrlDEndsTheLine) {
+  auto velk = Start();
+  ASSERT_TRUE(velk->WaitFor("velk> ")) << velk->output();
+  const std::string first = velk->output();
+  EXPECT_NE(first.find("Type 'help' for the commands"), std::string::npos) << first;
+  EXPECT_LT(first.find("Type 'help'"), first.find("velk> "));
+  velk->Type("about\n");
+  ASSERT_TRUE(velk->WaitFor("velk> ")) << velk->output();
+  EXPECT_EQ(velk->output().find("Type 'help'"), std::string::npos) << "only with the first prompt";
+  velk->Type("\x04");
+  EXPECT_EQ(velk->Wait(), 0);
+  // The shell's prompt then starts on a line of its own.
+  EXPECT_NE(velk->output().find('\n'), std::string::npos) << velk->output();
+}
+
+TEST_F(InteractiveSessionTest, TabCompletesFoldersWithASlashAndOnlyTheFilesTheCommandReads) {
+  std::filesystem::create_directory(dir.File("sub"));
+  velk::testing::WriteFile(dir.File("sub/two_clusters.net"),
+                           velk::testing::ReadFile(velk::testing::FixturePath("shell/data/two_clusters.net")));
+  velk::testing::WriteFile(dir.File("sub/two_clusters.txt"), "not a data set\n");
+  auto velk = Start();
+  ASSERT_TRUE(velk->WaitFor("velk> "));
+  // The folder completes with its '/' and no blank: the next Tab goes on
+  // inside it, where only the instance file is a data set.
+  velk->Type("create " + dir.File("su") + "\t");
+  ASSERT_TRUE(velk->WaitFor(dir.File("sub/"))) << velk->output();
+  velk->Type("\t");
+  ASSERT_TRUE(velk->WaitFor("two_clusters.net ")) << velk->output();
+  velk->Type("\n");
+  ASSERT_TRUE(velk->WaitFor("velk> ")) << velk->output();
+  EXPECT_NE(velk->output().find("Success: Created Instances."), std::string::npos) << velk->output();
   velk->Type("exit\n");
   EXPECT_EQ(velk->Wait(), 0);
 }

@@ -202,6 +202,63 @@ TEST_F(JsonOutputTest, ShowCarriesTheSettingsAndTheDataSet) {
   EXPECT_EQ(shown.at("showFiles"), true);
 }
 
+// classes, matrix (rows actual, columns predicted, the last unclassified)
+// and perClass on a line: consistent with each other and with the counts.
+void ExpectMatrixFields(const json& line, std::uint32_t tested, std::uint32_t errors) {
+  const json& classes = line.at("classes");
+  const json& matrix = line.at("matrix");
+  const json& perClass = line.at("perClass");
+  ASSERT_GE(classes.size(), 2u);
+  ASSERT_EQ(matrix.size(), classes.size());
+  ASSERT_EQ(perClass.size(), classes.size());
+  std::uint32_t total = 0, diagonal = 0;
+  for (std::size_t r = 0; r < matrix.size(); ++r) {
+    ASSERT_EQ(matrix[r].size(), classes.size() + 1);  // the unclassified column
+    std::uint32_t row = 0;
+    for (std::size_t c = 0; c < matrix[r].size(); ++c) row += matrix[r][c].get<std::uint32_t>();
+    total += row;
+    diagonal += matrix[r][r].get<std::uint32_t>();
+    EXPECT_EQ(perClass[r].at("class"), classes[r]);
+    EXPECT_EQ(perClass[r].at("support"), row);
+    const double recall = row == 0 ? 0.0 : static_cast<double>(matrix[r][r].get<std::uint32_t>()) / row;
+    EXPECT_DOUBLE_EQ(perClass[r].at("recall").get<double>(), recall);
+    for (const char* key : {"precision", "f1"}) {
+      EXPECT_GE(perClass[r].at(key).get<double>(), 0.0);
+      EXPECT_LE(perClass[r].at(key).get<double>(), 1.0);
+    }
+  }
+  EXPECT_EQ(total, tested);
+  EXPECT_EQ(diagonal, tested - errors);
+}
+
+TEST_F(JsonOutputTest, TestsAndCrossValidationsCarryTheirMatrixAndPerClassFigures) {
+  const std::vector<json> lines =
+      Run("create " + In("two_clusters") + "; mode velk2; train; test " + In("two_clusters.tes") + " " + In("r"));
+  const json accuracy = Box(lines, "Accuracy Results");
+  ExpectMatrixFields(accuracy, accuracy.at("tested"), accuracy.at("errors"));
+
+  const json validated = Box(Run("cv " + In("two_clusters") + " " + In("cv") + " 3"), "Cross-Validation Results");
+  ExpectMatrixFields(validated, validated.at("tested"), validated.at("errors"));
+
+  // A CSV data set names its classes.
+  velk::testing::WriteFile(dir.File("iris.csv"), velk::testing::ReadFile(velk::testing::SamplePath("iris.csv")));
+  const json named = Box(Run("cv " + In("iris.csv") + " " + In("cvn") + " 3"), "Cross-Validation Results");
+  EXPECT_EQ(named.at("classes"), (json{"Iris-setosa", "Iris-versicolor", "Iris-virginica"}));
+  ExpectMatrixFields(named, 150, named.at("errors"));
+}
+
+TEST_F(JsonOutputTest, IgnoreLeavesColumnsOutOfTheNextDataSet) {
+  velk::testing::WriteFile(dir.File("with_id.csv"),
+                           velk::testing::ReadFile(velk::testing::FixturePath("store/data/with_id.csv")));
+  const std::vector<json> lines = Run("ignore 'id, weight'; create " + In("with_id.csv") + "; show");
+  EXPECT_EQ(lines.front().at("text"), "ignore id,weight\n");
+  EXPECT_EQ(Box(lines, "Settings").at("inputs"), 3);  // colour=red, colour=blue, size
+  EXPECT_NE(lines.back().at("text").get<std::string>().find("\nignore id,weight\n"), std::string::npos);
+  EXPECT_EQ(Box(Run("ignore none; create " + In("with_id.csv") + "; show"), "Settings").at("inputs"), 5);
+  const std::vector<json> wrong = Run("class species; create " + In("with_id.csv"), 1);
+  EXPECT_NE(wrong.back().at("text").get<std::string>().find("its columns are \"id\", \"colour\""), std::string::npos);
+}
+
 TEST_F(JsonOutputTest, FailuresOfTheFrontEndSayWhere) {
   const std::vector<json> lines = Run("train\nmode velk3", 1);
   ASSERT_EQ(lines.size(), 2u);

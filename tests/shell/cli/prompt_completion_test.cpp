@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+
+#include "tests/support/test_support.h"
 
 namespace velk::cli {
 namespace {
@@ -44,6 +47,33 @@ TEST(PromptCompletionTest, LeavesFileNamesToTheEditor) {
     SCOPED_TRACE(before);
     EXPECT_FALSE(PromptCompletions(before).has_value());
   }
+}
+
+TEST(PromptCompletionTest, FileArgumentsNameTheirExtensions) {
+  struct Case {
+    const char* before;
+    const char* extensions;
+  };
+  const Case cases[] = {
+      {"create ", "net csv arff"}, {"test a.tes ", "out"}, {"test ", "tes csv arff"}, {"setup load ", "stp"},
+      {"load ", "sav"},            {"learning ", ""},     {"frobnicate ", ""},       {"create \"my ", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PromptFileExtensions(c.before), c.extensions) << c.before;
+}
+
+TEST(PromptCompletionTest, FilesOfTheExtensionsAndFoldersWithASlash) {
+  velk::testing::TempDir dir;
+  std::filesystem::create_directory(dir.File("data"));
+  for (const char* name : {"iris.net", "iris.CSV", "iris.txt", "iris.tes", ".hidden.net", "data/a.net"}) {
+    velk::testing::WriteFile(dir.File(name), "");
+  }
+  const std::string d = dir.File("");
+  EXPECT_EQ(FileCompletions(d + "i", "net csv arff"), (Words{d + "iris.CSV", d + "iris.net"}));
+  EXPECT_EQ(FileCompletions(d, "net csv arff"), (Words{d + "data/", d + "iris.CSV", d + "iris.net"}));
+  EXPECT_EQ(FileCompletions(d + "i", ""), (Words{d + "iris.CSV", d + "iris.net", d + "iris.tes", d + "iris.txt"}));
+  EXPECT_EQ(FileCompletions(d + ".h", "net"), (Words{d + ".hidden.net"}));
+  EXPECT_EQ(FileCompletions(d + "da", "tes"), (Words{d + "data/"}));
+  EXPECT_TRUE(FileCompletions(d + "nothing/x", "").empty());
 }
 
 }  // namespace
