@@ -86,19 +86,16 @@ Status PlanBatchJobs(const Workbench& wb, const std::string& listBase, const std
   return Status::Ok();
 }
 
-void RunBatchJob(const JobPlan& plan, std::uint32_t job, JobResult& result) {
+Status RunBatchJob(const JobPlan& plan, std::uint32_t job, unsigned threads, JobResult& result) {
   result.job = job;
   std::vector<BatchEntry> entries;
-  if (Status s = ReadPlannedEntries(plan, entries); !s) {
-    result.failure = s.message();
-    return;
-  }
+  if (Status s = ReadPlannedEntries(plan, entries); !s) return s;
   const BatchEntry& entry = entries.at(job - 1);
   Settings settings = plan.settings;
   settings.DisplayInfo = 0;
   BatchEntryRun run;
   RunBatchEntry(entry.name, entry.base, settings, plan.dataOptions, WithExtension(plan.source, ".bat"),
-                TrainingThreads(TrainingOptions{}), run);
+                threads, run);
   if (!run.status) result.failure = run.status.message();
   result.stage = static_cast<std::uint32_t>(run.reached);
   result.results.NumRemoved = run.numRemoved;
@@ -111,6 +108,7 @@ void RunBatchJob(const JobPlan& plan, std::uint32_t job, JobResult& result) {
   if (last && run.reached != BatchEntryRun::Step::Load && run.reached != BatchEntryRun::Step::Train) {
     result.table = TrainedRowsOf(run.table);
   }
+  return Status::Ok();
 }
 
 Status MergeBatchJobs(Workbench& wb, const JobPlan& plan, const std::vector<JobResult>& results,

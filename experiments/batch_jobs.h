@@ -21,8 +21,10 @@ namespace velk {
 Status PlanBatchJobs(const Workbench& wb, const std::string& listBase, const std::string& resultBase,
                      JobPlan& plan);
 
-/// Loads, trains and saves entry `job` (1-based), its files kept in the result.
-void RunBatchJob(const JobPlan& plan, std::uint32_t job, JobResult& result);
+/// Loads, trains and saves entry `job` (1-based) on `threads` threads, its
+/// files kept in the result. Refused, with no result, when the list is not
+/// the one planned.
+Status RunBatchJob(const JobPlan& plan, std::uint32_t job, unsigned threads, JobResult& result);
 
 /// Runs the batch under the plan's settings with every entry read back from
 /// its job's result: the report, the logs and models and the session's

@@ -35,19 +35,18 @@ Status PlanCrossValidationJobs(const Workbench& wb, const std::string& dataBase,
   return Status::Ok();
 }
 
-void RunCrossValidationJob(const JobPlan& plan, std::uint32_t job, JobResult& result) {
+Status RunCrossValidationJob(const JobPlan& plan, std::uint32_t job, unsigned threads, JobResult& result) {
   result.job = job;
-  const auto fail = [&](const Status& s) { result.failure = s.message(); };
   const std::string dataFile = DataSetFileName(plan.source);
   std::uint64_t fingerprint = 0;
-  if (Status s = FileFingerprint(dataFile, fingerprint); !s) return fail(s);
+  if (Status s = FileFingerprint(dataFile, fingerprint); !s) return s;
   CrossValidationPlan folds;
   Workbench loaded;
   loaded.settings = plan.settings;
   loaded.named.options = plan.dataOptions;
-  if (Status s = CreateDataSet(loaded, plan.source); !s) return fail(s);
+  if (Status s = CreateDataSet(loaded, plan.source); !s) return s;
   if (fingerprint != plan.sourceFingerprint || loaded.table.NumInstances != plan.assignment.foldOf.size()) {
-    return fail(Status::Fail(Format("The data set \"%s\" changed after its jobs were planned.", dataFile.c_str())));
+    return Status::Fail(Format("The data set \"%s\" changed after its jobs were planned.", dataFile.c_str()));
   }
   folds.examples = std::move(loaded.table);
   folds.schema = std::move(loaded.named.schema);
@@ -56,13 +55,14 @@ void RunCrossValidationJob(const JobPlan& plan, std::uint32_t job, JobResult& re
   folds.dataBase = plan.source;
   folds.resultBase = plan.resultBase;
   FoldFigures figures;
-  const Status run = RunFold(folds, job, TrainingThreads(TrainingOptions{}), figures, result.tally);
+  const Status run = RunFold(folds, job, threads, figures, result.tally);
   result.results.NumTested = figures.tested;
   result.results.NumErrors = figures.errors;
   result.results.TestAccuracy = figures.accuracy;
   result.kept = figures.kept;
   result.predictions = std::move(figures.predictions);
-  if (!run) fail(run);
+  if (!run) result.failure = run.message();
+  return Status::Ok();
 }
 
 Status MergeCrossValidationJobs(const JobPlan& plan, const std::vector<JobResult>& results,

@@ -19,7 +19,9 @@ namespace velk {
 Status PlanCrossValidationJobs(const Workbench& wb, const std::string& dataBase, const std::string& resultBase,
                                const FoldChoice& choice, JobPlan& plan);
 
-void RunCrossValidationJob(const JobPlan& plan, std::uint32_t job, JobResult& result);
+/// Trains and tests fold `job` (1-based) on `threads` threads. Refused, with
+/// no result, when the data set is not the one planned.
+Status RunCrossValidationJob(const JobPlan& plan, std::uint32_t job, unsigned threads, JobResult& result);
 
 Status MergeCrossValidationJobs(const JobPlan& plan, const std::vector<JobResult>& results,
                                 CrossValidationFigures& figures);

@@ -83,6 +83,19 @@ Status FileFingerprint(const std::string& path, std::uint64_t& fingerprint) {
   return Status::Ok();
 }
 
+Status CreateFolderOf(const std::string& file, const char* what) {
+  const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+  if (folder.empty()) return Status::Ok();
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error || !std::filesystem::is_directory(folder)) {
+    const std::string reason = error ? error.message() : "a file of that name is in the way";
+    return Status::Fail(Format("Can not create the folder \"%s\" for the %s: %s.", folder.string().c_str(), what,
+                               reason.c_str()));
+  }
+  return Status::Ok();
+}
+
 std::string AbsolutePath(const std::string& path) {
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(path, error);

@@ -33,6 +33,10 @@ Status WriteJobList(const std::string& velk, const std::string& jobsBase, std::u
 /// The fingerprint of a file's bytes.
 Status FileFingerprint(const std::string& path, std::uint64_t& fingerprint);
 
+/// Creates the folder `file` lies in, and the folders above it, where missing;
+/// refused naming the folder (for `what`) and the system's reason.
+Status CreateFolderOf(const std::string& file, const char* what);
+
 /// `path` made absolute, so that jobs started in any folder find it.
 std::string AbsolutePath(const std::string& path);
 

@@ -79,6 +79,18 @@ bool ReadDataOptions(JobFieldReader& r, DataOptions& o) {
   return true;
 }
 
+// Written only when a job takes more than one unit: a plan of one unit a job
+// keeps the bytes it had before jobs took several.
+void WriteChunk(JobFieldWriter& w, std::uint32_t chunk) {
+  if (chunk != 1) w.Key("chunk").Number(chunk).End();
+}
+
+bool ReadChunk(JobFieldReader& r, std::uint32_t& chunk) {
+  if (r.PeekKey() != "chunk") return r.ok();
+  if (!(r.Key("chunk") && r.Number(chunk, kMaxJobChunk) && r.End())) return false;
+  return chunk >= 1 || r.Refuse();
+}
+
 bool ReadRun(JobFieldReader& r, std::uint32_t poolCount, PlannedRun& run) {
   std::uint32_t count = 0;
   if (!(r.Key("run") && r.Number(run.partitionSize, 100) && r.Number(run.run) && r.Number(run.stateBefore) &&
@@ -113,7 +125,7 @@ bool ReadBody(JobFieldReader& r, JobPlan& plan, std::uint64_t& version) {
   }
   if (!(r.Key("source") && r.Text(plan.source, kLongestText) && r.Number(plan.sourceFingerprint) && r.End() &&
         r.Key("result") && r.Text(plan.resultBase, kLongestText) && r.End() && ReadSettings(r, plan.settings) &&
-        ReadDataOptions(r, plan.dataOptions))) {
+        ReadDataOptions(r, plan.dataOptions) && ReadChunk(r, plan.chunk))) {
     return false;
   }
   std::uint32_t jobs = 0;
@@ -167,7 +179,7 @@ bool ReadBody(JobFieldReader& r, JobPlan& plan, std::uint64_t& version) {
 
 }  // namespace
 
-std::uint32_t JobPlan::JobCount() const {
+std::uint32_t JobPlan::UnitCount() const {
   switch (kind) {
     case JobKind::RandomTest: return static_cast<std::uint32_t>(runs.size());
     case JobKind::Batch: return static_cast<std::uint32_t>(entries.size());
@@ -175,6 +187,24 @@ std::uint32_t JobPlan::JobCount() const {
   }
   return 0;
 }
+
+std::uint32_t JobPlan::JobCount() const {
+  const std::uint32_t units = UnitCount();
+  const std::uint32_t each = std::max(chunk, 1u);
+  return units / each + (units % each != 0 ? 1 : 0);
+}
+
+std::uint32_t JobPlan::FirstUnit(std::uint32_t job) const {
+  if (job < 1 || job > JobCount()) return 1;
+  return (job - 1) * std::max(chunk, 1u) + 1;
+}
+
+std::uint32_t JobPlan::LastUnit(std::uint32_t job) const {
+  if (job < 1 || job > JobCount()) return 0;
+  return std::min(job * std::max(chunk, 1u), UnitCount());
+}
+
+std::uint32_t JobPlan::JobOfUnit(std::uint32_t unit) const { return unit < 1 ? 0 : (unit - 1) / std::max(chunk, 1u) + 1; }
 
 void WriteJobPlan(std::ostream& out, const JobPlan& plan) {
   JobFieldWriter w;
@@ -184,6 +214,7 @@ void WriteJobPlan(std::ostream& out, const JobPlan& plan) {
   w.Key("result").Text(plan.resultBase).End();
   WriteSettings(w, plan.settings);
   WriteDataOptions(w, plan.dataOptions);
+  WriteChunk(w, plan.chunk);
   switch (plan.kind) {
     case JobKind::RandomTest:
       w.Key("draws").Number(plan.stateBefore).Number(plan.stateAfter).Number(plan.poolCount).Number(plan.runs.size());

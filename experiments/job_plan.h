@@ -51,9 +51,23 @@ struct JobPlan {
   FoldAssignment assignment;
   std::string heading;
 
-  /// The number of jobs: runs, entries or folds.
+  /// How many runs, entries or folds one job takes (the last job the rest).
+  std::uint32_t chunk = 1;
+
+  /// The runs, entries or folds.
+  std::uint32_t UnitCount() const;
+  /// The number of jobs: the units, `chunk` a job.
   std::uint32_t JobCount() const;
+  /// Job `job`'s (1-based) units: first..last, 1-based; empty (first > last)
+  /// for a job the plan does not have.
+  std::uint32_t FirstUnit(std::uint32_t job) const;
+  std::uint32_t LastUnit(std::uint32_t job) const;
+  /// The job that takes unit `unit` (1-based).
+  std::uint32_t JobOfUnit(std::uint32_t unit) const;
 };
+
+/// The most runs, entries or folds a job takes.
+inline constexpr std::uint32_t kMaxJobChunk = 1000000;
 
 void WriteJobPlan(std::ostream& out, const JobPlan& plan);
 

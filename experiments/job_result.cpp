@@ -128,7 +128,17 @@ bool ReadBody(JobFieldReader& r, JobResult& result, std::uint64_t& version) {
   std::uint64_t checksum = 0;
   if (!(r.Key("checksum") && r.Number(checksum) && r.End())) return false;
   if (checksum != computed) return r.Refuse();
-  return r.Key("end") && r.End() && r.AtEnd();
+  return r.Key("end") && r.End();
+}
+
+Status EarlierVersion(const std::string& fileName) {
+  return Status::Fail(Format("The job result \"%s\" was written by an earlier velk and carries no checksum: "
+                             "run its job again.",
+                             fileName.c_str()));
+}
+
+Status Damaged(const std::string& fileName, const JobFieldReader& reader) {
+  return Status::Fail(Format("The job result \"%s\" is damaged at line %ld.", fileName.c_str(), reader.line()));
 }
 
 }  // namespace
@@ -197,16 +207,34 @@ Status ReadJobResult(std::istream& in, const std::string& fileName, JobResult& r
   JobFieldReader reader(text);
   JobResult read;
   std::uint64_t version = kVersion;
-  if (!ReadBody(reader, read, version)) {
-    return Status::Fail(
-        Format("The job result \"%s\" is damaged at line %ld.", fileName.c_str(), reader.line()));
-  }
-  if (version != kVersion) {
-    return Status::Fail(Format("The job result \"%s\" was written by an earlier velk and carries no checksum: "
-                               "run its job again.",
-                               fileName.c_str()));
-  }
+  if (!ReadBody(reader, read, version)) return Damaged(fileName, reader);
+  if (version != kVersion) return EarlierVersion(fileName);
+  if (!reader.AtEnd()) return Damaged(fileName, reader);
   result = std::move(read);
+  return Status::Ok();
+}
+
+Status ReadJobResults(std::istream& in, const std::string& fileName, std::vector<JobResult>& results) {
+  // The heading first: a file that is no result is refused before it is read.
+  const std::string_view heading = "velk-job-result ";
+  std::string text(heading.size(), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (in.bad()) return Status::Fail(Format("Can not read the job result \"%s\".", fileName.c_str()));
+  if (text != heading) return Status::Fail(Format("The job result \"%s\" is damaged at line 1.", fileName.c_str()));
+  text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) return Status::Fail(Format("Can not read the job result \"%s\".", fileName.c_str()));
+  JobFieldReader reader(text);
+  std::vector<JobResult> read;
+  // At least one result, then as many as follow.
+  do {
+    JobResult one;
+    std::uint64_t version = kVersion;
+    if (!ReadBody(reader, one, version)) return Damaged(fileName, reader);
+    if (version != kVersion) return EarlierVersion(fileName);
+    read.push_back(std::move(one));
+  } while (!reader.AtEnd());
+  results = std::move(read);
   return Status::Ok();
 }
 

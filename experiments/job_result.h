@@ -30,7 +30,7 @@ TrainedRows TrainedRowsOf(const InstanceTable& table);
 
 struct JobResult {
   std::uint64_t planFingerprint = 0;  ///< of the plan the job ran
-  std::uint32_t job = 0;              ///< 1-based
+  std::uint32_t job = 0;              ///< 1-based: the run, data set or fold (the job when each takes one)
   std::optional<Message> failure;
   /// How far it got: a random-test run 0 (its training failed) or 1; a
   /// batch entry its BatchEntryRun::Step.
@@ -52,5 +52,10 @@ void WriteJobResult(std::ostream& out, const JobResult& result);
 /// Reads a result; a file that is not one whole result is refused naming the
 /// file and the line, and `result` is left as it was.
 Status ReadJobResult(std::istream& in, const std::string& fileName, JobResult& result);
+
+/// Reads the file of a job that ran several runs, data sets or folds: their
+/// results one after another, in order (one result alone is such a file).
+/// Refused as ReadJobResult refuses, `results` left as it was.
+Status ReadJobResults(std::istream& in, const std::string& fileName, std::vector<JobResult>& results);
 
 }  // namespace velk

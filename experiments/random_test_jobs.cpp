@@ -134,17 +134,14 @@ Status PlanRandomTestJobs(Workbench& wb, const std::string& dataBase, const std:
   return Status::Ok();
 }
 
-void RunRandomTestJob(const JobPlan& plan, std::uint32_t job, JobResult& result) {
+Status RunRandomTestJob(const JobPlan& plan, std::uint32_t job, unsigned threads, JobResult& result) {
   result.job = job;
   const PlannedRun& planned = plan.runs.at(job - 1);
   InstanceTable pool;
-  if (Status s = LoadPool(plan, pool); !s) {
-    result.failure = s.message();
-    return;
-  }
+  if (Status s = LoadPool(plan, pool); !s) return s;
   PartitionRun run;
-  RunPartition(pool, PartitionOf(planned), RunSettings(plan.settings), TrainingThreads(TrainingOptions{}),
-               FilesOf(plan, planned.run), nullptr, run);
+  RunPartition(pool, PartitionOf(planned), RunSettings(plan.settings), threads, FilesOf(plan, planned.run), nullptr,
+               run);
   if (!run.status) result.failure = run.status.message();
   result.stage = run.trainingFailed ? 0 : 1;
   result.results = run.results;
@@ -155,6 +152,7 @@ void RunRandomTestJob(const JobPlan& plan, std::uint32_t job, JobResult& result)
   if (job == plan.runs.size() && !run.trainingFailed) {
     result.table = TrainedRowsOf(run.table);
   }
+  return Status::Ok();
 }
 
 Status MergeRandomTestJobs(Workbench& wb, const JobPlan& plan, const std::vector<JobResult>& results,

@@ -23,8 +23,10 @@ namespace velk {
 Status PlanRandomTestJobs(Workbench& wb, const std::string& dataBase, const std::string& resultBase,
                           JobPlan& plan);
 
-/// Runs job `job` (1-based) of the plan, its files kept in the result.
-void RunRandomTestJob(const JobPlan& plan, std::uint32_t job, JobResult& result);
+/// Runs run `job` (1-based) of the plan on `threads` threads, its files kept
+/// in the result. Refused, with no result, when the data set is not the one
+/// planned (changed, or unreadable on this host).
+Status RunRandomTestJob(const JobPlan& plan, std::uint32_t job, unsigned threads, JobResult& result);
 
 /// Runs the random test under the plan's settings with every run read back
 /// from its job's result (one per job, in order): the files, the session's

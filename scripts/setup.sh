@@ -9,6 +9,8 @@
 #   scripts/setup.sh --bench    also scikit-learn, for the benchmarks' side-by-side runs, and R with mlbench for LetterRecognition
 #   scripts/setup.sh --python   also what the Python package velkarion builds and is tested with
 #   scripts/setup.sh --test     also Weka's example ARFF files and Python, for the readers' checks
+#   scripts/setup.sh --cluster  also Slurm and munge, for the test that starts a private
+#                               single-node Slurm (tests/cluster/)
 set -euo pipefail
 
 # One package a line, so that changes to the list merge cleanly.
@@ -36,6 +38,7 @@ for arg in "$@"; do
     --bench) packages+=(python3-sklearn r-base-core r-cran-mlbench) ;;
     --python) packages+=(python3-dev python3-venv python3-pip python3-setuptools python3-wheel python3-pybind11 python3-numpy python3-sklearn python3-pandas) ;;
     --test) packages+=(weka python3) ;;
+    --cluster) packages+=(slurmctld slurmd slurm-client munge) ;;
     *) echo "setup.sh: unknown option $arg" >&2; exit 2 ;;
   esac
 done

@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 fuzz_seconds=${FUZZ_SECONDS:-30}
 # One look at the packages, the fuzzing ones included when they are needed.
-if [ "$fuzz_seconds" -gt 0 ]; then scripts/setup.sh --fuzz --python; else scripts/setup.sh --python; fi
+if [ "$fuzz_seconds" -gt 0 ]; then scripts/setup.sh --fuzz --python --cluster; else scripts/setup.sh --python --cluster; fi
 scripts/build.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 

@@ -44,6 +44,7 @@ inline constexpr int kBatchJobsCommand = 40202;
 inline constexpr int kCrossValidationJobsCommand = 40203;
 inline constexpr int kRunJobCommand = 40204;
 inline constexpr int kMergeJobsCommand = 40205;
+inline constexpr int kJobChunkCommand = 40206;
 
 // Tuning the settings.
 inline constexpr int kTuneCommand = 40301;

@@ -32,6 +32,8 @@ constexpr ProgressTexts kMergeTexts{"Merging Jobs", "", "Merging Jobs!"};
 
 constexpr EditBox kJobNumberBoxes[] = {{1003, "Job Number"}};
 constexpr EditDialog kJobNumberDialog{"JobNumberBox", "Run a Job", kJobNumberBoxes};
+constexpr EditBox kJobChunkBoxes[] = {{1003, "Runs, Data Sets or Folds per Job"}};
+constexpr EditDialog kJobChunkDialog{"JobChunkBox", "Job Size", kJobChunkBoxes};
 
 // A job list is named with or without its ".jobs"; the file dialogs know
 // only the output filter, whose extension they have already dropped.
@@ -46,10 +48,11 @@ bool ChooseJobList(Session& s, std::string& jobsBase, bool save) {
 
 // Writes the plan and the job list of `plan`, or shows why not. A plan that
 // is not written leaves the generator where it was.
-void WritePlanned(Session& s, Status status, const JobPlan& plan, const std::string& jobsBase,
+void WritePlanned(Session& s, Status status, JobPlan& plan, const std::string& jobsBase,
                   std::uint32_t stateBefore) {
   BusyScope busy(s);
   s.PrepareDisplay(kPlanTexts);
+  plan.chunk = s.jobChunk;
   if (status) status = WriteJobs(plan, VelkExecutable(), jobsBase);
   if (!status) s.wb.RandomState = stateBefore;
   ClearDisplay(s.wb);
@@ -57,6 +60,15 @@ void WritePlanned(Session& s, Status status, const JobPlan& plan, const std::str
   if (s.Succeeded(status)) {
     s.Report(Format("Wrote %u jobs to %s.", plan.JobCount(), JobListFile(AbsolutePath(jobsBase)).c_str()));
   }
+}
+
+// Runs, data sets or folds a job of the lists planned next takes; a count
+// outside 1..kMaxJobChunk keeps the one set before.
+void JobChunk(Session& s) {
+  std::vector<std::string> texts = {Format("%u", s.jobChunk)};
+  s.ui.RunEditDialog(kJobChunkDialog, texts);
+  const std::uint32_t chunk = ParseDialogInteger(texts[0]);
+  if (chunk >= 1 && chunk <= kMaxJobChunk) s.jobChunk = chunk;
 }
 
 void RandomTestJobs(Session& s) {
@@ -117,7 +129,7 @@ void RunOneJob(Session& s) {
   const std::uint32_t job = ParseDialogInteger(texts[0]);
   BusyScope busy(s);
   s.PrepareDisplay(kRunTexts);
-  const Status status = RunJob(AbsolutePath(jobsBase), job);
+  const Status status = RunJob(AbsolutePath(jobsBase), job, s.wb.training);
   ClearDisplay(s.wb);
   busy.End();
   if (s.Succeeded(status)) s.Report(Format("Ran job %u of %s.", job, JobListFile(jobsBase).c_str()));
@@ -180,6 +192,10 @@ constexpr Argument kCrossValidationJobArguments[] = {
 constexpr Argument kRunJobArguments[] = {
     {.kind = Argument::Kind::Text, .name = "N", .meaning = "the job's line in the list, from 1"}, kJobList};
 constexpr Argument kJobListArgument[] = {kJobList};
+constexpr ValueRange kJobChunkRange{true, 1, kMaxJobChunk, "a whole number from 1 to 1000000"};
+constexpr Argument kJobChunkArguments[] = {{.kind = Argument::Kind::Text, .name = "N", .range = &kJobChunkRange,
+                                            .meaning = "the runs, data sets or folds each job takes",
+                                            .initial = [] { return std::string("1"); }}};
 
 constexpr Command kRows[] = {
     {kRandomTestJobsCommand, {"Batch", "Jobs", "Random Testing Jobs"}, "jobs randomtest", kRandomTestJobArguments,
@@ -192,6 +208,8 @@ constexpr Command kRows[] = {
      "run job N of a job list, writing its result", nullptr, RunOneJob, &kJobNumberDialog},
     {kMergeJobsCommand, {"Batch", "Jobs", "Merge Jobs"}, "jobs merge", kJobListArgument,
      "merge a job list's results into the run's files", nullptr, MergeJobList, {}},
+    {kJobChunkCommand, {"Batch", "Jobs", "Job Size"}, "jobs chunk", kJobChunkArguments,
+     "let each job of the lists planned next take N runs, data sets or folds", nullptr, JobChunk, {}},
 };
 
 }  // namespace

@@ -42,6 +42,9 @@ struct Session final : NoticeSink {
   bool startupSetupUnread = false;
   Settings startupSettings;
   ElapsedTime elapsed;        ///< of the last timed operation
+  /// How many runs, data sets or folds each job of a list planned from now
+  /// on takes (`jobs chunk N`; this session only).
+  std::uint32_t jobChunk = 1;
   RandomTestFigures randomTestFigures;  ///< of the last random test
   BatchFigures batchFigures;            ///< of the last batch training
   CrossValidationFigures crossValidationFigures;  ///< of the last cross-validation

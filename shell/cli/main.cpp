@@ -20,6 +20,7 @@
 #include "shell/cli/line_editor.h"
 #include "shell/cli/result_fields.h"
 #include "shell/cli/session_runner.h"
+#include "shell/cli/threads_environment.h"
 #include "store/atomic_file.h"
 #include "store/temporary_files.h"
 #ifdef VELK_HAS_PLOT
@@ -120,6 +121,12 @@ int main(int argc, char** argv) {
     });
   }
   app.Start();
+  // A job engine gives each job its processors through the environment
+  // (scripts/velk_jobs.sbatch sets it from --cpus-per-task).
+  if (const std::string error = velk::cli::ApplyThreadsFromEnvironment(app.workbench()); !error.empty()) {
+    std::cerr << "velk: " << error << "\n";
+    return 2;
+  }
   ExtraCommand extra;
 #ifdef VELK_HAS_PLOT
   extra = [&app, &ui](const std::vector<std::string>& words) {

@@ -57,6 +57,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (f < 1 || f > plan.assignment.folds) fuzz::Fail("job plan: a fold outside 1..K");
     }
   }
+  // Every unit in exactly one job, the jobs in order.
+  if (plan.chunk < 1) fuzz::Fail("job plan: a chunk of no unit");
+  std::uint32_t next = 1;
+  for (std::uint32_t job = 1; job <= plan.JobCount(); ++job) {
+    if (plan.FirstUnit(job) != next || plan.LastUnit(job) < next || plan.JobOfUnit(next) != job) {
+      fuzz::Fail("job plan: jobs that do not take the units in turn");
+    }
+    next = plan.LastUnit(job) + 1;
+  }
+  if (next != plan.UnitCount() + 1) fuzz::Fail("job plan: units no job takes");
   const std::string once = Written(plan);
   JobPlan again;
   std::istringstream back(once);

@@ -15,6 +15,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "experiments/job_files.h"
 #include "experiments/job_result.h"
@@ -64,6 +65,36 @@ void CheckReader(const std::string& text) {
   }
 }
 
+// A job of several units: the results one after another.
+void CheckSeveralReader(const std::string& text) {
+  JobResult kept;
+  kept.job = 7;
+  std::vector<JobResult> results = {kept};
+  std::istringstream in(text);
+  if (!ReadJobResults(in, "fuzz.result", results).ok()) {
+    if (results.size() != 1 || Written(results[0]) != Written(kept)) {
+      fuzz::Fail("job results: a refused file changed the results");
+    }
+    return;
+  }
+  if (results.empty()) fuzz::Fail("job results: an accepted file with no result");
+  std::string once;
+  for (const JobResult& r : results) once += Written(r);
+  std::vector<JobResult> again;
+  std::istringstream back(once);
+  std::string twice;
+  if (ReadJobResults(back, "written", again).ok()) {
+    for (const JobResult& r : again) twice += Written(r);
+  }
+  if (twice != once) fuzz::Fail("job results: written results do not read back the same");
+  // The same bytes twice over are twice the results.
+  std::vector<JobResult> doubled;
+  std::istringstream both(once + once);
+  if (!ReadJobResults(both, "doubled", doubled).ok() || doubled.size() != 2 * results.size()) {
+    fuzz::Fail("job results: two files' results one after the other do not read as both");
+  }
+}
+
 // The run's files after a merge, by name; the job files left out.
 std::map<std::string, std::string> RunFiles() {
   std::map<std::string, std::string> files;
@@ -105,6 +136,7 @@ const OneRunPlan& Planned() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   CheckReader(text);
+  CheckSeveralReader(text);
 
   const OneRunPlan& planned = Planned();
   const std::string file = JobResultFile(planned.jobs, 1);

@@ -39,7 +39,7 @@ TEST(MainWindow, MenuHasEveryPopupItemNumberCheckItemAndSeparatorInOrder) {
       "Instances: Create=40012, Load=40003, Save=40004, Train=40005, -, -",
       "Test: Check Accuracy=40006, Classify=40007, Cross-Validate...=40027, Tune...=40301, Cross-Validate Tuned...=40303, Tuning Grid...=40302, -, -",
       "Batch: Random Testing=40013, Training=40026, [Jobs: Random Testing Jobs=40201, Training Jobs=40202, "
-      "Cross-Validation Jobs=40203, Run a Job=40204, Merge Jobs=40205]",
+      "Cross-Validation Jobs=40203, Run a Job=40204, Merge Jobs=40205, Job Size=40206]",
       "Rules: Extract=40008, Import=40021",
       "Data: Export=40101, Class ...=40102, Class Outputs=40103, Missing Values=40104, Input Scaling=40105",
       "Parameters: Learning=40010, Num. Batch Runs=40014, Fold Seed=40028, Learn Mode=40009, Distance Measure=40019, "

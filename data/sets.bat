@@ -1,0 +1,3 @@
+2
+iris-train
+iris-train.csv
