@@ -30,10 +30,10 @@ sigset_t EndingSignals() {
 }
 
 [[noreturn]] void EndAs(int signal) {
-  {
-    const std::lock_guard<std::mutex> lock(TemporaryFilesMutex());
-    UnlinkTemporariesLocked();
-  }
+  // The mutex stays held until the process ends: a thread about to make a
+  // temporary waits for it, so none is made after the clean-up.
+  TemporaryFilesMutex().lock();
+  UnlinkTemporariesLocked();
   std::signal(signal, SIG_DFL);
   const sigset_t set = EndingSignals();
   pthread_sigmask(SIG_UNBLOCK, &set, nullptr);

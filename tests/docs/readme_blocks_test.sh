@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs every ```sh block of README.md in order, in one bash, as a user pastes
-# them after scripts/run.sh: in a copy of the repository's files whose build/
+# Runs every ```sh block of README.md and then of the user's guides in docs/
+# it links to, in order, in one bash, as a user pastes them after
+# scripts/run.sh: in a copy of the repository's files whose build/
 # is the build under test, with a home of its own and nothing else on PATH
 # than the system's, so velk is found only the way the README says.
 #   README.md conventions the test relies on:
@@ -30,11 +31,15 @@ fi
 ln -s "$build" "$copy/build"
 
 # The blocks as one script: a marker before each, commands only.
-/usr/bin/python3 - "$copy/README.md" > "$work/blocks.sh" <<'EXTRACT'
-import re, shlex, sys
-lines = open(sys.argv[1], encoding='utf-8').read().split('\n')
-out, i, number = [], 0, 0
-while i < len(lines):
+guides="data-files learning experiments tuning commands reliability performance"
+/usr/bin/python3 - "$copy/README.md" $(for g in $guides; do echo "$copy/docs/$g.md"; done) > "$work/blocks.sh" <<'EXTRACT'
+import os, re, shlex, sys
+out = []
+for document in sys.argv[1:]:
+  name = os.path.relpath(document, os.path.dirname(sys.argv[1]))
+  lines = open(document, encoding='utf-8').read().split('\n')
+  i, number = 0, 0
+  while i < len(lines):
     if lines[i].strip() != '```sh':
         i += 1
         continue
@@ -45,7 +50,7 @@ while i < len(lines):
     body = lines[start:end]
     previous = lines[i - 1].strip() if i > 0 else ''
     number += 1
-    where = f'block {number} (README.md line {start})'
+    where = f'block {number} ({name} line {start})'
     i = end + 1
     if re.match(r'<!--\s*not run:', previous):
         out.append(f'echo {shlex.quote("skipped " + where + ": " + previous)}')

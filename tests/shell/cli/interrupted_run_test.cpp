@@ -38,7 +38,9 @@ void WriteSlowData(const std::string& file) {
     state = state * 1103515245u + 12345u;
     return static_cast<double>((state >> 8) % 10000) / 10000.0;
   };
-  for (int row = 0; row < 20000; ++row) {
+  // Enough rows that the run is still writing when the signal comes, on a
+  // fast machine too.
+  for (int row = 0; row < 150000; ++row) {
     double sum = 0;
     for (int k = 0; k < 4; ++k) {
       const double v = next();
