@@ -71,7 +71,15 @@ class NamedModels(unittest.TestCase):
                          [(p, f"{c:.5f}") for p, c in zip(loaded.predict(X_test), loaded.predict_confidence(X_test))])
         self.assertEqual(list(loaded.classes_), ["Iris-setosa", "Iris-versicolor", "Iris-virginica"])
         loaded.save(self.work / "again")
-        self.assertEqual((self.work / "again.schema").read_text(), (self.work / "velk.schema").read_text())
+        # The names and the scaling come back as they were; the last line
+        # binds each schema to its own model file, which Python writes
+        # without the removed rows' empty lines.
+        def names_and_scaling(path):
+            return [l for l in path.read_text().splitlines() if not l.startswith("model ")]
+        self.assertEqual(names_and_scaling(self.work / "again.schema"), names_and_scaling(self.work / "velk.schema"))
+        run_velk(["load again", "test iris-test.csv again-tested"], self.work)
+        self.assertEqual((self.work / "again-tested.predictions.csv").read_text(),
+                         (self.work / "tested.predictions.csv").read_text())
 
 
 class LabelsAndPickling(unittest.TestCase):
