@@ -16,6 +16,12 @@
 #define VELK_ALLOCATION_HOOKS 1
 #endif
 
+// gcc's sanitizers come without the allocator's header; there the counting
+// operators serve, over the sanitizer's malloc.
+#if defined(VELK_ALLOCATION_HOOKS) && !__has_include(<sanitizer/allocator_interface.h>)
+#undef VELK_ALLOCATION_HOOKS
+#endif
+
 #ifdef VELK_ALLOCATION_HOOKS
 #include <sanitizer/allocator_interface.h>
 #else
