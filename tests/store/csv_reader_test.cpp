@@ -87,7 +87,13 @@ struct ErrorCase {
   const char* name;
   const char* text;
   const char* message;
+  std::size_t length = 0;  ///< of a text holding NUL bytes; 0: up to the first
 };
+
+// Texts with NUL bytes, whose length is their array's.
+constexpr char kUtf16LittleEndian[] = "\xFF\xFE" "a\0,\0b\0";
+constexpr char kUtf16WithBom[] = "\xFE\xFF\0a\0,\0b";
+constexpr char kUtf16WithoutBom[] = "a\0,\0b\0\n\0";
 
 const ErrorCase kErrors[] = {
     {"empty", "", "The CSV file \"f.csv\" has no header row."},
@@ -180,12 +186,15 @@ const ErrorCase kDialectErrors[] = {
      "The CSV file \"f.csv\" holds \"nan\" in column \"a\" on line 3, which is not a finite number."},
     {"inf_before_numbers", "a\ninf\n2\n",
      "The CSV file \"f.csv\" holds \"inf\" in column \"a\" on line 2, which is not a finite number."},
-    {"utf16_bom_le", "\xFF\xFE" "a\0,\0b\0",
-     "The CSV file \"f.csv\" is a UTF-16 text (it starts with a UTF-16 byte-order mark); save it as UTF-8."},
-    {"utf16_bom_be", "\xFE\xFF\0a\0,\0b",
-     "The CSV file \"f.csv\" is a UTF-16 text (it starts with a UTF-16 byte-order mark); save it as UTF-8."},
-    {"utf16_without_bom", "a\0,\0b\0\n\0",
-     "The CSV file \"f.csv\" holds NUL bytes in its header (line 1), as a UTF-16 text does; save it as UTF-8."},
+    {"utf16_bom_le", kUtf16LittleEndian,
+     "The CSV file \"f.csv\" is a UTF-16 text (it starts with a UTF-16 byte-order mark); save it as UTF-8.",
+     sizeof kUtf16LittleEndian - 1},
+    {"utf16_bom_be", kUtf16WithBom,
+     "The CSV file \"f.csv\" is a UTF-16 text (it starts with a UTF-16 byte-order mark); save it as UTF-8.",
+     sizeof kUtf16WithBom - 1},
+    {"utf16_without_bom", kUtf16WithoutBom,
+     "The CSV file \"f.csv\" holds NUL bytes in its header (line 1), as a UTF-16 text does; save it as UTF-8.",
+     sizeof kUtf16WithoutBom - 1},
     {"decimal_comma", "a;b\n1,5;2\n",
      "The CSV file \"f.csv\" holds \"1,5\" in column \"a\" on line 2, which looks like a number with a decimal "
      "comma. Numbers are read with a decimal point: save the file with '.' decimals (a spreadsheet set to a locale "
@@ -205,9 +214,7 @@ TEST(CsvDialects, RefusesNamingTheCause) {
     SCOPED_TRACE(c.name);
     NamedDataSet data;
     data.relation = "kept";
-    // The texts hold NUL bytes: their length is the literal's.
-    std::string text(c.text);
-    if (std::string(c.name).rfind("utf16", 0) == 0) text.assign(c.text, std::string_view(c.text).size() + 8);
+    const std::string text = c.length != 0 ? std::string(c.text, c.length) : std::string(c.text);
     std::istringstream in(text);
     const Status status = ReadCsvFile(in, "f.csv", data);
     ASSERT_FALSE(status.ok());
