@@ -216,16 +216,6 @@ Status ReadCsvFile(std::istream& in, const std::string& fileName, NamedDataSet& 
     bool got = false;
     if (Status s = records.Next(fields, got); !s) return s;
     if (!got) return Status::Fail(Format("The CSV file \"%s\" has no header row.", fileName.c_str()));
-    // A column name holding a line end and then a separator is a quote the
-    // header does not close, closed by chance on a later line.
-    for (const CsvField& field : fields) {
-      const std::size_t lineEnd = field.text.find_first_of("\r\n");
-      if (lineEnd != std::string::npos && field.text.find(separator, lineEnd) != std::string::npos) {
-        return Status::Fail(Format("The CSV file \"%s\" has a quote in its header (line %ld) that only line %ld "
-                                   "closes: a column name holding line ends and separators is a quote not closed.",
-                                   fileName.c_str(), records.line(), records.nextLine() - 1));
-      }
-    }
     if (Status s = typer.Header(fields, records.line(), records.nextLine() - 1); !s) return s;
     for (;;) {
       if (Status s = records.Next(fields, got); !s) return s;

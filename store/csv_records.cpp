@@ -85,6 +85,7 @@ Status CsvRecordReader::PeekHeaderLine(std::string& line) {
   for (;;) {
     std::string looked;
     bool quoted = false;
+    std::size_t nuls = 0;
     std::size_t i = at;
     int end = kEnd;
     for (;; ++i) {
@@ -96,10 +97,9 @@ Status CsvRecordReader::PeekHeaderLine(std::string& line) {
         if (c == kEnd) break;
         pending_ += static_cast<char>(c);
       }
-      if (c == '\0') {
-        return Fail(Format("holds NUL bytes in its header (line %ld), as a UTF-16 text does; save it as UTF-8.",
-                           lineAt));
-      }
+      // A UTF-16 text without a byte-order mark: every other byte of an
+      // ASCII header is NUL. A NUL inside a quoted name is the name's own.
+      nuls += c == '\0' && !quoted ? 1 : 0;
       if (c == '"') quoted = !quoted;
       if (!quoted && (c == '\n' || c == '\r')) {
         end = c;
@@ -113,6 +113,10 @@ Status CsvRecordReader::PeekHeaderLine(std::string& line) {
         return Fail("has a header line too long to be read.");
       }
       looked += static_cast<char>(c);
+    }
+    if (nuls != 0 && nuls * 4 >= looked.size()) {
+      return Fail(Format("holds NUL bytes in its header (line %ld), as a UTF-16 text does; save it as UTF-8.",
+                         lineAt));
     }
     if (end == kEnd && quoted) {
       return Fail(Format("has a quote in its header (line %ld) that is never closed.", lineAt));

@@ -13,7 +13,8 @@ bool CsvNeedsQuotes(const std::string& text) {
   if (text.empty() || text == "?") return true;
   if (text.front() == ' ' || text.front() == '\t' || text.back() == ' ' || text.back() == '\t') return true;
   // Nor may a first name read as a byte-order mark or a "sep=" line.
-  return text.find_first_of(",;\t\"\r\n") != std::string::npos || text.compare(0, 3, "\xEF\xBB\xBF") == 0 ||
+  // A NUL is quoted, so that the reader does not take the header for UTF-16.
+  return text.find_first_of(",;\t\"\r\n") != std::string::npos || text.find('\0') != std::string::npos || text.compare(0, 3, "\xEF\xBB\xBF") == 0 ||
          text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0 || text.compare(0, 4, "sep=") == 0;
 }
 

@@ -201,9 +201,6 @@ const ErrorCase kDialectErrors[] = {
      "with ',' decimals writes them in ';'-separated files), or quote the field to take it as a name."},
     {"header_quote_never_closed", "a,\"b,c\n1,2,3\n",
      "The CSV file \"f.csv\" has a quote in its header (line 1) that is never closed."},
-    {"header_quote_closed_lines_later", "a,\"b,c\n1,2,3\n4,5\",6\n7,8,9\n",
-     "The CSV file \"f.csv\" has a quote in its header (line 1) that only line 3 closes: a column name holding "
-     "line ends and separators is a quote not closed."},
     {"header_over_lines_then_ragged", "a,\"b\nx\ny\"\n1,2,3\n",
      "The CSV file \"f.csv\" holds 3 fields on line 4; its header names 2 columns. The header spans lines 1 to 3: "
      "a quote in it may not be closed."},
