@@ -94,7 +94,11 @@ Status TuneDataSet(Session& s, const std::string& dataBase, const std::string& r
 void Tune(Session& s) {
   TuneRequest request;
   if (!AskTuneRequest(s, request)) return s.Fail("Can not tune the settings.");
-  const auto& [dataBase, resultBase, choice, objective] = request;
+  // Named references, not a structured binding: the lambdas below take them.
+  const std::string& dataBase = request.dataBase;
+  const std::string& resultBase = request.resultBase;
+  const FoldChoice& choice = request.choice;
+  const TuningObjective objective = request.objective;
   BusyScope busy(s);
   s.PrepareDisplay(kTuneTexts);
   TuningFigures figures;
@@ -119,7 +123,11 @@ void Tune(Session& s) {
 void CrossValidateTunedInstances(Session& s) {
   TuneRequest request;
   if (!AskTuneRequest(s, request)) return s.Fail("Can not cross-validate instances.");
-  const auto& [dataBase, resultBase, choice, objective] = request;
+  // Named references, not a structured binding: the lambdas below take them.
+  const std::string& dataBase = request.dataBase;
+  const std::string& resultBase = request.resultBase;
+  const FoldChoice& choice = request.choice;
+  const TuningObjective objective = request.objective;
   BusyScope busy(s);
   s.PrepareDisplay(kTuneTexts);
   // Everything it may write, so that a stopped run leaves none of it changed.
