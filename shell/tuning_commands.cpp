@@ -94,17 +94,12 @@ Status TuneDataSet(Session& s, const std::string& dataBase, const std::string& r
 void Tune(Session& s) {
   TuneRequest request;
   if (!AskTuneRequest(s, request)) return s.Fail("Can not tune the settings.");
-  // Named references, not a structured binding: the lambdas below take them.
-  const std::string& dataBase = request.dataBase;
-  const std::string& resultBase = request.resultBase;
-  const FoldChoice& choice = request.choice;
-  const TuningObjective objective = request.objective;
   BusyScope busy(s);
   s.PrepareDisplay(kTuneTexts);
   TuningFigures figures;
   const Status status = s.TimedStoppable(
-      {WithExtension(resultBase, ".tune.csv"), WithExtension(resultBase, ".tune.out")}, [&] {
-        return TuneDataSet(s, dataBase, resultBase, choice, objective, figures);
+      {WithExtension(request.resultBase, ".tune.csv"), WithExtension(request.resultBase, ".tune.out")}, [&] {
+        return TuneDataSet(s, request.dataBase, request.resultBase, request.choice, request.objective, figures);
       });
   ClearDisplay(s.wb);
   busy.End();
@@ -115,37 +110,32 @@ void Tune(Session& s) {
                                   "%u examples), standard deviation %f, mean kept %.1f",
                                   SettingText(best.setting).c_str(), figures.settings.size(), best.accuracy,
                                   best.errors, best.tested, best.sd, best.meanKept),
-                           Format("Tuning Results for %s: %s", BareName(dataBase).c_str(), figures.folding.c_str()),
+                           Format("Tuning Results for %s: %s", BareName(request.dataBase).c_str(), figures.folding.c_str()),
                            MessageIcon::Information});
-  s.ReportOrOpen("Tuned Settings.", resultBase, ".tune.out");
+  s.ReportOrOpen("Tuned Settings.", request.resultBase, ".tune.out");
 }
 
 void CrossValidateTunedInstances(Session& s) {
   TuneRequest request;
   if (!AskTuneRequest(s, request)) return s.Fail("Can not cross-validate instances.");
-  // Named references, not a structured binding: the lambdas below take them.
-  const std::string& dataBase = request.dataBase;
-  const std::string& resultBase = request.resultBase;
-  const FoldChoice& choice = request.choice;
-  const TuningObjective objective = request.objective;
   BusyScope busy(s);
   s.PrepareDisplay(kTuneTexts);
   // Everything it may write, so that a stopped run leaves none of it changed.
-  std::vector<std::string> outputs = {WithExtension(resultBase, ".cv.out"), WithExtension(resultBase, ".cv.csv"),
-                                      WithExtension(resultBase, ".matrix.csv"),
-                                      PredictionsFileName(WithExtension(resultBase, ".cv")),
-                                      WithExtension(resultBase, ".cv.tune.csv")};
-  const std::uint32_t folds = choice.foldFile.empty() ? std::min(choice.folds, kMaxFolds) : kMaxFolds;
+  std::vector<std::string> outputs = {WithExtension(request.resultBase, ".cv.out"), WithExtension(request.resultBase, ".cv.csv"),
+                                      WithExtension(request.resultBase, ".matrix.csv"),
+                                      PredictionsFileName(WithExtension(request.resultBase, ".cv")),
+                                      WithExtension(request.resultBase, ".cv.tune.csv")};
+  const std::uint32_t folds = request.choice.foldFile.empty() ? std::min(request.choice.folds, kMaxFolds) : kMaxFolds;
   for (std::uint32_t fold = 1; fold <= folds; ++fold) {
-    outputs.push_back(WithExtension(FoldBase(resultBase, fold), ".log"));
-    outputs.push_back(WithExtension(FoldBase(resultBase, fold), ".out"));
+    outputs.push_back(WithExtension(FoldBase(request.resultBase, fold), ".log"));
+    outputs.push_back(WithExtension(FoldBase(request.resultBase, fold), ".out"));
   }
   CrossValidationFigures& figures = s.crossValidationFigures;
   std::vector<FoldChoiceOfSettings> chosen;
   const Status status = s.TimedStoppable(std::move(outputs), [&] {
     TuningGrid grid;
     if (Status read = GridInForce(s, grid); !read) return read;
-    return CrossValidateTuned(s.wb, dataBase, resultBase, choice, GridSettings(grid), objective, figures, chosen);
+    return CrossValidateTuned(s.wb, request.dataBase, request.resultBase, request.choice, GridSettings(grid), request.objective, figures, chosen);
   });
   ClearDisplay(s.wb);
   busy.End();
@@ -154,10 +144,10 @@ void CrossValidateTunedInstances(Session& s) {
   text += "\nSettings chosen inside each fold's training part:\n";
   for (const FoldChoiceOfSettings& c : chosen) text += Format("Fold %u: %s\n", c.fold, SettingText(c.chosen.setting).c_str());
   s.ui.ShowMessage(Message{std::move(text),
-                           Format("Cross-Validation Results for %s: %s", BareName(dataBase).c_str(),
+                           Format("Cross-Validation Results for %s: %s", BareName(request.dataBase).c_str(),
                                   figures.folding.c_str()),
                            MessageIcon::Information});
-  s.ReportOrOpen("Cross-validated Instances.", resultBase, ".cv.out");
+  s.ReportOrOpen("Cross-validated Instances.", request.resultBase, ".cv.out");
 }
 
 // An example no neighbourhood contains goes to the nearest instance, the
