@@ -10,6 +10,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
 fail() { echo "setup_test: $*" >&2; exit 1; }
+# A clone may lie in a folder only its owner can enter (mktemp -d): nobody
+# runs a copy of the script.
+cp "$setup" "$work/setup.sh" && chmod 755 "$work/setup.sh"
+setup=$work/setup.sh
 
 path=/usr/bin:/bin
 [ ! -e /usr/bin/sudo ] && [ ! -e /bin/sudo ] || {
