@@ -2,6 +2,8 @@
 #include "shell/qt/result_tables.h"
 
 #include <QFont>
+#include <QIcon>
+#include <QPixmap>
 #include <QStandardItemModel>
 
 #include <algorithm>
@@ -41,8 +43,10 @@ QColor Mix(const QColor& from, const QColor& to, double share) {
 }
 
 /// A swatch of the class's colour for its header.
-QColor HeaderColour(const ShownFigures& f, std::size_t c) {
-  return ClassColour(c < f.colourKeys.size() ? f.colourKeys[c] : static_cast<std::uint32_t>(c));
+QIcon HeaderColour(const ShownFigures& f, std::size_t c) {
+  QPixmap swatch(10, 10);
+  swatch.fill(ClassColour(c < f.colourKeys.size() ? f.colourKeys[c] : static_cast<std::uint32_t>(c)));
+  return QIcon(swatch);
 }
 
 }  // namespace
@@ -50,10 +54,10 @@ QColor HeaderColour(const ShownFigures& f, std::size_t c) {
 QString EntryName(const ShownFigures& f) {
   const QString kind =
       f.kind == ShownFigures::Kind::Test ? QStringLiteral("Test") : QStringLiteral("Cross-validation");
-  return QStringLiteral("%1 · %2 · %3 · %4 % · %5")
-      .arg(QString::fromStdString(f.data), kind,
+  return QStringLiteral("%1  %2 · %3 · %4 · %5 %")
+      .arg(f.time.toString(QStringLiteral("HH:mm:ss")), QString::fromStdString(f.data), kind,
            f.mode == LearnMode::Velk2 ? QStringLiteral("VELK-2") : QStringLiteral("VELK-1"),
-           QString::number(f.accuracy, 'f', 2), f.time.toString(QStringLiteral("HH:mm:ss")));
+           QString::number(f.accuracy, 'f', 2));
 }
 
 QColor CellShade(double share, bool correct) {
@@ -114,7 +118,7 @@ std::unique_ptr<QStandardItemModel> ClassFiguresModel(const ShownFigures& f) {
     support += k.support;
   }
   if (!figures.classes.empty()) {
-    QList<QStandardItem*> mean = {Text(QStringLiteral("mean of the classes")), Fraction(figures.macroPrecision),
+    QList<QStandardItem*> mean = {Text(QStringLiteral("macro average")), Fraction(figures.macroPrecision),
                                   Fraction(figures.macroRecall), Fraction(figures.macroF1), Count(support)};
     for (QStandardItem* item : mean) {
       QFont font = item->font();

@@ -1,8 +1,8 @@
 // The figures of one test or cross-validation as the Results tab shows
 // them in tables: the confusion matrix with cells shaded by their share of
 // the row, each class's precision, recall, F1 and support, and a
-// cross-validation's folds; and the name of its entry (data, kind, mode,
-// accuracy, time).
+// cross-validation's folds; and the name of its entry (time, data, kind,
+// mode, accuracy).
 #pragma once
 
 #include <QColor>
@@ -40,7 +40,8 @@ struct ShownFigures {
   QTime time;                      ///< when it ended
 };
 
-/// "iris-test · Test · VELK-2 · 93.33 % · 14:02:11".
+/// "14:02:11  iris-test · Test · VELK-2 · 93.33 %": when, what data, which
+/// kind, which mode, what accuracy.
 QString EntryName(const ShownFigures& figures);
 
 /// The shade of a matrix cell holding `share` (0..1) of its row: correct
@@ -56,7 +57,7 @@ inline constexpr int kSortRole = Qt::UserRole + 1;
 /// each cell its count, shaded by CellShade, with a tooltip in words.
 std::unique_ptr<QStandardItemModel> MatrixModel(const ShownFigures& figures);
 /// Per class: precision, recall, F1 (three decimals) and support; then the
-/// unweighted means over the classes and the total support.
+/// macro average (unweighted means over the classes) and the total support.
 std::unique_ptr<QStandardItemModel> ClassFiguresModel(const ShownFigures& figures);
 /// Per fold: examples tested, errors, accuracy and instances kept; then all
 /// folds together.

@@ -168,9 +168,10 @@ TEST_F(WindowResultsTest, EveryTestIsNamedApartAndShownInTablesItsHistoryItemSho
   }
   ASSERT_EQ(names.size(), 2u);
   EXPECT_NE(names[0], names[1]);
-  EXPECT_TRUE(names[0].startsWith(QStringLiteral("iris · Test · VELK-1 · "))) << names[0].toStdString();
-  EXPECT_TRUE(names[1].startsWith(QStringLiteral("iris · Test · VELK-2 · "))) << names[1].toStdString();
-  EXPECT_TRUE(names[1].contains(QString::number(accuracies[1], 'f', 2) + QStringLiteral(" % · ")));
+  EXPECT_TRUE(names[0].contains(QStringLiteral("  iris · Test · VELK-1 · "))) << names[0].toStdString();
+  EXPECT_TRUE(names[1].contains(QStringLiteral("  iris · Test · VELK-2 · "))) << names[1].toStdString();
+  EXPECT_TRUE(names[1].endsWith(QStringLiteral(" · ") + QString::number(accuracies[1], 'f', 2) + QStringLiteral(" %")));
+  EXPECT_TRUE(QTime::fromString(names[1].left(8), QStringLiteral("HH:mm:ss")).isValid()) << names[1].toStdString();
   // The list shows the names; the newest test is selected with its tables.
   std::set<QString> listed;
   for (int row = 0; row < results.list().count(); ++row) listed.insert(results.list().item(row)->text());
@@ -233,7 +234,7 @@ TEST_F(WindowResultsTest, CrossValidateAsksOnceForTheLoadedTableAndPutsItsFilesI
   const ShownFigures* f = results.figures(results.selectedEntry());
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->kind, ShownFigures::Kind::CrossValidation);
-  EXPECT_TRUE(EntryName(*f).startsWith(QStringLiteral("iris · Cross-validation · VELK-1 · ")));
+  EXPECT_TRUE(EntryName(*f).contains(QStringLiteral("  iris · Cross-validation · VELK-1 · ")));
   QTableView& folds = results.tables().foldTable();
   EXPECT_TRUE(results.tables().pages().isTabVisible(results.tables().pages().indexOf(&folds)));
   ASSERT_EQ(folds.model()->rowCount(), 6);  // five folds and all of them

@@ -1,13 +1,16 @@
 // Takes the README's pictures of the window's tabs on the bundled iris
 // sample: a random test for the learning curve, then Create from the CSV
-// (with its names), Train (VELK-2, Euclidian) and Check Accuracy, and grabs
-// the data tab, the results tab, the learning curve and the 2-D view with
+// (with its names), Train (VELK-2, Euclidian), Check Accuracy and a
+// cross-validation, and grabs the data tab, the results tab (the test's and
+// the cross-validation's tables), the learning curve and the 2-D view with
 // the boxes. Run under a display:
 //   tab_screenshots SOURCE_FOLDER OUTPUT_FOLDER
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 
 #include <clocale>
@@ -21,6 +24,8 @@
 #include "shell/qt/feature_view.h"
 #include "shell/qt/learning_curve_view.h"
 #include "shell/qt/qt_user_interface.h"
+#include "shell/qt/result_figures_feed.h"
+#include "shell/qt/result_tables_view.h"
 #include "shell/qt/results_tab.h"
 
 namespace {
@@ -68,7 +73,11 @@ int main(int argc, char** argv) {
     return answer;
   });
   ui.SetMessageSink([](const velk::Message&) {});
-  window.SetCommandHandler([&app](int number) { app.DispatchCommand(number); });
+  velk::ResultFiguresFeed figures(app, window);
+  window.SetCommandHandler([&figures](int number) { figures.Dispatch(number); });
+  ui.SetFoldRunChooser([](const QString&, const velk::FoldRunRequest& defaults) {
+    return std::optional<velk::FoldRunRequest>(defaults);
+  });
   window.AttachWorkbench(app.workbench());
   window.resize(1180, 760);
   window.show();
@@ -96,8 +105,15 @@ int main(int argc, char** argv) {
     if (!window.grab().save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
   };
   grab(window.tabs().indexOf(window.tabs().data()), "window-data.png");
-  window.tabs().results().SelectEntry(5);  // the accuracy record
-  grab(window.tabs().indexOf(&window.tabs().results()), "window-results.png");
+  velk::ResultsTab& results = window.tabs().results();
+  const int accuracy = results.selectedEntry();  // the accuracy record, with its tables
+  window.Dispatch(40027);  // Test > Cross-Validate: the loaded table, ten folds
+  const int crossValidation = results.selectedEntry();
+  results.SelectEntry(accuracy);
+  grab(window.tabs().indexOf(&results), "window-results.png");
+  results.SelectEntry(crossValidation);
+  results.tables().pages().setCurrentWidget(&results.tables().foldTable());
+  grab(window.tabs().indexOf(&results), "window-cross-validation.png");
   grab(window.tabs().indexOf(&window.tabs().curve()), "window-curve.png");
   window.tabs().setCurrentWidget(&window.tabs().featureView());
   window.tabs().featureView().featureXList().setCurrentIndex(2);
