@@ -105,10 +105,16 @@ FoldRunDialog::FoldRunDialog(QWidget* parent, const QString& title, const FoldRu
     line->addWidget(button);
     return line;
   };
+  // Alt and the underlined letter goes to the box.
+  auto label = [this](const QString& text, QLineEdit* buddy) {
+    auto* shown = new QLabel(text, this);
+    shown->setBuddy(buddy);
+    return shown;
+  };
   auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("&Data set:"), row(data_, browseData));
-  form->addRow(QStringLiteral("&Results:"), row(result_, browseResult));
-  form->addRow(QStringLiteral("&Folds (2 to 100) or fold file:"), folds_);
+  form->addRow(label(QStringLiteral("&Data set:"), data_), row(data_, browseData));
+  form->addRow(label(QStringLiteral("&Results:"), result_), row(result_, browseResult));
+  form->addRow(label(QStringLiteral("&Folds (2 to 100) or fold file:"), folds_), folds_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("ok"));
   auto* layout = new QVBoxLayout(this);

@@ -1,9 +1,9 @@
 // Takes the README's pictures of the window's tabs on the bundled iris
 // sample: a random test for the learning curve, then Create from the CSV
 // (with its names), Train (VELK-2, Euclidian), Check Accuracy and a
-// cross-validation, and grabs the data tab, the results tab (the test's and
-// the cross-validation's tables), the learning curve and the 2-D view with
-// the boxes. Run under a display:
+// cross-validation, and grabs the data tab, the cross-validation's dialog,
+// the results tab (the test's and the cross-validation's tables), the
+// learning curve and the 2-D view with the boxes. Run under a display:
 //   tab_screenshots SOURCE_FOLDER OUTPUT_FOLDER
 #include <QApplication>
 #include <QComboBox>
@@ -22,6 +22,7 @@
 #include "shell/qt/data_tab.h"
 #include "shell/qt/dialogs.h"
 #include "shell/qt/feature_view.h"
+#include "shell/qt/fold_run_dialog.h"
 #include "shell/qt/learning_curve_view.h"
 #include "shell/qt/qt_user_interface.h"
 #include "shell/qt/result_figures_feed.h"
@@ -107,6 +108,15 @@ int main(int argc, char** argv) {
   grab(window.tabs().indexOf(window.tabs().data()), "window-data.png");
   velk::ResultsTab& results = window.tabs().results();
   const int accuracy = results.selectedEntry();  // the accuracy record, with its tables
+  {
+    // The one dialog Cross-Validate asks, as it opens on the loaded table.
+    velk::FoldRunDialog dialog(&window, QStringLiteral("Cross-Validate"),
+                               velk::DefaultFoldRunRequest(app.workbench(), QString()));
+    dialog.show();
+    for (int k = 0; k < 5; ++k) QApplication::processEvents();
+    const QString path = QDir(out).filePath(QStringLiteral("dialog-cross-validate.png"));
+    if (!dialog.grab().save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+  }
   window.Dispatch(40027);  // Test > Cross-Validate: the loaded table, ten folds
   const int crossValidation = results.selectedEntry();
   results.SelectEntry(accuracy);
