@@ -263,6 +263,23 @@ TEST_F(WindowResultsTest, CrossValidateAsksOnceForTheLoadedTableAndPutsItsFilesI
   EXPECT_EQ(w.fileDialogs, dialogsBefore);
 }
 
+TEST_F(WindowResultsTest, TheLoadedTablesFileIsTheNamedFileItWasReadFromOrItsInstanceFile) {
+  { std::ofstream(dir.File("wine.csv")) << "a,class\n1,x\n"; }
+  Workbench wb;
+  wb.DataSetName = dir.File("wine");
+  wb.named.columnsFile = dir.File("wine.csv");
+  EXPECT_EQ(LoadedDataFile(wb, {}), QString::fromStdString(dir.File("wine.csv")));
+  wb.named.columnsFile = dir.File("other.csv");  // read before another table was loaded
+  wb.DataSetName = dir.File("iris");
+  EXPECT_EQ(LoadedDataFile(wb, {}), QString::fromStdString(dir.File("iris.net")));
+  wb.DataSetName = dir.File("gone");
+  EXPECT_EQ(LoadedDataFile(wb, QString::fromStdString(dir.File("wine.csv"))), QString::fromStdString(dir.File("wine.csv")));
+  EXPECT_EQ(LoadedDataFile(wb, QString::fromStdString(dir.File("iris.tes"))), QString());  // not a data set
+  const FoldRunRequest none = DefaultFoldRunRequest(Workbench(), {});
+  EXPECT_TRUE(none.dataFile.isEmpty() && none.resultBase.isEmpty());
+  EXPECT_EQ(none.folds, QStringLiteral("10"));
+}
+
 TEST_F(WindowResultsTest, TheDialogFollowsTheDataSetAndStaysOpenOnAProblem) {
   std::filesystem::create_directory(dir.File("more"));
   std::filesystem::copy_file(dir.File("iris.net"), dir.File("more/wine.net"));
