@@ -190,7 +190,28 @@ std::vector<std::string> UserViewerCommand(const std::string& path, const char* 
 QtUserInterface::QtUserInterface(MainWindow& window) : window_(window) {
   QObject::connect(&window_, &MainWindow::openFileRequested, &window_,
                    [this](const QString& path) { OpenDataFile(path); });
-  window_.SetCommandPreparer([this](int number) { return AskFoldRun(number); }, [this] { ahead_.clear(); });
+  window_.SetCommandPreparer(
+      [this](int number) {
+        gauge_.Reset();
+        return AskFoldRun(number);
+      },
+      [this] {
+        ahead_.clear();
+        if (toldProgress_) window_.statusBar()->clearMessage();
+        toldProgress_ = false;
+      });
+  // Work that runs on the window's thread (a test, a classification) tells
+  // its progress as it counts; work on a worker is told by RunWork's ticks.
+  gauge_.SetListener(
+      [this] {
+        if (stop_ || QThread::currentThread() != window_.thread()) return;
+        const WorkGauge::Reading reading = gauge_.Read();
+        window_.statusBar()->showMessage(QString::fromStdString(
+            GaugeText(reading, -1, reading.commandSeconds, false, /*stoppable=*/false)));
+        window_.statusBar()->repaint();
+        toldProgress_ = true;
+      },
+      std::chrono::milliseconds(250));
 }
 
 bool QtUserInterface::AskFoldRun(int number) {

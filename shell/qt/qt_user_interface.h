@@ -126,6 +126,7 @@ class QtUserInterface final : public UserInterface {
   QString lastOpened_;  ///< the last file chosen in an open dialog
   std::atomic<bool>* stop_ = nullptr;  ///< the running work's stop request
   WorkGauge gauge_;
+  bool toldProgress_ = false;  ///< the status bar shows the progress of work on this thread
 };
 
 /// The program and arguments that show a result file in the user's viewer:

@@ -16,14 +16,23 @@ bool IsExperiment(Work work) {
 }  // namespace
 
 void WorkGauge::Advance(Work work, std::uint64_t done, std::uint64_t total) {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  std::optional<Count>& count = IsExperiment(work) ? outer_ : inner_;
-  // Other work, or the same counted again from the start: timed anew.
-  if (!count || count->work != work || done < count->done) {
-    count = Count{work, done, total, IsExperiment(work) ? commandStart_ : now_()};
+  bool tell = false;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    std::optional<Count>& count = IsExperiment(work) ? outer_ : inner_;
+    // Other work, or the same counted again from the start: timed anew.
+    if (!count || count->work != work || done < count->done) {
+      count = Count{work, done, total, IsExperiment(work) ? commandStart_ : now_()};
+    }
+    count->done = done;
+    count->total = total;
+    if (listener_) {
+      const auto now = now_();
+      tell = !told_ || now - *told_ >= interval_ || (total != 0 && done >= total);
+      if (tell) told_ = now;
+    }
   }
-  count->done = done;
-  count->total = total;
+  if (tell) listener_();
 }
 
 WorkGauge::Reading WorkGauge::Read() const {
@@ -39,6 +48,7 @@ WorkGauge::Reading WorkGauge::Read() const {
     reading.name.append(std::to_string(count->done));
   }
   reading.workSeconds = std::chrono::duration<double>(now_() - count->start).count();
+  reading.commandSeconds = std::chrono::duration<double>(now_() - commandStart_).count();
   return reading;
 }
 
@@ -46,16 +56,22 @@ void WorkGauge::Reset() {
   const std::lock_guard<std::mutex> lock(mutex_);
   outer_.reset();
   inner_.reset();
+  told_.reset();
   commandStart_ = now_();
 }
 
-std::string GaugeText(const WorkGauge::Reading& reading, double barFraction, double elapsedSeconds, bool stopping) {
+std::string GaugeText(const WorkGauge::Reading& reading, double barFraction, double elapsedSeconds, bool stopping,
+                      bool stoppable) {
   // The counts of the work itself first; the drawing's first bar when the
   // work has no known total (pruning passes) and the display draws one.
-  if (reading.fraction >= 0) {
-    return WorkingText(elapsedSeconds, reading.fraction, stopping, reading.name, reading.workSeconds);
+  std::string text = reading.fraction >= 0
+                         ? WorkingText(elapsedSeconds, reading.fraction, stopping, reading.name, reading.workSeconds)
+                         : WorkingText(elapsedSeconds, barFraction, stopping, reading.name, elapsedSeconds);
+  constexpr std::string_view kStop = " Stop or Escape ends it.";
+  if (!stoppable && text.size() >= kStop.size() && text.compare(text.size() - kStop.size(), kStop.size(), kStop) == 0) {
+    text.resize(text.size() - kStop.size());  // the full stop before it stays
   }
-  return WorkingText(elapsedSeconds, barFraction, stopping, reading.name, elapsedSeconds);
+  return text;
 }
 
 }  // namespace velk

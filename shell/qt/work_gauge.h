@@ -22,12 +22,19 @@ class WorkGauge final : public WorkProgress {
   explicit WorkGauge(Clock now = std::chrono::steady_clock::now) : now_(std::move(now)), commandStart_(now_()) {}
 
   void Advance(Work work, std::uint64_t done, std::uint64_t total) override;
+  /// Called after a count (on the counting thread), at most once every
+  /// `interval` and at a work's last step.
+  void SetListener(std::function<void()> listener, std::chrono::milliseconds interval) {
+    listener_ = std::move(listener);
+    interval_ = interval;
+  }
 
   /// What the gauge shows now.
   struct Reading {
     std::string name;       ///< "Training radii", ...; empty before any count
     double fraction = -1;   ///< 0..1; negative when the total is not known
     double workSeconds = 0; ///< since this work (this count from its start) began
+    double commandSeconds = 0;  ///< since the command began (Reset)
   };
   Reading Read() const;
   /// A new command starts now: nothing counted yet.
@@ -45,12 +52,18 @@ class WorkGauge final : public WorkProgress {
   std::optional<Count> outer_;  ///< an experiment's runs, timed from the command's start
   std::optional<Count> inner_;  ///< a training's or a test's steps, timed from their first count
   std::chrono::steady_clock::time_point commandStart_;
+  std::function<void()> listener_;
+  std::chrono::milliseconds interval_{0};
+  std::optional<std::chrono::steady_clock::time_point> told_;  ///< when the listener was last called
 };
 
 /// The status bar while a command works: its work's name and share with the
 /// time left at this work's pace when the gauge knows them (else the first
 /// bar of the progress drawing, `barFraction`, negative when none), and the
 /// time the command has taken; "Stopping…" once Stop was asked.
-std::string GaugeText(const WorkGauge::Reading& reading, double barFraction, double elapsedSeconds, bool stopping);
+/// A command that can not be stopped (a test, a classification) says
+/// nothing of Stop.
+std::string GaugeText(const WorkGauge::Reading& reading, double barFraction, double elapsedSeconds, bool stopping,
+                      bool stoppable = true);
 
 }  // namespace velk

@@ -364,12 +364,37 @@ TEST(WorkGauge, AnExperimentsCountOutlastsTheTrainingsInsideItAndUnknownTotalsNa
       {{"Testing", 0.5, 4}, -1, 4, true, "Stopping… Testing 50 % — 0:04 elapsed; the work ends at its next check."},
   };
   for (const Case& c : cases) EXPECT_EQ(GaugeText(c.reading, c.bar, c.elapsed, c.stopping), c.text);
+  EXPECT_EQ(GaugeText({"Testing", 0.5, 4}, -1, 4, false, /*stoppable=*/false),
+            "Working… Testing 50 % — 0:04 elapsed, about 0:04 left.");
+
+  // The listener hears the first count, then once an interval, and a work's last step.
+  int heard = 0;
+  gauge.SetListener([&] { ++heard; }, std::chrono::milliseconds(250));
+  gauge.Advance(Work::Testing, 1, 10);
+  gauge.Advance(Work::Testing, 2, 10);
+  EXPECT_EQ(heard, 1);
+  now += std::chrono::milliseconds(300);
+  gauge.Advance(Work::Testing, 3, 10);
+  gauge.Advance(Work::Testing, 10, 10);
+  EXPECT_EQ(heard, 3);
 }
 
 TEST_F(WindowResultsTest, TheStatusBarTellsPercentAndTimeLeftWithTheDisplayOff) {
   Window w(dir);
   w.answers = {dir.File("iris.net")};
   w.window.Dispatch(40012);
+  w.window.Dispatch(40005);
+  // A test runs on the window's thread: told as it counts, without Stop.
+  QStringList told;
+  QObject::connect(w.window.statusBar(), &QStatusBar::messageChanged, w.window.statusBar(),
+                   [&](const QString& message) { told << message; });
+  w.answers = {dir.File("iris.tes"), dir.File("test.out")};
+  w.window.Dispatch(40006);
+  ASSERT_FALSE(told.isEmpty());
+  EXPECT_TRUE(told.front().startsWith(QStringLiteral("Working… Testing "))) << told.front().toStdString();
+  EXPECT_TRUE(told.front().contains(QStringLiteral(" % — "))) << told.front().toStdString();
+  EXPECT_FALSE(told.front().contains(QStringLiteral("Stop"))) << told.front().toStdString();
+  EXPECT_TRUE(w.window.statusBar()->currentMessage().isEmpty());  // gone with the command
   w.app.workbench().settings.MAX_RUNS = 300;  // a minute or more: long enough to tell a pace
   w.answers = {dir.File("iris.net"), dir.File("run")};
   auto* ok = new QTimer(qApp);
