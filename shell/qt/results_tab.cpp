@@ -13,7 +13,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-#include "shell/qt/plot/byte_file.h"
+#include "shell/plot/byte_file.h"
 
 namespace velk {
 namespace {

@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
   ui.SetMessageSink([](const velk::Message&) {});
   window.SetCommandHandler([&app](int number) { app.DispatchCommand(number); });
   window.AttachWorkbench(app.workbench());
+  window.AttachFigures(app.lastFigures());
   window.resize(1180, 760);
   window.show();
   app.Start();
