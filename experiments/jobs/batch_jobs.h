@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "experiments/experiment_figures.h"
-#include "experiments/job_plan.h"
-#include "experiments/job_result.h"
+#include "experiments/jobs/job_plan.h"
+#include "experiments/jobs/job_result.h"
 #include "store/status.h"
 #include "store/workbench.h"
 

@@ -1,13 +1,13 @@
 // Planning, running and merging the entries of a batch list as jobs. The
 // merge is the batch itself, with each entry read back from its job.
-#include "experiments/batch_jobs.h"
+#include "experiments/jobs/batch_jobs.h"
 
 #include <algorithm>
 
 #include "experiments/batch_entry_run.h"
 #include "experiments/batch_training.h"
-#include "experiments/job_files.h"
-#include "experiments/job_result_checks.h"
+#include "experiments/jobs/job_files.h"
+#include "experiments/jobs/job_result_checks.h"
 #include "learn/parallel.h"
 #include "store/file_names.h"
 #include "store/data_file_kind.h"

@@ -1,19 +1,19 @@
 // The plan, one job and the merge, whatever the kind of run.
-#include "experiments/jobs.h"
+#include "experiments/jobs/jobs.h"
 
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <vector>
 
-#include "experiments/batch_jobs.h"
-#include "experiments/cross_validation_jobs.h"
-#include "experiments/job_fields.h"
-#include "experiments/job_files.h"
-#include "experiments/job_result.h"
-#include "experiments/job_result_checks.h"
-#include "experiments/job_reruns.h"
-#include "experiments/random_test_jobs.h"
+#include "experiments/jobs/batch_jobs.h"
+#include "experiments/jobs/cross_validation_jobs.h"
+#include "experiments/jobs/job_fields.h"
+#include "experiments/jobs/job_files.h"
+#include "experiments/jobs/job_result.h"
+#include "experiments/jobs/job_result_checks.h"
+#include "experiments/jobs/job_reruns.h"
+#include "experiments/jobs/random_test_jobs.h"
 #include "learn/parallel.h"
 #include "store/atomic_file.h"
 #include "store/file_names.h"

@@ -1,10 +1,10 @@
 // The job result file: a heading, the outcome, the figures, the texts, the
 // confusion cells and, for the last job, the trained rows.
-#include "experiments/job_result.h"
+#include "experiments/jobs/job_result.h"
 
 #include <iterator>
 
-#include "experiments/job_fields.h"
+#include "experiments/jobs/job_fields.h"
 #include "store/capacity.h"
 #include "store/text_format.h"
 

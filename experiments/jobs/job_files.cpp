@@ -1,12 +1,12 @@
 // Names, quoting and writing of the job list.
-#include "experiments/job_files.h"
+#include "experiments/jobs/job_files.h"
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
-#include "experiments/job_fields.h"
+#include "experiments/jobs/job_fields.h"
 #include "store/atomic_file.h"
 #include "store/file_names.h"
 #include "store/input_file.h"

@@ -1,12 +1,12 @@
 // The plan file: a heading, the run's sources and settings, then one record
 // per job.
-#include "experiments/job_plan.h"
+#include "experiments/jobs/job_plan.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "experiments/job_fields.h"
-#include "experiments/job_plan_checks.h"
+#include "experiments/jobs/job_fields.h"
+#include "experiments/jobs/job_plan_checks.h"
 #include "store/capacity.h"
 #include "store/text_format.h"
 

@@ -1,11 +1,11 @@
 // The draws, one run and the merge of a random test split into jobs. The
 // merge is the random test itself, with each run read back from its job.
-#include "experiments/random_test_jobs.h"
+#include "experiments/jobs/random_test_jobs.h"
 
 #include <cmath>
 #include <sstream>
 
-#include "experiments/job_files.h"
+#include "experiments/jobs/job_files.h"
 #include "experiments/random_test_partitions.h"
 #include "experiments/random_testing.h"
 #include "experiments/test_part_writer.h"

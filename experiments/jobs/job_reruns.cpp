@@ -1,7 +1,7 @@
 // The texts of the merge's listing of jobs to run again.
-#include "experiments/job_reruns.h"
+#include "experiments/jobs/job_reruns.h"
 
-#include "experiments/job_files.h"
+#include "experiments/jobs/job_files.h"
 #include "store/text_format.h"
 
 namespace velk {

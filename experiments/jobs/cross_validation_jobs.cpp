@@ -1,9 +1,9 @@
 // Planning, running and merging the folds of a cross-validation as jobs.
-#include "experiments/cross_validation_jobs.h"
+#include "experiments/jobs/cross_validation_jobs.h"
 
 #include "experiments/cross_validation_report.h"
-#include "experiments/job_files.h"
-#include "experiments/job_result_checks.h"
+#include "experiments/jobs/job_files.h"
+#include "experiments/jobs/job_result_checks.h"
 #include "learn/parallel.h"
 #include "store/file_names.h"
 #include "store/data_file_kind.h"

@@ -1,12 +1,12 @@
 // The checks a merge makes of each result and of the planned data.
-#include "experiments/job_result_checks.h"
+#include "experiments/jobs/job_result_checks.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 
 #include "experiments/cross_validation.h"
-#include "experiments/job_files.h"
+#include "experiments/jobs/job_files.h"
 #include "store/file_names.h"
 #include "store/instance_file.h"
 #include "store/named_instances.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "experiments/job_plan.h"
+#include "experiments/jobs/job_plan.h"
 #include "store/settings.h"
 
 namespace velk {

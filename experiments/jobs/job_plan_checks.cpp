@@ -1,5 +1,5 @@
 // The dialogs' ranges applied to a plan's settings.
-#include "experiments/job_plan_checks.h"
+#include "experiments/jobs/job_plan_checks.h"
 
 #include <cmath>
 

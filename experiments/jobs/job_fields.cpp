@@ -1,5 +1,5 @@
 // Writing and reading the job files' records.
-#include "experiments/job_fields.h"
+#include "experiments/jobs/job_fields.h"
 
 #include <charconv>
 #include <cstdio>

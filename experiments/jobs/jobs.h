@@ -9,7 +9,7 @@
 
 #include "experiments/cross_validation.h"
 #include "experiments/experiment_figures.h"
-#include "experiments/job_plan.h"
+#include "experiments/jobs/job_plan.h"
 #include "store/status.h"
 #include "store/training_options.h"
 #include "store/workbench.h"
