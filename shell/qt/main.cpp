@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
   window.SetCommandHandler([&figures](int number) { figures.Dispatch(number); });
   window.SetFailureProbe([&app] { return app.lastCommandFailed(); });
   window.AttachWorkbench(app.workbench());
+  window.AttachFigures(app.lastFigures());
   ui.ReadColumnsAgainInto(app.workbench());
   window.KeepRecentDataSets(velk::DefaultRecentFile());
   window.setWindowIcon(QIcon::fromTheme(QStringLiteral("velkarion"), QIcon(QStringLiteral(":/velkarion.svg"))));

@@ -143,6 +143,8 @@ void MainWindow::AttachWorkbench(const Workbench& wb) {
   Refresh(0);
 }
 
+void MainWindow::AttachFigures(const ResultFigures& figures) { tabs_->AttachFigures(figures); }
+
 void MainWindow::Refresh(int number) {
   RememberDataSet(number);
   tabs_->AfterCommand(number, lastOpened_.toStdString());

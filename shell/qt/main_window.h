@@ -36,6 +36,8 @@ class MainWindow final : public QMainWindow {
   WorkbenchTabs& tabs() { return *tabs_; }
   /// The tabs and the status bar show this workbench from now on.
   void AttachWorkbench(const Workbench& wb);
+  /// The session's figures of its last result, which the views draw.
+  void AttachFigures(const ResultFigures& figures);
   /// The status bar's line as shown.
   QString statusText() const;
   /// Brings the status bar and the views up to date (after command `number`).

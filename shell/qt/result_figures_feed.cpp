@@ -7,7 +7,7 @@
 #include "shell/application.h"
 #include "shell/command_numbers.h"
 #include "shell/qt/main_window.h"
-#include "shell/qt/plot/table_names.h"
+#include "shell/plot/table_names.h"
 #include "shell/qt/results_tab.h"
 #include "shell/result_history.h"
 #include "store/file_names.h"
@@ -57,58 +57,30 @@ void ResultFiguresFeed::Attach(int firstNew, std::initializer_list<const char*> 
 }
 
 void ResultFiguresFeed::FeedTest(int firstNew, std::uint32_t recordsBefore) {
-  const ConfusionMatrix& matrix = app_.lastTestMatrix();
-  if (matrix.counts.empty()) return;
-  const ResultHistory& history = app_.resultHistory();
-  // The record just made: the newest listed one, or the overflow slot when
-  // the list was full before.
   const ResultsTab& results = window_.tabs().results();
-  const bool listed = history.AccuracyRecordCount > recordsBefore;
-  const std::uint32_t slot = listed ? history.AccuracyRecordCount - 1 : HistoryLimit;
-  const AccuracyRecord& record = history.accuracy[slot];
-  ShownFigures figures;
-  figures.kind = ShownFigures::Kind::Test;
-  figures.data = record.name;
-  figures.mode = record.learnMode;
-  figures.accuracy = record.accuracy;
-  figures.tested = record.patternsTested;
-  figures.errors = record.misclassified;
-  figures.matrix = matrix;
-  figures.colourKeys = ColourKeys(matrix);
-  figures.time = results.count() >= firstNew ? results.time(firstNew) : QTime::currentTime();
-  Attach(firstNew, {"Accuracy Results"}, figures);
-  if (!listed) return;
-  const int item = kFirstAccuracyItem + static_cast<int>(slot);
-  byHistoryItem_[item] = figures;
+  std::optional<ShownFigures> figures =
+      ShownFiguresOf(app_.lastFigures(), results.count() >= firstNew ? results.time(firstNew) : QTime::currentTime());
+  if (!figures || figures->kind != ShownFigures::Kind::Test) return;
+  figures->colourKeys = ColourKeys(figures->matrix);
+  Attach(firstNew, {"Accuracy Results"}, *figures);
+  // The record just made is listed unless the list was full before.
+  const std::uint32_t listed = app_.resultHistory().AccuracyRecordCount;
+  if (listed <= recordsBefore) return;
+  const int item = kFirstAccuracyItem + static_cast<int>(listed - 1);
+  byHistoryItem_[item] = *figures;
   if (QAction* action = window_.action(item)) {
-    action->setToolTip(EntryName(figures));
-    action->setStatusTip(EntryName(figures));
+    action->setToolTip(EntryName(*figures));
+    action->setStatusTip(EntryName(*figures));
   }
 }
 
 void ResultFiguresFeed::FeedCrossValidation(int firstNew) {
-  const CrossValidationFigures& cv = app_.lastCrossValidationFigures();
-  if (cv.folds.empty()) return;
-  const Workbench& wb = app_.workbench();
-  ShownFigures figures;
-  figures.kind = ShownFigures::Kind::CrossValidation;
-  figures.data = BareName(wb.DataSetName);
-  figures.mode = wb.settings.LEARN_MODE;
-  for (const FoldFigures& fold : cv.folds) {
-    figures.tested += fold.tested;
-    figures.errors += fold.errors;
-  }
-  figures.accuracy = figures.tested == 0 ? 0.0
-                                         : 100.0 * static_cast<double>(figures.tested - figures.errors) /
-                                               static_cast<double>(figures.tested);
-  figures.matrix = PooledMatrix(cv);
-  figures.colourKeys = ColourKeys(figures.matrix);
-  figures.folds = cv.folds;
-  for (FoldFigures& fold : figures.folds) fold.predictions.clear();  // the tables need only the counts
-  figures.folding = cv.folding;
   const ResultsTab& results = window_.tabs().results();
-  figures.time = results.count() >= firstNew ? results.time(firstNew) : QTime::currentTime();
-  Attach(firstNew, {"Cross-Validation Results"}, figures);
+  std::optional<ShownFigures> figures =
+      ShownFiguresOf(app_.lastFigures(), results.count() >= firstNew ? results.time(firstNew) : QTime::currentTime());
+  if (!figures || figures->kind != ShownFigures::Kind::CrossValidation) return;
+  figures->colourKeys = ColourKeys(figures->matrix);
+  Attach(firstNew, {"Cross-Validation Results"}, *figures);
 }
 
 void ResultFiguresFeed::FeedHistoryItem(int number, int firstNew) {

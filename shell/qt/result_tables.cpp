@@ -8,8 +8,9 @@
 
 #include <algorithm>
 #include <numeric>
+#include <variant>
 
-#include "shell/qt/plot/class_colours.h"
+#include "shell/plot/class_colours.h"
 
 namespace velk {
 namespace {
@@ -50,6 +51,39 @@ QIcon HeaderColour(const ShownFigures& f, std::size_t c) {
 }
 
 }  // namespace
+
+std::optional<ShownFigures> ShownFiguresOf(const ResultFigures& result, QTime time) {
+  ShownFigures f;
+  f.time = time;
+  if (const auto* test = std::get_if<TestResult>(&result)) {
+    if (test->matrix.counts.empty()) return std::nullopt;
+    f.kind = ShownFigures::Kind::Test;
+    f.data = test->heading.dataName;
+    f.mode = test->heading.mode;
+    f.accuracy = test->accuracy;
+    f.tested = test->tested;
+    f.errors = test->errors;
+    f.matrix = test->matrix;
+    f.perClass = test->perClass;
+    return f;
+  }
+  if (const auto* cv = std::get_if<CrossValidationResult>(&result)) {
+    if (cv->figures.folds.empty()) return std::nullopt;
+    f.kind = ShownFigures::Kind::CrossValidation;
+    f.data = cv->heading.dataName;
+    f.mode = cv->heading.mode;
+    f.accuracy = cv->pooledAccuracy;
+    f.tested = cv->tested;
+    f.errors = cv->errors;
+    f.matrix = cv->matrix;
+    f.perClass = cv->perClass;
+    f.folds = cv->figures.folds;
+    for (FoldFigures& fold : f.folds) fold.predictions.clear();  // the tables need only the counts
+    f.folding = cv->figures.folding;
+    return f;
+  }
+  return std::nullopt;
+}
 
 QString EntryName(const ShownFigures& f) {
   const QString kind =
@@ -105,7 +139,7 @@ std::unique_ptr<QStandardItemModel> MatrixModel(const ShownFigures& f) {
 }
 
 std::unique_ptr<QStandardItemModel> ClassFiguresModel(const ShownFigures& f) {
-  const PerClassFigures figures = ComputeClassFigures(f.matrix);
+  const PerClassFigures& figures = f.perClass;
   auto model = std::make_unique<QStandardItemModel>(0, 5);
   model->setHorizontalHeaderLabels({QStringLiteral("Class"), QStringLiteral("Precision"), QStringLiteral("Recall"),
                                     QStringLiteral("F1"), QStringLiteral("Support")});

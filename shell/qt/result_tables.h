@@ -11,10 +11,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "experiments/cross_validation.h"
+#include "experiments/result_figures.h"
 #include "learn/confusion_matrix.h"
 #include "store/settings.h"
 
@@ -22,7 +23,8 @@ class QStandardItemModel;
 
 namespace velk {
 
-/// What a test or a cross-validation measured, as its tables show it.
+/// What a test or a cross-validation measured, as its tables show it: the
+/// session's figures of the result (ShownFiguresOf) and when it ended.
 struct ShownFigures {
   enum class Kind { Test, CrossValidation };
   Kind kind = Kind::Test;
@@ -32,6 +34,7 @@ struct ShownFigures {
   std::uint32_t tested = 0;
   std::uint32_t errors = 0;
   ConfusionMatrix matrix;  ///< rows actual, columns predicted, the last column unclassified
+  PerClassFigures perClass;  ///< drawn from `matrix`
   /// Per class of the matrix, the key of its colour (ClassColour); empty:
   /// the class's rank.
   std::vector<std::uint32_t> colourKeys;
@@ -39,6 +42,10 @@ struct ShownFigures {
   std::string folding;             ///< how its folds were made
   QTime time;                      ///< when it ended
 };
+
+/// The tables' figures of a test or a cross-validation ended at `time`;
+/// nothing for another result, or a test whose predictions are not known.
+std::optional<ShownFigures> ShownFiguresOf(const ResultFigures& result, QTime time);
 
 /// "14:02:11  iris-test · Test · VELK-2 · 93.33 %": when, what data, which
 /// kind, which mode, what accuracy.

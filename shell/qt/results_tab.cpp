@@ -13,7 +13,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-#include "shell/qt/plot/byte_file.h"
+#include "shell/plot/byte_file.h"
 #include "shell/qt/result_tables_view.h"
 
 namespace velk {

@@ -60,6 +60,7 @@ struct Window {
     ui.SetMessageSink([this](const Message& m) { messages.push_back(m); });
     window.SetCommandHandler([this](int number) { feed.Dispatch(number); });
     window.AttachWorkbench(app.workbench());
+    window.AttachFigures(app.lastFigures());
     window.SetFailureProbe([this] { return app.lastCommandFailed(); });
     window.resize(900, 600);
     window.show();
@@ -104,6 +105,7 @@ TEST(ResultTables, MatrixCellsAreShadedByTheirShareOfTheRowAndClassFiguresComeFr
   f.matrix.labels = {"setosa", "versicolor"};
   f.matrix.classes = {{0}, {1}};
   f.matrix.counts = {{8, 2, 0}, {0, 5, 5}};  // the last column: unclassified
+  f.perClass = ComputeClassFigures(f.matrix);
   const auto matrix = MatrixModel(f);
   ASSERT_EQ(matrix->rowCount(), 2);
   ASSERT_EQ(matrix->columnCount(), 3);

@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
     return std::optional<velk::FoldRunRequest>(defaults);
   });
   window.AttachWorkbench(app.workbench());
+  window.AttachFigures(app.lastFigures());
   window.resize(1180, 760);
   window.show();
   app.Start();
