@@ -151,7 +151,13 @@ void TuningFrontView::MarkInForce(const Settings& settings) {
       inForce_->append(points_[i].keptPercent, points_[i].accuracy);
     }
   }
-  for (QLegendMarker* marker : chart()->legend()->markers(inForce_)) marker->setVisible(!inForceRows_.empty());
+  for (QLegendMarker* marker : chart()->legend()->markers(inForce_)) {
+    // A ring, as drawn, rather than the series' clear fill.
+    marker->setShape(QLegend::MarkerShapeCircle);
+    marker->setBrush(Qt::NoBrush);
+    marker->setPen(inForce_->pen());
+    marker->setVisible(!inForceRows_.empty());
+  }
 }
 
 std::vector<std::size_t> TuningFrontView::inForce() const { return inForceRows_; }
