@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "experiments/tuning_table_file.h"
 #include "shell/command_numbers.h"
 #include "shell/qt/data_tab.h"
 #include "shell/qt/feature_view.h"
@@ -190,7 +191,11 @@ void WorkbenchTabs::AfterCommand(int number, const std::string& lastOpened) {
                            .value_or(misclassified_);
     }
     if (number == kRandomTestingCommand && !wb_->ResultName.empty()) LoadCurve(wb_->ResultName);
-    if (number == kTuneCommand && !wb_->ResultName.empty()) LoadTuningFront(wb_->ResultName);
+    if (number == kTuneCommand && !wb_->ResultName.empty()) {
+      LoadTuningFront(WithExtension(wb_->ResultName, ".tune.csv"));
+    }
+    // The table a setting was taken from, when another than the one drawn.
+    if (number == kUseTunedSettingCommand && !lastOpened.empty()) LoadTuningFront(TuningTablePath(lastOpened));
     tuning_->MarkInForce(wb_->settings);
   }
   dataDirty_ = planeDirty_ = true;
@@ -203,8 +208,7 @@ void WorkbenchTabs::LoadCurve(const std::string& resultBase) {
   }
 }
 
-void WorkbenchTabs::LoadTuningFront(const std::string& resultBase) {
-  const std::string table = WithExtension(resultBase, ".tune.csv");
+void WorkbenchTabs::LoadTuningFront(const std::string& table) {
   std::error_code error;
   const auto written = std::filesystem::last_write_time(table, error);
   if (error) return;

@@ -95,9 +95,9 @@ class WorkbenchTabs final : public QWidget {
   void RefreshFeatureView();
   /// Reads the curve of the random test whose report is `resultBase`.out.
   void LoadCurve(const std::string& resultBase);
-  /// Draws the table of the tuning whose result base is `resultBase`, and
-  /// brings it forward when it is new.
-  void LoadTuningFront(const std::string& resultBase);
+  /// Draws the tuning table `table` (RESULT.tune.csv) and brings it forward
+  /// when it is another table, or written since it was drawn.
+  void LoadTuningFront(const std::string& table);
 
   int AddPage(QWidget* page, const QString& title, bool closable);
   void RemovePage(QWidget* page);

@@ -185,6 +185,23 @@ TEST_F(TuningFrontWindow, TheMenusReachTheTuningAndFallbackCommandsAndTheNestedC
   EXPECT_EQ(w.app.workbench().settings.FallbackVotes, 3u);
   EXPECT_TRUE(w.window.statusText().contains(QStringLiteral("vote of 3")));
 
+  // Test > Use Tuned Setting... on a table written before: drawn, its best row offered and put in force.
+  velk::testing::WriteFile(
+      dir.File("x.tune.csv"),
+      "mode,measure,alpha,delta,epsilon,fallback,accuracy,sd,mean_kept,kept_percent,seconds,front,best\n"
+      "velk1,hamming,0.500000,0.050000,0.001000,nearest,95.000000,1.0,30.0,30.00,0.010,1,0\n"
+      "velk1,square,0.750000,0.050000,0.001000,vote7,96.000000,1.0,40.0,40.00,0.010,1,1\n"
+      "velk2,hamming,1.000000,0.050000,0.001000,nearest,89.000000,1.0,20.0,20.00,0.010,1,0\n");
+  w.answers = {dir.File("x.tune.out")};
+  w.window.action(kUseTunedSettingCommand)->trigger();
+  ASSERT_FALSE(w.app.lastCommandFailed());
+  TuningFrontView& view = w.window.tabs().tuningFront();
+  EXPECT_EQ(view.points().size(), 3u);
+  EXPECT_EQ(w.window.tabs().currentIndex(), w.window.tabs().indexOf(&view));
+  EXPECT_TRUE(SameSetting(w.app.workbench().settings, view.points()[1].setting));
+  EXPECT_EQ(view.inForce(), std::vector<std::size_t>{1});
+  EXPECT_TRUE(w.window.statusText().contains(QStringLiteral("vote of 7")));
+
   w.answers = {dir.File("iris.net"), dir.File("n.out")};
   w.window.action(kCrossValidateTunedCommand)->trigger();
   ASSERT_FALSE(w.app.lastCommandFailed());
