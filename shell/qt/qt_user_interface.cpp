@@ -31,6 +31,7 @@
 #include "shell/qt/dialogs.h"
 #include "shell/qt/status_text.h"
 #include "shell/qt/text_file_view.h"
+#include "shell/qt/tuning_front_view.h"
 
 namespace velk {
 namespace {
@@ -190,6 +191,8 @@ std::vector<std::string> UserViewerCommand(const std::string& path, const char* 
 QtUserInterface::QtUserInterface(MainWindow& window) : window_(window) {
   QObject::connect(&window_, &MainWindow::openFileRequested, &window_,
                    [this](const QString& path) { OpenDataFile(path); });
+  QObject::connect(&window_.tabs().tuningFront(), &TuningFrontView::settingChosen, &window_,
+                   [this](const QString& table, int row) { UseTunedSetting(table, row); });
   window_.SetCommandPreparer(
       [this](int number) {
         gauge_.Reset();
@@ -214,10 +217,22 @@ QtUserInterface::QtUserInterface(MainWindow& window) : window_(window) {
       std::chrono::milliseconds(250));
 }
 
+bool QtUserInterface::UseTunedSetting(const QString& tablePath, int row) {
+  if (busy() || row < 1) return false;
+  pendingOpen_ = QFile::encodeName(tablePath).toStdString();
+  pendingTexts_ = std::vector<std::string>{std::to_string(row)};
+  window_.Dispatch(kUseTunedSettingCommand);
+  pendingOpen_.reset();
+  pendingTexts_.reset();
+  return true;
+}
+
 bool QtUserInterface::AskFoldRun(int number) {
   ahead_.clear();
   const Workbench* wb = window_.tabs().workbench();
-  if (!wb || busy()) return true;
+  // Answered question by question through the file chooser (tests that
+  // script each dialog): asked one by one, as velk asks them.
+  if (!wb || busy() || (chooser_ && !foldRunChooser_)) return true;
   QString title;
   if (number == kCrossValidateCommand) title = QStringLiteral("Cross-Validate");
   if (number == kCrossValidateTunedCommand) title = QStringLiteral("Cross-Validate Tuned");
@@ -375,6 +390,11 @@ void QtUserInterface::RunEditDialog(const EditDialog& dialog, std::vector<std::s
   if (!ahead_.empty() && ahead_.front().kind == AnswerAhead::Kind::Folds && texts.size() == 1) {
     texts[0] = std::move(ahead_.front().text);
     ahead_.pop_front();
+    return;
+  }
+  if (pendingTexts_ && pendingTexts_->size() == texts.size()) {
+    texts = std::move(*pendingTexts_);
+    pendingTexts_.reset();
     return;
   }
   std::vector<std::string*> fields;

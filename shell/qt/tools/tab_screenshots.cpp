@@ -3,15 +3,19 @@
 // (with its names), Train (VELK-2, Euclidian), Check Accuracy and a
 // cross-validation, and grabs the data tab, the cross-validation's dialog,
 // the results tab (the test's and the cross-validation's tables), the
-// learning curve and the 2-D view with the boxes. Run under a display:
+// learning curve and the 2-D view with the boxes; then Test > Tune on iris
+// and the tuning front with a point's tooltip. Run under a display:
 //   tab_screenshots SOURCE_FOLDER OUTPUT_FOLDER
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
+#include <QThread>
 #include <QTimer>
+#include <QToolTip>
 
 #include <clocale>
 #include <cstdio>
@@ -28,6 +32,7 @@
 #include "shell/qt/result_figures_feed.h"
 #include "shell/qt/result_tables_view.h"
 #include "shell/qt/results_tab.h"
+#include "shell/qt/tuning_front_view.h"
 
 namespace {
 
@@ -76,8 +81,13 @@ int main(int argc, char** argv) {
   ui.SetMessageSink([](const velk::Message&) {});
   velk::ResultFiguresFeed figures(app, window);
   window.SetCommandHandler([&figures](int number) { figures.Dispatch(number); });
-  ui.SetFoldRunChooser([](const QString&, const velk::FoldRunRequest& defaults) {
-    return std::optional<velk::FoldRunRequest>(defaults);
+  // The cross-validation takes the dialog's defaults (the loaded table);
+  // Tune is asked for iris.net and iris-tune.
+  ui.SetFoldRunChooser([&work](const QString& title, const velk::FoldRunRequest& defaults) {
+    if (title != QLatin1String("Tune")) return std::optional<velk::FoldRunRequest>(defaults);
+    return std::optional<velk::FoldRunRequest>(velk::FoldRunRequest{
+        QString::fromStdString((work / "iris.net").string()), QString::fromStdString((work / "iris-tune").string()),
+        QStringLiteral("10")});
   });
   window.AttachWorkbench(app.workbench());
   window.AttachFigures(app.lastFigures());
@@ -130,6 +140,37 @@ int main(int argc, char** argv) {
   window.tabs().featureView().featureXList().setCurrentIndex(2);
   window.tabs().featureView().featureYList().setCurrentIndex(3);
   grab(window.tabs().indexOf(&window.tabs().featureView()), "window-2d-view.png");
+
+  // Tune: its one dialog answered above, then OK on the objective.
+  PressOkOnNextDialog();
+  window.Dispatch(40301);  // Test > Tune...
+  velk::TuningFrontView& front = window.tabs().tuningFront();
+  window.tabs().setCurrentWidget(&front);
+  for (int k = 0; k < 5; ++k) QApplication::processEvents();
+  // The tooltip of the front's point that keeps fewest rows.
+  std::size_t pointed = 0;
+  for (std::size_t i = 0; i < front.points().size(); ++i) {
+    const velk::TuningPoint& p = front.points()[i];
+    if (p.onFront && (!front.points()[pointed].onFront || p.keptPercent < front.points()[pointed].keptPercent)) {
+      pointed = i;
+    }
+  }
+  QWidget* viewport = front.chartView().viewport();
+  QToolTip::showText(viewport->mapToGlobal(front.PositionOf(pointed)), front.ToolTipAt(pointed), viewport);
+  // Until the tooltip's window is up and drawn.
+  for (int k = 0; k < 100 && !QToolTip::isVisible(); ++k) {
+    QApplication::processEvents();
+    QThread::msleep(10);
+  }
+  for (int k = 0; k < 30; ++k) {
+    QApplication::processEvents();
+    QThread::msleep(10);
+  }
+  const QString tuning = QDir(out).filePath(QStringLiteral("window-tuning.png"));
+  const QRect frame = window.frameGeometry();
+  if (!window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).save(tuning)) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(tuning));
+  }
   std::filesystem::remove_all(work);
   return 0;
 }
