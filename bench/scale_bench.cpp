@@ -48,7 +48,6 @@ using Clock = std::chrono::steady_clock;
 constexpr std::uint32_t kInputs = 8;
 constexpr std::uint32_t kExamples = 2000;
 constexpr int kRuns = 5;
-constexpr int kMillionRuns = 3;
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
