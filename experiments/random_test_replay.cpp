@@ -54,11 +54,7 @@ void RandomTestReplay::UpTo(std::size_t finished, std::ostream& report, std::ost
     } catch (const std::bad_alloc&) {
       failure_ = Status::OutOfMemory("Not enough memory to train the instances.");
     }
-    if (!failure_) {
-      stopped_.store(true, std::memory_order_relaxed);
-      // The DisplayInfo of a size cut short comes back as well.
-      if (suspended_) wb_.settings.DisplayInfo = keptDisplayInfo_;
-    }
+    if (!failure_) stopped_.store(true, std::memory_order_relaxed);
     ++nextStep_;
   }
 }
@@ -107,10 +103,8 @@ Status RandomTestReplay::StartSize(std::uint32_t partitionSize, std::ostream& re
   size_ = PartitionSizeFigures{};
   size_.partitionSize = partitionSize;
   AccuracySum = 0.0;
-  // Loading, training and testing draw no progress of their own here.
-  keptDisplayInfo_ = wb_.settings.DisplayInfo;
-  wb_.settings.DisplayInfo = 0;
-  suspended_ = true;
+  // The runs train and test on workbenches of their own, whose display
+  // shows nothing; the session's draws only the test's own bars.
   if (Status s = InstallDataSet(); !s) return s;
   if (Status s = ReservePool(); !s) return s;
   if (Status s = CutToTrainingPart(); !s) return s;
@@ -125,7 +119,7 @@ Status RandomTestReplay::ReplayRun(std::size_t job, std::ostream& report) {
   const std::uint32_t runs = RandomTestRunCount(wb_.settings);
   const std::uint32_t i = partition.run;
   wb_.ReportWork(Work::RandomTest, job + 1, partitions_.size());
-  if (keptDisplayInfo_) ShowProgress(wb_, Bar::Two, Colour::Blue, i + 1, runs);
+  if (wb_.settings.DisplayInfo) ShowProgress(wb_, Bar::Two, Colour::Blue, i + 1, runs);
   WriteRunHeading(report, PartitionSize);
   if (Status s = WriteTestPartFile(job); !s) {
     // The test part is written before the draw: the generator stays where
@@ -175,8 +169,6 @@ Status RandomTestReplay::ReplayRun(std::size_t job, std::ostream& report) {
 }
 
 Status RandomTestReplay::EndSize(std::ostream& report, std::ostream& table) {
-  wb_.settings.DisplayInfo = keptDisplayInfo_;
-  suspended_ = false;
   const std::uint32_t runs = RandomTestRunCount(wb_.settings);
   if (wb_.table.NumInstances != 0) {
     WriteSizeAverage(report, runs, runs == 0 ? 0.0 : AccuracySum / runs);

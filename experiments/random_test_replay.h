@@ -95,8 +95,6 @@ class RandomTestReplay {
   std::atomic<bool> stopped_{false};
   std::uint32_t PartitionSize = 0;
   double AccuracySum = 0.0;
-  int keptDisplayInfo_ = 0;
-  bool suspended_ = false;
   PartitionSizeFigures size_;
 };
 
