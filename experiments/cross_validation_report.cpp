@@ -7,7 +7,7 @@
 #include "experiments/accuracy_spread.h"
 #include "learn/confusion_matrix_file.h"
 #include "learn/predictions_file.h"
-#include "store/atomic_file.h"
+#include "store/files_in_order.h"
 #include "store/file_names.h"
 #include "store/text_format.h"
 
@@ -55,7 +55,7 @@ Status SaveCrossValidation(const CrossValidationFigures& figures, const std::str
 
 Status SaveCrossValidation(const CrossValidationFigures& figures, const std::string& dataSetName,
                            const std::string& heading, const ConfusionMatrix& matrix, const std::string& resultBase,
-                           const ForEachIndex& each) {
+                           const ForEachIndex& each, PutOffFolderSyncs* folderSyncs) {
   const auto text = [](std::function<void(std::ostream&)> write) {
     return [write = std::move(write)](std::ostream& out) {
       write(out);
@@ -72,7 +72,7 @@ Status SaveCrossValidation(const CrossValidationFigures& figures, const std::str
       {PredictionsFileName(WithExtension(resultBase, ".cv")), "predictions file",
        text([&](std::ostream& out) { out << CrossValidationPredictions(figures); })},
   };
-  return WriteFilesInOrder(files, each);
+  return WriteFilesInOrder(files, each, folderSyncs);
 }
 
 }  // namespace velk

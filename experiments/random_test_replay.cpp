@@ -17,13 +17,6 @@
 
 namespace velk {
 
-Status BeginExperimentFile(AtomicFile& file, const char* what, const std::string& name) {
-  const FileWriteFailure failure = file.Open();
-  if (failure == FileWriteFailure::None) return Status::Ok();
-  if (failure == FileWriteFailure::NotRegular) return Status::Fail(FileWriteFailureText(failure, what, name));
-  return Status::Fail(Format("Can not write the %s \"%s\".", what, name.c_str()));
-}
-
 RandomTestFiles::RandomTestFiles(const std::string& dataSetBase, const std::string& resultBase)
     : dataBase(dataSetBase),
       report(WithExtension(resultBase, ".out")),
@@ -140,18 +133,23 @@ Status RandomTestReplay::ReplayRun(std::size_t job, std::ostream& report) {
   }
   const PartitionFiles files = files_.OfRun(i);
   if (run.trainingFailed) return run.status;
-  const Status logged = latest_.Put(files.log, [target = files.log, text = std::move(run.log)] {
-    return WriteFileAtomically(target, "training log", [&](std::ostream& log) {
-      log << text;
-      return Status::Ok();
-    });
+  PutOffFolderSyncs* const folderSyncs = folderSyncs_;
+  const Status logged = latest_.Put(files.log, [target = files.log, text = std::move(run.log), folderSyncs] {
+    return WriteFileAtomically(
+        target, "training log",
+        [&](std::ostream& log) {
+          log << text;
+          return Status::Ok();
+        },
+        folderSyncs);
   });
   if (!logged) return logged;
   wb_.results = run.results;
   // The run's report holds what the test wrote, also when it stopped.
   const Status reported =
-      latest_.Put(files.report, [target = files.report, text = std::move(run.report), status = run.status] {
-        AtomicFile dummy(target);
+      latest_.Put(files.report, [target = files.report, text = std::move(run.report), status = run.status,
+                                 folderSyncs] {
+        AtomicFile dummy(target, folderSyncs);
         if (Status s = dummy.Begin("report"); !s) return s;
         dummy.stream() << text;
         return dummy.Finish(status, "report");
@@ -223,9 +221,9 @@ Status RandomTestReplay::CutToTrainingPart() {
 
 Status RandomTestReplay::WriteTestPartFile(std::size_t job) {
   const std::string testFile = files_.OfRun(partitions_[job].run).testPart;
-  return latest_.Put(testFile, [testFile, text = std::move(runs_[job].testPart)] {
-    AtomicFile out(testFile);
-    if (Status s = BeginExperimentFile(out, "partition test file", testFile); !s) return s;
+  return latest_.Put(testFile, [testFile, text = std::move(runs_[job].testPart), folderSyncs = folderSyncs_] {
+    AtomicFile out(testFile, folderSyncs);
+    if (Status s = BeginReport(out, "partition test file"); !s) return s;
     out.stream() << text;
     return out.Finish(Status::Ok(), "partition test file");
   });
