@@ -4,7 +4,6 @@
 
 #include <functional>
 
-#include "experiments/accuracy_spread.h"
 #include "learn/confusion_matrix_file.h"
 #include "learn/predictions_file.h"
 #include "store/files_in_order.h"
@@ -14,19 +13,11 @@
 namespace velk {
 
 std::string CrossValidationSummary(const CrossValidationFigures& figures, const ConfusionMatrix& matrix) {
-  std::uint32_t tested = 0;
-  std::uint32_t errors = 0;
-  std::vector<double> accuracies;
-  for (const FoldFigures& f : figures.folds) {
-    tested += f.tested;
-    errors += f.errors;
-    accuracies.push_back(f.accuracy);
-  }
-  const double pooled = tested == 0 ? 0.0 : (1.0 - static_cast<double>(errors) / tested) * 100.0;
-  const AccuracySpread spread = SpreadOf(accuracies);
-  std::string text = Format("Pooled accuracy: %f %% (%u errors in %u examples)\n", pooled, errors, tested);
-  text += Format("Mean accuracy over %zu folds: %f %%, standard deviation %f\n\n", accuracies.size(), spread.mean,
-                 spread.sd);
+  const CrossValidationTotals t = TotalsOf(figures.folds);
+  std::string text =
+      Format("Pooled accuracy: %f %% (%u errors in %u examples)\n", t.pooledAccuracy, t.errors, t.tested);
+  text += Format("Mean accuracy over %zu folds: %f %%, standard deviation %f\n\n", figures.folds.size(),
+                 t.foldSpread.mean, t.foldSpread.sd);
   return text + ClassFiguresText(matrix);
 }
 
