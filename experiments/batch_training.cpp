@@ -308,13 +308,7 @@ Status BatchTrain(Workbench& wb, const std::string& listBase, const std::string&
   {
     const std::string reportFile = WithExtension(resultBase, ".out");
     AtomicFile report(reportFile);
-    const FileWriteFailure failure = report.Open();
-    if (failure == FileWriteFailure::NotRegular) {
-      return Status::Fail(FileWriteFailureText(failure, "batch report", reportFile));
-    }
-    if (failure != FileWriteFailure::None) {
-      return Status::Fail(Format("Can not write the batch report \"%s\".", reportFile.c_str()));
-    }
+    if (Status s = BeginReport(report, "batch report"); !s) return s;
     WriteBatchReport(report.stream(), listBase);
     if (Status s = report.Finish(Status::Ok(), "batch report"); !s) return s;
   }

@@ -19,6 +19,8 @@
 
 namespace velk {
 
+class PutOffFolderSyncs;
+
 /// Where the folds come from: K folds drawn stratified from `seed`, or the
 /// fold file `foldFile` when it is not empty.
 struct FoldChoice {
@@ -52,9 +54,10 @@ Status PlanCrossValidation(const Workbench& wb, const std::string& dataBase, con
 /// Trains on every example outside fold `fold` (1..K) in file order, writing
 /// resultBase + ".foldF.log", and tests on the fold's examples, writing
 /// resultBase + ".foldF.out"; `trainingThreads` for the training sweeps.
-/// `figures` also gets the fold's predictions rows.
+/// `figures` also gets the fold's predictions rows. The files' folder syncs
+/// go to `folderSyncs` when given.
 Status RunFold(const CrossValidationPlan& plan, std::uint32_t fold, unsigned trainingThreads, FoldFigures& figures,
-               ConfusionTally& tally);
+               ConfusionTally& tally, PutOffFolderSyncs* folderSyncs = nullptr);
 
 /// How the folds were made, as the reports say it: "10 folds, stratified,
 /// seed 1" or "5 folds from the fold file \"f.folds\"".

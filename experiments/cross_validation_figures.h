@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "experiments/accuracy_spread.h"
 #include "experiments/fold_assignment.h"
 #include "learn/confusion_matrix.h"
 #include "store/data_schema.h"
@@ -33,5 +34,17 @@ struct CrossValidationFigures {
   std::optional<DataSchema> schema;  ///< the names of CSV or ARFF data: the matrix's labels
   FoldAssignment assignment;   ///< the fold of every example
 };
+
+/// The folds taken together: the examples tested and the errors over all
+/// of them, the pooled accuracy in percent and the spread of the folds'
+/// accuracies.
+struct CrossValidationTotals {
+  std::uint32_t tested = 0;
+  std::uint32_t errors = 0;
+  double pooledAccuracy = 0.0;  ///< 0 with no example
+  AccuracySpread foldSpread;
+};
+
+CrossValidationTotals TotalsOf(const std::vector<FoldFigures>& folds);
 
 }  // namespace velk

@@ -10,6 +10,7 @@
 #include "experiments/tuning_report.h"
 #include "learn/parallel.h"
 #include "store/atomic_file.h"
+#include "store/files_in_order.h"
 #include "store/file_names.h"
 #include "store/text_format.h"
 

@@ -17,13 +17,6 @@
 
 namespace velk {
 
-Status BeginExperimentFile(AtomicFile& file, const char* what, const std::string& name) {
-  const FileWriteFailure failure = file.Open();
-  if (failure == FileWriteFailure::None) return Status::Ok();
-  if (failure == FileWriteFailure::NotRegular) return Status::Fail(FileWriteFailureText(failure, what, name));
-  return Status::Fail(Format("Can not write the %s \"%s\".", what, name.c_str()));
-}
-
 RandomTestFiles::RandomTestFiles(const std::string& dataSetBase, const std::string& resultBase)
     : dataBase(dataSetBase),
       report(WithExtension(resultBase, ".out")),
@@ -54,11 +47,7 @@ void RandomTestReplay::UpTo(std::size_t finished, std::ostream& report, std::ost
     } catch (const std::bad_alloc&) {
       failure_ = Status::OutOfMemory("Not enough memory to train the instances.");
     }
-    if (!failure_) {
-      stopped_.store(true, std::memory_order_relaxed);
-      // The DisplayInfo of a size cut short comes back as well.
-      if (suspended_) wb_.settings.DisplayInfo = keptDisplayInfo_;
-    }
+    if (!failure_) stopped_.store(true, std::memory_order_relaxed);
     ++nextStep_;
   }
 }
@@ -107,10 +96,8 @@ Status RandomTestReplay::StartSize(std::uint32_t partitionSize, std::ostream& re
   size_ = PartitionSizeFigures{};
   size_.partitionSize = partitionSize;
   AccuracySum = 0.0;
-  // Loading, training and testing draw no progress of their own here.
-  keptDisplayInfo_ = wb_.settings.DisplayInfo;
-  wb_.settings.DisplayInfo = 0;
-  suspended_ = true;
+  // The runs train and test on workbenches of their own, whose display
+  // shows nothing; the session's draws only the test's own bars.
   if (Status s = InstallDataSet(); !s) return s;
   if (Status s = ReservePool(); !s) return s;
   if (Status s = CutToTrainingPart(); !s) return s;
@@ -125,7 +112,7 @@ Status RandomTestReplay::ReplayRun(std::size_t job, std::ostream& report) {
   const std::uint32_t runs = RandomTestRunCount(wb_.settings);
   const std::uint32_t i = partition.run;
   wb_.ReportWork(Work::RandomTest, job + 1, partitions_.size());
-  if (keptDisplayInfo_) ShowProgress(wb_, Bar::Two, Colour::Blue, i + 1, runs);
+  if (wb_.settings.DisplayInfo) ShowProgress(wb_, Bar::Two, Colour::Blue, i + 1, runs);
   WriteRunHeading(report, PartitionSize);
   if (Status s = WriteTestPartFile(job); !s) {
     // The test part is written before the draw: the generator stays where
@@ -146,18 +133,23 @@ Status RandomTestReplay::ReplayRun(std::size_t job, std::ostream& report) {
   }
   const PartitionFiles files = files_.OfRun(i);
   if (run.trainingFailed) return run.status;
-  const Status logged = latest_.Put(files.log, [target = files.log, text = std::move(run.log)] {
-    return WriteFileAtomically(target, "training log", [&](std::ostream& log) {
-      log << text;
-      return Status::Ok();
-    });
+  PutOffFolderSyncs* const folderSyncs = folderSyncs_;
+  const Status logged = latest_.Put(files.log, [target = files.log, text = std::move(run.log), folderSyncs] {
+    return WriteFileAtomically(
+        target, "training log",
+        [&](std::ostream& log) {
+          log << text;
+          return Status::Ok();
+        },
+        folderSyncs);
   });
   if (!logged) return logged;
   wb_.results = run.results;
   // The run's report holds what the test wrote, also when it stopped.
   const Status reported =
-      latest_.Put(files.report, [target = files.report, text = std::move(run.report), status = run.status] {
-        AtomicFile dummy(target);
+      latest_.Put(files.report, [target = files.report, text = std::move(run.report), status = run.status,
+                                 folderSyncs] {
+        AtomicFile dummy(target, folderSyncs);
         if (Status s = dummy.Begin("report"); !s) return s;
         dummy.stream() << text;
         return dummy.Finish(status, "report");
@@ -175,8 +167,6 @@ Status RandomTestReplay::ReplayRun(std::size_t job, std::ostream& report) {
 }
 
 Status RandomTestReplay::EndSize(std::ostream& report, std::ostream& table) {
-  wb_.settings.DisplayInfo = keptDisplayInfo_;
-  suspended_ = false;
   const std::uint32_t runs = RandomTestRunCount(wb_.settings);
   if (wb_.table.NumInstances != 0) {
     WriteSizeAverage(report, runs, runs == 0 ? 0.0 : AccuracySum / runs);
@@ -231,9 +221,9 @@ Status RandomTestReplay::CutToTrainingPart() {
 
 Status RandomTestReplay::WriteTestPartFile(std::size_t job) {
   const std::string testFile = files_.OfRun(partitions_[job].run).testPart;
-  return latest_.Put(testFile, [testFile, text = std::move(runs_[job].testPart)] {
-    AtomicFile out(testFile);
-    if (Status s = BeginExperimentFile(out, "partition test file", testFile); !s) return s;
+  return latest_.Put(testFile, [testFile, text = std::move(runs_[job].testPart), folderSyncs = folderSyncs_] {
+    AtomicFile out(testFile, folderSyncs);
+    if (Status s = BeginReport(out, "partition test file"); !s) return s;
     out.stream() << text;
     return out.Finish(Status::Ok(), "partition test file");
   });

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "experiments/experiment_figures.h"
-#include "experiments/latest_writes.h"
+#include "store/latest_writes.h"
 #include "experiments/random_test_checks.h"
 #include "experiments/random_test_partitions.h"
 #include "store/atomic_file.h"
@@ -21,11 +21,8 @@
 
 namespace velk {
 
+class PutOffFolderSyncs;
 struct Workbench;
-
-/// A file the test cannot make is one it cannot write, as these messages have
-/// always said; one that is no regular file is named as such.
-Status BeginExperimentFile(AtomicFile& file, const char* what, const std::string& name);
 
 /// The names of a random test's files: its report and size table beside
 /// RESULT, every run's files in RESULT's folder.
@@ -48,17 +45,19 @@ struct RandomTestStep {
 class RandomTestReplay {
  public:
   /// Replays `steps` onto `wb`; `runs[job]` must be finished before its step
-  /// is replayed, and is emptied once it has been.
+  /// is replayed, and is emptied once it has been. The files' folder syncs
+  /// go to `folderSyncs` when given.
   RandomTestReplay(Workbench& wb, const RandomTestFiles& files, const RandomTestDataSet& dataSet,
                    const std::vector<RandomTestStep>& steps, const std::vector<DrawnPartition>& partitions,
-                   std::vector<PartitionRun>& runs, RandomTestFigures& figures)
+                   std::vector<PartitionRun>& runs, RandomTestFigures& figures, PutOffFolderSyncs* folderSyncs)
       : wb_(wb),
         files_(files),
         dataSet_(dataSet),
         steps_(steps),
         partitions_(partitions),
         runs_(runs),
-        figures_(figures) {}
+        figures_(figures),
+        folderSyncs_(folderSyncs) {}
 
   /// Replays the steps up to the first run not finished before `finished`.
   void UpTo(std::size_t finished, std::ostream& report, std::ostream& table);
@@ -89,14 +88,13 @@ class RandomTestReplay {
   const std::vector<DrawnPartition>& partitions_;
   std::vector<PartitionRun>& runs_;
   RandomTestFigures& figures_;
+  PutOffFolderSyncs* const folderSyncs_;  // where the files' folder syncs go
   LatestWrites latest_;  // the files each run writes again
   std::size_t nextStep_ = 0;
   Status failure_ = Status::Ok();
   std::atomic<bool> stopped_{false};
   std::uint32_t PartitionSize = 0;
   double AccuracySum = 0.0;
-  int keptDisplayInfo_ = 0;
-  bool suspended_ = false;
   PartitionSizeFigures size_;
 };
 

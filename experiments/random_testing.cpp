@@ -9,13 +9,14 @@
 #include <new>
 #include <vector>
 
-#include "experiments/files_side_by_side.h"
 #include "experiments/random_test_checks.h"
 #include "experiments/random_test_replay.h"
 #include "experiments/random_test_report.h"
 #include "learn/parallel.h"
 #include "learn/parallel_jobs.h"
 #include "store/atomic_file.h"
+#include "store/files_in_order.h"
+#include "store/folder_syncs.h"
 #include "store/file_names.h"
 #include "store/text_format.h"
 
@@ -29,11 +30,15 @@ class RandomTestRun {
       : wb_(wb),
         files_(dataBase, resultBase),
         figures_(figures),
-        replay_(wb, files_, dataSet_, steps_, partitions_, runs_, figures_) {}
+        folderSyncs_(FolderSyncsAtTheEnd(threads())),
+        replay_(wb, files_, dataSet_, steps_, partitions_, runs_, figures_, folderSyncs_.get()) {}
 
   const std::string& reportFile() const { return files_.report; }
   const std::string& tableFile() const { return files_.table; }
   unsigned threads() const { return TrainingThreads(wb_.training); }
+  /// On more than one thread the renames of every file are made durable
+  /// together at the end, however the test ends.
+  PutOffFolderSyncs* folderSyncs() const { return folderSyncs_.get(); }
   ForEachIndex filesSideBySide() const { return FilesSideBySide(threads()); }
 
   Status CheckBeforeStart() { return CheckRandomTestStart(wb_, files_.dataBase, files_.report, dataSet_); }
@@ -54,6 +59,7 @@ class RandomTestRun {
   std::vector<RandomTestStep> steps_;
   std::vector<DrawnPartition> partitions_;
   std::vector<PartitionRun> runs_;
+  const std::unique_ptr<PutOffFolderSyncs> folderSyncs_;
   RandomTestReplay replay_;
 };
 
@@ -136,14 +142,10 @@ Status RandomTestRun::Run(std::ostream& report, std::ostream& table) {
 // mislead, and a failure or a kill leaves the earlier files as they were.
 Status CheckAndRun(RandomTestRun& run) {
   if (Status s = run.CheckBeforeStart(); !s) return s;
-  // On more than one thread the renames of every file are made durable
-  // together at the end, however the test ends.
-  const std::unique_ptr<PutOffFolderSyncs> folderSyncs = FolderSyncsAtTheEnd(run.threads());
-  const FolderSyncsTo syncsHere(folderSyncs.get());
-  AtomicFile report(run.reportFile());
-  AtomicFile table(run.tableFile());
-  if (Status s = BeginExperimentFile(report, "random testing report", run.reportFile()); !s) return s;
-  if (Status s = BeginExperimentFile(table, "size table", run.tableFile()); !s) return s;
+  AtomicFile report(run.reportFile(), run.folderSyncs());
+  AtomicFile table(run.tableFile(), run.folderSyncs());
+  if (Status s = BeginReport(report, "random testing report"); !s) return s;
+  if (Status s = BeginReport(table, "size table"); !s) return s;
   if (Status s = run.StartReport(report.stream()); !s) return s;
   if (Status s = run.Run(report.stream(), table.stream()); !s) return s;
   return FinishInOrder({{&report, "random testing report"}, {&table, "size table"}}, run.filesSideBySide());

@@ -17,15 +17,11 @@ TestResult TestResultOf(ResultHeading heading, double accuracy, std::uint32_t te
 CrossValidationResult CrossValidationResultOf(ResultHeading heading, CrossValidationFigures figures) {
   CrossValidationResult result;
   result.heading = std::move(heading);
-  std::vector<double> accuracies;
-  for (const FoldFigures& f : figures.folds) {
-    result.tested += f.tested;
-    result.errors += f.errors;
-    accuracies.push_back(f.accuracy);
-  }
-  result.pooledAccuracy =
-      result.tested == 0 ? 0.0 : (1.0 - static_cast<double>(result.errors) / result.tested) * 100.0;
-  result.foldSpread = SpreadOf(accuracies);
+  const CrossValidationTotals totals = TotalsOf(figures.folds);
+  result.tested = totals.tested;
+  result.errors = totals.errors;
+  result.pooledAccuracy = totals.pooledAccuracy;
+  result.foldSpread = totals.foldSpread;
   result.matrix = PooledMatrix(figures);
   result.perClass = ComputeClassFigures(result.matrix);
   result.figures = std::move(figures);

@@ -56,7 +56,8 @@ struct TestResult {
 struct CrossValidationResult {
   ResultHeading heading;
   CrossValidationFigures figures;  ///< the folds as they ran, the pooled tally
-  std::uint32_t tested = 0;        ///< over all folds
+  // Over all folds, as the report gives them (TotalsOf).
+  std::uint32_t tested = 0;
   std::uint32_t errors = 0;
   double pooledAccuracy = 0.0;     ///< percent, from tested and errors
   AccuracySpread foldSpread;       ///< of the folds' accuracies

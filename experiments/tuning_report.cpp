@@ -5,6 +5,7 @@
 
 #include "learn/measure_table.h"
 #include "store/atomic_file.h"
+#include "store/files_in_order.h"
 #include "store/file_names.h"
 #include "store/text_format.h"
 

@@ -178,7 +178,7 @@ Status ExportTable(const InstanceTable& table, const DataSchema* schema, const s
   const char* what = kind == DataFileKind::Arff ? "ARFF file" : "CSV file";
   return WriteFileAtomically(path, what, [&](std::ostream& out) {
     if (kind == DataFileKind::Arff ? WriteArff(out, data) : WriteCsv(out, data)) return Status::Ok();
-    return Status::Fail(FileWriteFailureText(FileWriteFailure::CannotWrite, what, path));
+    return FileWriteFailed(FileWriteFailure::CannotWrite, what, path);
   });
 }
 

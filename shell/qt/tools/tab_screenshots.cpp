@@ -23,6 +23,7 @@
 #include <filesystem>
 
 #include "shell/application.h"
+#include "shell/command_numbers.h"
 #include "shell/qt/data_tab.h"
 #include "shell/qt/dialogs.h"
 #include "shell/qt/feature_view.h"
@@ -103,12 +104,12 @@ int main(int argc, char** argv) {
 
   answers = {(work / "iris.net").string(), (work / "iris-curve").string()};
   PressOkOnNextDialog();
-  window.Dispatch(40013);  // Batch > Random Testing
+  window.Dispatch(velk::kRandomTestingCommand);  // Batch > Random Testing
   answers = {(work / "iris-train.csv").string()};
-  window.Dispatch(40012);  // Instances > Create
-  window.Dispatch(40005);  // Instances > Train
+  window.Dispatch(velk::kCreateCommand);  // Instances > Create
+  window.Dispatch(velk::kTrainCommand);  // Instances > Train
   answers = {(work / "iris-test.csv").string(), (work / "iris-test").string()};
-  window.Dispatch(40006);  // Test > Check Accuracy
+  window.Dispatch(velk::kCheckAccuracyCommand);  // Test > Check Accuracy
 
   auto grab = [&](int tab, const char* file) {
     window.tabs().setCurrentIndex(tab);

@@ -1,6 +1,6 @@
 // Files a test writes again and again: the first write at once, then only the
 // last one, at the flush; failures come back where they happen.
-#include "experiments/latest_writes.h"
+#include "store/latest_writes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
-#include "experiments/latest_writes.h"
+// Writes of files rewritten many times: the first now, the last at the flush.
+#include "store/latest_writes.h"
 
 #include <exception>
 #include <utility>
@@ -18,19 +19,8 @@ Status LatestWrites::Flush(const ForEachIndex& each) {
   std::vector<Write*> writes;
   for (auto& entry : kept) writes.push_back(&entry.second);
   std::vector<Status> results(writes.size(), Status::Ok());
-  std::vector<std::exception_ptr> thrown(writes.size());
-  const auto run = [&](std::size_t k) {
-    try {
-      results[k] = (*writes[k])();
-    } catch (...) {
-      thrown[k] = std::current_exception();
-    }
-  };
-  if (each) {
-    each(writes.size(), run);
-  } else {
-    for (std::size_t k = 0; k < writes.size(); ++k) run(k);
-  }
+  const std::vector<std::exception_ptr> thrown =
+      EachKeepingExceptions(writes.size(), each, [&](std::size_t k) { results[k] = (*writes[k])(); });
   for (std::size_t k = 0; k < writes.size(); ++k) {
     if (thrown[k]) std::rethrow_exception(thrown[k]);
     if (!results[k]) return results[k];

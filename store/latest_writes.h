@@ -12,7 +12,7 @@
 #include <set>
 #include <string>
 
-#include "store/atomic_file.h"
+#include "store/files_in_order.h"
 #include "store/status.h"
 
 namespace velk {
