@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "learn/distance_measures.h"
-#include "learn/kd_tree.h"
+#include "learn/index/kd_tree.h"
 #include "learn/output_classes.h"
 #include "learn/parallel.h"
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "learn/kd_tree.h"
+#include "learn/index/kd_tree.h"
 #include "store/workbench.h"
 
 namespace velk {

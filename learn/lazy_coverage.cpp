@@ -9,7 +9,7 @@
 #include "learn/distance.h"
 #include "learn/distance_measures.h"
 #include "learn/indexed_radii.h"
-#include "learn/kd_tree.h"
+#include "learn/index/kd_tree.h"
 #include "learn/output_classes.h"
 #include "learn/parallel.h"
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "learn/counting_tree.h"
-#include "learn/kd_tree.h"
+#include "learn/index/kd_tree.h"
 #include "learn/learning_parameters.h"
 #include "store/instance_table.h"
 #include "store/training_options.h"

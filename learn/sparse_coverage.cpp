@@ -6,7 +6,7 @@
 #include <atomic>
 #include <limits>
 
-#include "learn/kd_tree.h"
+#include "learn/index/kd_tree.h"
 #include "learn/output_classes.h"
 #include "learn/parallel.h"
 

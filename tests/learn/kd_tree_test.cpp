@@ -4,7 +4,7 @@
 // largest and smallest, radii placed exactly on distances, 1 to 19 inputs
 // (the bounds take features eight at a time, then the rest), portable and
 // vector unit's code.
-#include "learn/kd_tree.h"
+#include "learn/index/kd_tree.h"
 
 #include <gtest/gtest.h>
 

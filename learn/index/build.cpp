@@ -5,7 +5,7 @@
 // split side by side: the top levels are split a level at a time on the
 // threads, then the subtrees below them are built whole, one per task, and
 // laid out in the same order as when built by one thread.
-#include "learn/kd_tree.h"
+#include "learn/index/kd_tree.h"
 
 #include <algorithm>
 #include <atomic>
