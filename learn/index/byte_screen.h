@@ -13,8 +13,8 @@
 // exact steps (a few units of 2^-53, then one of 2^-24) and of this
 // arithmetic. Box queries screen by the same codes, feature by feature.
 //
-// Included by the files that compile the queries (measure_queries.cpp,
-// box_queries.cpp) and by nothing else.
+// Included by the files that compile the queries that take it
+// (city_block_queries.cpp, box_queries.cpp) and by nothing else.
 #pragma once
 
 #include <immintrin.h>

@@ -17,8 +17,8 @@
 // the bounds and their error analysis (bounds.h), the exact leaf sums
 // (leaf_sums.h), the byte screen (byte_codes.cpp, byte_screen.h), the query
 // walks (queries.h, box_queries.cpp). The queries are compiled for every
-// measure a setting can choose in measure_queries.cpp; code that asks them
-// of a measure of its own includes queries.h.
+// measure a setting can choose in the <measure>_queries.cpp files; code that
+// asks them of a measure of its own includes queries.h.
 #pragma once
 
 #include <cstddef>

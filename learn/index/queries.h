@@ -1,7 +1,7 @@
 // The k-d tree's query walks under a measure: the nearest row, the rows
 // within a radius and the lowest position passing a radius, portable and in
 // the vector unit's code. They are compiled for every measure a setting can
-// choose in measure_queries.cpp; code that asks them of a measure of its own
+// choose in the <measure>_queries.cpp files; code that asks them of a measure of its own
 // (a test's) includes this file and instantiates them itself. (Their byte
 // screen, which only city-block sums take, is in byte_screen.h.)
 #pragma once
@@ -10,7 +10,9 @@
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
+#include "learn/distance_measures.h"
 #include "learn/index/bounds.h"
 #include "learn/index/kd_tree.h"
 #include "learn/index/leaf_storage.h"
@@ -319,7 +321,10 @@ template <class Measure, class T, class Visit>
   PREFIX template std::uint32_t KdTree::LowestContaining<M>(const double*) const;                 \
   PREFIX template std::uint32_t KdTree::LowestWithin<M>(const double*, double) const;
 
-// Compiled once, in measure_queries.cpp.
+// Compiled once each, in <measure>_queries.cpp beside this file; a measure
+// added to NamedMeasures gets a line here and a file there.
+static_assert(std::is_same_v<NamedMeasures, MeasureList<measure::CityBlock, measure::Euclidean, measure::Chebyshev>>,
+              "every named measure's queries are compiled beside this file");
 VELK_KD_TREE_MEASURE_QUERIES(extern, measure::CityBlock)
 VELK_KD_TREE_MEASURE_QUERIES(extern, measure::Euclidean)
 VELK_KD_TREE_MEASURE_QUERIES(extern, measure::Chebyshev)
