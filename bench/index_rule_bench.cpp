@@ -21,7 +21,7 @@
 
 #include "bench/bench_data.h"
 #include "learn/indexed_radii.h"
-#include "learn/kd_tree.h"
+#include "learn/index/index_limits.h"
 #include "learn/parallel.h"
 #include "learn/training.h"
 #include "store/model_file.h"

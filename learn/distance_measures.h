@@ -116,7 +116,7 @@ namespace velk {
 /// Finish rounds a sum to single precision first, then turns it into the
 /// distance, and never falls as the sum grows (kFinishKeepsSum: it gives back
 /// any single-precision sum as it is). The
-/// index's bounds rest on these (learn/kd_tree.h). kByteScreen: the sum is
+/// index's bounds rest on these (learn/index/). kByteScreen: the sum is
 /// the city-block one, which the index may screen by byte codes. kBall: how
 /// the plots draw a neighbourhood of one radius. (Vectors go by reference:
 /// no 256-bit value crosses a call in the portable code.)

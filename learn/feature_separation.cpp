@@ -11,7 +11,7 @@
 #include <numeric>
 #include <vector>
 
-#include "learn/kd_tree.h"
+#include "learn/index/index_limits.h"
 #include "learn/output_classes.h"
 #include "learn/parallel.h"
 #include "learn/separating_feature.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "learn/distance_measures.h"
-#include "learn/kd_tree.h"
+#include "learn/index/kd_tree.h"
 #include "learn/output_classes.h"
 #include "learn/parallel.h"
 
@@ -85,7 +85,7 @@ bool ComputeScalarRadiiByIndex(InstanceTable& t, const LearningParameters& lp, u
       classes.count(), workers,
       [&](std::size_t c, unsigned) {
         trees[c] = std::make_unique<KdTree>(t, treeRows[c], treeWorkers, leafRows);
-        trees[c]->AllowWide(wide);
+        trees[c]->AllowVectorUnit(wide);
       },
       [](std::size_t) {});
   // Rows are visited class by class in the order of a tree that holds them,

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <functional>
 
-#include "learn/kd_tree.h"
+#include "learn/index/index_limits.h"
 #include "learn/learning_parameters.h"
 #include "store/instance_table.h"
 #include "store/training_options.h"

@@ -10,6 +10,7 @@
 
 #include "learn/classification.h"
 #include "learn/distance_measures.h"
+#include "learn/index/kd_tree.h"
 #include "learn/parallel.h"
 
 namespace velk {
@@ -40,6 +41,8 @@ bool Indexable(const InstanceTable& t, std::size_t rows, const Settings& setting
 }
 
 }  // namespace
+
+KeptRows::~KeptRows() = default;
 
 KeptRows::KeptRows(const Workbench& wb, unsigned workers) : full_(wb), workers_(workers) {
   const InstanceTable& t = wb.table;
@@ -101,7 +104,7 @@ void KeptRows::BuildIndex() const {
     if (!AllInputsFinite(t, all)) return;
     // On this thread alone; the others go on scanning meanwhile.
     auto tree = std::make_unique<KdTree>(t, all, 1, wb.training.tuning.indexLeafRows);
-    tree->AllowWide(wb.training.tuning.vectorUnit);
+    tree->AllowVectorUnit(wb.training.tuning.vectorUnit);
     if (wb.settings.LEARN_MODE == LearnMode::Velk2) {
       tree->AttachBoxes(t.radiusValues);
     } else {

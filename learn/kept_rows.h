@@ -11,10 +11,11 @@
 #include <optional>
 #include <vector>
 
-#include "learn/kd_tree.h"
 #include "store/workbench.h"
 
 namespace velk {
+
+class KdTree;
 
 class KeptRows {
  public:
@@ -22,6 +23,7 @@ class KeptRows {
   /// up to `workers` threads; classifies against wb's table itself when
   /// every row is active or the copy does not fit in memory.
   KeptRows(const Workbench& wb, unsigned workers);
+  ~KeptRows();
 
   /// chosen = ClassifyExample(wb, x) for the example x and, unless
   /// `confidence` is null, *confidence = ConfidenceFactor(wb, *chosen, x)

@@ -9,7 +9,7 @@
 #include "learn/distance.h"
 #include "learn/distance_measures.h"
 #include "learn/indexed_radii.h"
-#include "learn/kd_tree.h"
+#include "learn/index/kd_tree.h"
 #include "learn/output_classes.h"
 #include "learn/parallel.h"
 
@@ -227,7 +227,7 @@ void LazyCoverage::CountFirstByIndex(const std::vector<std::vector<std::uint32_t
         std::vector<std::uint32_t> rows(members[a].size());
         for (std::size_t m = 0; m < members[a].size(); ++m) rows[m] = candidates_[members[a][m]];
         index_[a] = std::make_unique<KdTree>(t_, rows, treeWorkers, IndexLeafRows(tuning, lp_));
-        index_[a]->AllowWide(tuning.vectorUnit);
+        index_[a]->AllowVectorUnit(tuning.vectorUnit);
         // Queries report candidates.
         index_[a]->Renumber(members[a]);
       },
@@ -310,6 +310,10 @@ std::uint32_t LazyCoverage::CountOf(std::size_t k) const {
     return CountWith<Measure>(k);
   });
 }
+
+LazyCoverage::LazyCoverage(const InstanceTable& t, const LearningParameters& lp) : t_(t), lp_(lp) {}
+
+LazyCoverage::~LazyCoverage() = default;
 
 std::size_t LazyCoverage::Keeper() {
   const std::size_t none = candidates_.size();

@@ -16,12 +16,13 @@
 #include <vector>
 
 #include "learn/counting_tree.h"
-#include "learn/kd_tree.h"
 #include "learn/learning_parameters.h"
 #include "store/instance_table.h"
 #include "store/training_options.h"
 
 namespace velk {
+
+class KdTree;
 
 class LazyCoverage {
  public:
@@ -36,6 +37,8 @@ class LazyCoverage {
                                              std::vector<std::uint32_t> candidates, unsigned workers,
                                              const TrainingTuning& tuning, std::function<bool()> stopped);
 
+  ~LazyCoverage();
+
   /// The next keeper: the most coverage, the lowest row on ties; the number
   /// of candidates when none covers any, or when `stopped()` turned true.
   std::size_t Keeper();
@@ -47,7 +50,7 @@ class LazyCoverage {
   std::uint32_t row(std::size_t k) const { return candidates_[k]; }
 
  private:
-  LazyCoverage(const InstanceTable& t, const LearningParameters& lp) : t_(t), lp_(lp) {}
+  LazyCoverage(const InstanceTable& t, const LearningParameters& lp);
 
   // The search index of each class (its queries report candidates), and
   // the first bound of every candidate into heap_ through it.

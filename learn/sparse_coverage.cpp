@@ -6,7 +6,7 @@
 #include <atomic>
 #include <limits>
 
-#include "learn/kd_tree.h"
+#include "learn/index/kd_tree.h"
 #include "learn/output_classes.h"
 #include "learn/parallel.h"
 
@@ -46,7 +46,7 @@ std::unique_ptr<SparseCoverage> SparseCoverage::Build(const InstanceTable& t, co
         rows.reserve(classes.members(c).size());
         for (const std::uint32_t k : classes.members(c)) rows.push_back(candidates[k]);
         trees[c] = std::make_unique<KdTree>(t, rows, treeWorkers, leafRows);
-        trees[c]->AllowWide(wide);
+        trees[c]->AllowVectorUnit(wide);
       },
       [](std::size_t) {});
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "learn/kd_tree.h"
+#include "learn/index/index_limits.h"
 #include "learn/keeper_queue.h"
 #include "learn/learning_parameters.h"
 #include "learn/uninitialized_allocator.h"

@@ -3,22 +3,37 @@
 // on one thread (and its pages are first touched by the writers).
 #pragma once
 
-#include <memory>
+#include <cstddef>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 namespace velk {
 
+// (Written out rather than derived from std::allocator, so that the headers
+// holding such vectors need not include <memory>.)
 template <class T>
-struct UninitializedAllocator : std::allocator<T> {
+struct UninitializedAllocator {
   using value_type = T;
-  template <class U>
-  struct rebind {
-    using other = UninitializedAllocator<U>;
-  };
   UninitializedAllocator() = default;
   template <class U>
   UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+
+  T* allocate(std::size_t n) {
+    if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+    if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
+      return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t{alignof(T)}));
+    } else {
+      return static_cast<T*>(::operator new(n * sizeof(T)));
+    }
+  }
+  void deallocate(T* at, std::size_t) noexcept {
+    if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
+      ::operator delete(at, std::align_val_t{alignof(T)});
+    } else {
+      ::operator delete(at);
+    }
+  }
 
   /// Default-initialisation: nothing is written for a plain type.
   template <class U>
@@ -28,6 +43,11 @@ struct UninitializedAllocator : std::allocator<T> {
   template <class U, class... Args>
   void construct(U* at, Args&&... args) {
     ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+
+  template <class U>
+  bool operator==(const UninitializedAllocator<U>&) const noexcept {
+    return true;
   }
 };
 

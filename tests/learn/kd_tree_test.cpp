@@ -4,7 +4,7 @@
 // largest and smallest, radii placed exactly on distances, 1 to 19 inputs
 // (the bounds take features eight at a time, then the rest), portable and
 // vector unit's code.
-#include "learn/kd_tree.h"
+#include "learn/index/queries.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include <random>
 #include <vector>
 
+#include "store/instance_table.h"
 #include "tests/learn/cubic_measure.h"
 
 namespace velk {
@@ -165,9 +166,9 @@ TEST(KdTree, QueriesMatchAScanOfEveryRow) {
     for (const std::uint32_t leafRows : {3u, kKdTreeLeafRows}) {
       KdTree tree(t, rows, 1, leafRows);
       for (const bool wide : {false, true}) {
-        tree.AllowWide(wide);
+        tree.AllowVectorUnit(wide);
         SCOPED_TRACE(::testing::Message() << "round " << round << " inputs " << inputs << " rows " << rows.size()
-                                          << " leaf rows " << leafRows << " wide " << tree.wide());
+                                          << " leaf rows " << leafRows << " wide " << tree.usesVectorUnit());
         testing::ForEachTestedMeasure([&](auto m) { CheckQueries<decltype(m)>(t, rows, tree, points); });
         CheckBoxQueries(t, rows, tree, points);
       }
@@ -205,8 +206,8 @@ TEST(KdTree, CodedLeavesKeepRowsOnHalfSteps) {
     }
     KdTree tree(t, rows, 1, 1024);
     for (const bool wide : {false, true}) {
-      tree.AllowWide(wide);
-      SCOPED_TRACE(::testing::Message() << "inputs " << inputs << " wide " << tree.wide());
+      tree.AllowVectorUnit(wide);
+      SCOPED_TRACE(::testing::Message() << "inputs " << inputs << " wide " << tree.usesVectorUnit());
       CheckQueries<measure::CityBlock>(t, rows, tree, points);
     }
   }
@@ -238,8 +239,8 @@ TEST(KdTree, CodedLeavesFindARowWhoseCodesOverstateItsDistance) {
     const float distance = MeasureDistance<measure::CityBlock>(p.data(), t.inputs(2), inputs);
     KdTree tree(t, rows, 1, 1024);
     for (const bool wide : {false, true}) {
-      tree.AllowWide(wide);
-      SCOPED_TRACE(::testing::Message() << "inputs " << inputs << " wide " << tree.wide());
+      tree.AllowVectorUnit(wide);
+      SCOPED_TRACE(::testing::Message() << "inputs " << inputs << " wide " << tree.usesVectorUnit());
       std::vector<std::uint32_t> seen;
       tree.Within<measure::CityBlock>(p.data(), distance, [&](std::uint32_t k) { seen.push_back(k); });
       EXPECT_EQ(seen, std::vector<std::uint32_t>{2});
@@ -284,9 +285,9 @@ TEST(KdTree, LowestPositionsMatchAScanUnderEveryMeasure) {
       }
       tree.AttachRadii<Measure>(radius);
       for (const bool wide : {false, true}) {
-        tree.AllowWide(wide);
+        tree.AllowVectorUnit(wide);
         SCOPED_TRACE(::testing::Message() << "round " << round << " measure " << Number(Measure::kMetric) << " wide "
-                                          << tree.wide());
+                                          << tree.usesVectorUnit());
         for (const std::vector<double>& p : points) {
           const std::vector<float> d = Brute::Distances<Measure>(t, rows, p.data());
           std::uint32_t containing = KdTree::kNone;

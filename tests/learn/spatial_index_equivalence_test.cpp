@@ -15,7 +15,7 @@
 
 #include "learn/feature_separation.h"
 #include "learn/indexed_radii.h"
-#include "learn/kd_tree.h"
+#include "learn/index/kd_tree.h"
 #include "learn/keeper_queue.h"
 #include "learn/learning_parameters.h"
 #include "learn/reference/literal_training.h"

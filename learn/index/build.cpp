@@ -5,7 +5,7 @@
 // split side by side: the top levels are split a level at a time on the
 // threads, then the subtrees below them are built whole, one per task, and
 // laid out in the same order as when built by one thread.
-#include "learn/kd_tree.h"
+#include "learn/index/kd_tree.h"
 
 #include <algorithm>
 #include <atomic>
@@ -15,9 +15,13 @@
 #include <numeric>
 #include <type_traits>
 
+#include "learn/index/leaf_storage.h"
 #include "learn/parallel.h"
+#include "store/instance_table.h"
 
 namespace velk {
+
+using kd_tree::Outward;
 
 namespace {
 // Subtrees built whole per thread: a thread that starts late takes fewer.
@@ -29,13 +33,6 @@ constexpr std::size_t kSubtreesPerThread = 4;
 constexpr std::size_t kLookedUpBytes = std::size_t{32} << 20;
 // Nodes whose leaves are filled by one task.
 constexpr std::size_t kNodesPerFill = 256;
-
-// v in single precision, rounded towards `towards` when not exact.
-float Outward(double v, float towards) {
-  float f = static_cast<float>(v);
-  if (towards < 0 ? static_cast<double>(f) > v : static_cast<double>(f) < v) f = std::nextafter(f, towards);
-  return f;
-}
 
 // A row's value on the split feature, its position and where in the node
 // it stood before the split.
@@ -130,10 +127,23 @@ struct TopNode {
 };
 }  // namespace
 
+// Nodes and boxes of a subtree built on its own, numbered from its root.
+struct KdTree::Subtree {
+  std::vector<Node> nodes;
+  std::vector<float> boxes;
+};
+// The rows' values while the tree is built: rows (n_ values each, those of
+// rows[order[q]] at q, moved with `order`) and scratch space of the same
+// size; rows is nullptr when they are read from the table.
+struct KdTree::Values {
+  double* rows;
+  double* scratch;
+};
+
 KdTree::KdTree(const InstanceTable& table, const std::vector<std::uint32_t>& rows, unsigned workers,
                std::uint32_t leafRows)
     : n_(table.NumInputs), leafRows_(std::max(1u, leafRows)) {
-  AllowWide(true);
+  AllowVectorUnit(true);
   if (rows.empty()) return;
   workers = std::max(1u, workers);
   std::vector<std::uint32_t> order(rows.size());
@@ -247,13 +257,13 @@ KdTree::KdTree(const InstanceTable& table, const std::vector<std::uint32_t>& row
       [](std::size_t) {});
   const std::size_t values = rows.size() * n_;
   if (floats.load()) {
-    narrow_.resize(values + kLanes);
-    std::fill(narrow_.begin() + static_cast<std::ptrdiff_t>(values), narrow_.end(), 0.0f);
+    floatCoords_.resize(values + kLanes);
+    std::fill(floatCoords_.begin() + static_cast<std::ptrdiff_t>(values), floatCoords_.end(), 0.0f);
   } else {
-    coords_.resize(values + kLanes);
-    std::fill(coords_.begin() + static_cast<std::ptrdiff_t>(values), coords_.end(), 0.0);
+    doubleCoords_.resize(values + kLanes);
+    std::fill(doubleCoords_.begin() + static_cast<std::ptrdiff_t>(values), doubleCoords_.end(), 0.0);
   }
-  reach_.resize(nodes_.size());
+  halfWidest_.resize(nodes_.size());
   codeStep_.assign(nodes_.size(), 0.0);
   blockStart_.assign(nodes_.size(), 0);
   std::uint32_t blocks = 0;
@@ -262,7 +272,7 @@ KdTree::KdTree(const InstanceTable& table, const std::vector<std::uint32_t>& row
     if (nodes_[node].left == 0) blocks += (nodes_[node].end - nodes_[node].begin + kLanes - 1) / kLanes;
   }
   blockSums_.assign(std::size_t{blocks} * 2, 0);
-  if (narrow()) quads_.assign(std::size_t{blocks} * kLanes * n_, 0.0f);
+  if (holdsFloats()) quads_.assign(std::size_t{blocks} * kLanes * n_, 0.0f);
   codes_.resize(rows.size() * Chunks() * 8 + std::size_t{kLanes} * 8);
   // Aligned to the cache's lines (64 bytes).
   childStore_.resize(nodes_.size() * 4 * n_ + 16);
@@ -277,110 +287,6 @@ KdTree::KdTree(const InstanceTable& table, const std::vector<std::uint32_t>& row
         }
       },
       [](std::size_t) {});
-}
-
-void KdTree::PrepareNode(std::uint32_t node, const InstanceTable& table, const std::vector<std::uint32_t>& rows,
-                         const std::vector<std::uint32_t>& order, const double* copied) {
-  float widest = 0.0f;
-  for (std::uint32_t f = 0; f < n_; ++f) widest = std::max(widest, Hi(node)[f] - Lo(node)[f]);
-  reach_[node] = widest * 0.499f;
-  const Node& nd = nodes_[node];
-  if (nd.left != 0) {
-    float* to = childStore_.data() + childStart_ + std::size_t{node} * 4 * n_;
-    std::copy_n(Lo(nd.left), 2 * n_, to);
-    std::copy_n(Lo(nd.right), 2 * n_, to + 2 * n_);
-    return;
-  }
-  const std::uint32_t size = nd.end - nd.begin;
-  auto fill = [&](auto* leaf) {
-    using T = std::remove_pointer_t<decltype(leaf)>;
-    for (std::uint32_t q = 0; q < size; ++q) {
-      const double* x =
-          copied != nullptr ? copied + std::size_t{nd.begin + q} * n_ : table.inputs(rows[order[nd.begin + q]]);
-      for (std::uint32_t f = 0; f < n_; ++f) leaf[std::size_t{f} * size + q] = static_cast<T>(x[f]);
-    }
-  };
-  if (narrow()) {
-    fill(narrow_.data() + std::size_t{nd.begin} * n_);
-  } else {
-    fill(coords_.data() + std::size_t{nd.begin} * n_);
-  }
-  CodeLeaf(node);
-  SortLeafByCodeSum(node);
-  QuadLeaf(node);
-}
-
-void KdTree::CodeLeaf(std::uint32_t node) {
-  const Node& nd = nodes_[node];
-  const std::uint32_t size = nd.end - nd.begin;
-  const std::uint32_t chunks = Chunks();
-  double widest = 0.0;
-  for (std::uint32_t f = 0; f < n_; ++f) widest = std::max(widest, static_cast<double>(Hi(node)[f]) - Lo(node)[f]);
-  const double step = widest / 255.0;
-  std::uint8_t* to = codes_.data() + std::size_t{nd.begin} * chunks * 8;
-  std::fill_n(to, std::size_t{size} * chunks * 8, std::uint8_t{0});
-  if (!(step > 0.0) || !std::isfinite(step)) return;
-  for (std::uint32_t f = 0; f < n_; ++f) {
-    const double l = Lo(node)[f];
-    std::uint8_t* column = to + (std::size_t{f / 8} * size) * 8 + f % 8;
-    for (std::uint32_t q = 0; q < size; ++q) {
-      const double code = std::nearbyint((ValueAt(nd, nd.begin + q, f) - l) / step);
-      column[std::size_t{q} * 8] = static_cast<std::uint8_t>(std::clamp(code, 0.0, 255.0));
-    }
-  }
-  codeStep_[node] = step;
-}
-
-void KdTree::SortLeafByCodeSum(std::uint32_t node) {
-  if (!(codeStep_[node] > 0)) return;
-  const Node& nd = nodes_[node];
-  const std::uint32_t size = nd.end - nd.begin;
-  const std::uint32_t chunks = Chunks();
-  std::uint8_t* codes = codes_.data() + std::size_t{nd.begin} * chunks * 8;
-  std::vector<std::uint32_t> sums(size, 0);
-  for (std::size_t c = 0; c < chunks; ++c) {
-    for (std::size_t q = 0; q < size; ++q) {
-      for (std::size_t b = 0; b < 8; ++b) sums[q] += codes[(c * size + q) * 8 + b];
-    }
-  }
-  std::vector<std::uint32_t> sorted(size);
-  std::iota(sorted.begin(), sorted.end(), 0u);
-  std::stable_sort(sorted.begin(), sorted.end(), [&](std::uint32_t a, std::uint32_t b) { return sums[a] < sums[b]; });
-  // Each column of `size` items of `width` bytes from `base` on, in the new
-  // order.
-  std::vector<std::uint8_t> moved;
-  auto reorder = [&](void* base, std::size_t columns, std::size_t width) {
-    auto* bytes = static_cast<std::uint8_t*>(base);
-    moved.resize(std::size_t{size} * width);
-    for (std::size_t c = 0; c < columns; ++c) {
-      std::uint8_t* column = bytes + c * size * width;
-      for (std::size_t k = 0; k < size; ++k) std::memcpy(moved.data() + k * width, column + sorted[k] * width, width);
-      std::memcpy(column, moved.data(), moved.size());
-    }
-  };
-  reorder(codes, chunks, 8);
-  if (narrow()) {
-    reorder(narrow_.data() + std::size_t{nd.begin} * n_, n_, sizeof(float));
-  } else {
-    reorder(coords_.data() + std::size_t{nd.begin} * n_, n_, sizeof(double));
-  }
-  reorder(ids_.data() + nd.begin, 1, sizeof(std::uint32_t));
-  std::uint32_t* blockSums = blockSums_.data() + std::size_t{blockStart_[node]} * 2;
-  for (std::uint32_t first = 0; first < size; first += kLanes) {
-    blockSums[first / kLanes * 2] = sums[sorted[first]];
-    blockSums[first / kLanes * 2 + 1] = sums[sorted[std::min(size, first + kLanes) - 1]];
-  }
-}
-
-void KdTree::QuadLeaf(std::uint32_t node) {
-  if (!narrow() || !(codeStep_[node] > 0)) return;
-  const Node& nd = nodes_[node];
-  const std::uint32_t size = nd.end - nd.begin;
-  const float* values = narrow_.data() + std::size_t{nd.begin} * n_;
-  float* quads = quads_.data() + std::size_t{blockStart_[node]} * kLanes * n_;
-  for (std::uint32_t k = 0; k < size; ++k) {
-    for (std::uint32_t f = 0; f < n_; ++f) quads[(std::size_t{k / 4} * n_ + f) * 4 + k % 4] = values[std::size_t{f} * size + k];
-  }
 }
 
 bool KdTree::Split(std::uint32_t begin, std::uint32_t end, std::vector<std::uint32_t>& order,
@@ -449,94 +355,16 @@ std::uint32_t KdTree::Build(std::uint32_t begin, std::uint32_t end, std::vector<
   return build(build, point, moved, begin, end);
 }
 
-void KdTree::AttachBoxes(const std::vector<double>& radii) {
-  rowRadii_.resize(ids_.size() * n_);
-  for (std::size_t q = 0; q < ids_.size(); ++q) {
-    std::copy_n(radii.data() + std::size_t{ids_[q]} * n_, n_, rowRadii_.data() + q * n_);
-  }
-  lowest_.resize(nodes_.size());
-  reachBoxes_.assign(nodes_.size() * 2 * n_, 0.0f);
-  // Children follow their parent in the nodes' order: from the last node
-  // back, a node's children are done before it.
-  for (std::size_t node = nodes_.size(); node-- > 0;) {
-    const Node& nd = nodes_[node];
-    float* lo = reachBoxes_.data() + node * 2 * n_;
-    float* hi = lo + n_;
-    if (nd.left != 0) {
-      lowest_[node] = std::min(lowest_[nd.left], lowest_[nd.right]);
-      const float* a = reachBoxes_.data() + std::size_t{nd.left} * 2 * n_;
-      const float* b = reachBoxes_.data() + std::size_t{nd.right} * 2 * n_;
-      for (std::uint32_t f = 0; f < n_; ++f) {
-        lo[f] = std::min(a[f], b[f]);
-        hi[f] = std::max(a[n_ + f], b[n_ + f]);
-      }
-      continue;
-    }
-    std::uint32_t low = kNone;
-    std::fill_n(lo, n_, HUGE_VALF);
-    std::fill_n(hi, n_, -HUGE_VALF);
-    for (std::uint32_t q = nd.begin; q < nd.end; ++q) {
-      low = std::min(low, ids_[q]);
-      const double* r = rowRadii_.data() + std::size_t{q} * n_;
-      bool never = false;
-      for (std::uint32_t f = 0; f < n_; ++f) never = never || std::isnan(r[f]) || r[f] < 0.0;
-      // A row no example can lie in widens nothing.
-      if (never) continue;
-      for (std::uint32_t f = 0; f < n_; ++f) {
-        const double x = ValueAt(nd, q, f);
-        // One float step further out than the rounding of x -/+ r: an
-        // example outside is farther than r from x however the test rounds.
-        lo[f] = std::min(lo[f], std::nextafter(Outward(x - r[f], -HUGE_VALF), -HUGE_VALF));
-        hi[f] = std::max(hi[f], std::nextafter(Outward(x + r[f], HUGE_VALF), HUGE_VALF));
-      }
-    }
-    lowest_[node] = low;
-  }
-}
-
-std::uint32_t KdTree::LowestInBox(const double* p) const {
-  if (empty()) return kNone;
-  std::uint32_t best = kNone;
-  std::uint32_t stack[64];
-  int top = 0;
-  stack[top++] = 0;
-  while (top != 0) {
-    const std::uint32_t node = stack[--top];
-    if (lowest_[node] >= best) continue;
-    const float* lo = reachBoxes_.data() + std::size_t{node} * 2 * n_;
-    bool outside = false;
-    for (std::uint32_t f = 0; f < n_ && !outside; ++f) {
-      outside = p[f] < static_cast<double>(lo[f]) || p[f] > static_cast<double>(lo[n_ + f]);
-    }
-    if (outside) continue;
-    const Node& nd = nodes_[node];
-    if (nd.left != 0) {
-      const bool leftFirst = lowest_[nd.left] <= lowest_[nd.right];
-      stack[top++] = leftFirst ? nd.right : nd.left;
-      stack[top++] = leftFirst ? nd.left : nd.right;
-      continue;
-    }
-    for (std::uint32_t q = nd.begin; q < nd.end; ++q) {
-      if (ids_[q] >= best) continue;
-      const double* r = rowRadii_.data() + std::size_t{q} * n_;
-      bool inside = true;
-      for (std::uint32_t f = 0; f < n_ && inside; ++f) inside = std::fabs(ValueAt(nd, q, f) - p[f]) <= r[f];
-      if (inside) best = ids_[q];
-    }
-  }
-  return best;
-}
-
 bool KdTree::SameLayout(const KdTree& other) const {
   auto sameBits = [](const auto& a, const auto& b) {
     // (An empty vector may hold no storage at all.)
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0);
   };
   return n_ == other.n_ && nodes_ == other.nodes_ && ids_ == other.ids_ && sameBits(boxes_, other.boxes_) &&
-         sameBits(coords_, other.coords_) && sameBits(narrow_, other.narrow_);
+         sameBits(doubleCoords_, other.doubleCoords_) && sameBits(floatCoords_, other.floatCoords_);
 }
 
-void KdTree::AllowWide(bool allowed) { wide_ = allowed && __builtin_cpu_supports("avx2"); }
+void KdTree::AllowVectorUnit(bool allowed) { vectorUnit_ = allowed && __builtin_cpu_supports("avx2"); }
 
 bool AllInputsFinite(const InstanceTable& table, const std::vector<std::uint32_t>& rows) {
   for (const std::uint32_t r : rows) {

@@ -1,0 +1,10 @@
+// The k-d tree's queries compiled for the Chebyshev distance: each measure's
+// in a file of its own, so that they compile side by side.
+#include "learn/distance_measures.h"
+#include "learn/index/queries.h"
+
+namespace velk {
+
+VELK_KD_TREE_MEASURE_QUERIES(, measure::Chebyshev)
+
+}  // namespace velk
