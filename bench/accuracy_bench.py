@@ -12,7 +12,7 @@ then the targets of the nested tuning, each met or not, and the wall time of
 `tune` (the default grid, 10 folds) on LetterRecognition.
 
     /usr/bin/python3 bench/accuracy_bench.py [--velk PATH] [--threads T]
-        [--votes 3,5,9] [--sets iris,wine,...] [--work DIR] [--no-nested]
+        [--votes 3,5,9] [--sets iris,wine,...] [--work DIR] [--no-nested] [--compact] [--reuse]
 
 Debian's python3 with python3-sklearn, weka's example files and R with
 r-cran-mlbench (`scripts/setup.sh --bench`). Every velk run and the forest use
@@ -142,7 +142,11 @@ def sklearn_accuracy(make, X, y, fold):
     return 100.0 * right / len(y)
 
 
-def run_velk(velk, threads, commands):
+def run_velk(velk, threads, commands, reuse=None):
+    """The wall seconds of `velk -c` running the commands; with `reuse`, the
+    result files it names, when all of them exist, stand for the run (None)."""
+    if reuse and all(Path(f).exists() for f in reuse):
+        return None
     script = "; ".join([f"threads {threads}"] + commands)
     started = time.monotonic()
     done = subprocess.run([velk, "-c", script], capture_output=True, text=True)
@@ -181,12 +185,17 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--velk", default=str(REPOSITORY / "build" / "shell" / "cli" / "velk"))
     parser.add_argument("--threads", type=int, default=4)
+    parser.add_argument("--tune-threads", type=int, help="threads of the timed tune (default: --threads; 0: all)")
     parser.add_argument("--votes", default="3,5,9", help="fallback vote K values to measure ('' for none)")
     parser.add_argument("--sets", default=",".join(ALL_SETS))
     parser.add_argument("--work", default="/tmp/velk-accuracy-bench")
     parser.add_argument("--grid", help="a tuning grid file for the nested tuning (default: the default grid)")
+    parser.add_argument("--compact", action="store_true",
+                        help="also the nested tuning by the fewest rows within one deviation of the best (`compact`)")
     parser.add_argument("--no-nested", action="store_true", help="leave out the nested tuning")
     parser.add_argument("--no-tune-time", action="store_true", help="leave out the timed tune on LetterRecognition")
+    parser.add_argument("--reuse", action="store_true",
+                        help="take the velk results already in the work folder instead of running them again")
     parser.add_argument("--draw-folds", action="store_true", help=argparse.SUPPRESS)
     args = parser.parse_args()
     names = [n for n in args.sets.split(",") if n]
@@ -209,27 +218,36 @@ def main():
         folds = fold_file(name)
         row = {"set": name, "rows": len(y), "inputs": X.shape[1], "classes": len(set(y))}
         base = work / "out" / name
-        row["default_s"] = run_velk(args.velk, args.threads, [f"cv {data} {base} {folds}"])
+        reuse = (lambda *files: files) if args.reuse else (lambda *files: None)
+        row["default_s"] = run_velk(args.velk, args.threads, [f"cv {data} {base} {folds}"], reuse(f"{base}.cv.csv"))
         row["default"], row["default_kept"] = cv_figures(base, len(y))
         for k in votes:
-            run_velk(args.velk, args.threads, [f"fallback vote {k}", f"cv {data} {base}-vote{k} {folds}"])
+            run_velk(args.velk, args.threads, [f"fallback vote {k}", f"cv {data} {base}-vote{k} {folds}"],
+                     reuse(f"{base}-vote{k}.cv.csv"))
             row[f"vote{k}"], _ = cv_figures(f"{base}-vote{k}", len(y))
         if not args.no_nested:
-            row["nested_s"] = run_velk(args.velk, args.threads, grid + [f"cv tune {data} {base}-tuned {folds}"])
+            row["nested_s"] = run_velk(args.velk, args.threads, grid + [f"cv tune {data} {base}-tuned {folds}"],
+                                       reuse(f"{base}-tuned.cv.csv", f"{base}-tuned.cv.tune.csv"))
             row["nested"], row["nested_kept"] = cv_figures(f"{base}-tuned", len(y))
             row["chosen"] = chosen_settings(f"{base}-tuned")
+        if args.compact:
+            run_velk(args.velk, args.threads, grid + [f"cv tune {data} {base}-compact {folds} compact"],
+                     reuse(f"{base}-compact.cv.csv", f"{base}-compact.cv.tune.csv"))
+            row["compact"], row["compact_kept"] = cv_figures(f"{base}-compact", len(y))
         row["nn1"] = sklearn_accuracy(lambda: KNeighborsClassifier(1, metric="manhattan", algorithm="brute"), X, y, fold)
         row["rf"] = sklearn_accuracy(
             lambda: RandomForestClassifier(100, random_state=0, n_jobs=args.threads), X, y, fold)
         rows.append(row)
-        print(f"{name}: done ({row['default_s']:.1f} s default"
-              + (f", {row['nested_s']:.1f} s nested" if "nested_s" in row else "") + ")", file=sys.stderr, flush=True)
+        took = lambda key: "reused" if row.get(key) is None else f"{row[key]:.1f} s"
+        print(f"{name}: done ({took('default_s')} default"
+              + (f", {took('nested_s')} nested" if not args.no_nested else "") + ")", file=sys.stderr, flush=True)
 
-    print_table(rows, votes, not args.no_nested)
+    print_table(rows, votes, not args.no_nested, args.compact)
     if not args.no_tune_time and "LetterRecognition" in sets:
         data = work / "LetterRecognition.csv"
-        seconds = run_velk(args.velk, args.threads, grid + [f"tune {data} {work / 'out' / 'letter'} 10"])
-        print(f"\ntune on LetterRecognition (20,000 rows, the default grid, 10 folds, threads {args.threads}): "
+        threads = args.threads if args.tune_threads is None else args.tune_threads
+        seconds = run_velk(args.velk, threads, grid + [f"tune {data} {work / 'out' / 'letter'} 10"])
+        print(f"\ntune on LetterRecognition (20,000 rows, the default grid, 10 folds, threads {threads}): "
               f"{seconds:.1f} s wall — within a minute: {mark(seconds <= 60.0)}")
         print(tune_best(work / "out" / "letter"))
 
@@ -243,10 +261,12 @@ def tune_best(result):
     return "best: none"
 
 
-def print_table(rows, votes, nested):
+def print_table(rows, votes, nested, compact):
     head = ["set", "rows", "default %", "kept %"] + [f"vote{k} %" for k in votes]
     if nested:
         head += ["tuned %", "kept %"]
+    if compact:
+        head += ["compact %", "kept %"]
     head += ["1-NN %", "forest %"]
     if nested:
         head += ["tuned − 1-NN", "chosen"]
@@ -256,6 +276,8 @@ def print_table(rows, votes, nested):
         cells += [f"{r[f'vote{k}']:.1f}" for k in votes]
         if nested:
             cells += [f"{r['nested']:.1f}", f"{r['nested_kept']:.1f}"]
+        if compact:
+            cells += [f"{r['compact']:.1f}", f"{r['compact_kept']:.1f}"]
         cells += [f"{r['nn1']:.1f}", f"{r['rf']:.1f}"]
         if nested:
             cells += [f"{r['nested'] - r['nn1']:+.1f}", r["chosen"]]
@@ -265,6 +287,8 @@ def print_table(rows, votes, nested):
     cells += [f"{mean(f'vote{k}'):.1f}" for k in votes]
     if nested:
         cells += [f"{mean('nested'):.1f}", f"{mean('nested_kept'):.1f}"]
+    if compact:
+        cells += [f"{mean('compact'):.1f}", f"{mean('compact_kept'):.1f}"]
     cells += [f"{mean('nn1'):.1f}", f"{mean('rf'):.1f}"]
     if nested:
         cells += [f"{mean('nested') - mean('nn1'):+.1f}", ""]
