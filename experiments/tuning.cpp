@@ -1,6 +1,8 @@
 // Every setting's cross-validation on shared folds, in memory: a fold's
 // training and test run exactly as a cross-validation runs them, with the
-// log and the report kept in strings that are thrown away.
+// log and the report kept in strings that are thrown away. VELK-1 settings
+// that differ only in ALPHA, EPSILON or the fallback share each fold's
+// nearest conflicting distances, computed once before the settings run.
 #include "experiments/tuning.h"
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 
 #include "experiments/accuracy_spread.h"
 #include "experiments/fold_parts.h"
+#include "experiments/shared_radii.h"
 #include "learn/accuracy_check.h"
 #include "learn/parallel.h"
 #include "learn/parallel_jobs.h"
@@ -28,16 +31,80 @@ struct FoldOutcome {
   double seconds = 0.0;
 };
 
-Status RunSettingOnFold(const CrossValidationPlan& plan, const TuningSetting& setting, std::uint32_t fold,
-                        const std::string& testText, unsigned threads, FoldOutcome& outcome) {
-  const auto started = std::chrono::steady_clock::now();
-  Workbench wb;
+double SecondsSince(std::chrono::steady_clock::time_point started) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
+// The settings whose nearest conflicting distances are one computation per
+// fold: VELK-1 with the same measure and DELTA, when more than one setting
+// needs them.
+struct SharedDistances {
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> groupOf;  ///< per setting: its group, or kNone
+  std::vector<std::size_t> first;    ///< per group: its first setting
+  std::vector<double> members;       ///< per group: how many settings share it
+};
+
+SharedDistances GroupSettings(const CrossValidationPlan& plan, const std::vector<TuningSetting>& grid) {
+  constexpr std::size_t kNone = SharedDistances::kNone;
+  // First every sharing setting to the first one with its measure and DELTA.
+  std::vector<std::size_t> head(grid.size(), kNone);
+  std::vector<std::size_t> count(grid.size(), 0);
+  for (std::size_t i = 0; i < grid.size(); ++i) {
+    if (!SharesRadii(WithSetting(plan.settings, grid[i]), plan.examples)) continue;
+    head[i] = i;
+    for (std::size_t h = 0; h < i && head[i] == i; ++h) {
+      if (head[h] == h && grid[h].measure == grid[i].measure && grid[h].delta == grid[i].delta) head[i] = h;
+    }
+    ++count[head[i]];
+  }
+  SharedDistances shared;
+  shared.groupOf.assign(grid.size(), kNone);
+  for (std::size_t i = 0; i < grid.size(); ++i) {
+    if (head[i] == kNone || count[head[i]] < 2) continue;
+    if (head[i] == i) {
+      shared.first.push_back(i);
+      shared.members.push_back(static_cast<double>(count[i]));
+    }
+    // A head comes before its members, so its group is already numbered.
+    shared.groupOf[i] = head[i] == i ? shared.first.size() - 1 : shared.groupOf[head[i]];
+  }
+  return shared;
+}
+
+// A fold's training part as the setting trains it, with the threads given.
+Status FillFoldWorkbench(const CrossValidationPlan& plan, const TuningSetting& setting, std::uint32_t fold,
+                         unsigned threads, Workbench& wb) {
   wb.settings = WithSetting(plan.settings, setting);
   wb.training.threads = threads;
   FillTrainingPart(plan.examples, plan.assignment, fold, wb.table);
-  if (Status s = NeedsLoadedInstances(wb); !s) return s;
+  return NeedsLoadedInstances(wb);
+}
+
+Status ComputeFoldDistances(const CrossValidationPlan& plan, const TuningSetting& setting, std::uint32_t fold,
+                            unsigned threads, std::vector<double>& distances, double& seconds) {
+  const auto started = std::chrono::steady_clock::now();
+  Workbench wb;
+  if (Status s = FillFoldWorkbench(plan, setting, fold, threads, wb); !s) return s;
+  distances = NearestConflictDistances(wb);
+  seconds = SecondsSince(started);
+  return Status::Ok();
+}
+
+// `distances`, when not null, are the fold's nearest conflicting distances
+// under the setting's measure and DELTA.
+Status RunSettingOnFold(const CrossValidationPlan& plan, const TuningSetting& setting, std::uint32_t fold,
+                        const std::string& testText, const std::vector<double>* distances, unsigned threads,
+                        FoldOutcome& outcome) {
+  const auto started = std::chrono::steady_clock::now();
+  Workbench wb;
+  if (Status s = FillFoldWorkbench(plan, setting, fold, threads, wb); !s) return s;
   std::ostringstream log;
-  if (Status s = RunTraining(wb, log, "tuning log"); !s) return s;
+  if (Status s = distances != nullptr ? TrainFromDistances(wb, *distances, log, "tuning log")
+                                      : RunTraining(wb, log, "tuning log");
+      !s) {
+    return s;
+  }
   outcome.kept = CountActive(wb.table);
   std::istringstream tests(testText);
   std::ostringstream report;
@@ -46,7 +113,7 @@ Status RunSettingOnFold(const CrossValidationPlan& plan, const TuningSetting& se
   outcome.tested = wb.results.NumTested;
   outcome.errors = wb.results.NumErrors;
   outcome.accuracy = wb.results.TestAccuracy;
-  outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  outcome.seconds = SecondsSince(started);
   return Status::Ok();
 }
 
@@ -134,14 +201,50 @@ Status TuneOnPlan(const CrossValidationPlan& plan, const std::vector<TuningSetti
     return Status::OutOfMemory("Not enough memory to tune the settings.");
   }
   const auto stopped = [stop] { return stop != nullptr && stop->load(std::memory_order_relaxed); };
+  const SharedDistances shared = GroupSettings(plan, grid);
+  // First the shared distances, a job per group and fold; their time is
+  // split evenly among the settings of the group.
+  std::vector<std::vector<double>> distances;
+  std::vector<double> distanceSeconds;
+  std::vector<Status> distanceStatuses;
+  try {
+    distances.resize(shared.first.size() * folds);
+    distanceSeconds.resize(distances.size(), 0.0);
+    distanceStatuses.resize(distances.size(), Status::Ok());
+  } catch (const std::bad_alloc&) {
+    return Status::OutOfMemory("Not enough memory to tune the settings.");
+  }
+  ParallelJobs(
+      distances.size(), threads, {},
+      [&](std::size_t job) {
+        if (stopped()) return;
+        const std::size_t group = job / folds;
+        const auto fold = static_cast<std::uint32_t>(job % folds + 1);
+        try {
+          distanceStatuses[job] = ComputeFoldDistances(plan, grid[shared.first[group]], fold, threads,
+                                                        distances[job], distanceSeconds[job]);
+        } catch (const std::bad_alloc&) {
+          distanceStatuses[job] = Status::OutOfMemory(Format("Not enough memory to tune on fold %u.", fold));
+        }
+      },
+      [](std::size_t) {});
+  if (stopped()) return Status::Stopped();
+  for (const Status& s : distanceStatuses) {
+    if (!s) return s;
+  }
   ParallelJobs(
       outcomes.size(), threads, {},
       [&](std::size_t job) {
         if (stopped()) return;
         const std::size_t setting = job / folds;
         const auto fold = static_cast<std::uint32_t>(job % folds + 1);
+        const std::size_t group = shared.groupOf[setting];
+        const std::size_t at = group == SharedDistances::kNone ? 0 : group * folds + fold - 1;
+        const std::vector<double>* given = group == SharedDistances::kNone ? nullptr : &distances[at];
         try {
-          statuses[job] = RunSettingOnFold(plan, grid[setting], fold, testTexts[fold - 1], threads, outcomes[job]);
+          statuses[job] =
+              RunSettingOnFold(plan, grid[setting], fold, testTexts[fold - 1], given, threads, outcomes[job]);
+          if (given != nullptr) outcomes[job].seconds += distanceSeconds[at] / shared.members[group];
         } catch (const std::bad_alloc&) {
           statuses[job] = Status::OutOfMemory(Format("Not enough memory to tune on fold %u.", fold));
         }

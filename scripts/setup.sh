@@ -6,7 +6,8 @@
 # and exits with status 1.
 #   scripts/setup.sh            build and test tools, Qt 6 with Charts and SVG, Xvfb
 #   scripts/setup.sh --fuzz     also clang with the libFuzzer runtime
-#   scripts/setup.sh --bench    also scikit-learn, for the benchmarks' side-by-side runs, and R with mlbench for LetterRecognition
+#   scripts/setup.sh --bench    also scikit-learn, for the benchmarks' side-by-side runs, R with mlbench for LetterRecognition
+#                               and the accuracy bench's sets, and Weka's example ARFF files for the accuracy bench
 #   scripts/setup.sh --python   also what the Python package velkarion builds and is tested with
 #   scripts/setup.sh --test     also Weka's example ARFF files and Python, for the readers' checks
 #   scripts/setup.sh --cluster  also Slurm and munge, for the test that starts a private
@@ -35,7 +36,7 @@ for arg in "$@"; do
   case "$arg" in
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
     --screenshots) packages+=(imagemagick) ;;
-    --bench) packages+=(python3-sklearn r-base-core r-cran-mlbench) ;;
+    --bench) packages+=(python3-sklearn r-base-core r-cran-mlbench weka) ;;
     --python) packages+=(python3-dev python3-venv python3-pip python3-setuptools python3-wheel python3-pybind11 python3-numpy python3-sklearn python3-pandas) ;;
     --test) packages+=(weka python3) ;;
     --cluster) packages+=(slurmctld slurmd slurm-client munge) ;;

@@ -34,15 +34,15 @@ TuningGrid SmallGrid() {
   return grid;
 }
 
-TEST(Tuning, EverySettingEqualsItsOwnCrossValidation) {
+// Every row of the tuning of `grid` on iris equals the cross-validation of
+// its setting run on its own, and the best is the most accurate row.
+void ExpectEveryRowEqualsItsOwnCrossValidation(const std::vector<TuningSetting>& grid) {
   TempDir dir;
   const std::string data = SamplePath("iris");
   const FoldChoice choice{5, 3, ""};
   Workbench wb;
   CrossValidationPlan plan;
   ASSERT_TRUE(PlanCrossValidation(wb, data, dir.File("plan"), choice, plan).ok());
-  const std::vector<TuningSetting> grid = GridSettings(SmallGrid());
-  ASSERT_EQ(grid.size(), 6u);  // VELK-2 once: its boxes do not depend on the measure
   TuningFigures figures;
   ASSERT_TRUE(TuneOnPlan(plan, grid, 4, nullptr, TuningObjective::Accuracy, figures).ok());
   ASSERT_EQ(figures.settings.size(), grid.size());
@@ -72,6 +72,24 @@ TEST(Tuning, EverySettingEqualsItsOwnCrossValidation) {
     if (row.accuracy > b.accuracy || (row.accuracy == b.accuracy && row.meanKept < b.meanKept)) best = i;
   }
   EXPECT_EQ(figures.best, best);
+}
+
+TEST(Tuning, EverySettingEqualsItsOwnCrossValidation) {
+  const std::vector<TuningSetting> grid = GridSettings(SmallGrid());
+  ASSERT_EQ(grid.size(), 6u);  // VELK-2 once: its boxes do not depend on the measure
+  ExpectEveryRowEqualsItsOwnCrossValidation(grid);
+}
+
+// The VELK-1 settings of one measure share each fold's nearest conflicting
+// distances; each ALPHA and EPSILON still gives its own cross-validation.
+TEST(Tuning, SettingsSharingTheirDistancesEqualTheirOwnCrossValidations) {
+  TuningGrid grid = SmallGrid();
+  grid.modes = {LearnMode::Velk1};
+  grid.measures = {Metric::CityBlock, Metric::Euclidean};
+  grid.alphas = {0.25, 0.75, 1.0};
+  grid.epsilons = {0.001, 0.02};
+  grid.fallbacks = {0, 3};
+  ExpectEveryRowEqualsItsOwnCrossValidation(GridSettings(grid));
 }
 
 TunedSetting Figures(double accuracy, double sd, double kept) {
