@@ -56,7 +56,7 @@ bool FallbackOf(const std::string& word, std::uint32_t& votes) {
 
 Status ReadTuningGrid(const std::string& path, TuningGrid& grid) {
   std::ifstream in;
-  if (!OpenInputFile(in, path)) return Status::Fail(Format("Can not read the tuning grid \"%s\".", path.c_str()));
+  if (!OpenInputFile(in, path)) return CannotRead("tuning grid", path);
   TuningGrid read = grid;
   std::set<std::string> seen;
   std::string text;
@@ -120,7 +120,7 @@ Status ReadTuningGrid(const std::string& path, TuningGrid& grid) {
     }
     (name == "alpha" ? read.alphas : name == "delta" ? read.deltas : read.epsilons) = reals;
   }
-  if (in.bad()) return Status::Fail(Format("Can not read the tuning grid \"%s\".", path.c_str()));
+  if (in.bad()) return CannotRead("tuning grid", path);
   grid = std::move(read);
   return Status::Ok();
 }
