@@ -59,7 +59,7 @@ std::pair<std::size_t, std::size_t> KeptRun(const std::vector<double>& v, double
 
 // The smallest positive alpha * |x - v| of a sorted column, capped at 1e8.
 double NearestGap(const std::vector<double>& v, double x, double alpha) {
-  double gap = 1e8;
+  double gap = UnboundedRadius;
   // alpha * |x - v| is never positive unless alpha is.
   if (!(alpha > 0)) return gap;
   auto scaled = [&](double value) { return alpha * std::fabs(value - x); };
@@ -81,7 +81,7 @@ void SeparateRow(const Separation& sep, std::uint32_t i, std::uint32_t own, doub
   // Round one over every conflicting row.
   std::size_t conflicting = 0;
   std::fill(s.counts.begin(), s.counts.end(), 0u);
-  std::fill(s.gaps.begin(), s.gaps.end(), 1e8);
+  std::fill(s.gaps.begin(), s.gaps.end(), UnboundedRadius);
   std::fill(s.fixed.begin(), s.fixed.end(), 0);
   for (std::size_t c = 0; c < sep.classes.count(); ++c) {
     if (sep.classes.agree(own, c)) continue;
@@ -119,12 +119,12 @@ void SeparateRow(const Separation& sep, std::uint32_t i, std::uint32_t own, doub
   while (m != 0) {
     for (std::uint32_t f = 0; f < numInputs; ++f) {
       s.counts[f] = 0;
-      s.gaps[f] = 1e8;
+      s.gaps[f] = UnboundedRadius;
       if (s.fixed[f]) continue;
       const double* x = s.values.data() + f * stride;
       const double xf = xi[f];
       std::uint32_t count = 0;
-      double gap = 1e8;
+      double gap = UnboundedRadius;
       for (std::size_t q = 0; q < m; ++q) {
         const double diff = std::fabs(xf - x[q]);
         count += static_cast<std::uint32_t>(diff > delta);
