@@ -347,4 +347,6 @@ Status ReadBatchEntries(const std::string& listBase, std::vector<BatchEntry>& en
   return Status::Ok();
 }
 
+std::vector<std::string> BatchWrites(const std::string& resultBase) { return {WithExtension(resultBase, ".out")}; }
+
 }  // namespace velk

@@ -221,4 +221,17 @@ Status CrossValidate(Workbench& wb, const std::string& dataBase, const std::stri
                              FilesSideBySide(threads), folderSyncs.get());
 }
 
+std::vector<std::string> CrossValidationWrites(const std::string& resultBase, const FoldChoice& choice) {
+  std::vector<std::string> writes = {WithExtension(resultBase, ".cv.out"), WithExtension(resultBase, ".cv.csv"),
+                                     WithExtension(resultBase, ".matrix.csv"),
+                                     PredictionsFileName(WithExtension(resultBase, ".cv"))};
+  // A fold file's count is known only once it is read.
+  const std::uint32_t folds = choice.foldFile.empty() ? std::min(choice.folds, kMaxFolds) : kMaxFolds;
+  for (std::uint32_t fold = 1; fold <= folds; ++fold) {
+    writes.push_back(WithExtension(FoldBase(resultBase, fold), ".log"));
+    writes.push_back(WithExtension(FoldBase(resultBase, fold), ".out"));
+  }
+  return writes;
+}
+
 }  // namespace velk

@@ -95,4 +95,11 @@ Status CrossValidateTuned(Workbench& wb, const std::string& dataBase, const std:
   }
 }
 
+std::vector<std::string> CrossValidateTunedWrites(const std::string& resultBase, const FoldChoice& choice) {
+  std::vector<std::string> writes = CrossValidationWrites(resultBase, choice);
+  // After the four files of the whole, before the folds'.
+  writes.insert(writes.begin() + 4, WithExtension(resultBase, ".cv.tune.csv"));
+  return writes;
+}
+
 }  // namespace velk

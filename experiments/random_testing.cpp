@@ -179,4 +179,14 @@ Status CheckRandomTest(Workbench& wb, const std::string& dataBase, const std::st
   return run.CheckBeforeStart();
 }
 
+std::vector<std::string> RandomTestWrites(const Settings& settings, const std::string& dataBase,
+                                          const std::string& resultBase) {
+  std::vector<std::string> writes = {WithExtension(resultBase, ".out"), WithExtension(resultBase, ".pac"),
+                                     WithExtension(dataBase, ".log"), DirectoryOf(resultBase) + "Dummy.out"};
+  for (int run = 0; run < settings.MAX_RUNS; ++run) {
+    writes.push_back(DirectoryOf(resultBase) + "p" + std::to_string(run) + ".tes");
+  }
+  return writes;
+}
+
 }  // namespace velk

@@ -93,4 +93,8 @@ Status SaveTuning(const TuningFigures& figures, const std::string& dataSetName, 
   return WriteFilesInOrder(files, {});
 }
 
+std::vector<std::string> TuningWrites(const std::string& resultBase) {
+  return {WithExtension(resultBase, ".tune.csv"), WithExtension(resultBase, ".tune.out")};
+}
+
 }  // namespace velk

@@ -36,7 +36,7 @@ TEST(MainWindow, MenuHasEveryPopupItemNumberCheckItemAndSeparatorInOrder) {
   QStringList popups;
   for (QAction* a : window.menuBar()->actions()) popups << Describe(a->menu());
   const QStringList expected = {
-      "File: Edit=40024, Exit=40002",
+      "File: Edit=40024, Export Plot…=0, -, Exit=40002",
       "Instances: Create=40012, Load=40003, Save=40004, Train=40005, -, -",
       "Test: Check Accuracy=40006, Classify=40007, Cross-Validate...=40027, Tune...=40301, Use Tuned Setting...=40306, Cross-Validate Tuned...=40303, Tuning Grid...=40302, -, -",
       "Batch: Random Testing=40013, Training=40026, [Jobs: Random Testing Jobs=40201, Training Jobs=40202, "

@@ -51,9 +51,9 @@
 #include <QFileInfo>
 #include <QLegend>
 #include <QLegendMarker>
-#include "shell/qt/plot/class_colours.h"
-#include "shell/qt/plot/example_classes.h"
-#include "shell/qt/plot/neighbourhood_shape.h"
+#include "shell/plot/class_colours.h"
+#include "shell/plot/example_classes.h"
+#include "shell/plot/neighbourhood_shape.h"
 #include "tests/support/test_support.h"
 
 namespace velk {
@@ -98,6 +98,7 @@ struct Session {
     ui.SetMessageSink([this](const Message& m) { messages.push_back(m); });
     window.SetCommandHandler([this](int number) { app.DispatchCommand(number); });
     window.AttachWorkbench(app.workbench());
+    window.AttachFigures(app.lastFigures());
     ui.ReadColumnsAgainInto(app.workbench());
     window.SetFailureProbe([this] { return app.lastCommandFailed(); });
     window.resize(900, 600);

@@ -1,6 +1,6 @@
 // The learning curve: summaries of runs, reading a random test's report, and
 // the chart's band of ± one standard deviation around the mean.
-#include "shell/qt/plot/learning_curve_chart.h"
+#include "shell/plot/learning_curve_chart.h"
 
 #include <gtest/gtest.h>
 

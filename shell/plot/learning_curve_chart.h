@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "shell/qt/plot/learning_curve_figures.h"
+#include "shell/plot/learning_curve_figures.h"
 
 class QChart;
 

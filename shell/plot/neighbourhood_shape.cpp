@@ -1,5 +1,5 @@
 // Neighbourhoods cut by a feature plane, and their outlines.
-#include "shell/qt/plot/neighbourhood_shape.h"
+#include "shell/plot/neighbourhood_shape.h"
 
 #include <algorithm>
 #include <cmath>

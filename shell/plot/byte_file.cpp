@@ -1,5 +1,5 @@
 // Qt bytes through WriteFileAtomically.
-#include "shell/qt/plot/byte_file.h"
+#include "shell/plot/byte_file.h"
 
 #include <QFile>
 

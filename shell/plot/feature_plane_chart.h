@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/qt/plot/table_names.h"
+#include "shell/plot/table_names.h"
 #include "store/instance_table.h"
 #include "store/settings.h"
 #include "store/workbench.h"

@@ -1,6 +1,6 @@
 // Parsing the plot commands and drawing their charts on Qt's offscreen
 // platform.
-#include "shell/qt/plot/plot_command.h"
+#include "shell/plot/plot_command.h"
 
 #include <QApplication>
 #include <QChart>
@@ -10,13 +10,13 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/qt/plot/chart_file.h"
-#include "shell/qt/plot/feature_plane_chart.h"
-#include "shell/qt/plot/learning_curve_chart.h"
-#include "shell/qt/plot/learning_curve_figures.h"
-#include "shell/qt/plot/misclassified_examples.h"
-#include "shell/qt/plot/table_names.h"
-#include "shell/qt/plot/tuning_front_chart.h"
+#include "shell/plot/chart_file.h"
+#include "shell/plot/feature_plane_chart.h"
+#include "shell/plot/learning_curve_chart.h"
+#include "shell/plot/learning_curve_figures.h"
+#include "shell/plot/misclassified_examples.h"
+#include "shell/plot/table_names.h"
+#include "shell/plot/tuning_front_chart.h"
 #include "store/file_names.h"
 
 namespace velk {

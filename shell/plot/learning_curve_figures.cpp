@@ -1,32 +1,40 @@
-// Summarising runs and reading them back from a random test's report.
-#include "shell/qt/plot/learning_curve_figures.h"
+// Summarising runs, taking them from a random test's figures and reading
+// them back from its report.
+#include "shell/plot/learning_curve_figures.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <numeric>
+
+#include "experiments/accuracy_spread.h"
 
 #include "store/c_number.h"
 #include "store/file_names.h"
 
 namespace velk {
 
+namespace {
+
+CurvePoint PointOf(double size, const AccuracySpread& spread, std::size_t runs) {
+  return CurvePoint{size, spread.mean, spread.sd, spread.min, spread.max, runs};
+}
+
+}  // namespace
+
 CurvePoint SummariseRuns(double size, const std::vector<double>& accuracies) {
-  CurvePoint p;
-  p.size = size;
-  p.runs = accuracies.size();
-  if (accuracies.empty()) return p;
-  const double n = static_cast<double>(accuracies.size());
-  p.mean = std::accumulate(accuracies.begin(), accuracies.end(), 0.0) / n;
-  double squares = 0;
-  for (double a : accuracies) squares += (a - p.mean) * (a - p.mean);
-  p.sd = accuracies.size() > 1 ? std::sqrt(squares / (n - 1)) : 0.0;
-  auto [lo, hi] = std::minmax_element(accuracies.begin(), accuracies.end());
-  p.min = *lo;
-  p.max = *hi;
-  return p;
+  return PointOf(size, SpreadOf(accuracies), accuracies.size());
+}
+
+LearningCurve LearningCurveOf(const RandomTestResult& result) {
+  LearningCurve curve;
+  curve.dataSet = result.heading.dataName;
+  for (std::size_t k = 0; k < result.figures.sizes.size() && k < result.spreads.size(); ++k) {
+    const PartitionSizeFigures& size = result.figures.sizes[k];
+    if (size.runs.empty()) continue;
+    curve.points.push_back(PointOf(size.partitionSize, result.spreads[k], size.runs.size()));
+  }
+  return curve;
 }
 
 std::optional<LearningCurve> ReadRandomTestReport(std::istream& report) {

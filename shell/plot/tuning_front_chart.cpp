@@ -1,5 +1,5 @@
 // Reading a tuning table and drawing its points, front and best setting.
-#include "shell/qt/plot/tuning_front_chart.h"
+#include "shell/plot/tuning_front_chart.h"
 
 #include <QChart>
 #include <QLineSeries>

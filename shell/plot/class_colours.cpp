@@ -1,5 +1,5 @@
 // Ten colours that stay apart on screen and in print, then again from the first.
-#include "shell/qt/plot/class_colours.h"
+#include "shell/plot/class_colours.h"
 
 #include <iterator>
 

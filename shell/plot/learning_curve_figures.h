@@ -1,12 +1,15 @@
 // The figures of a learning curve: for each training-set size the accuracy of
 // every run, summarised as mean, standard deviation, minimum and maximum.
-// Read from a random test's report or built from the runs directly.
+// Taken from a random test's figures, or read from its report or table by
+// `velk plot curve`.
 #pragma once
 
 #include <istream>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "experiments/result_figures.h"
 
 namespace velk {
 
@@ -26,6 +29,10 @@ struct LearningCurve {
 
 /// One size's summary from the accuracies of its runs (at least one).
 CurvePoint SummariseRuns(double size, const std::vector<double>& accuracies);
+
+/// The curve of a random test's figures, as the session holds them after
+/// the test: a point per size that ran, with the spread computed with them.
+LearningCurve LearningCurveOf(const RandomTestResult& result);
 
 /// The curve of a random test's report RESULT.out: its "Partition Size" and
 /// "Run N Accuracy" lines. Nothing when the text is not such a report.

@@ -1,5 +1,5 @@
 // Reading the names off the workbench's schema.
-#include "shell/qt/plot/table_names.h"
+#include "shell/plot/table_names.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // Building the 2-D view's series: points per class, neighbourhood outlines,
 // the marks of misclassified examples, and axes over the data's range.
-#include "shell/qt/plot/feature_plane_chart.h"
+#include "shell/plot/feature_plane_chart.h"
 
 #include <QAreaSeries>
 #include <QChart>
@@ -15,10 +15,10 @@
 #include <limits>
 
 #include "learn/classification.h"
-#include "shell/qt/plot/class_colours.h"
-#include "shell/qt/plot/example_classes.h"
-#include "shell/qt/plot/neighbourhood_shape.h"
-#include "shell/qt/plot/table_names.h"
+#include "shell/plot/class_colours.h"
+#include "shell/plot/example_classes.h"
+#include "shell/plot/neighbourhood_shape.h"
+#include "shell/plot/table_names.h"
 
 namespace velk {
 namespace {

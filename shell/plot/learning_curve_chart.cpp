@@ -1,5 +1,5 @@
 // Building the learning curve's series and axes.
-#include "shell/qt/plot/learning_curve_chart.h"
+#include "shell/plot/learning_curve_chart.h"
 
 #include <QAreaSeries>
 #include <QChart>

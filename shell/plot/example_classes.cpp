@@ -1,5 +1,5 @@
 // Grouping rows by output vector.
-#include "shell/qt/plot/example_classes.h"
+#include "shell/plot/example_classes.h"
 
 #include <cstdio>
 #include <map>

@@ -1,6 +1,6 @@
 // Classifying a test file's examples to find the wrong ones; a CSV or ARFF
 // test file is read by the table's schema, as the accuracy test reads it.
-#include "shell/qt/plot/misclassified_examples.h"
+#include "shell/plot/misclassified_examples.h"
 
 #include <cmath>
 #include <fstream>

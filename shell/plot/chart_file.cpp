@@ -1,5 +1,5 @@
 // Rendering a chart through a scene of its own onto an image or an SVG file.
-#include "shell/qt/plot/chart_file.h"
+#include "shell/plot/chart_file.h"
 
 #include <QBuffer>
 #include <QChart>
@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <QSvgGenerator>
 
-#include "shell/qt/plot/byte_file.h"
+#include "shell/plot/byte_file.h"
 
 namespace velk {
 

@@ -1,0 +1,48 @@
+// The result values and the figures drawn from them once.
+#include "experiments/result_figures.h"
+
+#include <utility>
+
+#include "experiments/cross_validation.h"
+
+namespace velk {
+
+TestResult TestResultOf(ResultHeading heading, double accuracy, std::uint32_t tested, std::uint32_t errors,
+                        std::uint32_t kept, ConfusionMatrix matrix) {
+  TestResult result{std::move(heading), accuracy, tested, errors, kept, std::move(matrix), {}};
+  if (!result.matrix.counts.empty()) result.perClass = ComputeClassFigures(result.matrix);
+  return result;
+}
+
+CrossValidationResult CrossValidationResultOf(ResultHeading heading, CrossValidationFigures figures) {
+  CrossValidationResult result;
+  result.heading = std::move(heading);
+  std::vector<double> accuracies;
+  for (const FoldFigures& f : figures.folds) {
+    result.tested += f.tested;
+    result.errors += f.errors;
+    accuracies.push_back(f.accuracy);
+  }
+  result.pooledAccuracy =
+      result.tested == 0 ? 0.0 : (1.0 - static_cast<double>(result.errors) / result.tested) * 100.0;
+  result.foldSpread = SpreadOf(accuracies);
+  result.matrix = PooledMatrix(figures);
+  result.perClass = ComputeClassFigures(result.matrix);
+  result.figures = std::move(figures);
+  return result;
+}
+
+std::vector<double> RunAccuracies(const PartitionSizeFigures& size) {
+  std::vector<double> accuracies;
+  accuracies.reserve(size.runs.size());
+  for (const RunFigures& run : size.runs) accuracies.push_back(run.accuracy);
+  return accuracies;
+}
+
+RandomTestResult RandomTestResultOf(ResultHeading heading, RandomTestFigures figures) {
+  RandomTestResult result{std::move(heading), std::move(figures), {}};
+  for (const PartitionSizeFigures& size : result.figures.sizes) result.spreads.push_back(SpreadOf(RunAccuracies(size)));
+  return result;
+}
+
+}  // namespace velk
