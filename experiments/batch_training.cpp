@@ -249,12 +249,13 @@ Status TrainListed(Workbench& wb, BatchListReader& reader, const std::string& li
   std::uint32_t count = 0;
   std::vector<Entry> entries;
   Status stop = Status::Ok();
-  try {
-    if (Status s = ReadEntries(reader, listName, listFolder, count, entries, stop); !s) return s;
-  } catch (const std::ios_base::failure&) {
-    // The file buffer throws when the system refuses a read part-way; the
-    // data sets named before it are still trained.
-    stop = Status::Fail(Format("Can not read the batch list \"%s\".", listName.c_str()));
+  // A list the system refuses to read part-way still trains the data sets
+  // named before the failure.
+  Status listed = Status::Ok();
+  if (ReadWasRefused([&] { listed = ReadEntries(reader, listName, listFolder, count, entries, stop); })) {
+    stop = CannotRead("batch list", listName);
+  } else if (!listed) {
+    return listed;
   }
 
   std::vector<BatchEntryRun> runs(entries.size());
@@ -314,12 +315,9 @@ Status BatchTrain(Workbench& wb, const std::string& listBase, const std::string&
   }
 
   BatchListReader reader(listStream);
-  try {
+  return ReadOrCannotRead("batch list", listName, [&] {
     return TrainListed(wb, reader, listName, DirectoryOf(listBase), figures, runner ? &runner : nullptr);
-  } catch (const std::ios_base::failure&) {
-    // The file buffer throws when the system refuses a read part-way.
-    return Status::Fail(Format("Can not read the batch list \"%s\".", listName.c_str()));
-  }
+  });
 }
 
 Status BatchTrain(Workbench& wb, const std::string& listBase, const std::string& resultBase) {
@@ -339,10 +337,11 @@ Status ReadBatchEntries(const std::string& listBase, std::vector<BatchEntry>& en
   BatchListReader reader(listStream);
   std::uint32_t count = 0;
   std::vector<Entry> read;
-  try {
-    if (Status s = ReadEntries(reader, listName, DirectoryOf(listBase), count, read, listStop); !s) return s;
-  } catch (const std::ios_base::failure&) {
-    listStop = Status::Fail(Format("Can not read the batch list \"%s\".", listName.c_str()));
+  Status listed = Status::Ok();
+  if (ReadWasRefused([&] { listed = ReadEntries(reader, listName, DirectoryOf(listBase), count, read, listStop); })) {
+    listStop = CannotRead("batch list", listName);
+  } else if (!listed) {
+    return listed;
   }
   for (Entry& entry : read) entries.push_back({std::move(entry.name), std::move(entry.base)});
   return Status::Ok();

@@ -8,6 +8,7 @@
 #include <ios>
 #include <vector>
 
+#include "store/input_file.h"
 #include "store/text_format.h"
 
 namespace velk {
@@ -75,7 +76,7 @@ bool ParseFoldNumber(const std::string& line, std::uint32_t& number) {
 Status ReadFoldFile(std::istream& in, const std::string& fileName, std::uint32_t examples,
                     FoldAssignment& assignment) {
   std::streambuf* buffer = in.rdbuf();
-  if (buffer == nullptr) return Status::Fail(Format("Can not read the fold file \"%s\".", fileName.c_str()));
+  if (buffer == nullptr) return CannotRead("fold file", fileName);
   const char* file = fileName.c_str();
   FoldAssignment read;
   read.foldOf.reserve(examples);
@@ -125,17 +126,7 @@ Status ReadFoldFile(std::istream& in, const std::string& fileName, std::uint32_t
 }
 
 Status LoadFoldFile(const std::string& path, std::uint32_t examples, FoldAssignment& assignment) {
-  // Only a regular file is read: a folder fails while it is read and a pipe
-  // could wait for input forever.
-  std::error_code error;
-  std::ifstream in;
-  if (std::filesystem::is_regular_file(path, error)) in.open(path, std::ios::binary);
-  if (!in.is_open()) return Status::Fail(Format("Can not open the fold file \"%s\".", path.c_str()));
-  try {
-    return ReadFoldFile(in, path, examples, assignment);
-  } catch (const std::ios_base::failure&) {
-    return Status::Fail(Format("Can not read the fold file \"%s\".", path.c_str()));
-  }
+  return ReadInputFile(path, "fold file", [&](std::istream& in) { return ReadFoldFile(in, path, examples, assignment); });
 }
 
 void WriteFoldFile(std::ostream& out, const FoldAssignment& assignment) {

@@ -91,7 +91,7 @@ Status ReadTuningRows(std::istream& in, const std::string& fileName, std::vector
     if (read.size() >= kMaxTuningRows || !ReadRow(line, row)) return Damaged(fileName, number);
     read.push_back(row);
   }
-  if (in.bad()) return Status::Fail(Format("Can not read the tuning table \"%s\".", fileName.c_str()));
+  if (in.bad()) return CannotRead("tuning table", fileName);
   if (read.empty()) return Damaged(fileName, std::max<std::size_t>(number, 1));
   rows = std::move(read);
   return Status::Ok();
@@ -99,7 +99,7 @@ Status ReadTuningRows(std::istream& in, const std::string& fileName, std::vector
 
 Status ReadTuningRowsFile(const std::string& path, std::vector<TuningTableRow>& rows) {
   std::ifstream in;
-  if (!OpenInputFile(in, path)) return Status::Fail(Format("Can not read the tuning table \"%s\".", path.c_str()));
+  if (!OpenInputFile(in, path)) return CannotRead("tuning table", path);
   return ReadTuningRows(in, path, rows);
 }
 

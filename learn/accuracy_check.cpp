@@ -16,6 +16,7 @@
 #include "learn/parallel.h"
 #include "learn/training.h"
 #include "store/file_names.h"
+#include "store/input_file.h"
 #include "store/progress.h"
 #include "store/text_format.h"
 
@@ -153,13 +154,9 @@ Status TestInstances(Workbench& wb, const std::string& testBase, const std::stri
   if (Status s = OpenExampleFile(tests, testFile, "test file"); !s) return s;
   AtomicFile report(reportFile);
   if (Status s = CreateReport(report); !s) return s;
-  Status status = Status::Ok();
-  try {
-    status = RunAccuracyTest(wb, tests, testFile, report.stream(), reportFile, tally);
-  } catch (const std::ios_base::failure&) {
-    // The file buffer throws when the system refuses a read part-way.
-    status = Status::Fail(Format("Can not read the test file \"%s\".", testFile.c_str()));
-  }
+  Status status = ReadOrCannotRead("test file", testFile, [&] {
+    return RunAccuracyTest(wb, tests, testFile, report.stream(), reportFile, tally);
+  });
   return CloseReport(report, std::move(status));
 }
 

@@ -15,6 +15,7 @@
 #include "learn/parallel.h"
 #include "learn/training.h"
 #include "store/file_names.h"
+#include "store/input_file.h"
 #include "store/progress.h"
 #include "store/text_format.h"
 
@@ -86,13 +87,9 @@ Status ClassifyInstances(Workbench& wb, const std::string& classifyBase, const s
   if (Status s = OpenExampleFile(examples, classifyFile, "classification file"); !s) return s;
   AtomicFile report(reportFile);
   if (Status s = CreateReport(report); !s) return s;
-  Status status = Status::Ok();
-  try {
-    status = RunClassification(wb, examples, classifyFile, report.stream(), reportFile);
-  } catch (const std::ios_base::failure&) {
-    // The file buffer throws when the system refuses a read part-way.
-    status = Status::Fail(Format("Can not read the classification file \"%s\".", classifyFile.c_str()));
-  }
+  Status status = ReadOrCannotRead("classification file", classifyFile, [&] {
+    return RunClassification(wb, examples, classifyFile, report.stream(), reportFile);
+  });
   return CloseReport(report, std::move(status));
 }
 

@@ -225,7 +225,7 @@ Status ExampleReader::CheckShape(std::uint32_t count, std::uint32_t numInputs, s
   const std::streampos end = buffer.pubseekoff(0, std::ios::end, std::ios::in);
   const std::streamoff rest = end == std::streampos(-1) ? -1 : end - start;
   if (buffer.pubseekpos(start, std::ios::in) != start) {
-    return Status::Fail(Format("Can not read the %s \"%s\".", std::string(kind_).c_str(), fileName_.c_str()));
+    return CannotRead(kind_, fileName_);
   }
   const bool small = rest >= 0 && static_cast<std::size_t>(rest) < ParallelReadingFrom();
   const bool whole = workers > 1 && !small && rest >= 0 && static_cast<std::size_t>(rest) <= kMostReadWhole;
@@ -234,7 +234,7 @@ Status ExampleReader::CheckShape(std::uint32_t count, std::uint32_t numInputs, s
     found = ScanValues(in_, small ? 1 : workers);
   }
   if (buffer.pubseekpos(start, std::ios::in) != start) {
-    return Status::Fail(Format("Can not read the %s \"%s\".", std::string(kind_).c_str(), fileName_.c_str()));
+    return CannotRead(kind_, fileName_);
   }
   const std::string kind(kind_);
   const std::string table = ExampleShape(numInputs, numOutputs, withOutputs);

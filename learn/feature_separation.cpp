@@ -65,7 +65,7 @@ std::pair<std::size_t, std::size_t> KeptRun(const std::vector<double>& v, double
 
 // The smallest positive alpha * |x - v| of a sorted column, capped at 1e8.
 double NearestGap(const std::vector<double>& v, double x, double alpha) {
-  double gap = 1e8;
+  double gap = UnboundedRadius;
   // alpha * |x - v| is never positive unless alpha is.
   if (!(alpha > 0)) return gap;
   auto scaled = [&](double value) { return alpha * std::fabs(value - x); };
@@ -122,7 +122,7 @@ int FirstRound(const Separation& sep, std::uint32_t i, std::uint32_t own, Scratc
   const double* xi = sep.t.inputs(i);
   std::size_t conflicting = 0;
   std::fill(s.counts.begin(), s.counts.end(), 0u);
-  std::fill(s.gaps.begin(), s.gaps.end(), 1e8);
+  std::fill(s.gaps.begin(), s.gaps.end(), UnboundedRadius);
   std::fill(s.fixed.begin(), s.fixed.end(), 0);
   for (std::size_t c = 0; c < sep.classes.count(); ++c) {
     if (sep.classes.agree(own, c)) continue;
@@ -215,10 +215,10 @@ void LaterRounds(const Separation& sep, std::uint32_t i, double* ri, std::vector
   while (m != 0) {
     for (std::uint32_t f = 0; f < numInputs; ++f) {
       s.counts[f] = 0;
-      s.gaps[f] = 1e8;
+      s.gaps[f] = UnboundedRadius;
       if (s.fixed[f]) continue;
       std::uint64_t count = 0;
-      double gap = 1e8;
+      double gap = UnboundedRadius;
       for (const Stretch& st : stretches) {
         const double* x = st.column + f * st.stride;
         if (sep.wide) {

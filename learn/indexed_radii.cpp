@@ -124,7 +124,7 @@ bool ComputeScalarRadiiByIndex(InstanceTable& t, const LearningParameters& lp, u
         const std::uint32_t own = classes.of(i);
         // The nearest distance starts at 1e8 (exact in single precision) and
         // only strictly smaller distances replace it.
-        float best = 1e8f;
+        float best = kUnboundedRadiusSingle;
         std::uint32_t nearest = n;
         if (previous != n && !classes.agree(own, classes.of(previous))) {
           const float d = MeasureDistance<Measure>(t.inputs(i), t.inputs(previous), t.NumInputs);

@@ -83,7 +83,7 @@ void ScalarRadiiTile(InstanceTable& t, const LearningParameters& lp, const Colum
   float lanes[kTile][kLanes];
   for (std::size_t runBegin = begin; runBegin < end;) {
     const std::size_t runEnd = RunEnd(rows, runBegin, end);
-    for (std::size_t p = runBegin; p < runEnd; ++p) std::fill_n(lanes[p - runBegin], kLanes, 1e8f);
+    for (std::size_t p = runBegin; p < runEnd; ++p) std::fill_n(lanes[p - runBegin], kLanes, kUnboundedRadiusSingle);
     for (const sweep::Segment& seg : rows.SegmentsOf(runBegin)) {
       if (seg.relation == Relation::Agree) continue;
       for (std::size_t c = seg.begin; c < seg.end; c += kChunk) {
@@ -95,9 +95,9 @@ void ScalarRadiiTile(InstanceTable& t, const LearningParameters& lp, const Colum
           // never lower the minimum.
           if (seg.relation == Relation::Mixed) {
             sweep::ChunkAgreement(t, lp.DELTA, rows, t.outputs(i), c, len, agree);
-            for (std::size_t j = 0; j < len; ++j) d[j] = agree[j] ? 1e8f : d[j];
+            for (std::size_t j = 0; j < len; ++j) d[j] = agree[j] ? kUnboundedRadiusSingle : d[j];
           }
-          for (std::size_t j = len; j < kChunk; ++j) d[j] = 1e8f;
+          for (std::size_t j = len; j < kChunk; ++j) d[j] = kUnboundedRadiusSingle;
           float* m = lanes[p - runBegin];
           for (std::size_t j = 0; j < kChunk; j += kLanes) {
             for (std::size_t l = 0; l < kLanes; ++l) m[l] = d[j + l] < m[l] ? d[j + l] : m[l];
@@ -108,7 +108,7 @@ void ScalarRadiiTile(InstanceTable& t, const LearningParameters& lp, const Colum
     for (std::size_t p = runBegin; p < runEnd; ++p) {
       // The nearest distance starts at 1e8 (exact in single precision) and
       // only strictly smaller distances replace it.
-      float m = 1e8f;
+      float m = kUnboundedRadiusSingle;
       for (const float v : lanes[p - runBegin]) m = v < m ? v : m;
       // A table without inputs has no element to hold the radius.
       if (numInputs != 0) t.radii(rows.row[p])[0] = (static_cast<double>(m) - lp.EPSILON) * lp.ALPHA;
@@ -152,7 +152,7 @@ void FeatureRadiiOf(InstanceTable& t, const LearningParameters& lp, bool keepsUn
 
   // Round one: counts and nearest gaps over all conflicting rows.
   std::fill(s.counts.begin(), s.counts.end(), 0u);
-  std::fill(s.gapLanes.begin(), s.gapLanes.end(), 1e8);
+  std::fill(s.gapLanes.begin(), s.gapLanes.end(), UnboundedRadius);
   std::fill(s.fixed.begin(), s.fixed.end(), 0);
   std::size_t conflicting = 0;
   unsigned char live[kChunk];
@@ -189,7 +189,7 @@ void FeatureRadiiOf(InstanceTable& t, const LearningParameters& lp, bool keepsUn
   }
   if (conflicting == 0) return;
   for (std::uint32_t f = 0; f < numInputs; ++f) {
-    double gap = 1e8;
+    double gap = UnboundedRadius;
     for (std::size_t l = 0; l < kLanes; ++l) gap = std::min(gap, s.gapLanes[f * kLanes + l]);
     s.gaps[f] = gap;
   }
@@ -219,7 +219,7 @@ void FeatureRadiiOf(InstanceTable& t, const LearningParameters& lp, bool keepsUn
   while (!s.unseparated.empty()) {
     for (std::uint32_t f = 0; f < numInputs; ++f) {
       s.counts[f] = 0;
-      s.gaps[f] = 1e8;
+      s.gaps[f] = UnboundedRadius;
     }
     for (const std::uint32_t q : s.unseparated) {
       const double* xj = t.inputs(rows.row[q]);

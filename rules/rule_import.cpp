@@ -94,12 +94,13 @@ Status ReadRuleFile(Workbench& wb, std::istream& in, const std::string& fileName
   if (Status s = RefuseNamedRulesWithoutNames(wb, fileName); !s) return s;
   std::string text;
   try {
-    if (!ReadAsText(in, text)) return Status::Fail(Format("Can not read the rule file \"%s\".", fileName.c_str()));
+    if (Status s = ReadOrCannotRead("rule file", fileName,
+                                    [&] { return ReadAsText(in, text) ? Status::Ok() : CannotRead("rule file", fileName); });
+        !s) {
+      return s;
+    }
   } catch (const std::bad_alloc&) {
     return Status::OutOfMemory(Format("Out of Memory when reading the rule file \"%s\".", fileName.c_str()));
-  } catch (const std::ios_base::failure&) {
-    // The file buffer throws when the system refuses a read part-way.
-    return Status::Fail(Format("Can not read the rule file \"%s\".", fileName.c_str()));
   }
   const std::uint32_t before = wb.table.NumInstances;
   ParsedRules rules;
@@ -111,9 +112,7 @@ Status ReadRuleFile(Workbench& wb, std::istream& in, const std::string& fileName
 
 Status ImportRules(Workbench& wb, const std::string& base) {
   const std::string fileName = WithExtension(base, ".rul");
-  std::ifstream in;
-  if (!OpenInputFile(in, fileName)) return Status::Fail(Format("Can not open the rule file \"%s\".", fileName.c_str()));
-  return ReadRuleFile(wb, in, fileName);
+  return ReadInputFile(fileName, "rule file", [&](std::istream& in) { return ReadRuleFile(wb, in, fileName); });
 }
 
 }  // namespace velk

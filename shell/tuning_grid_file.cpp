@@ -26,7 +26,7 @@ Status Refuse(const std::string& path, std::size_t line, const std::string& why)
 
 Status ReadTuningGrid(const std::string& path, TuningGrid& grid) {
   std::ifstream in;
-  if (!OpenInputFile(in, path)) return Status::Fail(Format("Can not read the tuning grid \"%s\".", path.c_str()));
+  if (!OpenInputFile(in, path)) return CannotRead("tuning grid", path);
   TuningGrid read = grid;
   std::set<std::string> seen;
   std::string text;
@@ -90,7 +90,7 @@ Status ReadTuningGrid(const std::string& path, TuningGrid& grid) {
     }
     (name == "alpha" ? read.alphas : name == "delta" ? read.deltas : read.epsilons) = reals;
   }
-  if (in.bad()) return Status::Fail(Format("Can not read the tuning grid \"%s\".", path.c_str()));
+  if (in.bad()) return CannotRead("tuning grid", path);
   grid = std::move(read);
   return Status::Ok();
 }

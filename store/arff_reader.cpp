@@ -341,13 +341,7 @@ Status ReadArffFile(std::istream& in, const std::string& fileName, NamedDataSet&
 }
 
 Status ReadArffPath(const std::string& path, NamedDataSet& data) {
-  std::ifstream in;
-  if (!OpenInputFile(in, path)) return Status::Fail(Format("Can not open the ARFF file \"%s\".", path.c_str()));
-  try {
-    return ReadArffFile(in, path, data);
-  } catch (const std::ios_base::failure&) {
-    return Status::Fail(Format("Can not read the ARFF file \"%s\".", path.c_str()));
-  }
+  return ReadInputFile(path, "ARFF file", [&](std::istream& in) { return ReadArffFile(in, path, data); });
 }
 
 }  // namespace velk

@@ -231,13 +231,7 @@ Status ReadCsvFile(std::istream& in, const std::string& fileName, NamedDataSet& 
 }
 
 Status ReadCsvPath(const std::string& path, NamedDataSet& data, const CsvColumnKinds* kinds) {
-  std::ifstream in;
-  if (!OpenInputFile(in, path)) return Status::Fail(Format("Can not open the CSV file \"%s\".", path.c_str()));
-  try {
-    return ReadCsvFile(in, path, data, kinds);
-  } catch (const std::ios_base::failure&) {
-    return Status::Fail(Format("Can not read the CSV file \"%s\".", path.c_str()));
-  }
+  return ReadInputFile(path, "CSV file", [&](std::istream& in) { return ReadCsvFile(in, path, data, kinds); });
 }
 
 }  // namespace velk

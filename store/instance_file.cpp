@@ -128,7 +128,7 @@ Status ReadInstanceFile(Workbench& wb, std::istream& in, const std::string& file
   const std::uint64_t width = std::uint64_t{numInputs} + numOutputs;
   if (wb.pieceRunner != nullptr && wb.pieceRunner->threads() > 1 && numInstances > 0 && width > 0 &&
       !ReadValuesAhead(in, numInstances * width, *wb.pieceRunner, ahead)) {
-    return Status::Fail(Format("Can not read the instance file \"%s\".", fileName.c_str()));
+    return CannotRead("instance file", fileName);
   }
   InstanceTable fresh;
   fresh.NumInputs = numInputs;
@@ -183,14 +183,7 @@ Status ReadInstanceFile(Workbench& wb, std::istream& in, const std::string& file
 
 Status CreateInstances(Workbench& wb, const std::string& base) {
   const std::string fileName = WithExtension(base, ".net");
-  std::ifstream in;
-  if (!OpenInputFile(in, fileName)) return Status::Fail(Format("Can not open the instance file \"%s\".", fileName.c_str()));
-  try {
-    return ReadInstanceFile(wb, in, fileName);
-  } catch (const std::ios_base::failure&) {
-    // The file buffer throws when the system refuses a read part-way.
-    return Status::Fail(Format("Can not read the instance file \"%s\".", fileName.c_str()));
-  }
+  return ReadInputFile(fileName, "instance file", [&](std::istream& in) { return ReadInstanceFile(wb, in, fileName); });
 }
 
 }  // namespace velk

@@ -24,17 +24,8 @@ void ReadSchemaFile(const std::string& fileName, std::optional<DataSchema>& sche
                     std::optional<ModelFingerprint>& bound, Status& trouble) {
   std::error_code error;
   if (!std::filesystem::exists(fileName, error)) return;
-  std::ifstream in;
-  if (!OpenInputFile(in, fileName)) {
-    trouble = Status::Fail(Format("Can not open the schema file \"%s\".", fileName.c_str()));
-    return;
-  }
   DataSchema read;
-  try {
-    trouble = ReadSchema(in, fileName, read, &bound);
-  } catch (const std::ios_base::failure&) {
-    trouble = Status::Fail(Format("Can not read the schema file \"%s\".", fileName.c_str()));
-  }
+  trouble = ReadInputFile(fileName, "schema file", [&](std::istream& in) { return ReadSchema(in, fileName, read, &bound); });
   if (trouble) schema = std::move(read);
 }
 
@@ -103,21 +94,18 @@ Status LoadModelAndSchema(Workbench& wb, const std::string& base) {
   Status trouble = Status::Ok();
   ReadSchemaFile(schemaName, schema, bound, trouble);
 
-  std::ifstream in;
-  if (!OpenInputFile(in, modelName)) return Status::Fail(Format("Can not open the model file \"%s\".", modelName.c_str()));
-  try {
+  const Status loaded = ReadInputFile(modelName, "model file", [&](std::istream& in) {
     // The fingerprint is taken of the very file the model is then read from.
     if (schema && bound) {
       const std::optional<ModelFingerprint> found = FingerprintOf(in);
-      if (!found) return Status::Fail(Format("Can not read the model file \"%s\".", modelName.c_str()));
+      if (!found) return CannotRead("model file", modelName);
       if (!(*found == *bound)) return MismatchedPair(modelName, schemaName);
       in.clear();
       in.seekg(0);
     }
-    if (Status s = ReadAbstractedInstances(wb, in, modelName); !s) return s;
-  } catch (const std::ios_base::failure&) {
-    return Status::Fail(Format("Can not read the model file \"%s\".", modelName.c_str()));
-  }
+    return ReadAbstractedInstances(wb, in, modelName);
+  });
+  if (!loaded) return loaded;
   wb.named.schema.reset();
   if (!trouble) {
     wb.Notice(trouble.message());

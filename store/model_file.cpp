@@ -156,14 +156,7 @@ Status ReadAbstractedInstances(Workbench& wb, std::istream& in, const std::strin
 
 Status LoadAbstractedInstances(Workbench& wb, const std::string& base) {
   const std::string fileName = WithExtension(base, ".sav");
-  std::ifstream in;
-  if (!OpenInputFile(in, fileName)) return Status::Fail(Format("Can not open the model file \"%s\".", fileName.c_str()));
-  try {
-    return ReadAbstractedInstances(wb, in, fileName);
-  } catch (const std::ios_base::failure&) {
-    // The file buffer throws when the system refuses a read part-way.
-    return Status::Fail(Format("Can not read the model file \"%s\".", fileName.c_str()));
-  }
+  return ReadInputFile(fileName, "model file", [&](std::istream& in) { return ReadAbstractedInstances(wb, in, fileName); });
 }
 
 }  // namespace velk

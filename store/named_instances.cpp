@@ -86,14 +86,12 @@ Status LoadSchemaBeside(Workbench& wb, const std::string& base) {
   const std::string fileName = SchemaFileName(base);
   std::error_code error;
   if (!std::filesystem::exists(fileName, error)) return Status::Ok();
-  std::ifstream in;
-  if (!OpenInputFile(in, fileName)) return Status::Fail(Format("Can not open the schema file \"%s\".", fileName.c_str()));
   DataSchema schema;
   std::optional<ModelFingerprint> bound;
-  try {
-    if (Status s = ReadSchema(in, fileName, schema, &bound); !s) return s;
-  } catch (const std::ios_base::failure&) {
-    return Status::Fail(Format("Can not read the schema file \"%s\".", fileName.c_str()));
+  if (Status s = ReadInputFile(fileName, "schema file",
+                               [&](std::istream& in) { return ReadSchema(in, fileName, schema, &bound); });
+      !s) {
+    return s;
   }
   if (bound) {
     std::ifstream model;

@@ -8,6 +8,9 @@ namespace velk {
 /// A VELK-2 radius at or above this leaves its feature unconstrained; also the
 /// start value of every nearest-distance search.
 inline constexpr double UnboundedRadius = 100000000.0;
+/// The same in single precision (exact), where the single-precision sweeps
+/// start their nearest distance.
+inline constexpr float kUnboundedRadiusSingle = static_cast<float>(UnboundedRadius);
 
 /// LEARN_MODE. A number read from a file outside the two is kept as it is.
 enum class LearnMode : int {

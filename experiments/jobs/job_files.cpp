@@ -78,7 +78,7 @@ Status FileFingerprint(const std::string& path, std::uint64_t& fingerprint) {
   if (!OpenInputFile(in, path)) return Status::Fail(Format("Can not open the file \"%s\".", path.c_str()));
   std::ostringstream bytes;
   bytes << in.rdbuf();
-  if (in.bad()) return Status::Fail(Format("Can not read the file \"%s\".", path.c_str()));
+  if (in.bad()) return CannotRead("file", path);
   fingerprint = Fingerprint(bytes.str());
   return Status::Ok();
 }

@@ -9,6 +9,7 @@
 #include "experiments/jobs/job_plan_checks.h"
 #include "shell/parameter_ranges.h"
 #include "store/capacity.h"
+#include "store/input_file.h"
 #include "store/text_format.h"
 
 namespace velk {
@@ -293,13 +294,13 @@ Status ReadJobPlan(std::istream& in, const std::string& fileName, JobPlan& plan)
   char start[14] = {};
   in.read(start, sizeof start);
   const std::string_view head(start, static_cast<std::size_t>(in.gcount()));
-  if (in.bad()) return Status::Fail(Format("Can not read the job plan \"%s\".", fileName.c_str()));
+  if (in.bad()) return CannotRead("job plan", fileName);
   if (!StartsAsJobPlan(head) || head.size() < sizeof start) {
     return Status::Fail(Format("The job plan \"%s\" is damaged at line 1.", fileName.c_str()));
   }
   std::string text(head);
   text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) return Status::Fail(Format("Can not read the job plan \"%s\".", fileName.c_str()));
+  if (in.bad()) return CannotRead("job plan", fileName);
   return ReadJobPlanText(text, fileName, plan);
 }
 

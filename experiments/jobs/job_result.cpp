@@ -6,6 +6,7 @@
 
 #include "experiments/jobs/job_fields.h"
 #include "store/capacity.h"
+#include "store/input_file.h"
 #include "store/text_format.h"
 
 namespace velk {
@@ -198,12 +199,12 @@ Status ReadJobResult(std::istream& in, const std::string& fileName, JobResult& r
   std::string text(heading.size(), '\0');
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   text.resize(static_cast<std::size_t>(in.gcount()));
-  if (in.bad()) return Status::Fail(Format("Can not read the job result \"%s\".", fileName.c_str()));
+  if (in.bad()) return CannotRead("job result", fileName);
   if (text != heading) {
     return Status::Fail(Format("The job result \"%s\" is damaged at line 1.", fileName.c_str()));
   }
   text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) return Status::Fail(Format("Can not read the job result \"%s\".", fileName.c_str()));
+  if (in.bad()) return CannotRead("job result", fileName);
   JobFieldReader reader(text);
   JobResult read;
   std::uint64_t version = kVersion;
@@ -220,10 +221,10 @@ Status ReadJobResults(std::istream& in, const std::string& fileName, std::vector
   std::string text(heading.size(), '\0');
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   text.resize(static_cast<std::size_t>(in.gcount()));
-  if (in.bad()) return Status::Fail(Format("Can not read the job result \"%s\".", fileName.c_str()));
+  if (in.bad()) return CannotRead("job result", fileName);
   if (text != heading) return Status::Fail(Format("The job result \"%s\" is damaged at line 1.", fileName.c_str()));
   text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) return Status::Fail(Format("Can not read the job result \"%s\".", fileName.c_str()));
+  if (in.bad()) return CannotRead("job result", fileName);
   JobFieldReader reader(text);
   std::vector<JobResult> read;
   // At least one result, then as many as follow.

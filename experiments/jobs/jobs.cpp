@@ -34,12 +34,12 @@ Status ReadPlan(const std::string& jobsBase, JobPlan& plan, std::uint64_t& finge
   std::string text(14, '\0');
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   text.resize(static_cast<std::size_t>(in.gcount()));
-  if (in.bad()) return Status::Fail(Format("Can not read the job plan \"%s\".", file.c_str()));
+  if (in.bad()) return CannotRead("job plan", file);
   if (!StartsAsJobPlan(text) || text.size() < 14) {
     return Status::Fail(Format("The job plan \"%s\" is damaged at line 1.", file.c_str()));
   }
   text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) return Status::Fail(Format("Can not read the job plan \"%s\".", file.c_str()));
+  if (in.bad()) return CannotRead("job plan", file);
   fingerprint = Fingerprint(text);
   return ReadJobPlanText(text, file, plan);
 }

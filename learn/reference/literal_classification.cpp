@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "learn/classification.h"
 #include "learn/distance.h"
 #include "store/settings.h"
 
@@ -10,7 +11,7 @@ namespace velk::reference {
 
 std::optional<std::uint32_t> LiteralClassify(const Workbench& wb, const double* x) {
   const InstanceTable& t = wb.table;
-  float best = 1e8f;
+  float best = kClassifyStartScore;
   std::optional<std::uint32_t> chosen;
   for (std::uint32_t i = 0; i < t.NumInstances; ++i) {
     if (t.active(i) == 0) continue;

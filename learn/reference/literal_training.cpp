@@ -17,7 +17,7 @@ void LiteralComputeScalarRadii(Workbench& wb) {
   const std::uint32_t n = t.NumInstances;
   for (std::uint32_t i = 0; i < n; ++i) {
     if (wb.settings.DisplayInfo) ShowProgress(wb, Bar::One, Colour::Green, i + 1, n);
-    double m = 1e8;
+    double m = UnboundedRadius;
     for (std::uint32_t j = 0; j < n; ++j) {
       if (OutputsAgree(wb, i, j) == 0) {
         const double d = InputDistance(wb, t.inputs(i), t.inputs(j));
@@ -54,7 +54,7 @@ void LiteralComputeFeatureRadii(Workbench& wb) {
       return true;
     };
     auto nearestGap = [&](std::uint32_t f) {
-      double d = 1e8;
+      double d = UnboundedRadius;
       for (std::uint32_t j = 0; j < n; ++j) {
         if (separated[j] != 0) continue;
         const double g = s.ALPHA * std::fabs(t.inputs(j)[f] - xi[f]);

@@ -30,6 +30,7 @@
 
 #include "learn/confusion_matrix.h"
 #include "shell/application.h"
+#include "shell/command_numbers.h"
 #include "shell/qt/feature_view.h"
 #include "shell/qt/fold_run_dialog.h"
 #include "shell/qt/qt_user_interface.h"
@@ -86,11 +87,11 @@ class WindowResultsTest : public ::testing::Test {
   /// Creates iris and trains it in `mode`, then checks it on iris.tes.
   void TrainAndTest(Window& w, LearnMode mode) {
     w.answers = {dir.File("iris.net")};
-    w.window.Dispatch(40012);
+    w.window.Dispatch(kCreateCommand);
     w.app.workbench().settings.LEARN_MODE = mode;
-    w.window.Dispatch(40005);
+    w.window.Dispatch(kTrainCommand);
     w.answers = {dir.File("iris.tes"), dir.File("test.out")};
-    w.window.Dispatch(40006);
+    w.window.Dispatch(kCheckAccuracyCommand);
     ASSERT_FALSE(w.app.lastCommandFailed());
   }
   TempDir dir;
@@ -210,7 +211,7 @@ TEST_F(WindowResultsTest, EveryTestIsNamedApartAndShownInTablesItsHistoryItemSho
 TEST_F(WindowResultsTest, CrossValidateAsksOnceForTheLoadedTableAndPutsItsFilesInAResultsFolder) {
   Window w(dir);
   w.answers = {dir.File("iris.net")};
-  w.window.Dispatch(40012);
+  w.window.Dispatch(kCreateCommand);
   const int dialogsBefore = w.fileDialogs;
   FoldRunRequest seen;
   QString title;
@@ -221,7 +222,7 @@ TEST_F(WindowResultsTest, CrossValidateAsksOnceForTheLoadedTableAndPutsItsFilesI
     answer.folds = QStringLiteral("5");
     return answer;
   });
-  w.window.Dispatch(40027);
+  w.window.Dispatch(kCrossValidateCommand);
   EXPECT_EQ(title, QStringLiteral("Cross-Validate"));
   EXPECT_EQ(seen.dataFile, QString::fromStdString(dir.File("iris.net")));
   EXPECT_EQ(seen.resultBase, QString::fromStdString(dir.File("results/iris")));
@@ -251,7 +252,7 @@ TEST_F(WindowResultsTest, CrossValidateAsksOnceForTheLoadedTableAndPutsItsFilesI
                           QString::fromStdString(dir.File("taken/results/iris")), QStringLiteral("5")};
   });
   w.messages.clear();
-  w.window.Dispatch(40027);
+  w.window.Dispatch(kCrossValidateCommand);
   ASSERT_EQ(w.messages.size(), 1u);
   EXPECT_NE(w.messages[0].text.find("Can not create the results folder"), std::string::npos) << w.messages[0].text;
   EXPECT_NE(w.messages[0].text.find("taken/results"), std::string::npos);
@@ -260,7 +261,7 @@ TEST_F(WindowResultsTest, CrossValidateAsksOnceForTheLoadedTableAndPutsItsFilesI
   // Cancelled: nothing runs, nothing is asked after.
   w.ui.SetFoldRunChooser([](const QString&, const FoldRunRequest&) { return std::optional<FoldRunRequest>(); });
   w.messages.clear();
-  w.window.Dispatch(40027);
+  w.window.Dispatch(kCrossValidateCommand);
   EXPECT_TRUE(w.messages.empty());
   EXPECT_EQ(w.fileDialogs, dialogsBefore);
 }
@@ -309,7 +310,7 @@ TEST_F(WindowResultsTest, FileMenuExportsTheShownPlotAsPngAndSvg) {
   EXPECT_TRUE(file->actions().contains(&w.window.exportPlotAction()));
   EXPECT_EQ(w.window.exportPlotAction().shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
   w.answers = {dir.File("iris.net")};
-  w.window.Dispatch(40012);
+  w.window.Dispatch(kCreateCommand);
   WorkbenchTabs& tabs = w.window.tabs();
   tabs.setCurrentWidget(&tabs.results());
   QApplication::processEvents();
@@ -384,14 +385,14 @@ TEST(WorkGauge, AnExperimentsCountOutlastsTheTrainingsInsideItAndUnknownTotalsNa
 TEST_F(WindowResultsTest, TheStatusBarTellsPercentAndTimeLeftWithTheDisplayOff) {
   Window w(dir);
   w.answers = {dir.File("iris.net")};
-  w.window.Dispatch(40012);
-  w.window.Dispatch(40005);
+  w.window.Dispatch(kCreateCommand);
+  w.window.Dispatch(kTrainCommand);
   // A test runs on the window's thread: told as it counts, without Stop.
   QStringList told;
   QObject::connect(w.window.statusBar(), &QStatusBar::messageChanged, w.window.statusBar(),
                    [&](const QString& message) { told << message; });
   w.answers = {dir.File("iris.tes"), dir.File("test.out")};
-  w.window.Dispatch(40006);
+  w.window.Dispatch(kCheckAccuracyCommand);
   ASSERT_FALSE(told.isEmpty());
   EXPECT_TRUE(told.front().startsWith(QStringLiteral("Working… Testing "))) << told.front().toStdString();
   EXPECT_TRUE(told.front().contains(QStringLiteral(" % — "))) << told.front().toStdString();
@@ -421,7 +422,7 @@ TEST_F(WindowResultsTest, TheStatusBarTellsPercentAndTimeLeftWithTheDisplayOff) 
     stop.trigger();
   });
   watch->start(50);
-  w.window.Dispatch(40013);  // Batch > Random Testing
+  w.window.Dispatch(kRandomTestingCommand);  // Batch > Random Testing
   EXPECT_EQ(w.app.workbench().settings.DisplayInfo, 0u);
   EXPECT_TRUE(seen.startsWith(QStringLiteral("Working… Random test runs "))) << seen.toStdString();
   EXPECT_TRUE(seen.contains(QStringLiteral(" % — "))) << seen.toStdString();

@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
 
   // Tune: its one dialog answered above, then OK on the objective.
   PressOkOnNextDialog();
-  window.Dispatch(40301);  // Test > Tune...
+  window.Dispatch(velk::kTuneCommand);  // Test > Tune...
   velk::TuningFrontView& front = window.tabs().tuningFront();
   window.tabs().setCurrentWidget(&front);
   for (int k = 0; k < 5; ++k) QApplication::processEvents();
