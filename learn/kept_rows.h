@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "learn/kd_tree.h"
+#include "learn/measure_kernels.h"
 #include "store/workbench.h"
 
 namespace velk {
@@ -22,6 +23,8 @@ class KeptRows {
   /// up to `workers` threads; classifies against wb's table itself when
   /// every row is active or the copy does not fit in memory.
   KeptRows(const Workbench& wb, unsigned workers);
+  /// The same under the measure `measure` instead of the setting's.
+  KeptRows(const Workbench& wb, unsigned workers, const MeasureKernels& measure);
 
   /// chosen = ClassifyExample(wb, x) for the example x and, unless
   /// `confidence` is null, *confidence = ConfidenceFactor(wb, *chosen, x)
@@ -58,6 +61,7 @@ class KeptRows {
 
   const Workbench& full_;
   unsigned workers_;
+  const MeasureKernels& measure_;
   bool copied_ = false;
   Workbench kept_;
   std::vector<std::uint32_t> rows_;  // table row of each kept row

@@ -58,13 +58,15 @@ class LazyCoverage {
                           std::uint32_t leafRows);
   // visit(candidate) for every candidate, live or not, that candidate k's
   // neighbourhood holds (itself included) by the search index.
-  template <class Measure, class Visit>
+  template <class Visit>
   void ForEachInIndex(std::size_t k, const Visit& visit) const;
   // The live candidates (itself excluded) that candidate k's neighbourhood holds.
   std::uint32_t CountOf(std::size_t k) const;
-  template <class Measure>
-  std::uint32_t CountWith(std::size_t k) const;
-  template <class Measure, class Visit>
+  // The same by the counting trees.
+  std::uint32_t CountInTrees(std::size_t k) const;
+  // visit(tree, region) for each counting tree that candidate k's
+  // neighbourhood looks in, with that neighbourhood.
+  template <class Visit>
   void ForEachCovered(std::size_t k, const Visit& visit) const;
 
   const InstanceTable& t_;
