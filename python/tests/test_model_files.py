@@ -5,6 +5,7 @@ package in scikit-learn's tools (grid search on several processes)."""
 import _thread
 import pickle
 import shutil
+import signal
 import tempfile
 import threading
 import unittest
@@ -168,6 +169,10 @@ class ScikitLearnUse(unittest.TestCase):
         rng = np.random.default_rng(5)
         big = rng.uniform(0, 100, size=(40000, 16))
         labels = (big[:, 0] > big[:, 1]).astype(int)
+        # A shell's background job starts with Ctrl-C ignored, and then
+        # interrupt_main does nothing: give the test Python's own handler.
+        earlier = signal.signal(signal.SIGINT, signal.default_int_handler)
+        self.addCleanup(signal.signal, signal.SIGINT, earlier)
         timer = threading.Timer(0.3, _thread.interrupt_main)
         timer.start()
         try:
