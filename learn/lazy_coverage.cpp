@@ -179,6 +179,12 @@ struct MeasuredBall {
   bool Point(const double* x) const { return measure->ballHolds(ball, x); }
 };
 
+// Row i's VELK-1 radius. Without inputs every distance is 0 and no radius
+// is kept: the neighbourhood holds every row.
+double RadiusOf(const InstanceTable& t, std::uint32_t i) {
+  return t.NumInputs == 0 ? std::numeric_limits<double>::infinity() : t.radii(i)[0];
+}
+
 struct PlainBox {
   BoxTest box;
   std::uint32_t Count(const CountingTree& tree) const { return tree.Count(box); }
@@ -191,17 +197,30 @@ struct PlainBox {
 
 }  // namespace
 
-template <class Visit>
-void LazyCoverage::ForEachInIndex(std::size_t k, const Visit& visit) const {
+std::uint32_t LazyCoverage::CountInIndex(std::size_t k) const {
   const std::uint32_t i = candidates_[k];
+  const auto self = static_cast<std::uint32_t>(k);
+  std::uint32_t count = 0;
   for (const std::uint32_t a : searched_[classOf_[k]]) {
     if (lp_.mode == LearnMode::Velk1) {
-      // Without inputs every distance is 0 and no radius is kept: the
-      // neighbourhood holds every row.
-      const double radius = t_.NumInputs == 0 ? std::numeric_limits<double>::infinity() : t_.radii(i)[0];
-      lp_.measure->within(*index_[a], t_.inputs(i), radius, visit);
+      count += lp_.measure->coveredCount(*index_[a], t_.inputs(i), RadiusOf(t_, i), self, live_.data());
     } else {
-      index_[a]->InBox(t_.inputs(i), t_.radii(i), visit);
+      index_[a]->InBox(t_.inputs(i), t_.radii(i), [&](std::uint32_t j) { count += (j != self && live_[j]) ? 1u : 0u; });
+    }
+  }
+  return count;
+}
+
+void LazyCoverage::CoveredInIndex(std::size_t k, std::vector<std::uint32_t>& out) const {
+  const std::uint32_t i = candidates_[k];
+  const auto self = static_cast<std::uint32_t>(k);
+  for (const std::uint32_t a : searched_[classOf_[k]]) {
+    if (lp_.mode == LearnMode::Velk1) {
+      lp_.measure->coveredInto(*index_[a], t_.inputs(i), RadiusOf(t_, i), self, live_.data(), out);
+    } else {
+      index_[a]->InBox(t_.inputs(i), t_.radii(i), [&](std::uint32_t j) {
+        if (j != self && live_[j]) out.push_back(j);
+      });
     }
   }
 }
@@ -215,10 +234,7 @@ void LazyCoverage::ForEachCovered(std::size_t k, const Visit& visit) const {
     for (const std::uint32_t a : searched_[classOf_[k]]) visit(*trees_[a], region);
   };
   if (lp_.mode == LearnMode::Velk1) {
-    // Without inputs every distance is 0 and no radius is kept: the
-    // neighbourhood holds every row.
-    const double radius = t_.NumInputs == 0 ? std::numeric_limits<double>::infinity() : t_.radii(i)[0];
-    each(MeasuredBall{lp_.measure, BallQuery{t_.inputs(i), t_.NumInputs, radius, outputs}});
+    each(MeasuredBall{lp_.measure, BallQuery{t_.inputs(i), t_.NumInputs, RadiusOf(t_, i), outputs}});
   } else {
     each(PlainBox{BoxTest{t_.inputs(i), t_.radii(i), t_.NumInputs, outputs}});
   }
@@ -239,9 +255,7 @@ std::uint32_t LazyCoverage::CountOf(std::size_t k) const {
   if (!index_.empty()) {
     // The index holds the dead too: they count nothing. A row never
     // covers itself.
-    std::uint32_t count = 0;
-    ForEachInIndex(k, [&](std::uint32_t j) { count += (j != k && live_[j]) ? 1u : 0u; });
-    return count;
+    return CountInIndex(k);
   }
   return CountInTrees(k);
 }
@@ -294,9 +308,7 @@ std::size_t LazyCoverage::Keeper() {
 const std::vector<std::uint32_t>& LazyCoverage::Remove(std::size_t keeper) {
   gone_.clear();
   if (!index_.empty()) {
-    ForEachInIndex(keeper, [&](std::uint32_t j) {
-      if (j != keeper && live_[j]) gone_.push_back(j);
-    });
+    CoveredInIndex(keeper, gone_);
   } else {
     ForEachCovered(keeper, [&](const CountingTree& tree, const auto& region) {
       region.ForEach(tree, [&](std::size_t p) {

@@ -62,7 +62,13 @@ struct MeasureKernels {
 
   // The index's queries (learn/kd_tree.h).
   void (*nearest)(const KdTree& tree, const double* p, float& best, std::uint32_t& at);
-  void (*within)(const KdTree& tree, const double* p, double radius, VisitRef<std::uint32_t> visit);
+  /// Appends to `out` the positions within `radius` of `p` (the index's
+  /// Within) but `skip`, and unless `live` is null only those with live[k];
+  /// coveredCount counts the live ones.
+  void (*coveredInto)(const KdTree& tree, const double* p, double radius, std::uint32_t skip,
+                      const unsigned char* live, std::vector<std::uint32_t>& out);
+  std::uint32_t (*coveredCount)(const KdTree& tree, const double* p, double radius, std::uint32_t skip,
+                                const unsigned char* live);
   void (*attachRadii)(KdTree& tree, const std::vector<double>& radius);
   std::uint32_t (*lowestContaining)(const KdTree& tree, const double* p);
   std::uint32_t (*lowestWithin)(const KdTree& tree, const double* p, double radius);

@@ -29,8 +29,22 @@ struct KernelsOf {
       [](InstanceTable& t, const LearningParameters& lp, const sweep::ColumnRows& rows, std::size_t begin,
          std::size_t end) { sweep::ScalarRadiiTile<Measure>(t, lp, rows, begin, end); },
       [](const KdTree& tree, const double* p, float& best, std::uint32_t& at) { tree.Nearest<Measure>(p, best, at); },
-      [](const KdTree& tree, const double* p, double radius, VisitRef<std::uint32_t> visit) {
-        tree.Within<Measure>(p, radius, visit);
+      [](const KdTree& tree, const double* p, double radius, std::uint32_t skip, const unsigned char* live,
+         std::vector<std::uint32_t>& out) {
+        if (live == nullptr) {
+          tree.Within<Measure>(p, radius, [&](std::uint32_t k) {
+            if (k != skip) out.push_back(k);
+          });
+        } else {
+          tree.Within<Measure>(p, radius, [&](std::uint32_t k) {
+            if (k != skip && live[k]) out.push_back(k);
+          });
+        }
+      },
+      [](const KdTree& tree, const double* p, double radius, std::uint32_t skip, const unsigned char* live) {
+        std::uint32_t count = 0;
+        tree.Within<Measure>(p, radius, [&](std::uint32_t k) { count += (k != skip && live[k]) ? 1u : 0u; });
+        return count;
       },
       [](KdTree& tree, const std::vector<double>& radius) { tree.AttachRadii<Measure>(radius); },
       [](const KdTree& tree, const double* p) { return tree.LowestContaining<Measure>(p); },

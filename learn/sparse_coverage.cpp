@@ -87,16 +87,15 @@ std::unique_ptr<SparseCoverage> SparseCoverage::Build(const InstanceTable& t, co
       for (std::size_t c = 0; c < classes.count(); ++c) {
         if (!classes.agree(own, c)) continue;
         // The trees report numbers. A row never covers itself.
-        auto visit = [&](std::uint32_t number) {
-          if (number != v) out.covered.push_back(number);
-        };
         if (box) {
-          trees[c]->InBox(t.inputs(row), t.radii(row), visit);
+          trees[c]->InBox(t.inputs(row), t.radii(row), [&](std::uint32_t number) {
+            if (number != v) out.covered.push_back(number);
+          });
         } else {
           // Without inputs every distance is 0 and no radius is kept: the
           // neighbourhood holds every row.
           const double radius = t.NumInputs == 0 ? std::numeric_limits<double>::infinity() : t.radii(row)[0];
-          measure.within(*trees[c], t.inputs(row), radius, visit);
+          measure.coveredInto(*trees[c], t.inputs(row), radius, static_cast<std::uint32_t>(v), nullptr, out.covered);
         }
       }
       out.lengths.push_back(static_cast<std::uint32_t>(out.covered.size() - before));
