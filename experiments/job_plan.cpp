@@ -7,6 +7,7 @@
 
 #include "experiments/job_fields.h"
 #include "experiments/job_plan_checks.h"
+#include "shell/parameter_ranges.h"
 #include "store/capacity.h"
 #include "store/text_format.h"
 
@@ -79,6 +80,19 @@ bool ReadDataOptions(JobFieldReader& r, DataOptions& o) {
   return true;
 }
 
+// Written only when the fallback is a vote: a plan of the nearest instance
+// keeps the bytes it had before there was a choice.
+void WriteFallback(JobFieldWriter& w, const Settings& s) {
+  if (s.FallbackVotes >= 2) w.Key("fallback").Number(s.FallbackVotes).End();
+}
+
+bool ReadFallback(JobFieldReader& r, Settings& s) {
+  s.FallbackVotes = 0;
+  if (r.PeekKey() != "fallback") return r.ok();
+  if (!(r.Key("fallback") && r.Number(s.FallbackVotes, kMaxFallbackVotes) && r.End())) return false;
+  return s.FallbackVotes >= 2 || r.Refuse();
+}
+
 // Written only when a job takes more than one unit: a plan of one unit a job
 // keeps the bytes it had before jobs took several.
 void WriteChunk(JobFieldWriter& w, std::uint32_t chunk) {
@@ -125,7 +139,7 @@ bool ReadBody(JobFieldReader& r, JobPlan& plan, std::uint64_t& version) {
   }
   if (!(r.Key("source") && r.Text(plan.source, kLongestText) && r.Number(plan.sourceFingerprint) && r.End() &&
         r.Key("result") && r.Text(plan.resultBase, kLongestText) && r.End() && ReadSettings(r, plan.settings) &&
-        ReadDataOptions(r, plan.dataOptions) && ReadChunk(r, plan.chunk))) {
+        ReadDataOptions(r, plan.dataOptions) && ReadFallback(r, plan.settings) && ReadChunk(r, plan.chunk))) {
     return false;
   }
   std::uint32_t jobs = 0;
@@ -214,6 +228,7 @@ void WriteJobPlan(std::ostream& out, const JobPlan& plan) {
   w.Key("result").Text(plan.resultBase).End();
   WriteSettings(w, plan.settings);
   WriteDataOptions(w, plan.dataOptions);
+  WriteFallback(w, plan.settings);
   WriteChunk(w, plan.chunk);
   switch (plan.kind) {
     case JobKind::RandomTest:

@@ -42,6 +42,7 @@ std::string PlanSettingsFault(JobKind kind, const Settings& s) {
            WholeFault("RulesImported", s.RulesImported, 0, 1, "0 or 1"),
            WholeFault("InstancesBeforeImport", s.InstancesBeforeImport, 0, kInstanceCapacity,
                       "a whole number from 0 to 1000000"),
+           WholeFault("FallbackVotes", s.FallbackVotes, 0, kMaxFallbackVotes, "a whole number from 0 to 99"),
        }) {
     if (!fault.empty()) return fault;
   }

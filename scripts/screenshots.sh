@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's pictures of the window into docs/ (or the folder given):
 # builds, runs the screenshot tools under Xvfb (the progress drawing, boxes and
-# dialogs; then the data, results, learning-curve and 2-D view tabs on iris),
-# reduces the pictures' colours to keep them small.
+# dialogs; then the data, results, learning-curve, 2-D view and tuning front
+# tabs on iris), reduces the pictures' colours to keep them small.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --screenshots
@@ -15,6 +15,6 @@ for picture in box-training dialogs window-history window-training; do
   convert "$out/$picture.png" +dither -colors 64 "$out/$picture.png"
 done
 # The charts' bands and fills need more shades.
-for picture in window-data window-results window-curve window-2d-view; do
+for picture in window-data window-results window-curve window-2d-view window-tuning; do
   convert "$out/$picture.png" -colors 256 "$out/$picture.png"
 done

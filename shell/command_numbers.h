@@ -52,5 +52,6 @@ inline constexpr int kTuningGridCommand = 40302;
 inline constexpr int kCrossValidateTunedCommand = 40303;
 inline constexpr int kFallbackNearestCommand = 40304;
 inline constexpr int kFallbackVoteCommand = 40305;
+inline constexpr int kUseTunedSettingCommand = 40306;
 
 }  // namespace velk

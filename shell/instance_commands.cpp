@@ -203,7 +203,7 @@ void Edit(Session& s) {
 }
 
 bool SameStoredSettings(const Settings& a, const Settings& b) {
-  return SetupText(a) == SetupText(b);
+  return SetupText(a) == SetupText(b) && a.FallbackVotes == b.FallbackVotes;
 }
 
 // "Exit" keeps the settings in force for the next start-up, then ends. A

@@ -27,6 +27,9 @@ inline bool AlphaKept(double value) { return value >= 0 && value <= 1; }
 inline bool MaxRunsKept(std::uint32_t value) { return value >= 1 && value <= kMaxRunsLimit; }
 inline bool LearnModeKept(LearnMode value) { return value == LearnMode::Velk1 || value == LearnMode::Velk2; }
 inline bool DistanceMeasureKept(Metric value) { return FindMeasure(value) != nullptr; }
+/// FallbackVotes: 0 (or 1), the nearest instance; 2 to 99, a vote of as many.
+inline constexpr std::uint32_t kMaxFallbackVotes = 99;
+inline bool FallbackVotesKept(std::uint32_t value) { return value <= kMaxFallbackVotes; }
 
 /// What a dialog keeps of one typed value, stated for the headless front
 /// end, which refuses the rest instead of falling back.
@@ -44,6 +47,7 @@ inline constexpr ValueRange kEpsilonRange{false, 0, 1, "a number from 0 to 1"};
 inline constexpr ValueRange kMaxRunsRange{true, 1, kMaxRunsLimit, "a whole number from 1 to 9999"};
 inline constexpr ValueRange kPartitionBoundRange{true, 0, 100, "a whole number from 0 to 100"};
 inline constexpr ValueRange kPartitionStepRange{true, 1, 99, "a whole number from 1 to 99"};
+inline constexpr ValueRange kFallbackVotesRange{true, 1, kMaxFallbackVotes, "a whole number from 1 to 99"};
 inline constexpr ValueRange kThreadsRange{true, 0, 1024, "a whole number from 0 (every processor) to 1024"};
 
 /// `value` as help shows a default: the shortest form that reads back the

@@ -106,6 +106,21 @@ bool ReadEntry(SetupWords& words, Choice& field, Reader read, int& counted) {
   return more;
 }
 
+// "nearest" or "vote K", K from 1 to 99 (1 is the nearest instance too), as
+// the fallback commands take them; false, the nearest, for anything else.
+bool ReadFallbackLine(const std::string& text, std::uint32_t& votes) {
+  votes = 0;
+  std::istringstream words(text);
+  std::string kind, count, more;
+  words >> kind >> count;
+  if (words >> more) return false;
+  if (kind == "nearest") return count.empty();
+  if (kind != "vote" || !CheckTypedValue(count, kFallbackVotesRange).empty()) return false;
+  const std::uint32_t read = ParseDialogInteger(count);
+  votes = read < 2 ? 0 : read;
+  return true;
+}
+
 }  // namespace
 
 std::string SetupText(const Settings& s) {
@@ -156,6 +171,7 @@ Status SaveSetup(const std::string& path, const Settings& settings, const std::s
   }
   WriteSetup(file.stream(), settings);
   if (!ignore.empty()) file.stream() << "ignore " << IgnoreText(ignore) << "\n";
+  if (settings.FallbackVotes >= 2) file.stream() << "fallback vote " << settings.FallbackVotes << "\n";
   if (file.Commit() != FileWriteFailure::None) return Status::Fail("Can not write setup file " + name + ".");
   return Status::Ok();
 }
@@ -183,17 +199,23 @@ SetupLoad LoadSetup(const std::string& path, Settings& settings, std::vector<std
   Settings read = settings;
   try {
     load.entriesRead = ReadSetup(in, read);
-    // Lines after the eight: the columns to ignore.
+    // Lines after the eight: the columns to ignore and the fallback; a file
+    // without a fallback line goes to the nearest instance.
     in.clear(in.rdstate() & std::ios::badbit);
+    read.FallbackVotes = 0;
     for (std::string line; std::getline(in, line);) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       if (line.rfind("ignore ", 0) == 0) ignoreRead = ParseIgnoreText(line.substr(7));
+      if (line.rfind("fallback ", 0) == 0 && !ReadFallbackLine(line.substr(9), read.FallbackVotes)) {
+        load.replaced.push_back("fallback " + line.substr(9) + " (now nearest)");
+      }
     }
     if (in.bad()) {
       load.outcome = SetupLoad::Outcome::CannotRead;
       return load;
     }
-    load.replaced = ApplyParameterFallbacks(read);
+    std::vector<std::string> replaced = ApplyParameterFallbacks(read);
+    load.replaced.insert(load.replaced.begin(), replaced.begin(), replaced.end());
   } catch (const std::bad_alloc&) {
     load.outcome = SetupLoad::Outcome::CannotRead;
     return load;

@@ -1,5 +1,6 @@
 // The setup file NAME.stp: eight lines "KEY value" of the stored settings,
-// read back by position; and the check marks of the two display switches.
+// read back by position, then the lines of the settings that are not their
+// defaults; and the check marks of the two display switches.
 #pragma once
 
 #include <istream>
@@ -49,13 +50,17 @@ Status SaveSetup(const std::string& path, const Settings& settings);
 /// The same, naming the file `name` in the messages.
 Status SaveSetup(const std::string& path, const Settings& settings, const std::string& name);
 /// The same, with a ninth line "ignore NAME[,NAME...]" after the eight when
-/// `ignore` names columns (a file without columns to ignore is the eight lines).
+/// `ignore` names columns, then "fallback vote K" when the fallback is a vote
+/// (a file of the defaults is the eight lines).
 Status SaveSetup(const std::string& path, const Settings& settings, const std::string& name,
                  const std::vector<std::string>& ignore);
 /// Reads `path` into the settings, then puts the dialogs' fallbacks in place
 /// of the values they would not keep. Unless loaded, nothing changed.
 SetupLoad LoadSetup(const std::string& path, Settings& settings);
-/// The same, and `ignore` from the file's "ignore" line (none without one).
+/// The same, and `ignore` from the file's "ignore" line (none without one);
+/// the fallback from its "fallback" line (the nearest instance without one,
+/// and in place of a value the fallback commands do not take, named among
+/// `replaced`).
 SetupLoad LoadSetup(const std::string& path, Settings& settings, std::vector<std::string>& ignore);
 
 /// "The setup file "PATH" held values the dialogs do not accept; they were

@@ -1,6 +1,7 @@
 // "Tune..." finds the best settings by cross-validating every setting of a
-// grid on the same folds and puts them in force; "Tuning Grid..." chooses
-// the grid.
+// grid on the same folds and puts them in force; "Use Tuned Setting..." puts
+// another setting of a tuning's table in force; "Tuning Grid..." chooses the
+// grid.
 #include <algorithm>
 #include <optional>
 
@@ -9,6 +10,7 @@
 #include "experiments/nested_tuning.h"
 #include "experiments/tuning.h"
 #include "experiments/tuning_report.h"
+#include "experiments/tuning_table_file.h"
 #include "learn/parallel.h"
 #include "learn/predictions_file.h"
 #include "shell/command_numbers.h"
@@ -31,8 +33,10 @@ constexpr ChoiceButton kObjectiveButtons[] = {{1001, "Highest Accuracy", 0}, {10
 constexpr ChoiceDialog kObjectiveDialog{"TuneObjectiveBox", "Tuning Objective", "Best Setting", kObjectiveButtons};
 constexpr EditBox kVotesBoxes[] = {{1003, "Nearest Instances that Vote (2 to 99)"}};
 constexpr EditDialog kVotesDialog{"FallbackVotesBox", "Fallback Vote", kVotesBoxes};
-inline constexpr ValueRange kFallbackVotesRange{true, 1, 99, "a whole number from 1 to 99"};
 constexpr std::uint32_t kDefaultVotes = 3;
+constexpr EditBox kRowBoxes[] = {{1003, "Setting (its row in the table, 1 for the first)"}};
+constexpr EditDialog kRowDialog{"TunedSettingBox", "Use Tuned Setting", kRowBoxes};
+inline constexpr ValueRange kTunedRowRange{true, 1, kMaxTuningRows, "a whole number from 1 to 100000"};
 constexpr EditBox kGridBoxes[] = {{1003, "Grid File (empty or default: the default grid)"}};
 constexpr EditDialog kGridDialog{"TuningGridBox", "Tuning Grid", kGridBoxes};
 
@@ -150,6 +154,33 @@ void CrossValidateTunedInstances(Session& s) {
   s.ReportOrOpen("Cross-validated Instances.", request.resultBase, ".cv.out");
 }
 
+// The row of a tuning's table, by its number (the best one offered), put in
+// force as its six settings typed one by one would.
+void UseTunedSetting(Session& s) {
+  std::string base;
+  if (!s.ChooseOpen(base, kFilterOutput)) return s.Fail("Can not use a tuned setting.");
+  const std::string table = TuningTablePath(s.ChosenPath);
+  std::vector<TuningTableRow> rows;
+  const Status read = ReadTuningRowsFile(table, rows);
+  const auto best = std::find_if(rows.begin(), rows.end(), [](const TuningTableRow& r) { return r.best; });
+  std::vector<std::string> texts = {std::to_string(best == rows.end() ? 1 : best - rows.begin() + 1)};
+  s.ui.RunEditDialog(kRowDialog, texts);
+  if (!s.Succeeded(read)) return;
+  if (const std::string why = CheckTypedValue(texts[0], kTunedRowRange); !why.empty()) {
+    return s.Fail("The setting's row " + why + ".");
+  }
+  const auto number = static_cast<std::size_t>(ParseDialogInteger(texts[0]));
+  if (number > rows.size()) {
+    return s.Fail(Format("The tuning table \"%s\" has %zu settings, not %zu.", table.c_str(), rows.size(), number));
+  }
+  const TuningTableRow& row = rows[number - 1];
+  s.wb.settings = WithSetting(s.wb.settings, row.setting);
+  s.Report(Format("Settings now in force: %s\nSetting %zu of %zu in %s: accuracy %f %%, standard deviation %f, "
+                  "mean kept %.1f (%.2f %%)",
+                  SettingText(row.setting).c_str(), number, rows.size(), BareName(table).c_str(), row.accuracy, row.sd,
+                  row.meanKept, row.keptPercent));
+}
+
 // An example no neighbourhood contains goes to the nearest instance, the
 // rule of the reports...
 void FallbackNearest(Session& s) {
@@ -196,6 +227,11 @@ constexpr Argument kTuneArguments[] = {
      .meaning = "accuracy: the most accurate setting; compact: the one keeping fewest rows within one standard "
                 "deviation of the most accurate",
      .initial = [] { return std::string(kObjectiveWords[static_cast<std::size_t>(TuneRequest{}.objective)]); }}};
+constexpr Argument kUseArguments[] = {
+    {.kind = Argument::Kind::File, .name = "RESULTPATH",
+     .meaning = "a tuning's report RESULT.tune.out (its table RESULT.tune.csv beside it)", .extensions = "out"},
+    {.kind = Argument::Kind::Text, .name = "ROW", .range = &kTunedRowRange,
+     .meaning = "the setting's row in the table, 1 for the first"}};
 constexpr Argument kGridArguments[] = {
     {.kind = Argument::Kind::Text, .name = "GRIDFILE",
      .meaning = "the grid file, a line per parameter and its values; default: the default grid"}};
@@ -207,6 +243,8 @@ constexpr Argument kVotesArguments[] = {
 constexpr Command kRows[] = {
     {kTuneCommand, {"Test", "", "Tune..."}, "tune", kTuneArguments,
      "cross-validate every setting of the tuning grid and keep the best", nullptr, Tune, &kObjectiveDialog},
+    {kUseTunedSettingCommand, {"Test", "", "Use Tuned Setting..."}, "tune use", kUseArguments,
+     "put in force the setting of a row of a tuning's table", nullptr, UseTunedSetting, &kRowDialog},
     {kCrossValidateTunedCommand, {"Test", "", "Cross-Validate Tuned..."}, "cv tune", kTuneArguments,
      "cross-validate with the settings tuned inside each fold's training part", nullptr,
      CrossValidateTunedInstances, &kObjectiveDialog},

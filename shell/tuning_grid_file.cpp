@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include "learn/measure_table.h"
+#include "experiments/tuning_words.h"
 #include "shell/dialog_text.h"
 #include "shell/parameter_ranges.h"
 #include "store/input_file.h"
@@ -20,36 +20,6 @@ constexpr std::size_t kMaxGridValues = 64;
 
 Status Refuse(const std::string& path, std::size_t line, const std::string& why) {
   return Status::Fail(Format("The tuning grid \"%s\" %s on line %zu.", path.c_str(), why.c_str(), line));
-}
-
-bool ModeOf(const std::string& word, LearnMode& mode) {
-  if (word == "velk1") mode = LearnMode::Velk1;
-  else if (word == "velk2") mode = LearnMode::Velk2;
-  else return false;
-  return true;
-}
-
-bool MeasureOf(const std::string& word, Metric& measure) {
-  for (const NamedMeasure& m : kMeasureNames) {
-    if (word == m.commandWord || word == m.ownName) {
-      measure = m.number;
-      return true;
-    }
-  }
-  return false;
-}
-
-// "nearest", or "vote" and 2 to 99 digits' worth of votes.
-bool FallbackOf(const std::string& word, std::uint32_t& votes) {
-  if (word == "nearest") {
-    votes = 0;
-    return true;
-  }
-  if (word.rfind("vote", 0) != 0 || word.size() < 5 || word.size() > 6) return false;
-  const std::string digits = word.substr(4);
-  if (digits.find_first_not_of("0123456789") != std::string::npos || digits[0] == '0') return false;
-  votes = static_cast<std::uint32_t>(std::stoul(digits));
-  return votes >= 2;
 }
 
 }  // namespace
@@ -79,7 +49,7 @@ Status ReadTuningGrid(const std::string& path, TuningGrid& grid) {
       for (const std::string& v : values) {
         LearnMode mode{};
         Metric measure{};
-        if (!(name == "mode" ? ModeOf(v, mode) : MeasureOf(v, measure))) {
+        if (!(name == "mode" ? ParseModeWord(v, mode) : ParseMeasureWord(v, measure))) {
           return Refuse(path, number, "holds '" + v + "', which is no " + name);
         }
         modes.push_back(mode);
@@ -96,7 +66,7 @@ Status ReadTuningGrid(const std::string& path, TuningGrid& grid) {
       std::vector<std::uint32_t> fallbacks;
       for (const std::string& v : values) {
         std::uint32_t votes = 0;
-        if (!FallbackOf(v, votes)) {
+        if (!ParseFallbackWord(v, votes)) {
           return Refuse(path, number, "holds '" + v + "', which is neither nearest nor vote2 to vote99");
         }
         fallbacks.push_back(votes);

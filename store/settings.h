@@ -45,7 +45,8 @@ struct Settings {
   std::uint32_t InstancesBeforeImport = 0;
   /// An example that no neighbourhood contains goes to the nearest instance
   /// (0 or 1) or to the class a vote of the FallbackVotes nearest ones,
-  /// weighted by the inverse distance, chooses. Not in the setup file.
+  /// weighted by the inverse distance, chooses. The setup file has it on a
+  /// line of its own when it is not the nearest instance.
   std::uint32_t FallbackVotes = 0;
 };
 

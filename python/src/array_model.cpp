@@ -60,6 +60,7 @@ void ArrayModel::SetSettings(const ModelSettings& s) {
   w.ALPHA = s.alpha;
   w.DELTA = s.delta;
   w.EPSILON = s.epsilon;
+  w.FallbackVotes = s.votes < 2 ? 0 : s.votes;
   w.RulesImported = 0;
   w.InstancesBeforeImport = 0;
   std::lock_guard lock(keptMutex_);
@@ -68,7 +69,7 @@ void ArrayModel::SetSettings(const ModelSettings& s) {
 
 ModelSettings ArrayModel::CurrentSettings() const {
   const velk::Settings& w = wb_->settings;
-  return ModelSettings{w.LEARN_MODE, w.DistanceMeasure, w.ALPHA, w.DELTA, w.EPSILON};
+  return ModelSettings{w.LEARN_MODE, w.DistanceMeasure, w.ALPHA, w.DELTA, w.EPSILON, w.FallbackVotes};
 }
 
 template <typename Real>

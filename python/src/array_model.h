@@ -42,6 +42,7 @@ struct ModelSettings {
   double alpha = 1.0;
   double delta = 0.05;
   double epsilon = 0.001;
+  std::uint32_t votes = 0;  ///< outside every neighbourhood: 0 the nearest row, K a vote of the K nearest
 };
 
 /// Refused input or a failed operation; what() is the message to show.
@@ -88,7 +89,7 @@ class ArrayModel {
   /// step; it then throws ModelError. Ignored when neither runs.
   void RequestStop();
 
-  /// The classification settings (mode, measure, delta) of a loaded model.
+  /// The classification settings (mode, measure, delta, fallback) of a loaded model.
   void SetSettings(const ModelSettings& settings);
   ModelSettings CurrentSettings() const;
 

@@ -60,20 +60,25 @@ std::vector<T> VectorOf(const py::array& a, std::size_t size, const char* what) 
   return std::vector<T>(c.data(), c.data() + size);
 }
 
-// Settings as (mode, measure, alpha, delta, epsilon), the first two by the
-// numbers the model file and the setup file write.
+// Settings as (mode, measure, alpha, delta, epsilon, votes), the first two by
+// the numbers the model file and the setup file write; votes 0 is the
+// nearest row. A state pickled before the fallback had five.
 ModelSettings SettingsOf(const py::tuple& t) {
-  if (t.size() != 5) throw py::value_error("settings are (mode, measure, alpha, delta, epsilon)");
+  if (t.size() != 5 && t.size() != 6) {
+    throw py::value_error("settings are (mode, measure, alpha, delta, epsilon, votes)");
+  }
   const int mode = t[0].cast<int>();
   const int measure = t[1].cast<int>();
   if (mode != Number(LearnMode::Velk1) && mode != Number(LearnMode::Velk2)) throw py::value_error("bad mode");
   if (FindMeasure(static_cast<Metric>(measure)) == nullptr) throw py::value_error("bad measure");
+  const long votes = t.size() == 6 ? t[5].cast<long>() : 0;
+  if (votes < 0 || votes > 99) throw py::value_error("bad votes");
   return ModelSettings{static_cast<LearnMode>(mode), static_cast<Metric>(measure), t[2].cast<double>(),
-                       t[3].cast<double>(), t[4].cast<double>()};
+                       t[3].cast<double>(), t[4].cast<double>(), static_cast<std::uint32_t>(votes)};
 }
 
 py::tuple TupleOf(const ModelSettings& s) {
-  return py::make_tuple(Number(s.mode), Number(s.measure), s.alpha, s.delta, s.epsilon);
+  return py::make_tuple(Number(s.mode), Number(s.measure), s.alpha, s.delta, s.epsilon, s.votes);
 }
 
 // The schema as a dict of plain values, and back.

@@ -116,6 +116,20 @@ class LabelsAndPickling(unittest.TestCase):
                 copy.save(Path(tmp) / "b")
                 self.assertEqual((Path(tmp) / "a.sav").read_bytes(), (Path(tmp) / "b.sav").read_bytes())
 
+    def test_a_pickle_keeps_the_fallback_and_one_made_before_it_reads_as_nearest(self):
+        X, y = load_iris(return_X_y=True)
+        model = VelkClassifier(alpha=0.3, fallback=4).fit(X, y)
+        copy = pickle.loads(pickle.dumps(model))
+        self.assertEqual(copy._model.settings[5], 4)
+        np.testing.assert_array_equal(copy.predict(X + 0.3), model.predict(X + 0.3))
+        state = model.__getstate__()
+        state["_model"]["settings"] = state["_model"]["settings"][:5]
+        del state["fallback"]
+        old = VelkClassifier.__new__(VelkClassifier)
+        old.__setstate__(state)
+        self.assertEqual(old._model.settings[5], 0)
+        self.assertEqual(old.get_params()["fallback"], "nearest")
+
     def test_file_errors(self):
         X, y = load_iris(return_X_y=True)
         model = VelkClassifier().fit(X, y)
@@ -195,7 +209,8 @@ class ScikitLearnUse(unittest.TestCase):
                 with self.assertRaises(ValueError):
                     VelkClassifier().fit(X, y).predict(bad)
         for params in ({"alpha": 1.5}, {"delta": -1}, {"epsilon": np.nan}, {"mode": "velk3"},
-                       {"measure": "hamming"}, {"n_jobs": 0}):
+                       {"measure": "hamming"}, {"n_jobs": 0}, {"fallback": 0}, {"fallback": 100},
+                       {"fallback": "vote"}, {"fallback": True}, {"fallback": 2.0}):
             with self.subTest(params=params), self.assertRaises(ValueError):
                 VelkClassifier(**params).fit(X, y)
 

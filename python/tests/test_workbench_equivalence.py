@@ -113,5 +113,31 @@ class WorkbenchEquivalence(unittest.TestCase):
             return len(model.kept_)
 
 
+class FallbackEquivalence(unittest.TestCase):
+    """A vote of the nearest kept rows for the examples outside every
+    neighbourhood, as `fallback vote K` decides them."""
+
+    def test_vote_predicts_as_velk(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            work = Path(tmp)
+            _, train_file, test_file = write_synthetic(work)
+            X, outputs = read_instance_file(train_file)
+            y = outputs[:, 0].astype(np.int64)
+            X_test, _ = read_test_file(test_file, X.shape[1], 1)
+            for mode in ("velk1", "velk2"):
+                with self.subTest(mode=mode):
+                    run_velk(["create synthetic", f"mode {mode}", "learning 0.5 0.05 0.001", "fallback vote 5", "train",
+                              "test synthetic voted"], work)
+                    voted = VelkClassifier(mode=mode, alpha=0.5, fallback=5).fit(X, y)
+                    report = read_predictions(work / "voted.predictions.csv")
+                    self.assertEqual([(p, c) for p, c, _ in report],
+                                     [(str(p), report_cf(c)) for p, c in
+                                      zip(voted.predict(X_test), voted.predict_confidence(X_test))])
+                    nearest = VelkClassifier(mode=mode, alpha=0.5, fallback="nearest").fit(X, y)
+                    self.assertFalse(np.array_equal(nearest.predict(X_test), voted.predict(X_test)))
+                    one = VelkClassifier(mode=mode, alpha=0.5, fallback=1).fit(X, y)
+                    np.testing.assert_array_equal(one.predict(X_test), nearest.predict(X_test))
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -25,6 +25,7 @@ _MEASURES = {
     "chebyshev": _core.CHEBYSHEV,
 }
 _MAX_THREADS = 1024
+_MAX_VOTES = 99
 # The input names a model fitted without a frame's names is saved with.
 _DEFAULT_NAME = "x{}"
 
@@ -58,8 +59,9 @@ class VelkClassifier(ClassifierMixin, BaseEstimator):
     box, one half-width per feature (``"velk2"``) -- then pruning passes keep
     the rows that cover the most rows of their own class. An example goes to
     the first kept row (in training order) whose neighbourhood contains it,
-    otherwise to the nearest kept row, with a confidence factor: 1 at the
-    row, 0 on its neighbourhood's border, negative outside.
+    otherwise to the nearest kept row (or to a vote of the nearest ones, see
+    ``fallback``), with a confidence factor: 1 at the row, 0 on its
+    neighbourhood's border, negative outside.
 
     The results are those of the workbench (``velk``) bit for bit: ``fit``
     trains exactly as ``create`` of an instance file of the same rows in the
@@ -96,6 +98,12 @@ class VelkClassifier(ClassifierMixin, BaseEstimator):
     epsilon : float in [0, 1], default=0.001
         Margin taken off every radius, so that a neighbourhood stops short
         of the nearest row of another class.
+
+    fallback : "nearest" or int from 1 to 99, default="nearest"
+        Where an example outside every kept neighbourhood goes: to the
+        nearest kept row (``"nearest"``, as 1), or to the class a vote of the
+        ``fallback`` nearest kept rows chooses, each weighing the inverse of
+        its distance (the workbench's ``fallback vote K``).
 
     n_jobs : int, default=None
         Threads of the training and the classification: ``None`` one,
@@ -153,12 +161,14 @@ class VelkClassifier(ClassifierMixin, BaseEstimator):
     1.0
     """
 
-    def __init__(self, mode="velk1", measure="cityblock", alpha=1.0, delta=0.05, epsilon=0.001, n_jobs=None):
+    def __init__(self, mode="velk1", measure="cityblock", alpha=1.0, delta=0.05, epsilon=0.001, fallback="nearest",
+                 n_jobs=None):
         self.mode = mode
         self.measure = measure
         self.alpha = alpha
         self.delta = delta
         self.epsilon = epsilon
+        self.fallback = fallback
         self.n_jobs = n_jobs
 
     # -- parameters -------------------------------------------------------
@@ -177,7 +187,16 @@ class VelkClassifier(ClassifierMixin, BaseEstimator):
                 upper = "up" if high == np.inf else f"to {high:g}"
                 raise ValueError(f"{name} must be a finite number from {low:g} {upper}, not {value!r}")
         return (_MODES[self.mode], _MEASURES[self.measure], float(self.alpha), float(self.delta),
-                float(self.epsilon))
+                float(self.epsilon), self._votes())
+
+    def _votes(self):
+        """The workbench's fallback votes: 0 the nearest kept row, else K."""
+        f = self.fallback
+        if isinstance(f, str) and f == "nearest":
+            return 0
+        if isinstance(f, bool) or not isinstance(f, numbers.Integral) or not 1 <= f <= _MAX_VOTES:
+            raise ValueError(f"fallback must be 'nearest' or a whole number from 1 to {_MAX_VOTES}, not {f!r}")
+        return 0 if f == 1 else int(f)
 
     def _threads(self):
         """The workbench's thread count for n_jobs (0: every processor)."""
@@ -439,6 +458,7 @@ class VelkClassifier(ClassifierMixin, BaseEstimator):
 
     def __setstate__(self, state):
         state = dict(state)
+        state.setdefault("fallback", "nearest")  # pickled before there was a choice
         if "_model" in state:
             model = _core.Model()
             model.set_state(state["_model"])

@@ -41,6 +41,11 @@ Choices ChoicesOf(const Workbench& wb) {
                  ChoiceWord(kInputScalingCommand, static_cast<int>(o.scale))};
 }
 
+// As the fallback commands take it.
+std::string FallbackText(const Settings& s) {
+  return s.FallbackVotes >= 2 ? Format("vote %u", s.FallbackVotes) : std::string("nearest");
+}
+
 bool NoTable(const InstanceTable& t) { return t.NumInstances == 0 && t.NumInputs == 0 && t.NumOutputs == 0; }
 
 }  // namespace
@@ -49,8 +54,11 @@ std::string SettingsText(const Workbench& wb) {
   const Settings& s = wb.settings;
   const Choices c = ChoicesOf(wb);
   std::string text = "mode " + c.mode + "\nmeasure " + c.measure + "\n";
-  text += Format("learning %g %g %g\nruns %d\npartitions %u %u %u\nthreads %u\n", s.ALPHA, s.DELTA, s.EPSILON,
-                 s.MAX_RUNS, s.PartitionStart, s.PartitionEnd, s.PartitionStep, wb.training.threads);
+  text += Format("learning %g %g %g\n", s.ALPHA, s.DELTA, s.EPSILON);
+  // Told, as the columns to ignore are, when it is not the default.
+  if (s.FallbackVotes >= 2) text += "fallback " + FallbackText(s) + "\n";
+  text += Format("runs %d\npartitions %u %u %u\nthreads %u\n", s.MAX_RUNS, s.PartitionStart, s.PartitionEnd,
+                 s.PartitionStep, wb.training.threads);
   text += Format("displayinfo %s\nshowfiles %s\n", OnOff(s.DisplayInfo), OnOff(s.ShowFiles));
   const std::string& className = wb.named.options.className;
   text += "class " + (className.empty() ? std::string("(the last attribute)") : className) + "\n";
@@ -74,6 +82,7 @@ void AddSettingsFields(const Workbench& wb, JsonLine& line) {
       .Add("alpha", s.ALPHA)
       .Add("delta", s.DELTA)
       .Add("epsilon", s.EPSILON)
+      .Add("fallback", FallbackText(s))
       .Add("runs", s.MAX_RUNS)
       .Add("partitionStart", s.PartitionStart)
       .Add("partitionEnd", s.PartitionEnd)

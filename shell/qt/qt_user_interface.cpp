@@ -31,6 +31,7 @@
 #include "shell/qt/dialogs.h"
 #include "shell/qt/status_text.h"
 #include "shell/qt/text_file_view.h"
+#include "shell/qt/tuning_front_view.h"
 
 namespace velk {
 namespace {
@@ -190,6 +191,18 @@ std::vector<std::string> UserViewerCommand(const std::string& path, const char* 
 QtUserInterface::QtUserInterface(MainWindow& window) : window_(window) {
   QObject::connect(&window_, &MainWindow::openFileRequested, &window_,
                    [this](const QString& path) { OpenDataFile(path); });
+  QObject::connect(&window_.tabs().tuningFront(), &TuningFrontView::settingChosen, &window_,
+                   [this](const QString& table, int row) { UseTunedSetting(table, row); });
+}
+
+bool QtUserInterface::UseTunedSetting(const QString& tablePath, int row) {
+  if (busy() || row < 1) return false;
+  pendingOpen_ = QFile::encodeName(tablePath).toStdString();
+  pendingTexts_ = std::vector<std::string>{std::to_string(row)};
+  window_.Dispatch(kUseTunedSettingCommand);
+  pendingOpen_.reset();
+  pendingTexts_.reset();
+  return true;
 }
 
 bool QtUserInterface::OpenDataFile(const QString& path) {
@@ -314,6 +327,11 @@ void QtUserInterface::RunChoiceDialog(const ChoiceDialog& dialog, int& field) {
 }
 
 void QtUserInterface::RunEditDialog(const EditDialog& dialog, std::vector<std::string>& texts) {
+  if (pendingTexts_ && pendingTexts_->size() == texts.size()) {
+    texts = std::move(*pendingTexts_);
+    pendingTexts_.reset();
+    return;
+  }
   std::vector<std::string*> fields;
   for (std::string& t : texts) fields.push_back(&t);
   RunModal(*MakeEditDialog(&window_, dialog, std::move(fields)));

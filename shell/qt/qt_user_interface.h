@@ -64,6 +64,10 @@ class QtUserInterface final : public UserInterface {
   /// Opens a data file as Create (.net) or Load (.sav) would, with the file
   /// dialog answered by `path`; false when it is neither kind or a command runs.
   bool OpenDataFile(const QString& path);
+  /// Puts row `row` (1 for the first) of the tuning table `tablePath` in
+  /// force as "Use Tuned Setting" with its dialogs so answered; false while
+  /// a command runs.
+  bool UseTunedSetting(const QString& tablePath, int row);
   bool quitRequested() const { return quitRequested_; }
   /// The data tab's choice of class and ignored columns reads the named file
   /// again, as Create, with them.
@@ -102,6 +106,7 @@ class QtUserInterface final : public UserInterface {
   std::unique_ptr<QObject> inputHold_;
   bool quitRequested_ = false;
   std::optional<std::string> pendingOpen_;
+  std::optional<std::vector<std::string>> pendingTexts_;  ///< answers the next edit dialog
   QString lastOpened_;  ///< the last file chosen in an open dialog
   std::atomic<bool>* stop_ = nullptr;  ///< the running work's stop request
 };

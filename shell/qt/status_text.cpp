@@ -50,6 +50,8 @@ std::string StatusBarText(const Workbench& wb, bool trained) {
   text += " │ ";
   text += MeasureName(s.DistanceMeasure);
   text += " │ α " + Shortest(s.ALPHA) + "  δ " + Shortest(s.DELTA) + "  ε " + Shortest(s.EPSILON);
+  // The fallback is told only when it is not the nearest instance.
+  if (s.FallbackVotes >= 2) text += " │ vote of " + std::to_string(s.FallbackVotes);
   text += " │ runs " + std::to_string(s.MAX_RUNS);
   return text;
 }

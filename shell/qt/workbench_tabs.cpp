@@ -10,7 +10,9 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <filesystem>
 
+#include "experiments/tuning_table_file.h"
 #include "shell/command_numbers.h"
 #include "shell/qt/data_tab.h"
 #include "shell/qt/feature_view.h"
@@ -21,6 +23,7 @@
 #include "shell/qt/progress_view.h"
 #include "shell/qt/results_tab.h"
 #include "shell/qt/text_file_view.h"
+#include "shell/qt/tuning_front_view.h"
 #include "store/file_names.h"
 
 namespace velk {
@@ -69,11 +72,13 @@ WorkbenchTabs::WorkbenchTabs(ProgressView& progress) : QWidget(&progress), progr
 
   results_ = new ResultsTab(this);
   curve_ = new LearningCurveView(this);
+  tuning_ = new TuningFrontView(this);
   featureView_ = new FeatureView(this);
   AddPage(new QWidget(this), QStringLiteral("Progress"), false);  // the drawing shows through
   AddPage(results_, QStringLiteral("Re&sults"), false);
   AddPage(curve_, QStringLiteral("Learning &Curve"), false);
   AddPage(featureView_, QStringLiteral("&2-D View"), false);
+  AddPage(tuning_, QStringLiteral("Tuning Fr&ont"), false);
 
   connect(bar_, &QTabBar::tabCloseRequested, this, [this](int index) { RemovePage(widget(index)); });
   connect(bar_, &QTabBar::currentChanged, this, [this](int index) {
@@ -186,6 +191,12 @@ void WorkbenchTabs::AfterCommand(int number, const std::string& lastOpened) {
                            .value_or(misclassified_);
     }
     if (number == kRandomTestingCommand && !wb_->ResultName.empty()) LoadCurve(wb_->ResultName);
+    if (number == kTuneCommand && !wb_->ResultName.empty()) {
+      LoadTuningFront(WithExtension(wb_->ResultName, ".tune.csv"));
+    }
+    // The table a setting was taken from, when another than the one drawn.
+    if (number == kUseTunedSettingCommand && !lastOpened.empty()) LoadTuningFront(TuningTablePath(lastOpened));
+    tuning_->MarkInForce(wb_->settings);
   }
   dataDirty_ = planeDirty_ = true;
   RefreshShown(currentIndex());
@@ -195,6 +206,17 @@ void WorkbenchTabs::LoadCurve(const std::string& resultBase) {
   if (std::optional<LearningCurve> curve = ReadLearningCurveFile(resultBase + ".out")) {
     if (!curve->points.empty()) curve_->ShowCurve(*curve);
   }
+}
+
+void WorkbenchTabs::LoadTuningFront(const std::string& table) {
+  std::error_code error;
+  const auto written = std::filesystem::last_write_time(table, error);
+  if (error) return;
+  const std::string stamp = table + '\n' + std::to_string(written.time_since_epoch().count());
+  // A tune cancelled or refused leaves the table drawn before.
+  if (stamp == tuningShown_ || !tuning_->ShowTable(table)) return;
+  tuningShown_ = stamp;
+  setCurrentWidget(tuning_);
 }
 
 void WorkbenchTabs::RefreshShown(int index) {
@@ -229,6 +251,7 @@ void WorkbenchTabs::RefreshFeatureView() {
 QChartView* WorkbenchTabs::shownChartView() {
   QWidget* page = widget(currentIndex());
   if (page == curve_) return &curve_->chartView();
+  if (page == tuning_) return &tuning_->chartView();
   if (page == featureView_) return &featureView_->chartView();
   return nullptr;
 }

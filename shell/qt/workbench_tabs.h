@@ -1,8 +1,9 @@
 // The main window's central area in tabs: the progress drawing is the first
-// tab, then the data, the results, the learning curve and the 2-D view, and
-// on demand a viewer tab for result files and the help view. The tab bar and
-// the pages live inside the progress drawing's widget, along its bottom edge
-// where the drawing never reaches, so the drawing keeps its window pixels.
+// tab, then the data, the results, the learning curve, the 2-D view and the
+// tuning front, and on demand a viewer tab for result files and the help
+// view. The tab bar and the pages live inside the progress drawing's widget,
+// along its bottom edge where the drawing never reaches, so the drawing keeps
+// its window pixels.
 // Views of the workbench are brought up to date after each command, each
 // when shown.
 #pragma once
@@ -28,6 +29,7 @@ class LearningCurveView;
 class ProgressView;
 class ResultsTab;
 class TextFileView;
+class TuningFrontView;
 
 class WorkbenchTabs final : public QWidget {
   Q_OBJECT
@@ -69,6 +71,7 @@ class WorkbenchTabs final : public QWidget {
   DataTab* data() { return data_; }
   ResultsTab& results() { return *results_; }
   LearningCurveView& curve() { return *curve_; }
+  TuningFrontView& tuningFront() { return *tuning_; }
   FeatureView& featureView() { return *featureView_; }
   TextFileView* viewer() { return viewer_; }
   HelpView* help() { return help_; }
@@ -78,7 +81,8 @@ class WorkbenchTabs final : public QWidget {
   void columnsChosen(const QString& className, const QStringList& ignore);
 
  public:
-  /// The chart view of the tab shown (the learning curve, the 2-D view), or null.
+  /// The chart view of the tab shown (the learning curve, the tuning front,
+  /// the 2-D view), or null.
   QChartView* shownChartView();
 
   /// Names of the features and outputs, shown wherever a feature is named.
@@ -91,6 +95,9 @@ class WorkbenchTabs final : public QWidget {
   void RefreshFeatureView();
   /// Reads the curve of the random test whose report is `resultBase`.out.
   void LoadCurve(const std::string& resultBase);
+  /// Draws the tuning table `table` (RESULT.tune.csv) and brings it forward
+  /// when it is another table, or written since it was drawn.
+  void LoadTuningFront(const std::string& table);
 
   int AddPage(QWidget* page, const QString& title, bool closable);
   void RemovePage(QWidget* page);
@@ -105,6 +112,8 @@ class WorkbenchTabs final : public QWidget {
   DataTab* data_ = nullptr;
   ResultsTab* results_;
   LearningCurveView* curve_;
+  TuningFrontView* tuning_;
+  std::string tuningShown_;  ///< the table drawn and when it was written, to tell a new one
   FeatureView* featureView_;
   TextFileView* viewer_ = nullptr;
   HelpView* help_ = nullptr;

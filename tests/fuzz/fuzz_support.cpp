@@ -54,7 +54,7 @@ bool SameSettings(const Settings& a, const Settings& b) {
          a.DisplayInfo == b.DisplayInfo && a.ShowFiles == b.ShowFiles && a.MAX_RUNS == b.MAX_RUNS &&
          a.PartitionStart == b.PartitionStart && a.PartitionEnd == b.PartitionEnd &&
          a.PartitionStep == b.PartitionStep && a.RulesImported == b.RulesImported &&
-         a.InstancesBeforeImport == b.InstancesBeforeImport;
+         a.InstancesBeforeImport == b.InstancesBeforeImport && a.FallbackVotes == b.FallbackVotes;
 }
 
 Status RunOnOneThreadAndThree(Workbench& wb, const std::string& text, std::string_view reader, const ReportRun& run,

@@ -1,11 +1,14 @@
 // Fuzzes the setup file reader. Whatever the file holds, only the eight
 // stored fields may change, the table never; and the text written from what
 // was read reads back to the same text (saving again writes the same file).
+// Loaded as a file, its lines after the eight give a fallback the commands
+// take, and a save of what was loaded loads back the same.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "shell/parameter_ranges.h"
 #include "shell/setup_file.h"
@@ -68,5 +71,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::istringstream keptText(SetupText(kept));
   ReadSetup(keptText, keptAgain);
   if (!ApplyParameterFallbacks(keptAgain).empty()) fuzz::Fail("setup file: a kept setting saved and read back was replaced");
+
+  Settings loaded;
+  loaded.FallbackVotes = 7;
+  std::vector<std::string> ignore;
+  const SetupLoad load = LoadSetup(fuzz::WriteScratchFile("fuzz.stp", data, size), loaded, ignore);
+  if (load) {
+    if (loaded.FallbackVotes == 1 || loaded.FallbackVotes > kMaxFallbackVotes) {
+      fuzz::Fail("setup file: a fallback the commands do not take was loaded");
+    }
+    const std::string copy = fuzz::ScratchDir() + "/again.stp";
+    if (SaveSetup(copy, loaded, "again.stp", ignore)) {
+      Settings back;
+      std::vector<std::string> ignoreBack;
+      if (!LoadSetup(copy, back, ignoreBack) || back.FallbackVotes != loaded.FallbackVotes) {
+        fuzz::Fail("setup file: a saved fallback does not load back");
+      }
+    }
+  }
   return 0;
 }

@@ -37,7 +37,7 @@ TEST(MainWindow, MenuHasEveryPopupItemNumberCheckItemAndSeparatorInOrder) {
   const QStringList expected = {
       "File: Edit=40024, Exit=40002",
       "Instances: Create=40012, Load=40003, Save=40004, Train=40005, -, -",
-      "Test: Check Accuracy=40006, Classify=40007, Cross-Validate...=40027, Tune...=40301, Cross-Validate Tuned...=40303, Tuning Grid...=40302, -, -",
+      "Test: Check Accuracy=40006, Classify=40007, Cross-Validate...=40027, Tune...=40301, Use Tuned Setting...=40306, Cross-Validate Tuned...=40303, Tuning Grid...=40302, -, -",
       "Batch: Random Testing=40013, Training=40026, [Jobs: Random Testing Jobs=40201, Training Jobs=40202, "
       "Cross-Validation Jobs=40203, Run a Job=40204, Merge Jobs=40205, Job Size=40206]",
       "Rules: Extract=40008, Import=40021",
@@ -100,7 +100,7 @@ TEST(MainWindow, HistoryItemsFollowTheSeparatorsAndDispatchTheirNumbers) {
             "Instances: Create=40012, Load=40003, Save=40004, Train=40005, -, -, iris (VELK-1)=9101, "
             "R&&D (VELK-2)=9102");
   EXPECT_EQ(Describe(window.historyMenu(HistoryMenu::Test)),
-            "Test: Check Accuracy=40006, Classify=40007, Cross-Validate...=40027, Tune...=40301, Cross-Validate Tuned...=40303, Tuning Grid...=40302, -, -, iris (VELK-2)=8101");
+            "Test: Check Accuracy=40006, Classify=40007, Cross-Validate...=40027, Tune...=40301, Use Tuned Setting...=40306, Cross-Validate Tuned...=40303, Tuning Grid...=40302, -, -, iris (VELK-2)=8101");
   window.action(9102)->trigger();
   window.action(8101)->trigger();
   EXPECT_EQ(dispatched, (std::vector<int>{9102, 8101}));

@@ -154,7 +154,7 @@ TEST_F(RegistryDispatchTest, EveryRowsDialogIsTheOneItsHandlerOpens) {
     const std::vector<std::string> calls = Run(c.number, {dir.File("missing.net"), dir.File("result.out")});
     EXPECT_TRUE(testing::Contains(calls, std::string(resource)));
   }
-  EXPECT_EQ(dialogs, 21);
+  EXPECT_EQ(dialogs, 22);
 }
 
 TEST(CommandRegistry, TheConsoleShowsTheInformationDialogsLineByLine) {

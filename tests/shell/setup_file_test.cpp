@@ -293,3 +293,54 @@ TEST(SetupFileTest, ColumnsToIgnoreAreANinthLineOnlyWhenThereAreSome) {
 
 }  // namespace
 }  // namespace velk
+
+namespace velk {
+namespace {
+
+// A vote is a line after the eight (and after the columns to ignore); the
+// nearest instance, the default, writes none, and a file without the line
+// or with a value the commands do not take goes to the nearest instance.
+TEST(SetupFileTest, TheFallbackIsALineOnlyWhenItIsAVote) {
+  testing::TempDir dir;
+  const std::string path = dir.File("velk.stp");
+  Settings s;
+  s.FallbackVotes = 5;
+  ASSERT_TRUE(SaveSetup(path, s, "velk.stp", {"id"}));
+  EXPECT_EQ(testing::ReadFile(path), SetupText(s) + "ignore id\nfallback vote 5\n");
+  Settings loaded;
+  std::vector<std::string> ignore;
+  ASSERT_TRUE(LoadSetup(path, loaded, ignore).whole());
+  EXPECT_EQ(loaded.FallbackVotes, 5u);
+  EXPECT_EQ(ignore, std::vector<std::string>{"id"});
+
+  s.FallbackVotes = 0;
+  ASSERT_TRUE(SaveSetup(path, s, "velk.stp", {}));
+  EXPECT_EQ(testing::ReadFile(path), SetupText(s));
+  loaded.FallbackVotes = 5;
+  ASSERT_TRUE(LoadSetup(path, loaded, ignore));
+  EXPECT_EQ(loaded.FallbackVotes, 0u);
+
+  struct Case {
+    const char* line;
+    std::uint32_t votes;
+    bool replaced;
+  };
+  for (const Case& c : {Case{"fallback nearest", 0, false}, Case{"fallback vote 1", 0, false},
+                        Case{"fallback vote 99\r", 99, false}, Case{"fallback vote 100", 0, true},
+                        Case{"fallback vote", 0, true}, Case{"fallback nearest 3", 0, true},
+                        Case{"fallback vote 3 4", 0, true}, Case{"fallback most", 0, true}}) {
+    SCOPED_TRACE(c.line);
+    testing::WriteFile(path, SetupText(s) + c.line + "\n");
+    loaded.FallbackVotes = 7;
+    const SetupLoad load = LoadSetup(path, loaded, ignore);
+    ASSERT_TRUE(load.whole());
+    EXPECT_EQ(loaded.FallbackVotes, c.votes);
+    EXPECT_EQ(load.replaced.size(), c.replaced ? 1u : 0u);
+    if (c.replaced) {
+      EXPECT_NE(ReplacedSetupValuesText(path, load).find("(now nearest)"), std::string::npos);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velk

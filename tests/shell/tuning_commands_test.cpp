@@ -66,6 +66,43 @@ TEST_F(TuningCommandsTest, AGridFileNarrowsTheSearchAndABadOneIsRefused) {
                                                     "line 2."));
 }
 
+// Another row of the table put in force by its number, the best one offered;
+// a row the table does not have, or no table, changes nothing.
+TEST_F(TuningCommandsTest, UseTunedSettingPutsARowOfTheTableInForce) {
+  WriteFile(dir.File("t.tune.csv"),
+            "mode,measure,alpha,delta,epsilon,fallback,accuracy,sd,mean_kept,kept_percent,seconds,front,best\n"
+            "velk1,hamming,0.500000,0.050000,0.001000,nearest,95.000000,1.0,30.0,30.00,0.010,1,0\n"
+            "velk1,euclidian,0.250000,0.050000,0.001000,nearest,96.000000,1.0,40.0,40.00,0.010,1,1\n"
+            "velk2,hamming,1.000000,0.100000,0.010000,vote5,89.000000,1.0,20.0,20.00,0.010,1,0\n");
+  ui.texts = {{"3"}};
+  const std::vector<std::string> calls = Run(kUseTunedSettingCommand, {dir.File("t.tune.out")});
+  ASSERT_FALSE(app.lastCommandFailed());
+  EXPECT_TRUE(InOrder({"TunedSettingBox [2]",
+                       "Box Success: Settings now in force: mode velk2, measure hamming, ALPHA 1, DELTA 0.1, "
+                       "EPSILON 0.01, fallback vote5\nSetting 3 of 3 in t.tune.csv: accuracy 89.000000 %"},
+                      calls));
+  const Settings& in = wb().settings;
+  EXPECT_EQ(in.LEARN_MODE, LearnMode::Velk2);
+  EXPECT_EQ(in.ALPHA, 1.0);
+  EXPECT_EQ(in.DELTA, 0.1);
+  EXPECT_EQ(in.EPSILON, 0.01);
+  EXPECT_EQ(in.FallbackVotes, 5u);
+
+  for (const char* row : {"4", "0"}) {
+    SCOPED_TRACE(row);
+    ui.texts = {{row}};
+    const std::vector<std::string> refused = Run(kUseTunedSettingCommand, {dir.File("t.tune.csv")});
+    EXPECT_TRUE(app.lastCommandFailed());
+    EXPECT_TRUE(Contains(refused, *row == '4' ? "Box Failure: The tuning table \"" + dir.File("t.tune.csv") +
+                                                     "\" has 3 settings, not 4."
+                                               : std::string("Box Failure: The setting's row must be a whole number "
+                                                             "from 1 to 100000, not '0'.")));
+    EXPECT_EQ(wb().settings.FallbackVotes, 5u);
+  }
+  EXPECT_TRUE(Contains(Run(kUseTunedSettingCommand, {dir.File("none.tune.out")}),
+                       "Box Failure: Can not read the tuning table \"" + dir.File("none.tune.csv") + "\"."));
+}
+
 struct GridCase {
   const char* name;
   const char* text;

@@ -9,64 +9,29 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
-#include "store/file_names.h"
-#include "store/input_file.h"
+#include "experiments/tuning_report.h"
+#include "experiments/tuning_table_file.h"
 
 namespace velk {
-namespace {
-
-constexpr const char* kTableHeading =
-    "mode,measure,alpha,delta,epsilon,fallback,accuracy,sd,mean_kept,kept_percent,seconds,front,best";
-constexpr std::size_t kColumns = 13;
-constexpr std::size_t kMaxSettings = 100000;
-
-std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> fields;
-  std::istringstream in(line);
-  for (std::string f; std::getline(in, f, ',');) fields.push_back(f);
-  return fields;
-}
-
-bool Number(const std::string& text, double& value) {
-  std::istringstream in(text);
-  in.imbue(std::locale::classic());
-  return static_cast<bool>(in >> value) && in.peek() == EOF && std::isfinite(value);
-}
-
-std::string TablePath(const std::string& path) {
-  const std::string suffix = ".tune.csv";
-  if (path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0) {
-    return path;
-  }
-  return WithExtension(WithoutExtension(path), suffix.c_str());
-}
-
-}  // namespace
 
 std::optional<std::vector<TuningPoint>> ReadTuningTable(const std::string& path) {
-  std::ifstream in;
-  if (!OpenInputFile(in, TablePath(path))) return std::nullopt;
-  std::string line;
-  if (!std::getline(in, line) || line != kTableHeading) return std::nullopt;
+  std::vector<TuningTableRow> rows;
+  if (!ReadTuningRowsFile(TuningTablePath(path), rows)) return std::nullopt;
   std::vector<TuningPoint> points;
-  while (std::getline(in, line)) {
-    if (line.empty()) continue;
-    const std::vector<std::string> f = Fields(line);
+  points.reserve(rows.size());
+  for (const TuningTableRow& row : rows) {
     TuningPoint p;
-    double front = 0, best = 0;
-    if (f.size() != kColumns || points.size() >= kMaxSettings || !Number(f[6], p.accuracy) ||
-        !Number(f[9], p.keptPercent) || !Number(f[11], front) || !Number(f[12], best)) {
-      return std::nullopt;
-    }
-    p.label = f[0] + " " + f[1] + " ALPHA " + f[2] + " " + f[5];
-    p.onFront = front != 0;
-    p.best = best != 0;
+    p.setting = row.setting;
+    p.label = SettingText(row.setting);
+    p.accuracy = row.accuracy;
+    p.sd = row.sd;
+    p.meanKept = row.meanKept;
+    p.keptPercent = row.keptPercent;
+    p.onFront = row.onFront;
+    p.best = row.best;
     points.push_back(std::move(p));
   }
-  if (points.empty()) return std::nullopt;
   return points;
 }
 

@@ -2,13 +2,17 @@
 // sample: a random test for the learning curve, then Create from the CSV
 // (with its names), Train (VELK-2, Euclidian) and Check Accuracy, and grabs
 // the data tab, the results tab, the learning curve and the 2-D view with
-// the boxes. Run under a display:
+// the boxes; then Test > Tune on iris and the tuning front with a point's
+// tooltip. Run under a display:
 //   tab_screenshots SOURCE_FOLDER OUTPUT_FOLDER
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
+#include <QScreen>
+#include <QThread>
 #include <QTimer>
+#include <QToolTip>
 
 #include <clocale>
 #include <cstdio>
@@ -22,6 +26,7 @@
 #include "shell/qt/learning_curve_view.h"
 #include "shell/qt/qt_user_interface.h"
 #include "shell/qt/results_tab.h"
+#include "shell/qt/tuning_front_view.h"
 
 namespace {
 
@@ -103,6 +108,39 @@ int main(int argc, char** argv) {
   window.tabs().featureView().featureXList().setCurrentIndex(2);
   window.tabs().featureView().featureYList().setCurrentIndex(3);
   grab(window.tabs().indexOf(&window.tabs().featureView()), "window-2d-view.png");
+
+  // Tune: the data set and the result, then OK on the folds and the objective.
+  answers = {(work / "iris.net").string(), (work / "iris-tune").string()};
+  PressOkOnNextDialog();
+  QTimer::singleShot(400, [] { PressOkOnNextDialog(); });
+  window.Dispatch(40301);  // Test > Tune...
+  velk::TuningFrontView& front = window.tabs().tuningFront();
+  window.tabs().setCurrentWidget(&front);
+  for (int k = 0; k < 5; ++k) QApplication::processEvents();
+  // The tooltip of the front's point that keeps fewest rows.
+  std::size_t pointed = 0;
+  for (std::size_t i = 0; i < front.points().size(); ++i) {
+    const velk::TuningPoint& p = front.points()[i];
+    if (p.onFront && (!front.points()[pointed].onFront || p.keptPercent < front.points()[pointed].keptPercent)) {
+      pointed = i;
+    }
+  }
+  QWidget* viewport = front.chartView().viewport();
+  QToolTip::showText(viewport->mapToGlobal(front.PositionOf(pointed)), front.ToolTipAt(pointed), viewport);
+  // Until the tooltip's window is up and drawn.
+  for (int k = 0; k < 100 && !QToolTip::isVisible(); ++k) {
+    QApplication::processEvents();
+    QThread::msleep(10);
+  }
+  for (int k = 0; k < 30; ++k) {
+    QApplication::processEvents();
+    QThread::msleep(10);
+  }
+  const QString tuning = QDir(out).filePath(QStringLiteral("window-tuning.png"));
+  const QRect frame = window.frameGeometry();
+  if (!window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).save(tuning)) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(tuning));
+  }
   std::filesystem::remove_all(work);
   return 0;
 }

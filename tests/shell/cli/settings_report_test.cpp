@@ -35,9 +35,13 @@ TEST(SettingsReportTest, ShowsTheChoicesInForceAndTheLoadedTable) {
                            "scale none\n", "data set one: 1 instance, 2 inputs, 1 output\n"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
   }
+  EXPECT_EQ(text.find("fallback"), std::string::npos);  // the nearest instance, as by default
+  wb.settings.FallbackVotes = 4;
+  EXPECT_NE(SettingsText(wb).find("learning 0.5 0.05 0.001\nfallback vote 4\nruns 1\n"), std::string::npos);
   JsonLine line;
   AddSettingsFields(wb, line);
   const nlohmann::json fields = nlohmann::json::parse(line.str());
+  EXPECT_EQ(fields.at("fallback"), "vote 4");
   EXPECT_EQ(fields.at("mode"), "velk2");
   EXPECT_EQ(fields.at("measure"), "euclidian");
   EXPECT_EQ(fields.at("alpha"), 0.5);
