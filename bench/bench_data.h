@@ -10,6 +10,10 @@
 #include <string>
 #include <system_error>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "bench/distributions.h"
 #include "store/instance_table.h"
 #include "store/workbench.h"
 
@@ -31,6 +35,39 @@ inline void FillClusters(Workbench& wb, std::uint32_t rows, std::uint32_t inputs
     wb.table.outputs(k)[0] = cls;
   }
   wb.settings.LEARN_MODE = mode;
+}
+
+/// The table of a bench distribution in `wb`, its values through single
+/// precision as a data file gives them, trained in `mode`.
+inline void FillTable(Workbench& wb, const Table& table, LearnMode mode) {
+  const auto rows = static_cast<std::uint32_t>(table.rows());
+  wb.table.Reshape(table.inputs, 1, rows);
+  ResetInstanceFlags(wb.table);
+  for (std::uint32_t k = 0; k < rows; ++k) {
+    for (std::uint32_t f = 0; f < table.inputs; ++f) {
+      wb.table.inputs(k)[f] = static_cast<double>(static_cast<float>(table.x[std::size_t{k} * table.inputs + f]));
+    }
+    wb.table.outputs(k)[0] = table.classes[k];
+  }
+  wb.settings.LEARN_MODE = mode;
+}
+
+/// FOLDER/letters.csv, written by bench/letter_recognition.R from Debian's
+/// r-cran-mlbench (scripts/setup.sh --bench) unless it is there; empty when
+/// it can not be made.
+inline std::string LettersCsv(const std::filesystem::path& folder, const std::string& sourceDir) {
+  const std::string csv = (folder / "letters.csv").string();
+  if (std::filesystem::exists(csv)) return csv;
+  std::fflush(stdout);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const std::string script = sourceDir + "/bench/letter_recognition.R";
+    execlp("Rscript", "Rscript", script.c_str(), csv.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return std::filesystem::exists(csv) ? csv : std::string();
 }
 
 /// A new folder under the system's temporary folder named `prefix` and a

@@ -36,15 +36,12 @@
 #include <thread>
 #include <vector>
 
-#include "bench/distributions.h"
+#include "bench/bench_data.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using velk::bench::Table;
-using velk::bench::Clusters;
-using velk::bench::Centres;
-using velk::bench::Letters;
 using Clock = std::chrono::steady_clock;
 
 void WriteNet(const Table& t, const std::string& path, bool round2) {
@@ -162,30 +159,14 @@ int main(int argc, char** argv) {
   std::printf("%-10s %-6s %8s %7s | %-22s | %-22s | %6s\n", "data", "mode", "rows", "threads", "this build",
               "base build", "ratio");
   for (const std::string& data : Split(opt["--data"])) {
-    if (data == "letters" && !fs::exists(lettersCsv)) {
-      const pid_t pid = fork();
-      if (pid == 0) {
-        const std::string script = std::string(VELK_SOURCE_DIR) + "/bench/letter_recognition.R";
-        execlp("Rscript", "Rscript", script.c_str(), lettersCsv.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-      }
-      int status = 0;
-      waitpid(pid, &status, 0);
-      if (!fs::exists(lettersCsv)) {
-        std::printf("letters: Rscript could not write the data (scripts/setup.sh --bench)\n");
-        continue;
-      }
+    if (data == "letters" && velk::bench::LettersCsv(folder, VELK_SOURCE_DIR).empty()) {
+      std::printf("letters: Rscript could not write the data (scripts/setup.sh --bench)\n");
+      continue;
     }
     // Seconds per mode, threads and build at the smallest and largest size.
     std::map<std::string, std::pair<double, double>> growth;
     for (const std::size_t rows : sizes) {
-      Table t;
-      if (data == "clusters") t = Clusters(rows, 8, 42);
-      if (data == "centres3" || data == "rounded") t = Centres(rows, 8, 3, 42);
-      if (data == "centres10") t = Centres(rows, 8, 10, 42);
-      if (data == "wide32") t = Centres(rows, 32, 5, 42);
-      if (data == "wide64") t = Centres(rows, 64, 5, 42);
-      if (data == "letters") t = Letters(lettersCsv, rows, 42);
+      const Table t = velk::bench::Distribution(data, rows, lettersCsv);
       if (t.rows() == 0) {
         std::printf("%s: unknown data\n", data.c_str());
         break;

@@ -104,4 +104,29 @@ inline void RoundTo2Decimals(Table& t) {
   for (double& v : t.x) v = std::round(v * 100.0) / 100.0;
 }
 
+/// The benches' kinds of data by name.
+inline const std::vector<std::string>& DistributionNames() {
+  static const std::vector<std::string> names = {"clusters", "centres3", "centres10", "rounded",
+                                                 "wide32",   "wide64",   "letters"};
+  return names;
+}
+
+/// `rows` rows of the named kind (letters from `lettersCsv`); no rows for
+/// an unknown name or a missing letters file.
+inline Table Distribution(const std::string& name, std::size_t rows, const std::string& lettersCsv,
+                          std::uint64_t seed = 42) {
+  if (name == "clusters") return Clusters(rows, 8, seed);
+  if (name == "centres3") return Centres(rows, 8, 3, seed);
+  if (name == "centres10") return Centres(rows, 8, 10, seed);
+  if (name == "rounded") {
+    Table t = Centres(rows, 8, 3, seed);
+    RoundTo2Decimals(t);
+    return t;
+  }
+  if (name == "wide32") return Centres(rows, 32, 5, seed);
+  if (name == "wide64") return Centres(rows, 64, 5, seed);
+  if (name == "letters") return Letters(lettersCsv, rows, seed);
+  return Table{};
+}
+
 }  // namespace velk::bench

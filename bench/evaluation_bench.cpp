@@ -24,7 +24,8 @@
 #include "bench/bench_data.h"
 #include "bench/thread_scaling.h"
 #include "experiments/cross_validation.h"
-#include "experiments/files_side_by_side.h"
+#include "store/files_in_order.h"
+#include "store/folder_syncs.h"
 #include "experiments/random_testing.h"
 #include "learn/parallel.h"
 #include "learn/training.h"
@@ -100,8 +101,7 @@ double PutInPlace(const fs::path& folder, std::size_t count, std::size_t bytes, 
   if (!velk::WriteFilesInOrder(files, {}).ok()) std::exit(1);
   return Seconds(threads, [&](unsigned t) {
     const std::unique_ptr<velk::PutOffFolderSyncs> syncs = velk::FolderSyncsAtTheEnd(t);
-    const velk::FolderSyncsTo here(syncs.get());
-    const velk::Status status = velk::WriteFilesInOrder(files, velk::FilesSideBySide(t));
+    const velk::Status status = velk::WriteFilesInOrder(files, velk::FilesSideBySide(t), syncs.get());
     if (syncs) syncs->SyncAll();
     return status;
   });

@@ -1,14 +1,18 @@
-// Scaling of training and classification: at 100,000 rows the spatial index,
-// sorted columns and sparse cover lists against the sweeps and the bit matrix
-// (the files compared byte for byte); 1,000,000 rows generated on the fly;
-// the growth exponent; classification on one thread and on all; and
+// Scaling of training and classification. Training runs over the kinds of
+// data of bench/distributions.h (clusters, classes at random centres with 3
+// and 10 classes, values rounded to 2 decimals, 32 and 64 inputs, the letters
+// replicated with jitter): at 100,000 rows the spatial index, sorted columns
+// and sparse cover lists against the sweeps and the bit matrix (the files
+// compared byte for byte), on all threads and on 2; at 1,000,000 rows
+// generated on the fly, on all threads and on 2, with the growth exponent
+// from 100,000. Classification (on the clusters): one thread and all, and
 // scikit-learn's brute-force 1-NN side by side. Every measurement runs in a
 // child process of its own, so each peak memory figure is that run's alone.
 // The test and train + test run kRuns times in their child, as scikit-learn's
 // do in theirs: the first run (a fresh session's) and the best are printed.
 // The test's one-thread and all-thread runs take turns in one child, beside
 // the machine's ceiling for the same work (bench/thread_scaling.h).
-//   scale_bench [--without-million]
+//   scale_bench [--without-million] [--data clusters,centres3,...]
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -43,7 +48,6 @@ using Clock = std::chrono::steady_clock;
 constexpr std::uint32_t kInputs = 8;
 constexpr std::uint32_t kExamples = 2000;
 constexpr int kRuns = 5;
-constexpr int kMillionRuns = 3;
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
@@ -123,18 +127,20 @@ Measured InChild(const Job& job) {
   return m;
 }
 
-// Trains `rows` rows in `mode` (indexes on or off) and saves the log and the
-// model as dir/tag.log and dir/tag.sav; `times` times, each in a child of
-// its own (so each peak is one training's): the first run, the best and the
+// Trains `rows` rows of distribution `data` in `mode` (indexes on or off) on
+// `threads` (0: all) and saves the log and the model as dir/tag.log and
+// dir/tag.sav; `times` times, each in a child of its own (so each peak is one
+// training's, the generated table included): the first run, the best and the
 // highest peak.
-Measured Train(std::uint32_t rows, velk::LearnMode mode, bool indexes, const std::string& dir, const std::string& tag,
-               int times = 1) {
+Measured Train(const std::string& data, const std::string& lettersCsv, std::uint32_t rows, velk::LearnMode mode,
+               bool indexes, unsigned threads, const std::string& dir, const std::string& tag, int times = 1) {
   Measured all;
   for (int run = 0; run < times; ++run) {
     const Measured m = InChild([&] {
       velk::Workbench wb;
-      FillClusters(wb, rows, mode);
+      velk::bench::FillTable(wb, velk::bench::Distribution(data, rows, lettersCsv), mode);
       wb.training.tuning.indexes = indexes;
+      wb.training.threads = threads;
       const auto start = Clock::now();
       const velk::Status status = velk::TrainInstances(wb, dir + "/" + tag);
       Runs runs;
@@ -297,51 +303,88 @@ ScikitFigures ScikitLearn(const std::string& trainCsv, const std::string& testCs
 
 const char* Mode(velk::LearnMode mode) { return mode == velk::LearnMode::Velk1 ? "VELK-1" : "VELK-2"; }
 
+std::vector<std::string> Split(const std::string& s) {
+  std::vector<std::string> parts;
+  std::stringstream in(s);
+  std::string part;
+  while (std::getline(in, part, ',')) parts.push_back(part);
+  return parts;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool million = !(argc > 1 && std::strcmp(argv[1], "--without-million") == 0);
+  bool million = true;
+  std::vector<std::string> kinds = velk::bench::DistributionNames();
+  for (int a = 1; a < argc; ++a) {
+    if (std::strcmp(argv[a], "--without-million") == 0) million = false;
+    if (std::strcmp(argv[a], "--data") == 0 && a + 1 < argc) kinds = Split(argv[++a]);
+  }
   const std::string dir = (std::filesystem::temp_directory_path() / ("velk_scale_bench_" + std::to_string(getpid()))).string();
   std::filesystem::create_directories(dir);
   const unsigned threads = velk::TrainingThreads(velk::TrainingOptions{});
-  std::printf("scale bench: Gaussian clusters, %u inputs, 3 classes, seed 42; %u threads (available processors: %u)\n",
-              kInputs, threads, velk::AvailableCpus());
+  const std::string lettersCsv = velk::bench::LettersCsv(dir, VELK_SOURCE_DIR);
+  std::printf("scale bench: the distributions of bench/distributions.h, seed 42; %u threads (available processors: %u)\n",
+              threads, velk::AvailableCpus());
+  if (lettersCsv.empty()) std::printf("letters: Rscript could not write the data (scripts/setup.sh --bench)\n");
   std::printf("load average at the start: %s\n\n", LoadAverage().c_str());
   bool allIdentical = true;
 
-  std::printf("100000 rows: the sweeps and bit matrix (today's path) against the index, sorted columns and lists\n");
-  std::printf("(the index trains %d times: its first run against the sweeps' one, its best for the exponent)\n",
+  std::printf("100000 rows: the sweeps and bit matrix against the index, sorted columns and lists, all threads\n");
+  std::printf("(the index trains %d times: its first run against the sweeps' one, its best for the exponent;\n"
+              " then once on 2 threads)\n",
               kRuns);
-  std::printf("%-7s %12s %12s %8s %8s %10s %s %s\n", "mode", "sweeps s", "index s", "ratio", "target", "peak MiB",
-              "files identical", "best s");
-  double at100k[2] = {0, 0};
-  for (const velk::LearnMode mode : {velk::LearnMode::Velk1, velk::LearnMode::Velk2}) {
-    const Measured sweeps = Train(100000, mode, false, dir, "sweeps");
-    const Measured index = Train(100000, mode, true, dir, "index", kRuns);
-    const bool same = sweeps.ok && index.ok && ReadText(dir + "/sweeps.log") == ReadText(dir + "/index.log") &&
-                      ReadText(dir + "/sweeps.sav") == ReadText(dir + "/index.sav");
-    allIdentical = allIdentical && same;
-    at100k[velk::Number(mode)] = index.seconds;
-    std::printf("%-7s %12.3f %12.3f %8.1f %8s %10.0f %-15s %.3f\n", Mode(mode), sweeps.seconds, index.first,
-                sweeps.seconds / index.first, ">= 5", index.peakMiB, same ? "yes" : "NO", index.seconds);
+  std::printf("%-10s %-7s %10s %10s %7s %10s %-9s %8s %10s\n", "data", "mode", "sweeps s", "index s", "ratio",
+              "peak MiB", "identical", "best s", "2 thr s");
+  // Best seconds at 100,000 rows by data, mode and threads (all, 2).
+  std::map<std::string, double> at100k;
+  auto key = [](const std::string& data, velk::LearnMode mode, unsigned t) {
+    return data + Mode(mode) + std::to_string(t);
+  };
+  for (const std::string& data : kinds) {
+    if (data == "letters" && lettersCsv.empty()) continue;
+    for (const velk::LearnMode mode : {velk::LearnMode::Velk1, velk::LearnMode::Velk2}) {
+      const Measured sweeps = Train(data, lettersCsv, 100000, mode, false, 0, dir, "sweeps");
+      const Measured index = Train(data, lettersCsv, 100000, mode, true, 0, dir, "index", kRuns);
+      const Measured two = Train(data, lettersCsv, 100000, mode, true, 2, dir, "two");
+      const bool same = sweeps.ok && index.ok && two.ok && ReadText(dir + "/sweeps.log") == ReadText(dir + "/index.log") &&
+                        ReadText(dir + "/sweeps.sav") == ReadText(dir + "/index.sav") &&
+                        ReadText(dir + "/two.sav") == ReadText(dir + "/index.sav");
+      allIdentical = allIdentical && same;
+      at100k[key(data, mode, 0)] = index.seconds;
+      at100k[key(data, mode, 2)] = two.seconds;
+      std::printf("%-10s %-7s %10.3f %10.3f %7.1f %10.0f %-9s %8.3f %10.3f\n", data.c_str(), Mode(mode), sweeps.seconds,
+                  index.first, sweeps.seconds / index.first, index.peakMiB, same ? "yes" : "NO", index.seconds,
+                  two.seconds);
+      std::fflush(stdout);
+    }
   }
 
   if (million) {
-    std::printf("\n1000000 rows (generated on the fly)\n");
-    std::printf("(VELK-1 trains %d times, VELK-2 once: the first run against the target, the best for the exponent)\n",
-                kMillionRuns);
-    std::printf("%-7s %12s %10s %12s %10s %12s %8s\n", "mode", "train s", "target s", "peak MiB", "target", "exponent",
-                "best s");
-    for (const velk::LearnMode mode : {velk::LearnMode::Velk1, velk::LearnMode::Velk2}) {
-      const Measured m = Train(1000000, mode, true, dir, "million", mode == velk::LearnMode::Velk1 ? kMillionRuns : 1);
-      // The exponent k of t ~ N^k between 100,000 and 1,000,000 rows, from
-      // the best runs: a single run of a fraction of a second moves with
-      // the host far more than a longer one.
-      const double exponent = std::log10(m.seconds / at100k[velk::Number(mode)]);
-      std::printf("%-7s %12.2f %10s %12.0f %10s %7.2f%-17s %.2f\n", Mode(mode), m.first,
-                  mode == velk::LearnMode::Velk1 ? "60" : "600", m.peakMiB, mode == velk::LearnMode::Velk1 ? "2048" : "-", exponent,
-                  mode == velk::LearnMode::Velk1 ? " (target <= 1.3)" : "", m.seconds);
-      if (!m.ok) std::printf("  the 1000000-row %s training failed\n", Mode(mode));
+    std::printf("\n1000000 rows (generated in the training's child), once each; the exponent k of t ~ N^k from the\n"
+                "best 100000-row run on as many threads\n");
+    std::printf("%-10s %-7s %7s %10s %8s %10s %8s %9s %s\n", "data", "mode", "threads", "train s", "target", "peak MiB",
+                "target", "exponent", "target");
+    for (const std::string& data : kinds) {
+      if (data == "letters" && lettersCsv.empty()) continue;
+      for (const velk::LearnMode mode : {velk::LearnMode::Velk1, velk::LearnMode::Velk2}) {
+        for (const unsigned t : {0u, 2u}) {
+          const Measured m = Train(data, lettersCsv, 1000000, mode, true, t, dir, "million");
+          const bool one = mode == velk::LearnMode::Velk1;
+          // Growth of a single run of a fraction of a second moves with the
+          // host far more than a longer one's.
+          const double exponent = std::log10(m.seconds / at100k[key(data, mode, t)]);
+          if (!m.ok) {
+            std::printf("%-10s %-7s %7s   the 1000000-row training failed\n", data.c_str(), Mode(mode),
+                        t == 0 ? "all" : "2");
+            continue;
+          }
+          std::printf("%-10s %-7s %7s %10.2f %8s %10.0f %8s %9.2f %s\n", data.c_str(), Mode(mode), t == 0 ? "all" : "2",
+                      m.seconds, one ? "<= 60" : "<= 600", m.peakMiB, one ? "<= 2048" : "-", exponent,
+                      one ? "<= 1.3" : "-");
+          std::fflush(stdout);
+        }
+      }
     }
   }
 

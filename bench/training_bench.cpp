@@ -1,10 +1,14 @@
 // Training speed: the product against the literal training and against one
-// bare single-threaded pairwise distance sweep, on Gaussian clusters with a
-// fixed seed (8 inputs, 3 overlapping classes). Checks that radii, flags and
-// the log are identical wherever the literal training ran.
+// bare single-threaded pairwise distance sweep, over the kinds of data of
+// bench/distributions.h (fixed seed), on all threads and on 2, with the
+// growth exponent of the product between its smallest and largest size.
+// Checks that radii, flags and the log are identical wherever the literal
+// training ran, and between the thread counts.
+//   training_bench [--data clusters,centres3,...]
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -29,9 +33,24 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
+// The kind of data for the display test and the thread figures below.
 void FillClusters(velk::Workbench& wb, std::uint32_t rows, velk::LearnMode mode) {
   velk::bench::FillClusters(wb, rows, 8, mode, 42);
   wb.DataSetName = "clusters";
+}
+
+void Fill(velk::Workbench& wb, const std::string& data, const std::string& lettersCsv, std::uint32_t rows,
+          velk::LearnMode mode) {
+  velk::bench::FillTable(wb, velk::bench::Distribution(data, rows, lettersCsv), mode);
+  wb.DataSetName = data;
+}
+
+std::vector<std::string> Split(const std::string& s) {
+  std::vector<std::string> parts;
+  std::stringstream in(s);
+  std::string part;
+  while (std::getline(in, part, ',')) parts.push_back(part);
+  return parts;
 }
 
 std::string ReadText(const std::string& path) {
@@ -87,13 +106,18 @@ class CountingDisplay final : public velk::ProgressDisplay {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  std::vector<std::string> kinds = velk::bench::DistributionNames();
+  for (int a = 1; a + 1 < argc; ++a) {
+    if (std::strcmp(argv[a], "--data") == 0) kinds = Split(argv[a + 1]);
+  }
   const std::string dir = (std::filesystem::temp_directory_path() / "velk_training_bench").string();
   std::filesystem::create_directories(dir);
+  const std::string lettersCsv = velk::bench::LettersCsv(dir, VELK_SOURCE_DIR);
   const unsigned cores = std::thread::hardware_concurrency();
-  std::printf("training bench: Gaussian clusters, 8 inputs, 3 classes, seed 42, %u hardware threads\n\n", cores);
-  std::printf("%-7s %7s %10s %10s %9s %10s %7s %s\n", "mode", "rows", "literal s", "product s", "ratio", "sweep s",
-              "/sweep", "identical");
+  std::printf("training bench: the distributions of bench/distributions.h, seed 42, %u hardware threads\n\n", cores);
+  std::printf("%-10s %-7s %7s %10s %10s %9s %10s %7s %10s %s\n", "data", "mode", "rows", "literal s", "product s",
+              "ratio", "sweep s", "/sweep", "2 thr s", "identical");
 
   bool allIdentical = true;
   struct Size {
@@ -101,35 +125,49 @@ int main() {
     bool literal;
   };
   const Size sizes[] = {{1000, true}, {5000, true}, {50000, false}};
-  for (const Size& size : sizes) {
+  for (const std::string& data : kinds) {
+    if (data == "letters" && lettersCsv.empty()) {
+      std::printf("letters: Rscript could not write the data (scripts/setup.sh --bench)\n");
+      continue;
+    }
     for (const velk::LearnMode mode : {velk::LearnMode::Velk1, velk::LearnMode::Velk2}) {
-      velk::Workbench product;
-      FillClusters(product, size.rows, mode);
-      const double sweep = BareSweepSeconds(product);
-      std::string literalText = "skipped";
-      std::string ratioText = "-";
-      std::string identical = "-";
-      velk::Workbench literal;
-      if (size.literal) {
-        FillClusters(literal, size.rows, mode);
-        const auto start = Clock::now();
-        const std::string log = velk::reference::LiteralTrainingLog(literal);
-        const double seconds = Seconds(start);
-        literalText = std::to_string(seconds);
+      const char* modeName = mode == velk::LearnMode::Velk1 ? "VELK-1" : "VELK-2";
+      double smallest = -1.0;
+      double largest = -1.0;
+      for (const Size& size : sizes) {
+        velk::Workbench product;
+        Fill(product, data, lettersCsv, size.rows, mode);
+        const double sweep = BareSweepSeconds(product);
         const Run run = Product(product, dir);
-        ratioText = std::to_string(seconds / run.seconds);
-        const bool same = SameTables(literal.table, product.table) && log == run.log &&
-                          literal.results.NumRemoved == product.results.NumRemoved;
+        velk::Workbench two;
+        Fill(two, data, lettersCsv, size.rows, mode);
+        two.training.threads = 2;
+        const Run onTwo = Product(two, dir);
+        bool same = SameTables(two.table, product.table) && onTwo.log == run.log;
+        if (smallest < 0) smallest = run.seconds;
+        largest = run.seconds;
+        if (size.literal) {
+          velk::Workbench literal;
+          Fill(literal, data, lettersCsv, size.rows, mode);
+          const auto start = Clock::now();
+          const std::string log = velk::reference::LiteralTrainingLog(literal);
+          const double seconds = Seconds(start);
+          same = same && SameTables(literal.table, product.table) && log == run.log &&
+                 literal.results.NumRemoved == product.results.NumRemoved;
+          std::printf("%-10s %-7s %7u %10.3f %10.4f %9.1f %10.3f %7.2f %10.4f %s\n", data.c_str(), modeName, size.rows,
+                      seconds, run.seconds, seconds / run.seconds, sweep, run.seconds / sweep, onTwo.seconds,
+                      same ? "yes" : "NO");
+        } else {
+          std::printf("%-10s %-7s %7u %10s %10.4f %9s %10.3f %7.2f %10.4f %s (removed %u)\n", data.c_str(), modeName,
+                      size.rows, "skipped", run.seconds, "-", sweep, run.seconds / sweep, onTwo.seconds,
+                      same ? "yes" : "NO", product.results.NumRemoved);
+        }
         allIdentical = allIdentical && same;
-        identical = same ? "yes" : "NO";
-        std::printf("%-7s %7u %10.3f %10.4f %9.1f %10.3f %7.2f %s\n", mode == velk::LearnMode::Velk1 ? "VELK-1" : "VELK-2", size.rows, seconds,
-                    run.seconds, seconds / run.seconds, sweep, run.seconds / sweep, identical.c_str());
-      } else {
-        const Run run = Product(product, dir);
-        std::printf("%-7s %7u %10s %10.4f %9s %10.3f %7.2f %s (removed %u)\n", mode == velk::LearnMode::Velk1 ? "VELK-1" : "VELK-2",
-                    size.rows, "skipped", run.seconds, "-", sweep, run.seconds / sweep, "-", product.results.NumRemoved);
+        std::fflush(stdout);
       }
-      std::fflush(stdout);
+      std::printf("%-10s %-7s growth of the product from %u to %u rows: N^%.2f\n", data.c_str(), modeName,
+                  sizes[0].rows, sizes[2].rows,
+                  std::log(largest / smallest) / std::log(static_cast<double>(sizes[2].rows) / sizes[0].rows));
     }
   }
   std::printf("\nliteral training skipped at 50000 rows: its passes rescan every candidate (order N^3).\n");

@@ -308,13 +308,7 @@ Status BatchTrain(Workbench& wb, const std::string& listBase, const std::string&
   {
     const std::string reportFile = WithExtension(resultBase, ".out");
     AtomicFile report(reportFile);
-    const FileWriteFailure failure = report.Open();
-    if (failure == FileWriteFailure::NotRegular) {
-      return Status::Fail(FileWriteFailureText(failure, "batch report", reportFile));
-    }
-    if (failure != FileWriteFailure::None) {
-      return Status::Fail(Format("Can not write the batch report \"%s\".", reportFile.c_str()));
-    }
+    if (Status s = BeginReport(report, "batch report"); !s) return s;
     WriteBatchReport(report.stream(), listBase);
     if (Status s = report.Finish(Status::Ok(), "batch report"); !s) return s;
   }
@@ -353,5 +347,7 @@ Status ReadBatchEntries(const std::string& listBase, std::vector<BatchEntry>& en
   for (Entry& entry : read) entries.push_back({std::move(entry.name), std::move(entry.base)});
   return Status::Ok();
 }
+
+std::vector<std::string> BatchWrites(const std::string& resultBase) { return {WithExtension(resultBase, ".out")}; }
 
 }  // namespace velk

@@ -24,6 +24,10 @@ Status BatchTrain(Workbench& wb, const std::string& listBase, const std::string&
 /// The same, for a caller that reads only the files.
 Status BatchTrain(Workbench& wb, const std::string& listBase, const std::string& resultBase);
 
+/// The file a batch writes that a stop puts back: its report (the models of
+/// the data sets trained before a stop stay).
+std::vector<std::string> BatchWrites(const std::string& resultBase);
+
 /// Loads, trains and saves listed data set `entry` (0-based) into `run`, as
 /// RunBatchEntry does; a runner may read back what a job elsewhere left.
 using BatchEntryRunner =

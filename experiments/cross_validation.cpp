@@ -11,7 +11,6 @@
 #include <sstream>
 
 #include "experiments/cross_validation_report.h"
-#include "experiments/files_side_by_side.h"
 #include "experiments/fold_file.h"
 #include "experiments/fold_parts.h"
 #include "learn/accuracy_check.h"
@@ -22,6 +21,8 @@
 #include "learn/predictions_file.h"
 #include "learn/training.h"
 #include "store/file_names.h"
+#include "store/files_in_order.h"
+#include "store/folder_syncs.h"
 #include "store/instance_file.h"
 #include "store/named_instances.h"
 #include "store/progress.h"
@@ -126,7 +127,7 @@ Status PlanCrossValidation(const Workbench& wb, const std::string& dataBase, con
 }
 
 Status RunFold(const CrossValidationPlan& plan, std::uint32_t fold, unsigned trainingThreads, FoldFigures& figures,
-               ConfusionTally& tally) {
+               ConfusionTally& tally, PutOffFolderSyncs* folderSyncs) {
   figures = FoldFigures{};
   figures.fold = fold;
   const std::string base = FoldBase(plan.resultBase, fold);
@@ -144,12 +145,12 @@ Status RunFold(const CrossValidationPlan& plan, std::uint32_t fold, unsigned tra
   // The fold's log and report are put in place together once both are
   // written, their syncs side by side where threads are free, as a
   // training that writes its log and a test after it leave them.
-  AtomicFile log(WithExtension(base, ".log"));
+  AtomicFile log(WithExtension(base, ".log"), folderSyncs);
   if (Status s = TrainInstancesInto(wb, log); !s) return s;
   figures.kept = CountActive(wb.table);
 
   const std::string reportFile = WithExtension(base, ".out");
-  AtomicFile report(reportFile);
+  AtomicFile report(reportFile, folderSyncs);
   if (Status s = CreateReport(report); !s) {
     if (Status logged = log.Finish(Status::Ok(), "training log"); !logged) return logged;
     return s;
@@ -191,16 +192,14 @@ Status CrossValidate(Workbench& wb, const std::string& dataBase, const std::stri
   // On more than one thread the renames of every file are made durable
   // together at the end, however the cross-validation ends.
   const std::unique_ptr<PutOffFolderSyncs> folderSyncs = FolderSyncsAtTheEnd(threads);
-  const FolderSyncsTo syncsHere(folderSyncs.get());
   const bool showProgress = wb.settings.DisplayInfo != 0;
   ParallelJobs(
       folds, threads, {},
       [&](std::size_t block) {
         if (wb.StopRequested()) return;
         const auto fold = static_cast<std::uint32_t>(block + 1);
-        const FolderSyncsTo syncs(folderSyncs.get());
         try {
-          statuses[block] = RunFold(plan, fold, inner, results[block], tallies[block]);
+          statuses[block] = RunFold(plan, fold, inner, results[block], tallies[block], folderSyncs.get());
         } catch (const std::bad_alloc&) {
           statuses[block] = Status::OutOfMemory(Format("Not enough memory to cross-validate fold %u.", fold));
         }
@@ -219,7 +218,20 @@ Status CrossValidate(Workbench& wb, const std::string& dataBase, const std::stri
   figures.schema = std::move(plan.schema);
   figures.folding = FoldingText(choice, folds);
   return SaveCrossValidation(figures, BareName(dataBase), figures.folding, PooledMatrix(figures), resultBase,
-                             FilesSideBySide(threads));
+                             FilesSideBySide(threads), folderSyncs.get());
+}
+
+std::vector<std::string> CrossValidationWrites(const std::string& resultBase, const FoldChoice& choice) {
+  std::vector<std::string> writes = {WithExtension(resultBase, ".cv.out"), WithExtension(resultBase, ".cv.csv"),
+                                     WithExtension(resultBase, ".matrix.csv"),
+                                     PredictionsFileName(WithExtension(resultBase, ".cv"))};
+  // A fold file's count is known only once it is read.
+  const std::uint32_t folds = choice.foldFile.empty() ? std::min(choice.folds, kMaxFolds) : kMaxFolds;
+  for (std::uint32_t fold = 1; fold <= folds; ++fold) {
+    writes.push_back(WithExtension(FoldBase(resultBase, fold), ".log"));
+    writes.push_back(WithExtension(FoldBase(resultBase, fold), ".out"));
+  }
+  return writes;
 }
 
 }  // namespace velk

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "experiments/cross_validation_figures.h"
 #include "experiments/fold_assignment.h"
 #include "learn/confusion_matrix.h"
 #include "store/data_schema.h"
@@ -18,33 +19,14 @@
 
 namespace velk {
 
+class PutOffFolderSyncs;
+
 /// Where the folds come from: K folds drawn stratified from `seed`, or the
 /// fold file `foldFile` when it is not empty.
 struct FoldChoice {
   std::uint32_t folds = 10;
   std::uint64_t seed = 1;
   std::string foldFile;
-};
-
-/// One fold's test.
-struct FoldFigures {
-  std::uint32_t fold = 0;      ///< 1..K
-  std::uint32_t tested = 0;
-  std::uint32_t errors = 0;
-  double accuracy = 0.0;       ///< percent, as the fold's report gives it
-  std::uint32_t kept = 0;      ///< instances active after the fold's training
-  /// One predictions row per example of the fold, in file order, each
-  /// "EXAMPLE,FOLD," and the fields of a predictions file, ended by CR LF.
-  std::string predictions;
-};
-
-/// Everything a cross-validation measured.
-struct CrossValidationFigures {
-  std::vector<FoldFigures> folds;
-  ConfusionTally pooled;       ///< the predictions of every fold
-  std::string folding;         ///< how the folds were made, as the report says it
-  std::optional<DataSchema> schema;  ///< the names of CSV or ARFF data: the matrix's labels
-  FoldAssignment assignment;   ///< the fold of every example
 };
 
 /// The confusion matrix of every fold's predictions, its classes labelled
@@ -72,9 +54,10 @@ Status PlanCrossValidation(const Workbench& wb, const std::string& dataBase, con
 /// Trains on every example outside fold `fold` (1..K) in file order, writing
 /// resultBase + ".foldF.log", and tests on the fold's examples, writing
 /// resultBase + ".foldF.out"; `trainingThreads` for the training sweeps.
-/// `figures` also gets the fold's predictions rows.
+/// `figures` also gets the fold's predictions rows. The files' folder syncs
+/// go to `folderSyncs` when given.
 Status RunFold(const CrossValidationPlan& plan, std::uint32_t fold, unsigned trainingThreads, FoldFigures& figures,
-               ConfusionTally& tally);
+               ConfusionTally& tally, PutOffFolderSyncs* folderSyncs = nullptr);
 
 /// How the folds were made, as the reports say it: "10 folds, stratified,
 /// seed 1" or "5 folds from the fold file \"f.folds\"".
@@ -92,6 +75,10 @@ std::string CrossValidationPredictions(const CrossValidationFigures& figures);
 /// order decides the outcome) and writes resultBase + ".cv.out", ".cv.csv"
 /// ".matrix.csv" and ".cv.predictions.csv". The session's table is left as it was. A stop request
 /// ends it with Status::Stopped() before the three files are written.
+/// Every file CrossValidate may write under `resultBase` with `choice`: the
+/// four files of the whole and each possible fold's log and report.
+std::vector<std::string> CrossValidationWrites(const std::string& resultBase, const FoldChoice& choice);
+
 Status CrossValidate(Workbench& wb, const std::string& dataBase, const std::string& resultBase,
                      const FoldChoice& choice, CrossValidationFigures& figures);
 

@@ -4,29 +4,20 @@
 
 #include <functional>
 
-#include "experiments/accuracy_spread.h"
 #include "learn/confusion_matrix_file.h"
 #include "learn/predictions_file.h"
-#include "store/atomic_file.h"
+#include "store/files_in_order.h"
 #include "store/file_names.h"
 #include "store/text_format.h"
 
 namespace velk {
 
 std::string CrossValidationSummary(const CrossValidationFigures& figures, const ConfusionMatrix& matrix) {
-  std::uint32_t tested = 0;
-  std::uint32_t errors = 0;
-  std::vector<double> accuracies;
-  for (const FoldFigures& f : figures.folds) {
-    tested += f.tested;
-    errors += f.errors;
-    accuracies.push_back(f.accuracy);
-  }
-  const double pooled = tested == 0 ? 0.0 : (1.0 - static_cast<double>(errors) / tested) * 100.0;
-  const AccuracySpread spread = SpreadOf(accuracies);
-  std::string text = Format("Pooled accuracy: %f %% (%u errors in %u examples)\n", pooled, errors, tested);
-  text += Format("Mean accuracy over %zu folds: %f %%, standard deviation %f\n\n", accuracies.size(), spread.mean,
-                 spread.sd);
+  const CrossValidationTotals t = TotalsOf(figures.folds);
+  std::string text =
+      Format("Pooled accuracy: %f %% (%u errors in %u examples)\n", t.pooledAccuracy, t.errors, t.tested);
+  text += Format("Mean accuracy over %zu folds: %f %%, standard deviation %f\n\n", figures.folds.size(),
+                 t.foldSpread.mean, t.foldSpread.sd);
   return text + ClassFiguresText(matrix);
 }
 
@@ -55,7 +46,7 @@ Status SaveCrossValidation(const CrossValidationFigures& figures, const std::str
 
 Status SaveCrossValidation(const CrossValidationFigures& figures, const std::string& dataSetName,
                            const std::string& heading, const ConfusionMatrix& matrix, const std::string& resultBase,
-                           const ForEachIndex& each) {
+                           const ForEachIndex& each, PutOffFolderSyncs* folderSyncs) {
   const auto text = [](std::function<void(std::ostream&)> write) {
     return [write = std::move(write)](std::ostream& out) {
       write(out);
@@ -72,7 +63,7 @@ Status SaveCrossValidation(const CrossValidationFigures& figures, const std::str
       {PredictionsFileName(WithExtension(resultBase, ".cv")), "predictions file",
        text([&](std::ostream& out) { out << CrossValidationPredictions(figures); })},
   };
-  return WriteFilesInOrder(files, each);
+  return WriteFilesInOrder(files, each, folderSyncs);
 }
 
 }  // namespace velk

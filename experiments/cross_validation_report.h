@@ -7,7 +7,7 @@
 #include <string>
 
 #include "experiments/cross_validation.h"
-#include "store/atomic_file.h"
+#include "store/files_in_order.h"
 #include "store/status.h"
 
 namespace velk {
@@ -32,9 +32,10 @@ Status SaveCrossValidation(const CrossValidationFigures& figures, const std::str
                            const std::string& heading, const std::string& resultBase);
 
 /// The same with the matrix given, the four written side by side through
-/// `each` when given (WriteFilesInOrder).
+/// `each` when given (WriteFilesInOrder), their folder syncs put off to
+/// `folderSyncs` when given.
 Status SaveCrossValidation(const CrossValidationFigures& figures, const std::string& dataSetName,
                            const std::string& heading, const ConfusionMatrix& matrix, const std::string& resultBase,
-                           const ForEachIndex& each = {});
+                           const ForEachIndex& each = {}, PutOffFolderSyncs* folderSyncs = nullptr);
 
 }  // namespace velk

@@ -10,6 +10,7 @@
 #include "experiments/tuning_report.h"
 #include "learn/parallel.h"
 #include "store/atomic_file.h"
+#include "store/files_in_order.h"
 #include "store/file_names.h"
 #include "store/text_format.h"
 
@@ -92,6 +93,13 @@ Status CrossValidateTuned(Workbench& wb, const std::string& dataBase, const std:
   } catch (const std::bad_alloc&) {
     return Status::OutOfMemory("Not enough memory to cross-validate the data set with tuned settings.");
   }
+}
+
+std::vector<std::string> CrossValidateTunedWrites(const std::string& resultBase, const FoldChoice& choice) {
+  std::vector<std::string> writes = CrossValidationWrites(resultBase, choice);
+  // After the four files of the whole, before the folds'.
+  writes.insert(writes.begin() + 4, WithExtension(resultBase, ".cv.tune.csv"));
+  return writes;
 }
 
 }  // namespace velk

@@ -28,6 +28,10 @@ Status CrossValidateTuned(Workbench& wb, const std::string& dataBase, const std:
                           const FoldChoice& choice, const std::vector<TuningSetting>& grid, TuningObjective objective,
                           CrossValidationFigures& figures, std::vector<FoldChoiceOfSettings>& chosen);
 
+/// Every file CrossValidateTuned may write: those of CrossValidate and the
+/// settings chosen per fold.
+std::vector<std::string> CrossValidateTunedWrites(const std::string& resultBase, const FoldChoice& choice);
+
 /// "fold,mode,measure,alpha,delta,epsilon,fallback,inner_accuracy,inner_sd,inner_mean_kept" and a row per fold.
 void WriteFoldChoices(std::ostream& out, const std::vector<FoldChoiceOfSettings>& chosen);
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "experiments/experiment_figures.h"
 #include "experiments/random_test_partitions.h"
@@ -31,6 +32,11 @@ using PartitionRunner = std::function<void(std::size_t job, const DrawnPartition
 /// figures and the session's state as when the runs are trained here.
 Status RandomTest(Workbench& wb, const std::string& dataBase, const std::string& resultBase,
                   RandomTestFigures& figures, const PartitionRunner& runner);
+
+/// Every file RandomTest may write with `settings`: the report, the size
+/// table, the data set's log, the scratch report and each run's test part.
+std::vector<std::string> RandomTestWrites(const Settings& settings, const std::string& dataBase,
+                                          const std::string& resultBase);
 
 /// What a random test checks before it writes any file (the step, the
 /// report's name, the data set and every size's draw): refused here, the

@@ -5,6 +5,7 @@
 
 #include "learn/measure_table.h"
 #include "store/atomic_file.h"
+#include "store/files_in_order.h"
 #include "store/file_names.h"
 #include "store/text_format.h"
 
@@ -90,6 +91,10 @@ Status SaveTuning(const TuningFigures& figures, const std::string& dataSetName, 
        }},
   };
   return WriteFilesInOrder(files, {});
+}
+
+std::vector<std::string> TuningWrites(const std::string& resultBase) {
+  return {WithExtension(resultBase, ".tune.csv"), WithExtension(resultBase, ".tune.out")};
 }
 
 }  // namespace velk

@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "experiments/tuning.h"
 #include "store/status.h"
@@ -30,5 +31,8 @@ std::string SettingWords(const TuningSetting& setting);
 
 /// Writes both files, each whole or not at all.
 Status SaveTuning(const TuningFigures& figures, const std::string& dataSetName, const std::string& resultBase);
+
+/// The two files SaveTuning writes.
+std::vector<std::string> TuningWrites(const std::string& resultBase);
 
 }  // namespace velk

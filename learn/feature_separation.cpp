@@ -4,6 +4,8 @@
 // a sorted column that binary searches find.
 #include "learn/feature_separation.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -32,29 +34,33 @@ struct Separation {
   double alpha;
   double epsilon;
   const OutputClasses& classes;
+  bool wide;  // the 256-bit vector unit
   std::vector<std::vector<SortedColumn>> columns;  // [class][feature]
 };
 
-// Working arrays of one thread.
-struct Scratch {
-  std::vector<std::uint32_t> counts;
-  std::vector<double> gaps;
-  std::vector<char> fixed;
-  std::vector<std::uint32_t> rows;  // rows still to shut out
-  std::vector<double> values;       // their inputs, feature by feature
-};
-
-int ChooseFeature(const Scratch& s, std::uint32_t numInputs) {
-  return ChooseSeparatingFeature(s.counts, s.gaps, s.fixed, numInputs);
+// The first position from `begin` of a sorted column at which pred, true on
+// a leading run, turns false; without branches on the values, whose
+// outcomes no predictor could guess.
+template <class Pred>
+std::size_t PartitionPoint(const std::vector<double>& v, std::size_t begin, const Pred& pred) {
+  std::size_t len = v.size() - begin;
+  if (len == 0) return begin;
+  const double* base = v.data() + begin;
+  while (len > 1) {
+    const std::size_t half = len / 2;
+    base = pred(base[half - 1]) ? base + half : base;
+    len -= half;
+  }
+  return static_cast<std::size_t>(base - v.data()) + (pred(*base) ? 1 : 0);
 }
 
 // The run [first, last) of a sorted column whose values v are not shut out
 // from x: !(|x - v| > delta).
 std::pair<std::size_t, std::size_t> KeptRun(const std::vector<double>& v, double x, double delta) {
   auto within = [&](double value) { return !(std::fabs(x - value) > delta); };
-  const auto first = std::partition_point(v.begin(), v.end(), [&](double value) { return value < x && !within(value); });
-  const auto last = std::partition_point(first, v.end(), [&](double value) { return value < x || within(value); });
-  return {static_cast<std::size_t>(first - v.begin()), static_cast<std::size_t>(last - v.begin())};
+  const std::size_t first = PartitionPoint(v, 0, [&](double value) { return value < x && !within(value); });
+  const std::size_t last = PartitionPoint(v, first, [&](double value) { return value < x || within(value); });
+  return {first, last};
 }
 
 // The smallest positive alpha * |x - v| of a sorted column, capped at 1e8.
@@ -63,22 +69,57 @@ double NearestGap(const std::vector<double>& v, double x, double alpha) {
   // alpha * |x - v| is never positive unless alpha is.
   if (!(alpha > 0)) return gap;
   auto scaled = [&](double value) { return alpha * std::fabs(value - x); };
-  const auto right =
-      std::partition_point(v.begin(), v.end(), [&](double value) { return !(value > x && scaled(value) > 0); });
-  if (right != v.end()) gap = std::min(gap, scaled(*right));
-  const auto left = std::partition_point(v.begin(), v.end(), [&](double value) { return value < x && scaled(value) > 0; });
-  if (left != v.begin()) gap = std::min(gap, scaled(*(left - 1)));
+  // The values below x come first: the right side's run starts after them.
+  const std::size_t left = PartitionPoint(v, 0, [&](double value) { return value < x && scaled(value) > 0; });
+  if (left != 0) gap = std::min(gap, scaled(v[left - 1]));
+  const std::size_t right = PartitionPoint(v, left, [&](double value) { return !(value > x && scaled(value) > 0); });
+  if (right != v.size()) gap = std::min(gap, scaled(v[right]));
   return gap;
 }
 
-void SeparateRow(const Separation& sep, std::uint32_t i, std::uint32_t own, double* ri, Scratch& s) {
-  const InstanceTable& t = sep.t;
-  const std::uint32_t numInputs = t.NumInputs;
-  const double* xi = t.inputs(i);
-  const double delta = sep.delta;
-  const double alpha = sep.alpha;
+// The values of one feature of rows still to shut out: len of them from
+// column + f * stride.
+struct Stretch {
+  const double* column;
+  std::size_t stride;
+  std::size_t len;
+};
 
-  // Round one over every conflicting row.
+// The rows of a block sorted by the first chosen feature, with the same own
+// class: every conflicting class's rows its first round leaves are one run of
+// that feature's sorted column, and the runs of neighbouring rows overlap, so
+// the block copies their union once, column by column, and each row reads
+// its own runs from the copy.
+struct BlockCopy {
+  std::vector<double> values;            // feature by feature, `total` apiece
+  std::size_t total = 0;
+  std::vector<std::size_t> low;          // per class: first sorted position copied
+  std::vector<std::size_t> offset;       // per class: where its copy begins
+};
+
+// Working arrays of one thread.
+struct Scratch {
+  std::vector<std::uint32_t> counts;
+  std::vector<double> gaps;
+  std::vector<char> fixed;
+  std::vector<double> values;  // rows still to shut out, feature by feature
+  std::vector<double> next;
+  std::vector<Stretch> stretches;
+  BlockCopy copy;
+  std::vector<std::size_t> high;
+  std::vector<double> firstRadii;
+};
+
+int ChooseFeature(const Scratch& s, std::uint32_t numInputs) {
+  return ChooseSeparatingFeature(s.counts, s.gaps, s.fixed, numInputs);
+}
+
+// Round one over every conflicting row: the counts and nearest gaps of every
+// feature, from binary searches. The chosen feature, or -1 when there is no
+// conflicting row or nothing to choose.
+int FirstRound(const Separation& sep, std::uint32_t i, std::uint32_t own, Scratch& s) {
+  const std::uint32_t numInputs = sep.t.NumInputs;
+  const double* xi = sep.t.inputs(i);
   std::size_t conflicting = 0;
   std::fill(s.counts.begin(), s.counts.end(), 0u);
   std::fill(s.gaps.begin(), s.gaps.end(), 1e8);
@@ -88,66 +129,191 @@ void SeparateRow(const Separation& sep, std::uint32_t i, std::uint32_t own, doub
     conflicting += sep.classes.members(c).size();
     for (std::uint32_t f = 0; f < numInputs; ++f) {
       const std::vector<double>& v = sep.columns[c][f].values;
-      const auto [first, last] = KeptRun(v, xi[f], delta);
+      const auto [first, last] = KeptRun(v, xi[f], sep.delta);
       s.counts[f] += static_cast<std::uint32_t>(v.size() - (last - first));
-      s.gaps[f] = std::min(s.gaps[f], NearestGap(v, xi[f], alpha));
+      s.gaps[f] = std::min(s.gaps[f], NearestGap(v, xi[f], sep.alpha));
     }
   }
-  if (conflicting == 0) return;
-  int chosen = ChooseFeature(s, numInputs);
-  if (chosen < 0) return;
-  auto fs = static_cast<std::uint32_t>(chosen);
-  s.rows.clear();
-  for (std::size_t c = 0; c < sep.classes.count(); ++c) {
-    if (sep.classes.agree(own, c)) continue;
-    const SortedColumn& column = sep.columns[c][fs];
-    const auto [first, last] = KeptRun(column.values, xi[fs], delta);
-    s.rows.insert(s.rows.end(), column.rows.begin() + static_cast<std::ptrdiff_t>(first),
-                  column.rows.begin() + static_cast<std::ptrdiff_t>(last));
-  }
-  ri[fs] = s.gaps[fs] - sep.epsilon;
-  s.fixed[fs] = 1;
+  if (conflicting == 0) return -1;
+  return ChooseFeature(s, numInputs);
+}
 
-  // Later rounds over the rows still to shut out, copied column by column.
-  std::size_t m = s.rows.size();
-  s.values.resize(m * numInputs);
-  for (std::size_t q = 0; q < m; ++q) {
-    const double* x = t.inputs(s.rows[q]);
-    for (std::uint32_t f = 0; f < numInputs; ++f) s.values[f * m + q] = x[f];
+// Over x[0, len): the count of |xf - x| > delta and the least positive
+// alpha * |xf - x| below `gap`, added to what they hold.
+void StretchPortable(const double* x, std::size_t len, double xf, double delta, double alpha, std::uint64_t& count,
+                     double& gap) {
+  // Lanes, so that the compiler may keep them in vector registers: the
+  // count is a sum and the gap the least value, whatever the order.
+  constexpr std::size_t kLanes = 8;
+  std::uint64_t counts[kLanes] = {};
+  double gaps[kLanes];
+  std::fill_n(gaps, kLanes, gap);
+  std::size_t q = 0;
+  for (; q + kLanes <= len; q += kLanes) {
+    for (std::size_t l = 0; l < kLanes; ++l) {
+      const double diff = std::fabs(xf - x[q + l]);
+      counts[l] += static_cast<std::uint64_t>(diff > delta);
+      const double g = alpha * diff;
+      gaps[l] = (g > 0 && g <= gaps[l]) ? g : gaps[l];
+    }
   }
-  std::size_t stride = m;
+  for (; q < len; ++q) {
+    const double diff = std::fabs(xf - x[q]);
+    counts[0] += static_cast<std::uint64_t>(diff > delta);
+    const double g = alpha * diff;
+    gaps[0] = (g > 0 && g <= gaps[0]) ? g : gaps[0];
+  }
+  for (std::size_t l = 0; l < kLanes; ++l) {
+    count += counts[l];
+    gap = std::min(gap, gaps[l]);
+  }
+}
+
+// The same with the processor's 256-bit vector unit, eight values a step.
+[[gnu::target("avx2")]] void StretchWide(const double* x, std::size_t len, double xf, double delta, double alpha,
+                                         std::uint64_t& count, double& gap) {
+  const __m256d vx = _mm256_set1_pd(xf);
+  const __m256d vdelta = _mm256_set1_pd(delta);
+  const __m256d valpha = _mm256_set1_pd(alpha);
+  const __m256d zero = _mm256_setzero_pd();
+  const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
+  __m256i counts[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
+  __m256d gaps[2] = {_mm256_set1_pd(gap), _mm256_set1_pd(gap)};
+  std::size_t q = 0;
+  for (; q + 8 <= len; q += 8) {
+    for (int h = 0; h < 2; ++h) {
+      const __m256d diff = _mm256_and_pd(_mm256_sub_pd(vx, _mm256_loadu_pd(x + q + 4 * h)), magnitude);
+      // A true comparison is all ones, -1 as an integer.
+      counts[h] = _mm256_sub_epi64(counts[h], _mm256_castpd_si256(_mm256_cmp_pd(diff, vdelta, _CMP_GT_OQ)));
+      const __m256d g = _mm256_mul_pd(valpha, diff);
+      const __m256d nearer = _mm256_and_pd(_mm256_cmp_pd(g, zero, _CMP_GT_OQ), _mm256_cmp_pd(g, gaps[h], _CMP_LE_OQ));
+      gaps[h] = _mm256_blendv_pd(gaps[h], g, nearer);
+    }
+  }
+  alignas(32) std::uint64_t c[8];
+  alignas(32) double g[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(c), counts[0]);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(c + 4), counts[1]);
+  _mm256_store_pd(g, gaps[0]);
+  _mm256_store_pd(g + 4, gaps[1]);
+  for (int l = 0; l < 8; ++l) {
+    count += c[l];
+    gap = std::min(gap, g[l]);
+  }
+  StretchPortable(x + q, len - q, xf, delta, alpha, count, gap);
+}
+
+// The later rounds of row i, over the stretches of rows its first chosen
+// feature fs (already fixed) leaves.
+void LaterRounds(const Separation& sep, std::uint32_t i, double* ri, std::vector<Stretch>& stretches, Scratch& s) {
+  const std::uint32_t numInputs = sep.t.NumInputs;
+  const double* xi = sep.t.inputs(i);
+  const double delta = sep.delta;
+  const double alpha = sep.alpha;
+  std::size_t m = 0;
+  for (const Stretch& st : stretches) m += st.len;
   while (m != 0) {
     for (std::uint32_t f = 0; f < numInputs; ++f) {
       s.counts[f] = 0;
       s.gaps[f] = 1e8;
       if (s.fixed[f]) continue;
-      const double* x = s.values.data() + f * stride;
-      const double xf = xi[f];
-      std::uint32_t count = 0;
+      std::uint64_t count = 0;
       double gap = 1e8;
-      for (std::size_t q = 0; q < m; ++q) {
-        const double diff = std::fabs(xf - x[q]);
-        count += static_cast<std::uint32_t>(diff > delta);
-        const double g = alpha * diff;
-        gap = (g > 0 && g <= gap) ? g : gap;
+      for (const Stretch& st : stretches) {
+        const double* x = st.column + f * st.stride;
+        if (sep.wide) {
+          StretchWide(x, st.len, xi[f], delta, alpha, count, gap);
+        } else {
+          StretchPortable(x, st.len, xi[f], delta, alpha, count, gap);
+        }
       }
-      s.counts[f] = count;
+      s.counts[f] = static_cast<std::uint32_t>(count);
       s.gaps[f] = gap;
     }
-    chosen = ChooseFeature(s, numInputs);
+    const int chosen = ChooseFeature(s, numInputs);
     if (chosen < 0) return;
-    fs = static_cast<std::uint32_t>(chosen);
+    const auto fs = static_cast<std::uint32_t>(chosen);
     // Keep the rows the chosen feature does not shut out, column by column.
-    const double* xs = s.values.data() + fs * stride;
     std::size_t kept = 0;
-    for (std::size_t q = 0; q < m; ++q) {
-      if (std::fabs(xs[q] - xi[fs]) > delta) continue;
-      for (std::uint32_t f = 0; f < numInputs; ++f) s.values[f * stride + kept] = s.values[f * stride + q];
-      ++kept;
+    for (const Stretch& st : stretches) {
+      const double* xs = st.column + fs * st.stride;
+      for (std::size_t q = 0; q < st.len; ++q) kept += !(std::fabs(xs[q] - xi[fs]) > delta);
     }
+    s.next.resize(kept * numInputs);
+    std::size_t k = 0;
+    for (const Stretch& st : stretches) {
+      const double* xs = st.column + fs * st.stride;
+      for (std::size_t q = 0; q < st.len; ++q) {
+        if (std::fabs(xs[q] - xi[fs]) > delta) continue;
+        for (std::uint32_t f = 0; f < numInputs; ++f) s.next[f * kept + k] = st.column[f * st.stride + q];
+        ++k;
+      }
+    }
+    s.values.swap(s.next);
+    stretches.assign(1, Stretch{s.values.data(), kept, kept});
     m = kept;
     ri[fs] = s.gaps[fs] - sep.epsilon;
     s.fixed[fs] = 1;
+  }
+}
+
+// The rows `rows` (one block: same own class, same first chosen feature fs,
+// ascending in it, whose radius along fs firstRadius gives) separated in
+// full.
+void SeparateBlock(const Separation& sep, InstanceTable& table, const std::uint32_t* rows, const double* firstRadius, std::size_t count,
+                   std::uint32_t own, std::uint32_t fs, Scratch& s) {
+  const InstanceTable& t = sep.t;
+  const std::uint32_t numInputs = t.NumInputs;
+  const std::size_t classes = sep.classes.count();
+  BlockCopy& copy = s.copy;
+  copy.low.assign(classes, 0);
+  copy.offset.assign(classes + 1, 0);
+  // The union of the rows' runs, class by class.
+  std::vector<std::size_t>& high = s.high;
+  high.assign(classes, 0);
+  for (std::size_t c = 0; c < classes; ++c) {
+    if (sep.classes.agree(own, c)) continue;
+    const std::vector<double>& v = sep.columns[c][fs].values;
+    std::size_t lo = v.size();
+    std::size_t hi = 0;
+    for (std::size_t r = 0; r < count; ++r) {
+      const auto [first, last] = KeptRun(v, t.inputs(rows[r])[fs], sep.delta);
+      if (first == last) continue;
+      lo = std::min(lo, first);
+      hi = std::max(hi, last);
+    }
+    copy.low[c] = lo;
+    high[c] = std::max(lo, hi);
+  }
+  copy.total = 0;
+  for (std::size_t c = 0; c < classes; ++c) {
+    copy.offset[c] = copy.total;
+    copy.total += high[c] - copy.low[c];
+  }
+  copy.values.resize(copy.total * numInputs);
+  for (std::size_t c = 0; c < classes; ++c) {
+    const std::vector<std::uint32_t>& sorted = sep.columns[c][fs].rows;
+    for (std::size_t q = copy.low[c]; q < high[c]; ++q) {
+      const double* x = t.inputs(sorted[q]);
+      const std::size_t at = copy.offset[c] + (q - copy.low[c]);
+      for (std::uint32_t f = 0; f < numInputs; ++f) copy.values[f * copy.total + at] = x[f];
+    }
+  }
+  for (std::size_t r = 0; r < count; ++r) {
+    const std::uint32_t i = rows[r];
+    double* ri = table.radii(i);
+    ri[fs] = firstRadius[r];
+    std::fill(s.fixed.begin(), s.fixed.end(), 0);
+    s.fixed[fs] = 1;
+    s.stretches.clear();
+    for (std::size_t c = 0; c < classes; ++c) {
+      if (sep.classes.agree(own, c)) continue;
+      const auto [first, last] = KeptRun(sep.columns[c][fs].values, t.inputs(i)[fs], sep.delta);
+      if (first == last) continue;
+      s.stretches.push_back(
+          Stretch{copy.values.data() + copy.offset[c] + (first - copy.low[c]), copy.total, last - first});
+    }
+    LaterRounds(sep, i, ri, s.stretches, s);
   }
 }
 
@@ -156,7 +322,7 @@ void SeparateRow(const Separation& sep, std::uint32_t i, std::uint32_t own, doub
 bool ComputeFeatureRadiiBySortedColumns(InstanceTable& t, const LearningParameters& lp, std::uint32_t firstImported,
                                         unsigned workers, std::size_t maxClasses,
                                         const std::function<void(std::size_t rows)>& progress,
-                                        const std::function<bool()>& stopped) {
+                                        const std::function<bool()>& stopped, bool vectorUnit) {
   const std::uint32_t n = t.NumInstances;
   const std::uint32_t numInputs = t.NumInputs;
   std::vector<std::uint32_t> all(n);
@@ -165,20 +331,22 @@ bool ComputeFeatureRadiiBySortedColumns(InstanceTable& t, const LearningParamete
   const OutputClasses classes(t, all, lp.DELTA, maxClasses);
   if (!classes.grouped()) return false;
 
-  Separation sep{t, lp.DELTA, lp.ALPHA, lp.EPSILON, classes, {}};
+  Separation sep{t, lp.DELTA, lp.ALPHA, lp.EPSILON, classes, vectorUnit && __builtin_cpu_supports("avx2"), {}};
   sep.columns.resize(classes.count());
-  for (std::size_t c = 0; c < classes.count(); ++c) {
-    const std::vector<std::uint32_t>& members = classes.members(c);
-    sep.columns[c].resize(numInputs);
-    for (std::uint32_t f = 0; f < numInputs; ++f) {
-      SortedColumn& column = sep.columns[c][f];
-      column.rows = members;
-      std::sort(column.rows.begin(), column.rows.end(),
-                [&](std::uint32_t a, std::uint32_t b) { return t.inputs(a)[f] < t.inputs(b)[f]; });
-      column.values.resize(members.size());
-      for (std::size_t k = 0; k < members.size(); ++k) column.values[k] = t.inputs(column.rows[k])[f];
-    }
-  }
+  for (std::size_t c = 0; c < classes.count(); ++c) sep.columns[c].resize(numInputs);
+  ParallelBlocks(
+      classes.count() * numInputs, workers,
+      [&](std::size_t cf, unsigned) {
+        const std::size_t c = cf / numInputs;
+        const auto f = static_cast<std::uint32_t>(cf % numInputs);
+        SortedColumn& column = sep.columns[c][f];
+        column.rows = classes.members(c);
+        std::sort(column.rows.begin(), column.rows.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return t.inputs(a)[f] < t.inputs(b)[f]; });
+        column.values.resize(column.rows.size());
+        for (std::size_t k = 0; k < column.rows.size(); ++k) column.values[k] = t.inputs(column.rows[k])[f];
+      },
+      [](std::size_t) {});
 
   std::vector<Scratch> scratch(std::max(1u, workers));
   for (Scratch& s : scratch) {
@@ -186,19 +354,61 @@ bool ComputeFeatureRadiiBySortedColumns(InstanceTable& t, const LearningParamete
     s.gaps.resize(numInputs);
     s.fixed.resize(numInputs);
   }
+  // The first chosen feature of every row (-1: nothing to separate) and the
+  // radius it fixes.
+  std::vector<int> firstChosen(n);
+  std::vector<double> firstRadius(n);
+  const std::size_t rowBlocks = (static_cast<std::size_t>(n) + kBlockRows - 1) / kBlockRows;
+  ParallelBlocks(
+      rowBlocks, workers,
+      [&](std::size_t b, unsigned worker) {
+        if (stopped()) return;
+        const std::size_t end = std::min<std::size_t>(n, (b + 1) * kBlockRows);
+        for (std::size_t i = b * kBlockRows; i < end; ++i) {
+          if (i < firstImported) std::fill_n(t.radii(i), numInputs, UnboundedRadius);
+          Scratch& s = scratch[worker];
+          const int chosen = FirstRound(sep, static_cast<std::uint32_t>(i), classes.of(i), s);
+          firstChosen[i] = chosen;
+          if (chosen >= 0) firstRadius[i] = s.gaps[static_cast<std::size_t>(chosen)] - sep.epsilon;
+        }
+      },
+      [](std::size_t) {});
+  if (stopped()) return true;
+
+  // The rows to separate further, by own class, first chosen feature and
+  // their value in it; blocks of up to kBlockRows of one class and feature.
+  std::vector<std::uint32_t> order;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    if (firstChosen[i] >= 0) order.push_back(i);
+  }
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    if (classes.of(a) != classes.of(b)) return classes.of(a) < classes.of(b);
+    if (firstChosen[a] != firstChosen[b]) return firstChosen[a] < firstChosen[b];
+    const double xa = t.inputs(a)[firstChosen[a]];
+    const double xb = t.inputs(b)[firstChosen[b]];
+    return xa != xb ? xa < xb : a < b;
+  });
+  std::vector<std::size_t> starts;
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    if (k == 0 || k - starts.back() == kBlockRows || classes.of(order[k]) != classes.of(order[k - 1]) ||
+        firstChosen[order[k]] != firstChosen[order[k - 1]]) {
+      starts.push_back(k);
+    }
+  }
+  starts.push_back(order.size());
+  const std::size_t blocks = starts.size() - 1;
   auto block = [&](std::size_t b, unsigned worker) {
     if (stopped()) return;
-    const std::size_t end = std::min<std::size_t>(n, (b + 1) * kBlockRows);
-    for (std::size_t i = b * kBlockRows; i < end; ++i) {
-      double* ri = t.radii(i);
-      if (i < firstImported) {
-        for (std::uint32_t f = 0; f < numInputs; ++f) ri[f] = UnboundedRadius;
-      }
-      SeparateRow(sep, static_cast<std::uint32_t>(i), classes.of(i), ri, scratch[worker]);
-    }
+    const std::uint32_t first = order[starts[b]];
+    std::vector<double>& radii = scratch[worker].firstRadii;
+    radii.clear();
+    for (std::size_t k = starts[b]; k < starts[b + 1]; ++k) radii.push_back(firstRadius[order[k]]);
+    SeparateBlock(sep, t, order.data() + starts[b], radii.data(), radii.size(), classes.of(first),
+                  static_cast<std::uint32_t>(firstChosen[first]), scratch[worker]);
   };
-  const std::size_t blocks = (static_cast<std::size_t>(n) + kBlockRows - 1) / kBlockRows;
-  ParallelBlocks(blocks, workers, block, [&](std::size_t finished) { progress(finished * kBlockRows); });
+  ParallelBlocks(blocks, workers, block, [&](std::size_t finished) {
+    progress(finished == blocks ? n : n * finished / blocks);
+  });
   return true;
 }
 

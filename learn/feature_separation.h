@@ -2,8 +2,11 @@
 // values in ascending order, so the first round of a row's separation (the
 // count of conflicting rows each feature shuts out and the nearest gap) is a
 // few binary searches, and the rows the first chosen feature leaves are one
-// run of each sorted column. Later rounds work on those rows copied column by
-// column.
+// run of each sorted column. Rows are then taken in blocks of the same own
+// class and first chosen feature, in the order of their value in it: their
+// runs overlap, so a block copies the union of its runs once, column by
+// column, and every later round reads that copy in order instead of
+// gathering the rows a row leaves one by one.
 #pragma once
 
 #include <cstddef>
@@ -20,10 +23,12 @@ namespace velk {
 /// calling thread. Returns false,
 /// changing nothing, where it does not apply: a non-finite input or more
 /// than `maxClasses` distinct output vectors. Once `stopped()` is true the
-/// rows still to do are left as they are.
+/// rows still to do are left as they are. `vectorUnit`: the later rounds
+/// run on the processor's 256-bit vector unit when it has one (same results).
 bool ComputeFeatureRadiiBySortedColumns(InstanceTable& t, const LearningParameters& lp, std::uint32_t firstImported,
                                         unsigned workers, std::size_t maxClasses,
                                         const std::function<void(std::size_t rows)>& progress,
-                                        const std::function<bool()>& stopped = [] { return false; });
+                                        const std::function<bool()>& stopped = [] { return false; },
+                                        bool vectorUnit = true);
 
 }  // namespace velk

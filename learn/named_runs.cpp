@@ -38,7 +38,7 @@ Status RunExamples(Workbench& wb, const NamedExamples& examples, const std::stri
   const std::string predictionsFile = PredictionsFileName(resultBase);
   return WriteFileAtomically(predictionsFile, "predictions file", [&](std::ostream& out) {
     if (WritePredictions(wb, &schema, examples, out)) return Status::Ok();
-    return Status::Fail(FileWriteFailureText(FileWriteFailure::CannotWrite, "predictions file", predictionsFile));
+    return FileWriteFailed(FileWriteFailure::CannotWrite, "predictions file", predictionsFile);
   });
 }
 

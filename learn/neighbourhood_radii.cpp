@@ -236,7 +236,7 @@ void ComputeFeatureRadii(Workbench& wb) {
     const std::uint32_t firstImported = set.RulesImported != 0 ? set.InstancesBeforeImport : std::numeric_limits<std::uint32_t>::max();
     if (ComputeFeatureRadiiBySortedColumns(wb.table, lp, firstImported, workers, wb.training.tuning.maxOutputClasses,
                                            [&](std::size_t rows) { progress.Report(rows); },
-                                           [&wb] { return wb.StopRequested(); })) {
+                                           [&wb] { return wb.StopRequested(); }, wb.training.tuning.vectorUnit)) {
       return;
     }
   }

@@ -210,4 +210,12 @@ void ParallelBlocks(std::size_t blocks, unsigned workers, const std::function<vo
   done(blocks);
 }
 
+ForEachIndex FilesSideBySide(unsigned threads) {
+  if (threads <= 1) return {};
+  return [threads](std::size_t count, const std::function<void(std::size_t)>& body) {
+    ParallelBlocks(
+        count, threads, [&](std::size_t k, unsigned) { body(k); }, [](std::size_t) {});
+  };
+}
+
 }  // namespace velk

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 
+#include "store/files_in_order.h"
 #include "store/training_options.h"
 
 namespace velk {
@@ -52,5 +53,10 @@ class SharedBlocks {
 /// which whatever makes stop() true must call.
 void HelpOpenBlocks(const std::function<bool()>& stop);
 void WakeBlockHelpers();
+
+/// Files written side by side over `threads` training threads (the writer
+/// of WriteFilesInOrder and FinishInOrder): none, one file after the other on
+/// the calling thread, for one thread.
+ForEachIndex FilesSideBySide(unsigned threads);
 
 }  // namespace velk

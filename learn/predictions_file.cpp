@@ -112,7 +112,7 @@ Status WriteFilePredictions(const Workbench& wb, const std::string& examplesFile
   const std::string fileName = PredictionsFileName(resultBase);
   return WriteFileAtomically(fileName, "predictions file", [&](std::ostream& out) {
     if (WritePredictions(wb, schema, examples, out)) return Status::Ok();
-    return Status::Fail(FileWriteFailureText(FileWriteFailure::CannotWrite, "predictions file", fileName));
+    return FileWriteFailed(FileWriteFailure::CannotWrite, "predictions file", fileName);
   });
 }
 

@@ -90,4 +90,6 @@ Status TrainIfLoaded(Workbench& wb, const std::string& base) {
   return TrainInstances(wb, base);
 }
 
+std::vector<std::string> TrainingWrites(const std::string& base) { return {WithExtension(base, ".log")}; }
+
 }  // namespace velk

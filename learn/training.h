@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "learn/measure_kernels.h"
 #include "store/atomic_file.h"
@@ -37,5 +38,8 @@ Status NeedsLoadedInstances(const Workbench& wb);
 /// TrainInstances when the table holds at least one instance; otherwise the
 /// failure of NeedsLoadedInstances.
 Status TrainIfLoaded(Workbench& wb, const std::string& base);
+
+/// The files a training of `base` writes: its log.
+std::vector<std::string> TrainingWrites(const std::string& base);
 
 }  // namespace velk

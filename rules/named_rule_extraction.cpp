@@ -132,7 +132,7 @@ Status ExtractNamedRules(const Workbench& wb, const DataSchema& schema, const st
   const std::string fileName = NamedRuleFileName(base);
   return WriteFileAtomically(fileName, "rule file", [&](std::ostream& out) {
     if (WriteNamedRules(wb, schema, out)) return Status::Ok();
-    return Status::Fail(FileWriteFailureText(FileWriteFailure::CannotWrite, "rule file", fileName));
+    return FileWriteFailed(FileWriteFailure::CannotWrite, "rule file", fileName);
   });
 }
 

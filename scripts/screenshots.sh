@@ -11,10 +11,10 @@ out="$(realpath -m "${1:-docs}")"
 mkdir -p "$out"
 xvfb-run -a -s "-screen 0 1024x768x24" build/shell/qt/tools/qt_screenshots "$out"
 xvfb-run -a -s "-screen 0 1280x800x24" build/shell/qt/tools/tab_screenshots . "$out"
-for picture in box-training dialogs window-history window-training; do
+for picture in box-training dialogs dialog-cross-validate window-history window-training; do
   convert "$out/$picture.png" +dither -colors 64 "$out/$picture.png"
 done
 # The charts' bands and fills need more shades.
-for picture in window-data window-results window-curve window-2d-view window-tuning; do
+for picture in window-data window-results window-cross-validation window-curve window-2d-view window-tuning; do
   convert "$out/$picture.png" -colors 256 "$out/$picture.png"
 done

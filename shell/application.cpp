@@ -27,12 +27,14 @@ namespace {
 bool ShowHistoryItem(Session& s, int number) {
   const long accuracy = static_cast<long>(number) - kFirstAccuracyItem;
   if (accuracy >= 0 && accuracy < static_cast<long>(s.history.AccuracyRecordCount)) {
-    s.ui.ShowMessage(AccuracyRecordMessage(s.history.accuracy[static_cast<std::size_t>(accuracy)]));
+    const AccuracyRecord& record = s.history.accuracy[static_cast<std::size_t>(accuracy)];
+    s.ShowResult(AccuracyRecordMessage(record), TestResultOf(record));
     return true;
   }
   const long training = static_cast<long>(number) - kFirstTrainingItem;
   if (training >= 0 && training < static_cast<long>(s.history.TrainingRecordCount)) {
-    s.ui.ShowMessage(TrainingRecordMessage(s.history.training[static_cast<std::size_t>(training)]));
+    const TrainingRecord& record = s.history.training[static_cast<std::size_t>(training)];
+    s.ShowResult(TrainingRecordMessage(record), TrainingResultOf(record));
     return true;
   }
   return false;
@@ -130,15 +132,9 @@ bool Application::lastCommandFailed() const { return state_->session.failed; }
 
 Workbench& Application::workbench() { return state_->session.wb; }
 
-const RandomTestFigures& Application::lastRandomTestFigures() const { return state_->session.randomTestFigures; }
+const ResultFigures& Application::lastFigures() const { return state_->session.figures; }
 
-const BatchFigures& Application::lastBatchFigures() const { return state_->session.batchFigures; }
-
-const ConfusionMatrix& Application::lastTestMatrix() const { return state_->session.testMatrix; }
-
-const CrossValidationFigures& Application::lastCrossValidationFigures() const {
-  return state_->session.crossValidationFigures;
-}
+const ResultFigures* Application::shownFigures() const { return state_->session.shownFigures; }
 
 const ResultHistory& Application::resultHistory() const { return state_->session.history; }
 

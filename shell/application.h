@@ -6,8 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "experiments/cross_validation.h"
-#include "experiments/experiment_figures.h"
+#include "experiments/result_figures.h"
 #include "shell/clock.h"
 #include "shell/result_history.h"
 #include "shell/user_interface.h"
@@ -36,13 +35,13 @@ class Application {
 
   Workbench& workbench();
 
-  /// The figures the last random test and the last batch training returned
-  /// (what finished, when they stopped with a failure).
-  const RandomTestFigures& lastRandomTestFigures() const;
-  const BatchFigures& lastBatchFigures() const;
-  const CrossValidationFigures& lastCrossValidationFigures() const;
-  /// The confusion matrix of the last accuracy test (empty after a failed one).
-  const ConfusionMatrix& lastTestMatrix() const;
+  /// The figures of the last result: a training, a test, a cross-validation,
+  /// a random test or a batch (what finished, when it stopped with a
+  /// failure); nothing after a failed training or test.
+  const ResultFigures& lastFigures() const;
+  /// The figures of the result box being shown (while the front end shows
+  /// it, a recalled history item's too); null for every other box.
+  const ResultFigures* shownFigures() const;
   /// The training and accuracy records the history items show.
   const ResultHistory& resultHistory() const;
 

@@ -27,11 +27,12 @@ constexpr ProgressTexts kImportTexts{"Importing Rules", "", "Importing Rules!"};
 
 // The end of random testing and batch training: the box while the drawing
 // stays, then the result file, then the display cleared.
+// The box carries the experiment's figures.
 void ReportExperiment(Session& s, BusyScope& busy, const Status& status, const char* first) {
   const std::string message = s.ElapsedMessage(first);
   busy.End();
   if (s.Succeeded(status)) {
-    s.Report(message);
+    s.Report(message, &s.figures);
     if (s.wb.settings.ShowFiles) s.OpenResult(s.wb.ResultName, ".out");
   }
   ClearDisplay(s.wb);
@@ -48,16 +49,12 @@ void RandomTesting(Session& s) {
   s.PrepareDisplay(kRandomTestTexts);
   const std::string dataBase = named ? dataPath : s.wb.DataSetName;
   const std::string resultBase = s.wb.ResultName;
-  // Everything the runs write, so that a stopped test leaves none of it changed.
-  std::vector<std::string> outputs = {WithExtension(resultBase, ".out"), WithExtension(resultBase, ".pac"),
-                                      WithExtension(dataBase, ".log"), DirectoryOf(resultBase) + "Dummy.out"};
-  for (int run = 0; run < s.wb.settings.MAX_RUNS; ++run) {
-    outputs.push_back(DirectoryOf(resultBase) + "p" + std::to_string(run) + ".tes");
-  }
-  s.randomTestFigures = {};
-  Status status = s.TimedStoppable(
-      std::move(outputs), [&] { return RandomTest(s.wb, dataBase, resultBase, s.randomTestFigures); });
-  if (status.ok()) status = SaveLearningCurve(s.randomTestFigures, resultBase);
+  RandomTestFigures figures;
+  s.figures = {};
+  Status status = s.TimedStoppable(RandomTestWrites(s.wb.settings, dataBase, resultBase),
+                                   [&] { return RandomTest(s.wb, dataBase, resultBase, figures); });
+  if (status.ok()) status = SaveLearningCurve(figures, resultBase);
+  s.figures = RandomTestResultOf(s.Heading(dataBase), std::move(figures));
   ReportExperiment(s, busy, status, "Random tested domain %s on data set %s in\n");
 }
 
@@ -73,9 +70,11 @@ void BatchTraining(Session& s) {
   // training draws, the closing box and later commands show it so.
   s.wb.DataSetName = WithExtension(listBase, ".bat");
   // The data sets trained before a stop keep their complete models.
-  s.batchFigures = {};
-  const Status status = s.TimedStoppable(
-      {WithExtension(resultBase, ".out")}, [&] { return BatchTrain(s.wb, listBase, resultBase, s.batchFigures); });
+  BatchFigures figures;
+  s.figures = {};
+  const Status status =
+      s.TimedStoppable(BatchWrites(resultBase), [&] { return BatchTrain(s.wb, listBase, resultBase, figures); });
+  s.figures = BatchResult{s.Heading(listBase), std::move(figures)};
   ReportExperiment(s, busy, status, "Random tested domain %s on data set %s in\n");
 }
 

@@ -55,26 +55,20 @@ void CrossValidateInstances(Session& s) {
   BusyScope busy(s);
   s.PrepareDisplay(kCrossValidationTexts);
   const std::string resultBase = s.wb.ResultName;
-  // Everything it may write, so that a stopped cross-validation leaves none of it changed.
-  std::vector<std::string> outputs = {WithExtension(resultBase, ".cv.out"), WithExtension(resultBase, ".cv.csv"),
-                                      WithExtension(resultBase, ".matrix.csv"),
-                                      PredictionsFileName(WithExtension(resultBase, ".cv"))};
-  const std::uint32_t folds = choice.foldFile.empty() ? std::min(choice.folds, kMaxFolds) : kMaxFolds;
-  for (std::uint32_t fold = 1; fold <= folds; ++fold) {
-    outputs.push_back(WithExtension(FoldBase(resultBase, fold), ".log"));
-    outputs.push_back(WithExtension(FoldBase(resultBase, fold), ".out"));
-  }
-  CrossValidationFigures& figures = s.crossValidationFigures;
-  figures = {};
-  const Status status = s.TimedStoppable(
-      std::move(outputs), [&] { return CrossValidate(s.wb, dataBase, resultBase, choice, figures); });
+  CrossValidationFigures figures;
+  s.figures = {};
+  const Status status = s.TimedStoppable(CrossValidationWrites(resultBase, choice),
+                                         [&] { return CrossValidate(s.wb, dataBase, resultBase, choice, figures); });
+  s.figures = CrossValidationResultOf(s.Heading(dataBase), std::move(figures));
   ClearDisplay(s.wb);
   busy.End();
   if (!s.Succeeded(status)) return;
-  s.ui.ShowMessage(Message{CrossValidationSummary(figures, PooledMatrix(figures)),
-                           Format("Cross-Validation Results for %s: %s", BareName(dataBase).c_str(),
-                                  figures.folding.c_str()),
-                           MessageIcon::Information});
+  const CrossValidationResult& result = std::get<CrossValidationResult>(s.figures);
+  s.ShowResult(Message{CrossValidationSummary(result.figures, result.matrix),
+                       Format("Cross-Validation Results for %s: %s", result.heading.dataName.c_str(),
+                              result.figures.folding.c_str()),
+                       MessageIcon::Information},
+               s.figures);
   s.ReportOrOpen("Cross-validated Instances.", resultBase, ".cv.out");
 }
 

@@ -93,7 +93,8 @@ void RecordTraining(Session& s) {
                      RemainingFeatures(s.wb),
                      s.wb.settings.LEARN_MODE,
                      BareName(s.wb.DataSetName)};
-  s.ui.ShowMessage(TrainingRecordMessage(r));
+  s.figures = TrainingResultOf(r);
+  s.ShowResult(TrainingRecordMessage(r), s.figures);
   if (h.TrainingRecordCount < HistoryLimit) {
     ++h.TrainingRecordCount;
     s.ui.AppendHistoryItem(HistoryMenu::Instances, kFirstTrainingItem - 1 + static_cast<int>(h.TrainingRecordCount),
@@ -101,13 +102,16 @@ void RecordTraining(Session& s) {
   }
 }
 
-void RecordAccuracy(Session& s) {
+// The box carries the test's figures with its labelled matrix.
+void RecordAccuracy(Session& s, ConfusionMatrix matrix) {
   ResultHistory& h = s.history;
   AccuracyRecord& r = h.accuracy[h.AccuracyRecordCount];
   r = AccuracyRecord{s.elapsed.seconds,          s.elapsed.minutes,         s.elapsed.hours,
                      s.wb.results.NumTested,     s.wb.results.NumErrors,    s.wb.results.TestAccuracy,
                      s.wb.settings.LEARN_MODE,   BareName(s.wb.TestSetName)};
-  s.ui.ShowMessage(AccuracyRecordMessage(r));
+  s.figures = TestResultOf(s.Heading(s.wb.TestSetName), r.accuracy, r.patternsTested, r.misclassified,
+                           CountActive(s.wb.table), std::move(matrix));
+  s.ShowResult(AccuracyRecordMessage(r), s.figures);
   if (h.AccuracyRecordCount < HistoryLimit) {
     ++h.AccuracyRecordCount;
     s.ui.AppendHistoryItem(HistoryMenu::Test, kFirstAccuracyItem - 1 + static_cast<int>(h.AccuracyRecordCount),
@@ -119,8 +123,9 @@ void Train(Session& s) {
   BusyScope busy(s);
   s.PrepareDisplay(kTrainTexts);
   const std::string dataBase = s.wb.DataSetName;
+  s.figures = {};
   const Status status =
-      s.TimedStoppable({WithExtension(dataBase, ".log")}, [&] { return TrainIfLoaded(s.wb, dataBase); });
+      s.TimedStoppable(TrainingWrites(dataBase), [&] { return TrainIfLoaded(s.wb, dataBase); });
   ClearDisplay(s.wb);
   if (status.ok() && s.wb.table.NumInstances != 0) RecordTraining(s);
   busy.End();
@@ -152,11 +157,9 @@ void CheckAccuracy(Session& s) {
     s.ui.ShowMessage(DroppedRowsMessage(s.wb.named.dropped, testPath));
   }
   Status figures = Status::Ok();
-  s.testMatrix = {};
+  s.figures = {};
   if (status.ok()) {
-    // Ready before the accuracy box, which the headless front end gives it.
-    s.testMatrix = LabelledMatrix(s, tally);
-    RecordAccuracy(s);
+    RecordAccuracy(s, LabelledMatrix(s, tally));
     figures = ShowClassFigures(s, tally, resultBase);
   }
   // A named run wrote its predictions already.

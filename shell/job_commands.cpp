@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "experiments/batch_jobs.h"
-#include "experiments/cross_validation_jobs.h"
-#include "experiments/job_files.h"
-#include "experiments/jobs.h"
+#include "experiments/jobs/batch_jobs.h"
+#include "experiments/jobs/cross_validation_jobs.h"
+#include "experiments/jobs/job_files.h"
+#include "experiments/jobs/jobs.h"
 #include "experiments/learning_curve_file.h"
-#include "experiments/random_test_jobs.h"
+#include "experiments/jobs/random_test_jobs.h"
 #include "shell/command_numbers.h"
 #include "shell/command_registry.h"
 #include "shell/dialog_text.h"

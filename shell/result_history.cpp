@@ -49,6 +49,28 @@ double Ratio(double numerator, double denominator) {
 
 }  // namespace
 
+namespace {
+
+std::int64_t SecondsOf(std::uint32_t hours, std::uint32_t minutes, std::uint32_t seconds) {
+  return static_cast<std::int64_t>(hours) * 3600 + static_cast<std::int64_t>(minutes) * 60 + seconds;
+}
+
+}  // namespace
+
+TrainingResult TrainingResultOf(const TrainingRecord& r) {
+  return TrainingResult{{r.name, r.learnMode, SecondsOf(r.hours, r.minutes, r.seconds)},
+                        r.totalInstances,
+                        r.inputCount,
+                        r.outputCount,
+                        r.removedInstances,
+                        r.remainingFeatures};
+}
+
+TestResult TestResultOf(const AccuracyRecord& r) {
+  return TestResultOf({r.name, r.learnMode, SecondsOf(r.hours, r.minutes, r.seconds)}, r.accuracy, r.patternsTested,
+                      r.misclassified, 0, {});
+}
+
 Message TrainingRecordMessage(const TrainingRecord& r) {
   const std::uint32_t totalFeatures = r.totalInstances * r.inputCount;
   std::string text = Format("Trained Instances %s in\n%u Hours, %u Minutes, %u Seconds\n", r.name.c_str(),

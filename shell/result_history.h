@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "experiments/result_figures.h"
 #include "store/status.h"
 #include "store/workbench.h"
 
@@ -52,6 +53,11 @@ struct AccuracyRecord {
   LearnMode learnMode = LearnMode::Velk1;
   std::string name;
 };
+
+/// The figures a record shows, for the front ends (a test recalled from the
+/// history has no matrix).
+TrainingResult TrainingResultOf(const TrainingRecord& record);
+TestResult TestResultOf(const AccuracyRecord& record);
 
 /// The box of a training record ("Training Results (VELK-1) for NAME").
 Message TrainingRecordMessage(const TrainingRecord& record);

@@ -44,6 +44,7 @@ Status Session::Timed(const std::function<Status()>& operation) {
   Status status = operation();
   const std::int64_t stopTime = clock->Now();
   elapsed = ComputeElapsedTime(startTime, stopTime);
+  elapsedSeconds = std::max<std::int64_t>(0, stopTime - startTime);
   return status;
 }
 
@@ -86,8 +87,23 @@ bool Session::Succeeded(const Status& status) {
   return false;
 }
 
-void Session::Report(std::string text) {
-  ui.ShowMessage(Message{std::move(text), "Success", MessageIcon::Warning});
+void Session::Report(std::string text, const ResultFigures* result) {
+  const Message box{std::move(text), "Success", MessageIcon::Warning};
+  if (result) return ShowResult(box, *result);
+  ui.ShowMessage(box);
+}
+
+void Session::ShowResult(const Message& box, const ResultFigures& result) {
+  shownFigures = &result;
+  struct Unset {
+    const ResultFigures*& shown;
+    ~Unset() { shown = nullptr; }
+  } unset{shownFigures};
+  ui.ShowMessage(box);
+}
+
+ResultHeading Session::Heading(const std::string& dataBase) const {
+  return ResultHeading{BareName(dataBase), wb.settings.LEARN_MODE, elapsedSeconds};
 }
 
 void Session::OpenResult(const std::string& base, std::string_view extension) {

@@ -7,9 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "experiments/cross_validation.h"
-#include "experiments/experiment_figures.h"
-#include "learn/confusion_matrix.h"
+#include "experiments/result_figures.h"
 #include "shell/clock.h"
 #include "shell/result_history.h"
 #include "shell/user_interface.h"
@@ -45,10 +43,13 @@ struct Session final : NoticeSink {
   /// How many runs, data sets or folds each job of a list planned from now
   /// on takes (`jobs chunk N`; this session only).
   std::uint32_t jobChunk = 1;
-  RandomTestFigures randomTestFigures;  ///< of the last random test
-  BatchFigures batchFigures;            ///< of the last batch training
-  CrossValidationFigures crossValidationFigures;  ///< of the last cross-validation
-  ConfusionMatrix testMatrix;  ///< of the last accuracy test, its classes labelled
+  std::int64_t elapsedSeconds = 0;  ///< of the last timed operation, whole
+  /// The figures of the last result (a training, a test, an experiment),
+  /// kept until the next result replaces them; what finished, when an
+  /// experiment stopped with a failure.
+  ResultFigures figures;
+  /// The figures of the box being shown, while ShowResult shows it.
+  const ResultFigures* shownFigures = nullptr;
   bool failed = false;        ///< the running command failed
 
   /// Operations' non-fatal messages become boxes at once.
@@ -66,15 +67,22 @@ struct Session final : NoticeSink {
   /// Runs `operation` between two readings of the clock; sets `elapsed`.
   Status Timed(const std::function<Status()>& operation);
   /// Timed, as work the user can stop: when it is stopped, the workbench and
-  /// each of `outputs` (files) are put back as they were.
+  /// each of `outputs` (the files the operation says it writes) are put back
+  /// as they were.
   Status TimedStoppable(std::vector<std::string> outputs, const std::function<Status()>& operation);
 
   /// A failure box (one OK button, exclamation icon); marks the command failed.
   void Fail(std::string text, std::string caption = "Failure");
   /// Shows the failure of `status` and marks the command failed; true when it succeeded.
   bool Succeeded(const Status& status);
-  /// The box "Success" with `text`.
-  void Report(std::string text);
+  /// The box "Success" with `text`; with `result`, as ShowResult shows it.
+  void Report(std::string text, const ResultFigures* result = nullptr);
+  /// Shows `box`, the box of a result, with its figures: the front ends find
+  /// them in shownFigures while it is shown.
+  void ShowResult(const Message& box, const ResultFigures& result);
+  /// The heading of a result about the data set `dataBase`: its bare name,
+  /// the learning mode and the last timed operation's seconds.
+  ResultHeading Heading(const std::string& dataBase) const;
   /// The result file base + extension in the viewer.
   void OpenResult(const std::string& base, std::string_view extension);
   /// ShowFiles on: the viewer on base + extension; off: the box `text`.

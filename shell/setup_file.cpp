@@ -172,7 +172,7 @@ Status SaveSetup(const std::string& path, const Settings& settings, const std::s
   WriteSetup(file.stream(), settings);
   if (!ignore.empty()) file.stream() << "ignore " << IgnoreText(ignore) << "\n";
   if (settings.FallbackVotes >= 2) file.stream() << "fallback vote " << settings.FallbackVotes << "\n";
-  if (file.Commit() != FileWriteFailure::None) return Status::Fail("Can not write setup file " + name + ".");
+  if (!file.Finish(Status::Ok(), "setup file")) return Status::Fail("Can not write setup file " + name + ".");
   return Status::Ok();
 }
 

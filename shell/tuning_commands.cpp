@@ -102,7 +102,7 @@ void Tune(Session& s) {
   s.PrepareDisplay(kTuneTexts);
   TuningFigures figures;
   const Status status = s.TimedStoppable(
-      {WithExtension(request.resultBase, ".tune.csv"), WithExtension(request.resultBase, ".tune.out")}, [&] {
+      TuningWrites(request.resultBase), [&] {
         return TuneDataSet(s, request.dataBase, request.resultBase, request.choice, request.objective, figures);
       });
   ClearDisplay(s.wb);
@@ -124,32 +124,25 @@ void CrossValidateTunedInstances(Session& s) {
   if (!AskTuneRequest(s, request)) return s.Fail("Can not cross-validate instances.");
   BusyScope busy(s);
   s.PrepareDisplay(kTuneTexts);
-  // Everything it may write, so that a stopped run leaves none of it changed.
-  std::vector<std::string> outputs = {WithExtension(request.resultBase, ".cv.out"), WithExtension(request.resultBase, ".cv.csv"),
-                                      WithExtension(request.resultBase, ".matrix.csv"),
-                                      PredictionsFileName(WithExtension(request.resultBase, ".cv")),
-                                      WithExtension(request.resultBase, ".cv.tune.csv")};
-  const std::uint32_t folds = request.choice.foldFile.empty() ? std::min(request.choice.folds, kMaxFolds) : kMaxFolds;
-  for (std::uint32_t fold = 1; fold <= folds; ++fold) {
-    outputs.push_back(WithExtension(FoldBase(request.resultBase, fold), ".log"));
-    outputs.push_back(WithExtension(FoldBase(request.resultBase, fold), ".out"));
-  }
-  CrossValidationFigures& figures = s.crossValidationFigures;
+  CrossValidationFigures figures;
+  s.figures = {};
   std::vector<FoldChoiceOfSettings> chosen;
-  const Status status = s.TimedStoppable(std::move(outputs), [&] {
+  const Status status = s.TimedStoppable(CrossValidateTunedWrites(request.resultBase, request.choice), [&] {
     TuningGrid grid;
     if (Status read = GridInForce(s, grid); !read) return read;
     return CrossValidateTuned(s.wb, request.dataBase, request.resultBase, request.choice, GridSettings(grid), request.objective, figures, chosen);
   });
+  s.figures = CrossValidationResultOf(s.Heading(request.dataBase), std::move(figures));
   ClearDisplay(s.wb);
   busy.End();
   if (!s.Succeeded(status)) return;
-  std::string text = CrossValidationSummary(figures, PooledMatrix(figures));
+  const CrossValidationResult& result = std::get<CrossValidationResult>(s.figures);
+  std::string text = CrossValidationSummary(result.figures, result.matrix);
   text += "\nSettings chosen inside each fold's training part:\n";
   for (const FoldChoiceOfSettings& c : chosen) text += Format("Fold %u: %s\n", c.fold, SettingText(c.chosen.setting).c_str());
   s.ui.ShowMessage(Message{std::move(text),
-                           Format("Cross-Validation Results for %s: %s", BareName(request.dataBase).c_str(),
-                                  figures.folding.c_str()),
+                           Format("Cross-Validation Results for %s: %s", result.heading.dataName.c_str(),
+                                  result.figures.folding.c_str()),
                            MessageIcon::Information});
   s.ReportOrOpen("Cross-validated Instances.", request.resultBase, ".cv.out");
 }

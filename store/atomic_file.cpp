@@ -1,14 +1,10 @@
 // The temporary-file-and-rename protocol over POSIX calls.
 #include "store/atomic_file.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <exception>
 #include <fstream>
-#include <memory>
-#include <new>
 #include <mutex>
 #include <utility>
 
@@ -17,6 +13,7 @@
 #include <unistd.h>
 
 #include "store/file_names.h"
+#include "store/folder_syncs.h"
 #include "store/run_files.h"
 #include "store/temporary_files.h"
 #include "store/text_format.h"
@@ -65,58 +62,13 @@ int MakeTemporary(std::string& pattern) {
 
 }  // namespace
 
-void SyncFolderOf(const std::string& path) {
-  const std::string folder = DirectoryOf(path);
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-namespace {
-
-thread_local PutOffFolderSyncs* putOff = nullptr;
-
-// Syncs the folder of `path` now, or puts it off where the thread says.
-void SyncOrPutOffFolderOf(const std::string& path) {
-  if (putOff != nullptr) return putOff->Add(path);
-  SyncFolderOf(path);
-}
-
-}  // namespace
-
-PutOffFolderSyncs::~PutOffFolderSyncs() { SyncAll(); }
-
-void PutOffFolderSyncs::Add(const std::string& path) {
-  const std::string folder = DirectoryOf(path);
-  const std::lock_guard<std::mutex> lock(mutex_);
-  if (std::find(folders_.begin(), folders_.end(), folder) != folders_.end()) return;
-  folders_.push_back(folder);
-  inFolder_.push_back(path);
-}
-
-void PutOffFolderSyncs::SyncAll() {
-  std::vector<std::string> inFolder;
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    inFolder.swap(inFolder_);
-    folders_.clear();
-  }
-  for (const std::string& path : inFolder) SyncFolderOf(path);
-}
-
-FolderSyncsTo::FolderSyncsTo(PutOffFolderSyncs* into) : kept_(putOff) { putOff = into; }
-
-FolderSyncsTo::~FolderSyncsTo() { putOff = kept_; }
-
-PutOffFolderSyncs* FolderSyncsTo::Current() { return putOff; }
-
 void IgnoreFileSizeSignal() {
   static std::once_flag once;
   std::call_once(once, [] { std::signal(SIGXFSZ, SIG_IGN); });
 }
 
-AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {}
+AtomicFile::AtomicFile(std::string target, PutOffFolderSyncs* folderSyncs)
+    : target_(std::move(target)), folderSyncs_(folderSyncs) {}
 
 AtomicFile::~AtomicFile() {
   Discard();
@@ -198,7 +150,7 @@ FileWriteFailure AtomicFile::Open() {
 FileWriteFailure AtomicFile::Commit() {
   if (const FileWriteFailure failure = Sync(); failure != FileWriteFailure::None) return failure;
   if (const FileWriteFailure failure = Install(); failure != FileWriteFailure::None) return failure;
-  SyncOrPutOffFolderOf(path_);
+  SyncOrPutOffFolderOf(path_, folderSyncs_);
   return FileWriteFailure::None;
 }
 
@@ -262,119 +214,23 @@ std::string FileWriteFailureText(FileWriteFailure failure, std::string_view what
   return Format("Can not write the %s \"%s\".", kind.c_str(), target.c_str());
 }
 
+Status FileWriteFailed(FileWriteFailure failure, std::string_view what, const std::string& target) {
+  return Status::Fail(FileWriteFailureText(failure, what, target));
+}
+
+Status BeginReport(AtomicFile& file, std::string_view what) {
+  const FileWriteFailure failure = file.Open();
+  if (failure == FileWriteFailure::None) return Status::Ok();
+  return FileWriteFailed(failure == FileWriteFailure::NotRegular ? failure : FileWriteFailure::CannotWrite, what,
+                         file.target());
+}
+
 Status WriteFileAtomically(const std::string& target, std::string_view what,
-                           const std::function<Status(std::ostream&)>& write) {
-  AtomicFile file(target);
+                           const std::function<Status(std::ostream&)>& write, PutOffFolderSyncs* folderSyncs) {
+  AtomicFile file(target, folderSyncs);
   if (Status s = file.Begin(what); !s) return s;
   if (Status s = write(file.stream()); !s) return std::move(s).WithReason(file.WriteError());
   return file.Finish(Status::Ok(), what);
-}
-
-namespace {
-
-// Renames the files written and synced (written[k] a success) over their
-// targets in order, up to the first failure or a writer that threw, which
-// then throws here; every folder that got one is synced once.
-Status InstallInOrder(const std::vector<AtomicFile*>& files, const std::vector<std::string_view>& whats,
-                      const std::vector<Status>& written, const std::vector<std::exception_ptr>& thrown) {
-  Status result = Status::Ok();
-  std::vector<std::string> folders;
-  std::vector<std::string> inFolder;  // a file renamed in each
-  std::exception_ptr rethrow;
-  for (std::size_t k = 0; k < files.size() && result && !rethrow; ++k) {
-    if (thrown[k]) {
-      rethrow = thrown[k];
-    } else if (!written[k]) {
-      result = written[k];
-    } else {
-      const std::string path = files[k]->path();
-      if (const FileWriteFailure failure = files[k]->Install(); failure != FileWriteFailure::None) {
-        result = Status::FailWithReason(FileWriteFailureText(failure, whats[k], files[k]->target()),
-                                        files[k]->error());
-      } else if (std::find(folders.begin(), folders.end(), DirectoryOf(path)) == folders.end()) {
-        folders.push_back(DirectoryOf(path));
-        inFolder.push_back(path);
-      }
-    }
-  }
-  for (const std::string& path : inFolder) SyncOrPutOffFolderOf(path);
-  if (rethrow) std::rethrow_exception(rethrow);
-  return result;
-}
-
-// Lets go of the files replaced that `files` held, side by side through
-// `each`. (A writer's exception leaves them to the files' destructors.)
-void ReleaseReplacedSideBySide(const std::vector<AtomicFile*>& files, const ForEachIndex& each) {
-  each(files.size(), [&](std::size_t k) {
-    if (files[k] != nullptr) files[k]->ReleaseReplaced();
-  });
-}
-
-// As Finish puts a failure: a write that failed, or a file not synced.
-Status SyncAsFinished(AtomicFile& file, std::string_view what) {
-  const FileWriteFailure failure = file.Sync();
-  if (failure == FileWriteFailure::None) return Status::Ok();
-  return Status::FailWithReason(FileWriteFailureText(failure, what, file.target()), file.error());
-}
-
-// Runs ready(k) for every file through `each` (it writes and syncs file k,
-// open[k] then set), holds the files they replace, renames them in order
-// (InstallInOrder) and lets go of the replaced files side by side.
-Status PutInPlaceSideBySide(std::vector<AtomicFile*>& open, const std::vector<std::string_view>& whats,
-                            const ForEachIndex& each, const std::function<Status(std::size_t)>& ready) {
-  std::vector<Status> synced(open.size(), Status::Ok());
-  std::vector<std::exception_ptr> thrown(open.size());
-  each(open.size(), [&](std::size_t k) {
-    try {
-      synced[k] = ready(k);
-      if (synced[k]) open[k]->HoldReplaced();
-    } catch (...) {
-      thrown[k] = std::current_exception();
-    }
-  });
-  Status installed = InstallInOrder(open, whats, synced, thrown);
-  ReleaseReplacedSideBySide(open, each);
-  return installed;
-}
-
-}  // namespace
-
-Status WriteFilesInOrder(const std::vector<FileToWrite>& files, const ForEachIndex& each) {
-  if (!each) {
-    for (const FileToWrite& file : files) {
-      if (Status s = WriteFileAtomically(file.target, file.what, file.write); !s) return s;
-    }
-    return Status::Ok();
-  }
-  std::vector<std::unique_ptr<AtomicFile>> opened(files.size());
-  std::vector<AtomicFile*> open(files.size(), nullptr);
-  std::vector<std::string_view> whats;
-  for (const FileToWrite& file : files) whats.push_back(file.what);
-  return PutInPlaceSideBySide(open, whats, each, [&](std::size_t k) {
-    const FileToWrite& file = files[k];
-    opened[k] = std::make_unique<AtomicFile>(file.target);
-    open[k] = opened[k].get();
-    Status written = open[k]->Begin(file.what);
-    if (written) written = file.write(open[k]->stream());
-    if (written) written = SyncAsFinished(*open[k], file.what);
-    return written;
-  });
-}
-
-Status FinishInOrder(const std::vector<FileToFinish>& files, const ForEachIndex& each) {
-  if (!each) {
-    for (const FileToFinish& file : files) {
-      if (Status s = file.file->Finish(Status::Ok(), file.what); !s) return s;
-    }
-    return Status::Ok();
-  }
-  std::vector<AtomicFile*> open;
-  std::vector<std::string_view> whats;
-  for (const FileToFinish& file : files) {
-    open.push_back(file.file);
-    whats.push_back(file.what);
-  }
-  return PutInPlaceSideBySide(open, whats, each, [&](std::size_t k) { return SyncAsFinished(*open[k], whats[k]); });
 }
 
 }  // namespace velk

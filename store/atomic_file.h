@@ -3,9 +3,7 @@
 // complete and on the disk. Every file the program writes goes through here.
 #pragma once
 
-#include <cstddef>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -17,6 +15,8 @@
 
 namespace velk {
 
+class PutOffFolderSyncs;
+
 enum class FileWriteFailure { None, NotRegular, CannotCreate, CannotWrite };
 
 /// Beyond a file-size limit (ulimit -f) write(2) raises SIGXFSZ, which ends
@@ -25,12 +25,13 @@ enum class FileWriteFailure { None, NotRegular, CannotCreate, CannotWrite };
 void IgnoreFileSizeSignal();
 
 /// One replacement of `target`. Open makes TARGET.XXXXXX in the target's
-/// folder; Commit flushes it, syncs it, renames it over the target and syncs
-/// the folder. Until Commit succeeds the target is untouched, and a temporary
-/// that was not committed is removed when the object goes.
+/// folder; Finish flushes it, syncs it, renames it over the target and syncs
+/// the folder, or puts that sync off to `folderSyncs` when given. Until
+/// Finish succeeds the target is untouched, and a temporary that was not put
+/// in place is removed when the object goes.
 class AtomicFile {
  public:
-  explicit AtomicFile(std::string target);
+  explicit AtomicFile(std::string target, PutOffFolderSyncs* folderSyncs = nullptr);
   ~AtomicFile();
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
@@ -42,9 +43,7 @@ class AtomicFile {
   FileWriteFailure Open();
   /// Where the content goes; failing once a write has failed.
   std::ostream& stream() { return stream_; }
-  /// Puts the complete content in place of the target.
-  FileWriteFailure Commit();
-  /// Commit in two steps, for files put in place together: Sync flushes the
+  /// Finish in two steps, for files put in place together: Sync flushes the
   /// content, syncs and closes the temporary; Install renames it over the
   /// target, which SyncFolderOf(path()) then makes durable.
   FileWriteFailure Sync();
@@ -75,12 +74,16 @@ class AtomicFile {
   int error() const { return error_; }
   /// The errno of a write to the open temporary that failed, 0 when none did.
   int WriteError() const { return buffer_ ? buffer_->error() : error_; }
+  /// Where the sync of the folder goes once the file is in place (null: at once).
+  PutOffFolderSyncs* folderSyncs() const { return folderSyncs_; }
 
  private:
+  FileWriteFailure Commit();
   FileWriteFailure Fail(FileWriteFailure failure, int error);
   void Discard();
 
   std::string target_;
+  PutOffFolderSyncs* folderSyncs_;
   std::string path_;  // the target with a symbolic link resolved
   std::string temporary_;
   int fd_ = -1;
@@ -96,84 +99,19 @@ class AtomicFile {
 /// "TARGET": it is not a regular file.".
 std::string FileWriteFailureText(FileWriteFailure failure, std::string_view what, const std::string& target);
 
+/// That text as a failure.
+Status FileWriteFailed(FileWriteFailure failure, std::string_view what, const std::string& target);
+
+/// Open as the experiments' reports say it: a target that is no regular file
+/// is named as such, any other failure is "Can not write the WHAT "TARGET".".
+Status BeginReport(AtomicFile& file, std::string_view what);
+
 /// Writes `target` through `write`, which fills the stream; the target is
 /// replaced only when `write` succeeded and the whole content reached the
-/// disk. `what` names the kind of file in the messages ("model file").
+/// disk. `what` names the kind of file in the messages ("model file"). The
+/// folder's sync goes to `folderSyncs` when given.
 Status WriteFileAtomically(const std::string& target, std::string_view what,
-                           const std::function<Status(std::ostream&)>& write);
-
-/// Syncs the folder that holds `path`, making a rename within it durable;
-/// where the system cannot sync a folder the file is in place all the same.
-void SyncFolderOf(const std::string& path);
-
-/// The folder syncs put off by the commits of a run of many files: every
-/// renamed file is in place at once, holding its old or its new whole
-/// content as ever, and the renames are made durable together when the
-/// folders are synced, each once (SyncAll, also at the end). Safe to use
-/// from several threads.
-class PutOffFolderSyncs {
- public:
-  PutOffFolderSyncs() = default;
-  ~PutOffFolderSyncs();
-  PutOffFolderSyncs(const PutOffFolderSyncs&) = delete;
-  PutOffFolderSyncs& operator=(const PutOffFolderSyncs&) = delete;
-
-  /// Puts off the sync of the folder of `path`.
-  void Add(const std::string& path);
-  /// Syncs every folder put off, each once.
-  void SyncAll();
-
- private:
-  std::mutex mutex_;
-  std::vector<std::string> folders_;
-  std::vector<std::string> inFolder_;  // a file of each
-};
-
-/// While one lives on a thread, the commits made there put the sync of
-/// their folder off to `into` (null: sync it at once).
-class FolderSyncsTo {
- public:
-  explicit FolderSyncsTo(PutOffFolderSyncs* into);
-  ~FolderSyncsTo();
-  FolderSyncsTo(const FolderSyncsTo&) = delete;
-  FolderSyncsTo& operator=(const FolderSyncsTo&) = delete;
-
-  /// Where the commits of the calling thread put their folder syncs now.
-  static PutOffFolderSyncs* Current();
-
- private:
-  PutOffFolderSyncs* kept_;
-};
-
-/// One file of a WriteFilesInOrder.
-struct FileToWrite {
-  std::string target;
-  std::string what;
-  std::function<Status(std::ostream&)> write;
-};
-
-/// Calls body(k) once for every k in 0..count-1, on any threads, returning
-/// when all calls have.
-using ForEachIndex = std::function<void(std::size_t count, const std::function<void(std::size_t)>& body)>;
-
-/// Writes `files` as WriteFileAtomically does one after another, up to the
-/// first that fails, whose failure is the result; the files after it stay
-/// as they were. Without `each` that is what it does; with it the files are
-/// written and synced side by side through `each`, then renamed in order up
-/// to the first failure, and each folder is synced once: the same files
-/// and messages, every target with its old or its new whole content.
-Status WriteFilesInOrder(const std::vector<FileToWrite>& files, const ForEachIndex& each);
-
-/// One file of a FinishInOrder: open, its content written.
-struct FileToFinish {
-  AtomicFile* file;
-  std::string_view what;
-};
-
-/// Finishes `files` as Finish(Status::Ok(), what) does one after another, up
-/// to the first that fails, whose failure is the result; the files after it
-/// stay as they were. With `each` their contents are synced side by side
-/// through it, then renamed in order, each folder synced once.
-Status FinishInOrder(const std::vector<FileToFinish>& files, const ForEachIndex& each);
+                           const std::function<Status(std::ostream&)>& write,
+                           PutOffFolderSyncs* folderSyncs = nullptr);
 
 }  // namespace velk

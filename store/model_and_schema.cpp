@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "store/atomic_file.h"
+#include "store/folder_syncs.h"
 #include "store/file_names.h"
 #include "store/input_file.h"
 #include "store/model_file.h"
@@ -16,10 +17,6 @@
 
 namespace velk {
 namespace {
-
-Status WriteFailure(FileWriteFailure failure, const char* what, const std::string& target) {
-  return Status::Fail(FileWriteFailureText(failure, what, target));
-}
 
 // Reads the schema file, when there is one, with the fingerprint it holds;
 // `trouble` gets why one that is there could not be read.
@@ -60,7 +57,7 @@ Status SaveModelAndSchemaWith(const std::string& base, const DataSchema* schema,
   std::ostream out(&fingerprinted);
   if (Status s = write(out); !s) return s;
   out.flush();
-  if (!out) return WriteFailure(FileWriteFailure::CannotWrite, "model file", modelName);
+  if (!out) return FileWriteFailed(FileWriteFailure::CannotWrite, "model file", modelName);
   if (!schema) {
     if (Status s = model.Finish(Status::Ok(), "model file"); !s) return s;
     std::error_code error;
@@ -70,22 +67,22 @@ Status SaveModelAndSchemaWith(const std::string& base, const DataSchema* schema,
   AtomicFile schemaFile(schemaName);
   if (Status s = schemaFile.Begin("schema file"); !s) return s;
   if (!WriteSchema(schemaFile.stream(), *schema, &fingerprinted.fingerprint())) {
-    return WriteFailure(FileWriteFailure::CannotWrite, "schema file", schemaName);
+    return FileWriteFailed(FileWriteFailure::CannotWrite, "schema file", schemaName);
   }
   // Both are complete on the disk before either is renamed; the schema goes
   // first, so that a failure leaves the earlier model, and a rename of the
   // model that fails leaves a pair the load refuses.
   if (const FileWriteFailure f = model.Sync(); f != FileWriteFailure::None) {
-    return WriteFailure(f, "model file", modelName);
+    return FileWriteFailed(f, "model file", modelName);
   }
   if (const FileWriteFailure f = schemaFile.Sync(); f != FileWriteFailure::None) {
-    return WriteFailure(f, "schema file", schemaName);
+    return FileWriteFailed(f, "schema file", schemaName);
   }
   if (const FileWriteFailure f = schemaFile.Install(); f != FileWriteFailure::None) {
-    return WriteFailure(f, "schema file", schemaName);
+    return FileWriteFailed(f, "schema file", schemaName);
   }
   if (const FileWriteFailure f = model.Install(); f != FileWriteFailure::None) {
-    return WriteFailure(f, "model file", modelName);
+    return FileWriteFailed(f, "model file", modelName);
   }
   SyncFolderOf(schemaFile.path());
   SyncFolderOf(model.path());

@@ -77,7 +77,7 @@ Status SaveSchemaBeside(const Workbench& wb, const std::string& base) {
   if (OpenInputFile(model, WithExtension(base, ".sav"))) fingerprint = FingerprintOf(model);
   return WriteFileAtomically(fileName, "schema file", [&](std::ostream& out) {
     if (WriteSchema(out, *wb.named.schema, fingerprint ? &*fingerprint : nullptr)) return Status::Ok();
-    return Status::Fail(FileWriteFailureText(FileWriteFailure::CannotWrite, "schema file", fileName));
+    return FileWriteFailed(FileWriteFailure::CannotWrite, "schema file", fileName);
   });
 }
 

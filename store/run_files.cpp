@@ -12,6 +12,7 @@
 
 #include "store/atomic_file.h"
 #include "store/file_names.h"
+#include "store/folder_syncs.h"
 #include "store/temporary_files.h"
 #include "store/text_format.h"
 

@@ -1,7 +1,9 @@
 // Export: rows back to attribute values, then the CSV or ARFF writer.
 #include "store/table_export.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 
@@ -41,15 +43,94 @@ std::string ClassLabel(const DataSchema& schema, const double* outputs) {
   return schema.classAttribute.values[static_cast<std::size_t>(value)];
 }
 
+namespace {
+
+// `value` rounded to `digits` significant decimals as "%.*g" rounds it, read
+// back as the data file's reader reads it.
+std::optional<float> ShownWith(double value, int digits) {
+  char text[48];
+  const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
+  return ParseReal(std::string_view(text, static_cast<std::size_t>(written.ptr - text)));
+}
+
+// The nine significant decimals of a finite value, from which the shorter
+// roundings follow without printing the value again: rounding the nine
+// digits at an earlier place rounds the value itself the same way, except
+// where they end in a tie (a 5 and then zeros), which the value may lie
+// either side of.
+class NineDigits {
+ public:
+  explicit NineDigits(double value) {
+    char text[48];
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 8);
+    const char* p = text;
+    negative_ = *p == '-';
+    if (negative_) ++p;
+    digits_[0] = *p++;
+    ++p;  // the point
+    for (int k = 1; k < 9; ++k) digits_[k] = *p++;
+    ++p;  // 'e'
+    if (*p == '+') ++p;
+    std::from_chars(p, written.ptr, exponent_);
+  }
+
+  /// The rounding to `digits` (1 to 9) significant decimals, read back;
+  /// where the nine digits can not tell, the value is printed again.
+  std::optional<float> Shown(double value, int digits) const {
+    if (digits < 9 && digits_[digits] == '5' && std::all_of(digits_ + digits + 1, digits_ + 9, [](char c) { return c == '0'; })) {
+      return ShownWith(value, digits);
+    }
+    char kept[9];
+    std::copy_n(digits_, digits, kept);
+    int exponent = exponent_;
+    if (digits < 9 && digits_[digits] >= '5') {
+      int k = digits - 1;
+      for (; k >= 0 && kept[k] == '9'; --k) kept[k] = '0';
+      if (k >= 0) {
+        ++kept[k];
+      } else {
+        kept[0] = '1';
+        ++exponent;
+      }
+    }
+    char text[32];
+    char* out = text;
+    if (negative_) *out++ = '-';
+    *out++ = kept[0];
+    if (digits > 1) {
+      *out++ = '.';
+      out = std::copy_n(kept + 1, digits - 1, out);
+    }
+    *out++ = 'e';
+    out = std::to_chars(out, text + sizeof text, exponent).ptr;
+    return ParseReal(std::string_view(text, static_cast<std::size_t>(out - text)));
+  }
+
+ private:
+  bool negative_ = false;
+  char digits_[9] = {};
+  int exponent_ = 0;
+};
+
+}  // namespace
+
 double ExportedValue(const SchemaAttribute& input, double scaled) {
   if (input.offset == 0.0 && input.factor == 1.0) return static_cast<float>(scaled);
   const double original = OriginalValue(input, scaled);
   // The table holds the scaled value to half a single-precision unit; the
   // shortest decimal within that much (in original units) is what was read.
   const double error = (std::fabs(scaled) * 0x1p-24 + 0x1p-149) * input.factor + std::fabs(original) * 0x1p-50;
-  for (int digits = 1; digits <= 9; ++digits) {
-    const std::optional<float> shown = ParseReal(Format("%.*g", digits, original));
-    if (shown && std::isfinite(*shown) && std::fabs(*shown - original) <= error) return *shown;
+  if (std::isfinite(original)) {
+    const NineDigits nine(original);
+    for (int digits = 1; digits <= 9; ++digits) {
+      const std::optional<float> shown = nine.Shown(original, digits);
+      if (shown && std::isfinite(*shown) && std::fabs(*shown - original) <= error) return *shown;
+    }
+  } else {
+    for (int digits = 1; digits <= 9; ++digits) {
+      const std::optional<float> shown = ShownWith(original, digits);
+      if (shown && std::isfinite(*shown) && std::fabs(*shown - original) <= error) return *shown;
+    }
   }
   return std::fabs(original) <= FLT_MAX ? static_cast<float>(original) : kMissingValue;
 }
@@ -97,7 +178,7 @@ Status ExportTable(const InstanceTable& table, const DataSchema* schema, const s
   const char* what = kind == DataFileKind::Arff ? "ARFF file" : "CSV file";
   return WriteFileAtomically(path, what, [&](std::ostream& out) {
     if (kind == DataFileKind::Arff ? WriteArff(out, data) : WriteCsv(out, data)) return Status::Ok();
-    return Status::Fail(FileWriteFailureText(FileWriteFailure::CannotWrite, what, path));
+    return FileWriteFailed(FileWriteFailure::CannotWrite, what, path);
   });
 }
 

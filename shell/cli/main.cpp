@@ -24,7 +24,7 @@
 #include "store/atomic_file.h"
 #include "store/temporary_files.h"
 #ifdef VELK_HAS_PLOT
-#include "shell/qt/plot/plot_command.h"
+#include "shell/plot/plot_command.h"
 #endif
 
 namespace {
@@ -116,9 +116,7 @@ int main(int argc, char** argv) {
   ConsoleInterface ui(std::cout, std::cerr, isatty(STDERR_FILENO) == 1 && !options.json);
   velk::Application app(ui);
   if (options.json) {
-    ui.UseJson([&app](int command, const velk::Message& box, JsonLine& line) {
-      AddResultFields(app, command, box, line);
-    });
+    ui.UseJson([&app](int, const velk::Message&, JsonLine& line) { AddResultFields(app, line); });
   }
   app.Start();
   // A job engine gives each job its processors through the environment

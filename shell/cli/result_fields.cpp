@@ -1,64 +1,25 @@
-// Result figures in JSON, field by field.
+// Result figures in JSON, field by field, from the figures of the shown box.
 #include "shell/cli/result_fields.h"
 
-#include <optional>
 #include <string>
-#include <string_view>
+#include <variant>
 
-#include "learn/confusion_matrix.h"
+#include "experiments/result_figures.h"
 #include "shell/cli/json_line.h"
-#include "shell/command_numbers.h"
-#include "shell/result_history.h"
 
 namespace velk::cli {
 namespace {
 
-bool StartsWith(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
-
 const char* ModeName(LearnMode learnMode) { return learnMode == LearnMode::Velk2 ? "VELK-2" : "VELK-1"; }
 
-// A training's figures from its record, the one the box shows.
-void AddTraining(const TrainingRecord& r, JsonLine& line) {
-  line.Add("mode", ModeName(r.learnMode))
-      .Add("instances", r.totalInstances)
-      .Add("inputs", r.inputCount)
-      .Add("outputs", r.outputCount)
-      .Add("removed", r.removedInstances)
-      .Add("kept", r.totalInstances - r.removedInstances)
-      .Add("features", r.remainingFeatures);
-}
-
-void AddAccuracy(const AccuracyRecord& r, JsonLine& line) {
-  line.Add("mode", ModeName(r.learnMode))
-      .Add("tested", r.patternsTested)
-      .Add("errors", r.misclassified)
-      .Add("accuracy", r.accuracy);
-}
-
-// What a training or a test just recorded, read from the workbench as the
-// record was; nothing for a box of another command.
-std::optional<TrainingRecord> TrainingShown(Application& app, int command) {
-  const Workbench& wb = app.workbench();
-  if (command == kTrainCommand) {
-    return TrainingRecord{0, 0, 0, wb.table.NumInstances, wb.table.NumInputs, wb.table.NumOutputs,
-                          wb.results.NumRemoved, RemainingFeatures(wb), wb.settings.LEARN_MODE, {}};
-  }
-  const ResultHistory& h = app.resultHistory();
-  const long k = static_cast<long>(command) - kFirstTrainingItem;
-  if (k >= 0 && k < static_cast<long>(h.TrainingRecordCount)) return h.training[static_cast<std::size_t>(k)];
-  return std::nullopt;
-}
-
-std::optional<AccuracyRecord> AccuracyShown(Application& app, int command) {
-  const Workbench& wb = app.workbench();
-  if (command == kCheckAccuracyCommand) {
-    return AccuracyRecord{0, 0, 0, wb.results.NumTested, wb.results.NumErrors, wb.results.TestAccuracy,
-                          wb.settings.LEARN_MODE, {}};
-  }
-  const ResultHistory& h = app.resultHistory();
-  const long k = static_cast<long>(command) - kFirstAccuracyItem;
-  if (k >= 0 && k < static_cast<long>(h.AccuracyRecordCount)) return h.accuracy[static_cast<std::size_t>(k)];
-  return std::nullopt;
+void AddTraining(const TrainingResult& r, JsonLine& line) {
+  line.Add("mode", ModeName(r.heading.mode))
+      .Add("instances", r.instances)
+      .Add("inputs", r.inputs)
+      .Add("outputs", r.outputs)
+      .Add("removed", r.removed)
+      .Add("kept", r.kept())
+      .Add("features", r.features);
 }
 
 std::string RunsJson(const PartitionSizeFigures& size) {
@@ -70,9 +31,9 @@ std::string RunsJson(const PartitionSizeFigures& size) {
   return runs + "]";
 }
 
-void AddRandomTest(const RandomTestFigures& figures, JsonLine& line) {
+void AddRandomTest(const RandomTestResult& result, JsonLine& line) {
   std::string sizes = "[";
-  for (const PartitionSizeFigures& size : figures.sizes) {
+  for (const PartitionSizeFigures& size : result.figures.sizes) {
     if (sizes.size() > 1) sizes += ", ";
     sizes += JsonLine()
                  .Add("partitionSize", size.partitionSize)
@@ -83,9 +44,9 @@ void AddRandomTest(const RandomTestFigures& figures, JsonLine& line) {
   line.AddRaw("sizes", sizes + "]");
 }
 
-void AddBatch(const BatchFigures& figures, JsonLine& line) {
+void AddBatch(const BatchResult& result, JsonLine& line) {
   std::string sets = "[";
-  for (const BatchDataSetFigures& d : figures.dataSets) {
+  for (const BatchDataSetFigures& d : result.figures.dataSets) {
     if (sets.size() > 1) sets += ", ";
     sets += JsonLine().Add("name", d.name).Add("instances", d.instances).Add("kept", d.kept).str();
   }
@@ -94,7 +55,7 @@ void AddBatch(const BatchFigures& figures, JsonLine& line) {
 
 // The classes by their labels, the matrix (rows actual, columns predicted,
 // the last column unclassified) and each class's figures.
-void AddMatrix(const ConfusionMatrix& matrix, JsonLine& line) {
+void AddMatrix(const ConfusionMatrix& matrix, const PerClassFigures& figures, JsonLine& line) {
   std::string classes = "[", rows = "[", perClass = "[";
   for (std::size_t c = 0; c < matrix.labels.size(); ++c) {
     if (c > 0) classes += ", ";
@@ -109,7 +70,7 @@ void AddMatrix(const ConfusionMatrix& matrix, JsonLine& line) {
     }
     rows += "]";
   }
-  for (const ClassFigures& f : ComputeClassFigures(matrix).classes) {
+  for (const ClassFigures& f : figures.classes) {
     if (perClass.size() > 1) perClass += ", ";
     perClass += JsonLine()
                     .Add("class", f.label)
@@ -122,10 +83,17 @@ void AddMatrix(const ConfusionMatrix& matrix, JsonLine& line) {
   line.AddRaw("classes", classes + "]").AddRaw("matrix", rows + "]").AddRaw("perClass", perClass + "]");
 }
 
-void AddCrossValidation(const CrossValidationFigures& figures, JsonLine& line) {
+void AddTest(const TestResult& r, JsonLine& line) {
+  line.Add("mode", ModeName(r.heading.mode))
+      .Add("tested", r.tested)
+      .Add("errors", r.errors)
+      .Add("accuracy", r.accuracy);
+  if (!r.matrix.counts.empty()) AddMatrix(r.matrix, r.perClass, line);
+}
+
+void AddCrossValidation(const CrossValidationResult& result, JsonLine& line) {
   std::string folds = "[";
-  std::uint32_t tested = 0, errors = 0;
-  for (const FoldFigures& f : figures.folds) {
+  for (const FoldFigures& f : result.figures.folds) {
     if (folds.size() > 1) folds += ", ";
     folds += JsonLine()
                  .Add("fold", f.fold)
@@ -134,28 +102,29 @@ void AddCrossValidation(const CrossValidationFigures& figures, JsonLine& line) {
                  .Add("accuracy", f.accuracy)
                  .Add("kept", f.kept)
                  .str();
-    tested += f.tested;
-    errors += f.errors;
   }
-  line.Add("folding", figures.folding).Add("tested", tested).Add("errors", errors).AddRaw("folds", folds + "]");
-  AddMatrix(PooledMatrix(figures), line);
+  line.Add("folding", result.figures.folding)
+      .Add("tested", result.tested)
+      .Add("errors", result.errors)
+      .AddRaw("folds", folds + "]");
+  AddMatrix(result.matrix, result.perClass, line);
 }
+
+// Each kind of result its fields.
+struct Fields {
+  JsonLine& line;
+  void operator()(std::monostate) const {}
+  void operator()(const TrainingResult& r) const { AddTraining(r, line); }
+  void operator()(const TestResult& r) const { AddTest(r, line); }
+  void operator()(const CrossValidationResult& r) const { AddCrossValidation(r, line); }
+  void operator()(const RandomTestResult& r) const { AddRandomTest(r, line); }
+  void operator()(const BatchResult& r) const { AddBatch(r, line); }
+};
 
 }  // namespace
 
-void AddResultFields(Application& app, int command, const Message& box, JsonLine& line) {
-  if (StartsWith(box.caption, "Training Results")) {
-    if (const auto record = TrainingShown(app, command)) AddTraining(*record, line);
-  } else if (StartsWith(box.caption, "Accuracy Results")) {
-    if (const auto record = AccuracyShown(app, command)) AddAccuracy(*record, line);
-    if (command == kCheckAccuracyCommand && !app.lastTestMatrix().counts.empty()) AddMatrix(app.lastTestMatrix(), line);
-  } else if (command == kCrossValidateCommand && StartsWith(box.caption, "Cross-Validation Results")) {
-    AddCrossValidation(app.lastCrossValidationFigures(), line);
-  } else if (command == kRandomTestingCommand && box.caption == "Success") {
-    AddRandomTest(app.lastRandomTestFigures(), line);
-  } else if (command == kBatchTrainingCommand && box.caption == "Success") {
-    AddBatch(app.lastBatchFigures(), line);
-  }
+void AddResultFields(const Application& app, JsonLine& line) {
+  if (const ResultFigures* shown = app.shownFigures()) std::visit(Fields{line}, *shown);
 }
 
 }  // namespace velk::cli

@@ -1,18 +1,16 @@
 // The figures of a result as fields of its box's JSON line: a training's
-// counts, a test's accuracy, every run of a random test, every data set of a
-// batch, read from the workbench and the figures the experiments returned.
+// counts, a test's accuracy and matrix, every fold of a cross-validation,
+// every run of a random test, every data set of a batch, taken from the
+// figures the box is shown with.
 #pragma once
 
 #include "shell/application.h"
 #include "shell/cli/json_line.h"
-#include "store/status.h"
 
 namespace velk::cli {
 
-/// Adds to `line` the figures that belong to `box`, the box `command` shows
-/// with its result ("Training Results ...", "Accuracy Results ...", the
-/// closing box of an experiment), a history item the figures of its record;
-/// other boxes get nothing.
-void AddResultFields(Application& app, int command, const Message& box, JsonLine& line);
+/// Adds to `line`, the line of the box being shown, the figures it is shown
+/// with (a result's box, a recalled history item's); other boxes get nothing.
+void AddResultFields(const Application& app, JsonLine& line);
 
 }  // namespace velk::cli

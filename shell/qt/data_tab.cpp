@@ -19,7 +19,7 @@
 #include <cmath>
 
 #include "shell/qt/feature_statistics.h"
-#include "shell/qt/plot/class_colours.h"
+#include "shell/plot/class_colours.h"
 #include "store/instance_table.h"
 
 namespace velk {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/qt/plot/example_classes.h"
+#include "shell/plot/example_classes.h"
 
 namespace velk {
 namespace {

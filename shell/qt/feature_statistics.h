@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/qt/plot/table_names.h"
+#include "shell/plot/table_names.h"
 #include "store/instance_table.h"
 
 namespace velk {

@@ -7,7 +7,7 @@
 #include <QChartView>
 #include <QWidget>
 
-#include "shell/qt/plot/feature_plane_chart.h"
+#include "shell/plot/feature_plane_chart.h"
 
 class QComboBox;
 class QXYSeries;

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "shell/qt/plot/table_names.h"
+#include "shell/plot/table_names.h"
 #include "store/instance_table.h"
 
 namespace velk {

@@ -5,7 +5,7 @@
 #include <QChartView>
 #include <QVBoxLayout>
 
-#include "shell/qt/plot/learning_curve_chart.h"
+#include "shell/plot/learning_curve_chart.h"
 #include "shell/qt/plot_export.h"
 
 namespace velk {

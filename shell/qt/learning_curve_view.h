@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "shell/qt/plot/learning_curve_figures.h"
+#include "shell/plot/learning_curve_figures.h"
 
 class QChart;
 class QChartView;

@@ -11,6 +11,7 @@
 #include "shell/qt/main_window.h"
 #include "shell/qt/qt_user_interface.h"
 #include "shell/qt/recent_data_sets.h"
+#include "shell/qt/result_figures_feed.h"
 #include "store/atomic_file.h"
 
 int main(int argc, char** argv) {
@@ -24,9 +25,11 @@ int main(int argc, char** argv) {
   velk::MainWindow window;
   velk::QtUserInterface ui(window);
   velk::Application app(ui);
-  window.SetCommandHandler([&app](int number) { app.DispatchCommand(number); });
+  velk::ResultFiguresFeed figures(app, window);
+  window.SetCommandHandler([&figures](int number) { figures.Dispatch(number); });
   window.SetFailureProbe([&app] { return app.lastCommandFailed(); });
   window.AttachWorkbench(app.workbench());
+  window.AttachFigures(app.lastFigures());
   ui.ReadColumnsAgainInto(app.workbench());
   window.KeepRecentDataSets(velk::DefaultRecentFile());
   window.setWindowIcon(QIcon::fromTheme(QStringLiteral("velkarion"), QIcon(QStringLiteral(":/velkarion.svg"))));

@@ -18,6 +18,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "shell/qt/export_plot_action.h"
 #include "shell/qt/menu_shortcuts.h"
 #include "shell/qt/plot_export.h"
 #include "shell/qt/status_text.h"
@@ -112,10 +113,8 @@ void MainWindow::AddKeyboardWays() {
     }
   }
   // The plot shown saved as a picture (its view's context menu does the same).
-  auto* exportPlot = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), this);
-  connect(exportPlot, &QShortcut::activated, this, [this] {
-    if (QChartView* view = tabs_->shownChartView(); view && !dispatching_) ExportWithDialog(*view, nullptr);
-  });
+  exportPlot_ = AddExportPlotAction(*findChild<QMenu*>(QStringLiteral("menuFile")), action(kExitCommand), *tabs_,
+                                    [this] { return dispatching_; }, [this] { return pictureChooser_; });
   for (QAction* popup : menuBar()->actions()) {
     auto* shortcut = new QShortcut(PopupShortcut(popup->text().toStdString()), this);
     connect(shortcut, &QShortcut::activated, this, [this, popup] {
@@ -143,6 +142,8 @@ void MainWindow::AttachWorkbench(const Workbench& wb) {
   tabs_->Attach(wb);
   Refresh(0);
 }
+
+void MainWindow::AttachFigures(const ResultFigures& figures) { tabs_->AttachFigures(figures); }
 
 void MainWindow::Refresh(int number) {
   RememberDataSet(number);
@@ -236,12 +237,14 @@ void MainWindow::Dispatch(int number) {
   // from inside it (a modal loop) is dropped.
   if (dispatching_ || !handler_) return;
   if (!MayReplaceModel(number)) return;
+  if (prepare_ && !prepare_(number)) return;
   const std::string nameBefore = wb_ ? wb_->DataSetName : std::string();
   const std::uint32_t rowsBefore = wb_ ? wb_->table.NumInstances : 0;
   dispatching_ = true;
   statusBar()->clearMessage();
   tabs_->Detach();  // the views let go of the table the command may change
   handler_(number);
+  if (prepared_) prepared_();
   dispatching_ = false;
   FollowModel(number, nameBefore, rowsBefore);
   Refresh(number);

@@ -12,6 +12,7 @@
 
 #include "shell/command_numbers.h"
 #include "shell/menu.h"
+#include "shell/qt/plot_export.h"
 #include "shell/qt/progress_view.h"
 #include "shell/qt/recent_data_sets.h"
 #include "shell/qt/workbench_tabs.h"
@@ -35,6 +36,8 @@ class MainWindow final : public QMainWindow {
   WorkbenchTabs& tabs() { return *tabs_; }
   /// The tabs and the status bar show this workbench from now on.
   void AttachWorkbench(const Workbench& wb);
+  /// The session's figures of its last result, which the views draw.
+  void AttachFigures(const ResultFigures& figures);
   /// The status bar's line as shown.
   QString statusText() const;
   /// Brings the status bar and the views up to date (after command `number`).
@@ -46,6 +49,12 @@ class MainWindow final : public QMainWindow {
   /// A command that replaces a trained model not saved since asks first
   /// whether to save it, discard it or not run.
   void Dispatch(int number);
+  /// Called before command `number` runs (false: it does not run) and after
+  /// it ran: a front end asks a command's questions its own way here.
+  void SetCommandPreparer(std::function<bool(int)> prepare, std::function<void()> done) {
+    prepare_ = std::move(prepare);
+    prepared_ = std::move(done);
+  }
   /// Tells whether the last command failed (none: every command succeeds).
   void SetFailureProbe(std::function<bool()> probe) { failed_ = std::move(probe); }
 
@@ -64,6 +73,12 @@ class MainWindow final : public QMainWindow {
 
   void SetCheck(MenuCheck item, bool checked);
   void AppendHistoryItem(HistoryMenu menu, int number, const QString& text);
+
+  /// File > Export Plot… (Ctrl+Shift+E): saves the plot shown as PNG or
+  /// SVG; enabled while a plot's tab is shown.
+  QAction& exportPlotAction() { return *exportPlot_; }
+  /// Answers where to save the plot instead of the file dialog (tests).
+  void SetPictureChooser(PictureChooser choose) { pictureChooser_ = std::move(choose); }
 
   QToolBar& toolBar() { return *toolBar_; }
   /// "Stop": enabled while a command's work can be stopped.
@@ -102,6 +117,8 @@ class MainWindow final : public QMainWindow {
   QToolBar* toolBar_ = nullptr;
   QMenu* recentMenu_ = nullptr;
   QAction* stopAction_ = nullptr;
+  QAction* exportPlot_ = nullptr;
+  PictureChooser pictureChooser_;
   std::unique_ptr<RecentDataSets> recent_;
   const Workbench* wb_ = nullptr;
   QString lastOpened_;
@@ -116,6 +133,8 @@ class MainWindow final : public QMainWindow {
   UnsavedAnswer AskUnsaved();
 
   std::function<void(int)> handler_;
+  std::function<bool(int)> prepare_;
+  std::function<void()> prepared_;
   std::function<bool()> failed_;
   std::function<UnsavedAnswer()> askUnsaved_;
   bool unsavedModel_ = false;

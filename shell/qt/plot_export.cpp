@@ -7,7 +7,7 @@
 #include <QMenu>
 #include <QMessageBox>
 
-#include "shell/qt/plot/chart_file.h"
+#include "shell/plot/chart_file.h"
 
 namespace velk {
 

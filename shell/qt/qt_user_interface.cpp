@@ -193,6 +193,28 @@ QtUserInterface::QtUserInterface(MainWindow& window) : window_(window) {
                    [this](const QString& path) { OpenDataFile(path); });
   QObject::connect(&window_.tabs().tuningFront(), &TuningFrontView::settingChosen, &window_,
                    [this](const QString& table, int row) { UseTunedSetting(table, row); });
+  window_.SetCommandPreparer(
+      [this](int number) {
+        gauge_.Reset();
+        return AskFoldRun(number);
+      },
+      [this] {
+        ahead_.clear();
+        if (toldProgress_) window_.statusBar()->clearMessage();
+        toldProgress_ = false;
+      });
+  // Work that runs on the window's thread (a test, a classification) tells
+  // its progress as it counts; work on a worker is told by RunWork's ticks.
+  gauge_.SetListener(
+      [this] {
+        if (stop_ || QThread::currentThread() != window_.thread()) return;
+        const WorkGauge::Reading reading = gauge_.Read();
+        window_.statusBar()->showMessage(QString::fromStdString(
+            GaugeText(reading, -1, reading.commandSeconds, false, /*stoppable=*/false)));
+        window_.statusBar()->repaint();
+        toldProgress_ = true;
+      },
+      std::chrono::milliseconds(250));
 }
 
 bool QtUserInterface::UseTunedSetting(const QString& tablePath, int row) {
@@ -202,6 +224,40 @@ bool QtUserInterface::UseTunedSetting(const QString& tablePath, int row) {
   window_.Dispatch(kUseTunedSettingCommand);
   pendingOpen_.reset();
   pendingTexts_.reset();
+  return true;
+}
+
+bool QtUserInterface::AskFoldRun(int number) {
+  ahead_.clear();
+  const Workbench* wb = window_.tabs().workbench();
+  // Answered question by question through the file chooser (tests that
+  // script each dialog): asked one by one, as velk asks them.
+  if (!wb || busy() || (chooser_ && !foldRunChooser_)) return true;
+  QString title;
+  if (number == kCrossValidateCommand) title = QStringLiteral("Cross-Validate");
+  if (number == kCrossValidateTunedCommand) title = QStringLiteral("Cross-Validate Tuned");
+  if (number == kTuneCommand) title = QStringLiteral("Tune");
+  if (title.isEmpty()) return true;
+  const FoldRunRequest defaults = DefaultFoldRunRequest(*wb, lastOpened_);
+  std::optional<FoldRunRequest> request;
+  if (foldRunChooser_) {
+    request = foldRunChooser_(title, defaults);
+    // Answered by a test: checked as the dialog checks, told as a box.
+    if (request) {
+      if (const QString problem = CheckFoldRunRequest(*request); !problem.isEmpty()) {
+        ShowMessage(Message{problem.toStdString(), title.toStdString(), MessageIcon::Error});
+        return false;
+      }
+    }
+  } else {
+    FoldRunDialog dialog(&window_, title, defaults);
+    if (RunModal(dialog) == QDialog::Accepted) request = dialog.request();
+  }
+  if (!request) return false;
+  // The session asks for the data set, then the result file, then the folds.
+  ahead_.push_back({AnswerAhead::Kind::Open, QFile::encodeName(request->dataFile).toStdString()});
+  ahead_.push_back({AnswerAhead::Kind::Save, QFile::encodeName(request->resultBase).toStdString() + ".out"});
+  ahead_.push_back({AnswerAhead::Kind::Folds, request->folds.toStdString()});
   return true;
 }
 
@@ -290,7 +346,11 @@ std::optional<std::string> QtUserInterface::ChooseFile(FileKind kind, std::strin
     return dropped;
   }
   std::optional<std::string> chosen;
-  if (chooser_) {
+  const AnswerAhead::Kind wanted = kind == FileKind::Open ? AnswerAhead::Kind::Open : AnswerAhead::Kind::Save;
+  if (!ahead_.empty() && ahead_.front().kind == wanted) {
+    chosen = std::move(ahead_.front().text);
+    ahead_.pop_front();
+  } else if (chooser_) {
     chosen = chooser_(kind, qtFilter, start);
   } else {
     std::unique_ptr<QFileDialog> dialog = MakeFileDialog(&window_, kind, qtFilter, start);
@@ -327,6 +387,11 @@ void QtUserInterface::RunChoiceDialog(const ChoiceDialog& dialog, int& field) {
 }
 
 void QtUserInterface::RunEditDialog(const EditDialog& dialog, std::vector<std::string>& texts) {
+  if (!ahead_.empty() && ahead_.front().kind == AnswerAhead::Kind::Folds && texts.size() == 1) {
+    texts[0] = std::move(ahead_.front().text);
+    ahead_.pop_front();
+    return;
+  }
   if (pendingTexts_ && pendingTexts_->size() == texts.size()) {
     texts = std::move(*pendingTexts_);
     pendingTexts_.reset();
@@ -349,13 +414,16 @@ Status QtUserInterface::RunWork(const std::function<Status()>& work, std::atomic
     stop = true;
     ShowStopping();
   });
-  // The status bar tells the time taken (and left, when the display shows
-  // how far the work is) a few times a second, and "Stopping…" at once.
+  // The status bar tells what runs, how far it is, the time taken and the
+  // time left a few times a second, whatever DisplayInfo says, and
+  // "Stopping…" at once.
   QElapsedTimer elapsed;
   elapsed.start();
+  gauge_.Reset();
   auto showWorking = [this, &elapsed, &stop] {
-    window_.statusBar()->showMessage(QString::fromStdString(
-        WorkingText(static_cast<double>(elapsed.elapsed()) / 1000.0, window_.progressView().firstBarFraction(), stop.load())));
+    window_.statusBar()->showMessage(QString::fromStdString(GaugeText(gauge_.Read(), window_.progressView().firstBarFraction(),
+                                                                      static_cast<double>(elapsed.elapsed()) / 1000.0,
+                                                                      stop.load())));
   };
   showWorking();
   QTimer ticks;

@@ -5,11 +5,14 @@
 
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "shell/qt/fold_run_dialog.h"
 #include "shell/qt/main_window.h"
+#include "shell/qt/work_gauge.h"
 #include "shell/user_interface.h"
 
 class QDialog;
@@ -48,6 +51,10 @@ class QtUserInterface final : public UserInterface {
   using MessageSink = std::function<void(const Message&)>;
   /// Receives what would be opened in the viewer instead of starting it.
   using ViewerSink = std::function<void(const std::optional<std::string>& path)>;
+  /// Answers the one dialog of a cross-validation instead of showing it:
+  /// its title and defaults; the answers or nothing (cancelled).
+  using FoldRunChooser =
+      std::function<std::optional<FoldRunRequest>(const QString& title, const FoldRunRequest& defaults)>;
 
   explicit QtUserInterface(MainWindow& window);
   ~QtUserInterface() override;
@@ -58,6 +65,7 @@ class QtUserInterface final : public UserInterface {
   /// replaced is then answered "Discard" unless the window has its own answer.
   void SetMessageSink(MessageSink sink);
   void SetViewerSink(ViewerSink sink) { viewer_ = std::move(sink); }
+  void SetFoldRunChooser(FoldRunChooser chooser) { foldRunChooser_ = std::move(chooser); }
 
   bool busy() const { return busyDepth_ > 0; }
 
@@ -87,9 +95,16 @@ class QtUserInterface final : public UserInterface {
   void SetMenuCheck(MenuCheck item, bool checked) override;
   void AppendHistoryItem(HistoryMenu menu, int commandNumber, const std::string& text) override;
   ProgressDisplay& display() override;
+  /// The counts of the running work, told in the status bar.
+  WorkProgress* workProgress() override { return &gauge_; }
   void Quit() override;
 
  private:
+  /// Before Cross-Validate, Cross-Validate Tuned and Tune: asks the data
+  /// set, the results and the folds in one dialog, whose answers then
+  /// answer the command's questions; false when it was cancelled. With a
+  /// file chooser and no fold-run chooser set, the questions come one by one.
+  bool AskFoldRun(int number);
   /// Shows at once that Stop was heard.
   void ShowStopping();
   /// Runs a modal window; while busy, with the arrow cursor over it.
@@ -102,6 +117,13 @@ class QtUserInterface final : public UserInterface {
   FileChooser chooser_;
   MessageSink messages_;
   ViewerSink viewer_;
+  FoldRunChooser foldRunChooser_;
+  /// Answers given ahead: the file to open, the file to save, the folds.
+  struct AnswerAhead {
+    enum class Kind { Open, Save, Folds } kind;
+    std::string text;
+  };
+  std::deque<AnswerAhead> ahead_;
   int busyDepth_ = 0;
   std::unique_ptr<QObject> inputHold_;
   bool quitRequested_ = false;
@@ -109,6 +131,8 @@ class QtUserInterface final : public UserInterface {
   std::optional<std::vector<std::string>> pendingTexts_;  ///< answers the next edit dialog
   QString lastOpened_;  ///< the last file chosen in an open dialog
   std::atomic<bool>* stop_ = nullptr;  ///< the running work's stop request
+  WorkGauge gauge_;
+  bool toldProgress_ = false;  ///< the status bar shows the progress of work on this thread
 };
 
 /// The program and arguments that show a result file in the user's viewer:

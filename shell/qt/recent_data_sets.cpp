@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "shell/qt/plot/byte_file.h"
+#include "shell/plot/byte_file.h"
 
 namespace velk {
 

@@ -13,7 +13,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-#include "shell/qt/plot/byte_file.h"
+#include "shell/plot/byte_file.h"
+#include "shell/qt/result_tables_view.h"
 
 namespace velk {
 namespace {
@@ -38,6 +39,7 @@ ResultsTab::ResultsTab(QWidget* parent) : QWidget(parent) {
   text_->setObjectName(QStringLiteral("resultText"));
   text_->setReadOnly(true);
   text_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  tables_ = new ResultTablesView(this);
   copy_ = new QPushButton(QStringLiteral("&Copy"), this);
   copy_->setObjectName(QStringLiteral("copyResult"));
   save_ = new QPushButton(QStringLiteral("Sa&ve As…"), this);
@@ -52,7 +54,12 @@ ResultsTab::ResultsTab(QWidget* parent) : QWidget(parent) {
   auto* right = new QWidget(this);
   auto* rightLayout = new QVBoxLayout(right);
   rightLayout->setContentsMargins(0, 0, 0, 0);
-  rightLayout->addWidget(text_);
+  auto* shown = new QSplitter(Qt::Vertical, right);
+  shown->addWidget(tables_);
+  shown->addWidget(text_);
+  shown->setStretchFactor(0, 3);
+  shown->setStretchFactor(1, 2);
+  rightLayout->addWidget(shown, 1);
   rightLayout->addLayout(buttons);
   auto* splitter = new QSplitter(this);
   splitter->addWidget(list_);
@@ -65,6 +72,7 @@ ResultsTab::ResultsTab(QWidget* parent) : QWidget(parent) {
   connect(list_, &QListWidget::currentRowChanged, this, [this] {
     const int number = selectedEntry();
     text_->setPlainText(number > 0 ? entries_[number - 1].text : QString());
+    tables_->Show(number > 0 ? figures(number) : nullptr);
     copy_->setEnabled(number > 0);
     save_->setEnabled(number > 0);
   });
@@ -73,15 +81,45 @@ ResultsTab::ResultsTab(QWidget* parent) : QWidget(parent) {
 }
 
 int ResultsTab::AddEntry(const QString& title, const QString& text) {
-  entries_.push_back({title, text});
+  const QTime now = QTime::currentTime();
+  entries_.push_back({title, text, now, std::nullopt});
   const int number = static_cast<int>(entries_.size());
-  auto* item = new QListWidgetItem(
-      QStringLiteral("%1  %2").arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), title));
+  auto* item = new QListWidgetItem(QStringLiteral("%1  %2").arg(now.toString(QStringLiteral("HH:mm:ss")), title));
   item->setData(Qt::UserRole, number);
   item->setToolTip(title);
   list_->insertItem(0, item);
   list_->setCurrentRow(0);
   return number;
+}
+
+QListWidgetItem* ResultsTab::Item(int number) const {
+  for (int row = 0; row < list_->count(); ++row) {
+    if (list_->item(row)->data(Qt::UserRole).toInt() == number) return list_->item(row);
+  }
+  return nullptr;
+}
+
+bool ResultsTab::AttachFigures(int number, ShownFigures figures) {
+  QListWidgetItem* item = Item(number);
+  if (!item) return false;
+  Entry& entry = entries_[static_cast<std::size_t>(number - 1)];
+  if (!figures.time.isValid()) figures.time = entry.time;
+  const QString name = EntryName(figures);
+  item->setText(name);
+  item->setToolTip(name + QLatin1Char('\n') + entry.title);
+  entry.figures = std::move(figures);
+  if (selectedEntry() == number) tables_->Show(&*entry.figures);
+  return true;
+}
+
+const ShownFigures* ResultsTab::figures(int number) const {
+  if (number < 1 || number > count()) return nullptr;
+  const Entry& entry = entries_[static_cast<std::size_t>(number - 1)];
+  return entry.figures ? &*entry.figures : nullptr;
+}
+
+QTime ResultsTab::time(int number) const {
+  return number >= 1 && number <= count() ? entries_[static_cast<std::size_t>(number - 1)].time : QTime();
 }
 
 bool ResultsTab::SelectEntry(int number) {

@@ -1,5 +1,6 @@
 // The "Results" tab: every report of the session, newest first. Selecting an
-// entry shows its text; the text can be copied and saved.
+// entry shows its text, and the tables of its figures when it has some
+// (a test's or a cross-validation's); the text can be copied and saved.
 #pragma once
 
 #include <QString>
@@ -8,11 +9,17 @@
 #include <functional>
 #include <optional>
 
+#include "shell/qt/result_tables.h"
+
 class QListWidget;
+class QListWidgetItem;
 class QPlainTextEdit;
 class QPushButton;
+class QSplitter;
 
 namespace velk {
+
+class ResultTablesView;
 
 class ResultsTab final : public QWidget {
   Q_OBJECT
@@ -34,6 +41,14 @@ class ResultsTab final : public QWidget {
   QString title(int number) const;
   QString text(int number) const;
 
+  /// Gives entry `number` the tables of `figures` and names it by them
+  /// (EntryName); false when there is no such entry.
+  bool AttachFigures(int number, ShownFigures figures);
+  /// The figures of entry `number`, or null.
+  const ShownFigures* figures(int number) const;
+  /// The time entry `number` was added.
+  QTime time(int number) const;
+
   /// Copies the selected entry's title and text to the clipboard.
   void CopySelected();
   /// Saves the selected entry's text where the chooser says; false when
@@ -43,6 +58,7 @@ class ResultsTab final : public QWidget {
 
   QListWidget& list() { return *list_; }
   QPlainTextEdit& textView() { return *text_; }
+  ResultTablesView& tables() { return *tables_; }
 
  signals:
   /// A save failed; the message says why.
@@ -51,10 +67,14 @@ class ResultsTab final : public QWidget {
  private:
   struct Entry {
     QString title, text;
+    QTime time;
+    std::optional<ShownFigures> figures;
   };
+  QListWidgetItem* Item(int number) const;
   std::vector<Entry> entries_;  ///< by number - 1
   QListWidget* list_;
   QPlainTextEdit* text_;
+  ResultTablesView* tables_;
   QPushButton* copy_;
   QPushButton* save_;
   SaveChooser chooser_;

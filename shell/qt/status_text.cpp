@@ -72,12 +72,18 @@ std::string Clock(double seconds) {
 }  // namespace
 
 std::string WorkingText(double elapsedSeconds, double fraction, bool stopping) {
+  return WorkingText(elapsedSeconds, fraction, stopping, {}, elapsedSeconds);
+}
+
+std::string WorkingText(double elapsedSeconds, double fraction, bool stopping, std::string_view work,
+                        double workSeconds) {
   std::string text = stopping ? "Stopping… " : "Working… ";
+  if (!work.empty()) text += std::string(work) + (fraction >= 0 ? " " : ", ");
   // A pace is worth telling once a little of the work is done.
-  const bool paced = fraction >= 0.01 && fraction < 1.0 && elapsedSeconds >= 1.0;
+  const bool paced = fraction >= 0.01 && fraction < 1.0 && workSeconds >= 1.0;
   if (fraction >= 0) text += std::to_string(static_cast<int>(fraction * 100)) + " % — ";
   text += Clock(elapsedSeconds) + " elapsed";
-  if (paced && !stopping) text += ", about " + Clock(elapsedSeconds * (1 - fraction) / fraction) + " left";
+  if (paced && !stopping) text += ", about " + Clock(workSeconds * (1 - fraction) / fraction) + " left";
   text += stopping ? "; the work ends at its next check." : ". Stop or Escape ends it.";
   return text;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "store/workbench.h"
 
@@ -17,5 +18,9 @@ std::string StatusBarText(const Workbench& wb, bool trained);
 /// percentage and the time left at that pace; "Stopping…" once Stop was asked.
 /// E.g. "Working… 42 % — 0:12 elapsed, about 0:17 left. Stop or Escape ends it."
 std::string WorkingText(double elapsedSeconds, double fraction, bool stopping);
+/// The same naming the work that runs ("Working… Pruning 42 % — ..."), with
+/// the time left at the pace of that work, which has run `workSeconds`.
+std::string WorkingText(double elapsedSeconds, double fraction, bool stopping, std::string_view work,
+                        double workSeconds);
 
 }  // namespace velk

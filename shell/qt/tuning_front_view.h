@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/qt/plot/tuning_front_chart.h"
+#include "shell/plot/tuning_front_chart.h"
 #include "store/settings.h"
 
 class QChart;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <variant>
 
 #include "experiments/tuning_table_file.h"
 #include "shell/command_numbers.h"
@@ -18,8 +19,9 @@
 #include "shell/qt/feature_view.h"
 #include "shell/qt/help_view.h"
 #include "shell/qt/learning_curve_view.h"
-#include "shell/qt/plot/misclassified_examples.h"
-#include "shell/qt/plot/table_names.h"
+#include "shell/plot/learning_curve_figures.h"
+#include "shell/plot/misclassified_examples.h"
+#include "shell/plot/table_names.h"
 #include "shell/qt/progress_view.h"
 #include "shell/qt/results_tab.h"
 #include "shell/qt/text_file_view.h"
@@ -190,7 +192,7 @@ void WorkbenchTabs::AfterCommand(int number, const std::string& lastOpened) {
       misclassified_ = MisclassifiedExamples(*wb_, chosen ? lastOpened : wb_->TestSetName + ".tes")
                            .value_or(misclassified_);
     }
-    if (number == kRandomTestingCommand && !wb_->ResultName.empty()) LoadCurve(wb_->ResultName);
+    if (number == kRandomTestingCommand) ShowCurveOfFigures();
     if (number == kTuneCommand && !wb_->ResultName.empty()) {
       LoadTuningFront(WithExtension(wb_->ResultName, ".tune.csv"));
     }
@@ -202,10 +204,11 @@ void WorkbenchTabs::AfterCommand(int number, const std::string& lastOpened) {
   RefreshShown(currentIndex());
 }
 
-void WorkbenchTabs::LoadCurve(const std::string& resultBase) {
-  if (std::optional<LearningCurve> curve = ReadLearningCurveFile(resultBase + ".out")) {
-    if (!curve->points.empty()) curve_->ShowCurve(*curve);
-  }
+void WorkbenchTabs::ShowCurveOfFigures() {
+  const auto* test = figures_ ? std::get_if<RandomTestResult>(figures_) : nullptr;
+  if (!test) return;
+  const LearningCurve curve = LearningCurveOf(*test);
+  if (!curve.points.empty()) curve_->ShowCurve(curve);
 }
 
 void WorkbenchTabs::LoadTuningFront(const std::string& table) {

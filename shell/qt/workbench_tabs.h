@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "experiments/result_figures.h"
 #include "store/workbench.h"
 
 class QChartView;
@@ -51,6 +52,10 @@ class WorkbenchTabs final : public QWidget {
   /// The views show this workbench from now on.
   void Attach(const Workbench& wb);
   const Workbench* workbench() const { return wb_; }
+  /// The session's figures of its last result, which the views draw after
+  /// a command (the learning curve of a random test).
+  void AttachFigures(const ResultFigures& figures) { figures_ = &figures; }
+  const ResultFigures* figures() const { return figures_; }
 
   /// The table may change: the views that read it let go until Refresh.
   void Detach();
@@ -93,8 +98,8 @@ class WorkbenchTabs final : public QWidget {
   void RefreshShown(int index);
   void RefreshData();
   void RefreshFeatureView();
-  /// Reads the curve of the random test whose report is `resultBase`.out.
-  void LoadCurve(const std::string& resultBase);
+  /// Draws the learning curve of the last random test's figures.
+  void ShowCurveOfFigures();
   /// Draws the tuning table `table` (RESULT.tune.csv) and brings it forward
   /// when it is another table, or written since it was drawn.
   void LoadTuningFront(const std::string& table);
@@ -106,6 +111,7 @@ class WorkbenchTabs final : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   const Workbench* wb_ = nullptr;
+  const ResultFigures* figures_ = nullptr;
   ProgressView* progress_;
   QTabBar* bar_;
   QStackedWidget* pages_;

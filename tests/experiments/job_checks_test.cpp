@@ -14,13 +14,13 @@
 #include <streambuf>
 #include <string>
 
-#include "experiments/batch_jobs.h"
-#include "experiments/cross_validation_jobs.h"
-#include "experiments/job_files.h"
-#include "experiments/job_plan.h"
-#include "experiments/job_result.h"
-#include "experiments/jobs.h"
-#include "experiments/random_test_jobs.h"
+#include "experiments/jobs/batch_jobs.h"
+#include "experiments/jobs/cross_validation_jobs.h"
+#include "experiments/jobs/job_files.h"
+#include "experiments/jobs/job_plan.h"
+#include "experiments/jobs/job_result.h"
+#include "experiments/jobs/jobs.h"
+#include "experiments/jobs/random_test_jobs.h"
 #include "tests/support/test_support.h"
 
 namespace velk {

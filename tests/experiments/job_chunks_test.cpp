@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "experiments/batch_jobs.h"
-#include "experiments/cross_validation_jobs.h"
-#include "experiments/job_files.h"
-#include "experiments/job_reruns.h"
-#include "experiments/job_result.h"
-#include "experiments/jobs.h"
-#include "experiments/random_test_jobs.h"
+#include "experiments/jobs/batch_jobs.h"
+#include "experiments/jobs/cross_validation_jobs.h"
+#include "experiments/jobs/job_files.h"
+#include "experiments/jobs/job_reruns.h"
+#include "experiments/jobs/job_result.h"
+#include "experiments/jobs/jobs.h"
+#include "experiments/jobs/random_test_jobs.h"
 #include "store/input_file.h"
 #include "tests/support/test_support.h"
 

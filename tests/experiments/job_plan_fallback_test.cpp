@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "experiments/cross_validation.h"
-#include "experiments/cross_validation_jobs.h"
-#include "experiments/job_plan.h"
-#include "experiments/jobs.h"
+#include "experiments/jobs/cross_validation_jobs.h"
+#include "experiments/jobs/job_plan.h"
+#include "experiments/jobs/jobs.h"
 #include "tests/support/test_support.h"
 
 namespace velk {

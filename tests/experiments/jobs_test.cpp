@@ -1,7 +1,7 @@
 // Runs split into jobs against the same runs in one process: every file the
 // run leaves, byte for byte, the generator and the session's table; and the
 // merge's refusals of results that are missing, damaged or from another plan.
-#include "experiments/jobs.h"
+#include "experiments/jobs/jobs.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <sstream>
 #include <string>
 
-#include "experiments/batch_jobs.h"
+#include "experiments/jobs/batch_jobs.h"
 #include "experiments/batch_training.h"
 #include "experiments/cross_validation.h"
-#include "experiments/cross_validation_jobs.h"
-#include "experiments/job_files.h"
-#include "experiments/random_test_jobs.h"
+#include "experiments/jobs/cross_validation_jobs.h"
+#include "experiments/jobs/job_files.h"
+#include "experiments/jobs/random_test_jobs.h"
 #include "experiments/random_testing.h"
 #include "tests/support/test_support.h"
 

@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "experiments/job_files.h"
-#include "experiments/job_plan.h"
-#include "experiments/jobs.h"
+#include "experiments/jobs/job_files.h"
+#include "experiments/jobs/job_plan.h"
+#include "experiments/jobs/jobs.h"
 #include "tests/fuzz/allocation_peak.h"
 #include "tests/fuzz/fuzz_support.h"
 

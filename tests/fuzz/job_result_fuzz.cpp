@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "experiments/job_files.h"
-#include "experiments/job_result.h"
-#include "experiments/jobs.h"
-#include "experiments/random_test_jobs.h"
-#include "experiments/job_fields.h"
+#include "experiments/jobs/job_files.h"
+#include "experiments/jobs/job_result.h"
+#include "experiments/jobs/jobs.h"
+#include "experiments/jobs/random_test_jobs.h"
+#include "experiments/jobs/job_fields.h"
 #include "tests/fuzz/allocation_peak.h"
 #include "tests/fuzz/fuzz_support.h"
 

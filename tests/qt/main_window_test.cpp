@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/command_numbers.h"
 #include "shell/qt/main_window.h"
 
 namespace velk {
@@ -35,7 +36,7 @@ TEST(MainWindow, MenuHasEveryPopupItemNumberCheckItemAndSeparatorInOrder) {
   QStringList popups;
   for (QAction* a : window.menuBar()->actions()) popups << Describe(a->menu());
   const QStringList expected = {
-      "File: Edit=40024, Exit=40002",
+      "File: Edit=40024, Export Plot…=0, -, Exit=40002",
       "Instances: Create=40012, Load=40003, Save=40004, Train=40005, -, -",
       "Test: Check Accuracy=40006, Classify=40007, Cross-Validate...=40027, Tune...=40301, Use Tuned Setting...=40306, Cross-Validate Tuned...=40303, Tuning Grid...=40302, -, -",
       "Batch: Random Testing=40013, Training=40026, [Jobs: Random Testing Jobs=40201, Training Jobs=40202, "
@@ -57,7 +58,7 @@ TEST(MainWindow, EveryCommandHasANamedEnabledActionThatDispatchesItsNumber) {
   std::vector<int> dispatched;
   window.SetCommandHandler([&](int n) { dispatched.push_back(n); });
   std::vector<int> numbers;
-  for (int n = 40001; n <= 40026; ++n) {
+  for (int n = kAboutCommand; n <= kBatchTrainingCommand; ++n) {
     if (n == 40011) continue;  // no command carries this number
     SCOPED_TRACE(n);
     QAction* a = window.action(n);
@@ -123,11 +124,11 @@ TEST(MainWindow, ACommandArrivingWhileOneRunsIsDropped) {
   std::vector<int> dispatched;
   window.SetCommandHandler([&](int n) {
     dispatched.push_back(n);
-    if (n == 40005) window.action(40006)->trigger();
+    if (n == kTrainCommand) window.action(kCheckAccuracyCommand)->trigger();
   });
-  window.action(40005)->trigger();
-  window.action(40007)->trigger();
-  EXPECT_EQ(dispatched, (std::vector<int>{40005, 40007}));
+  window.action(kTrainCommand)->trigger();
+  window.action(kClassifyCommand)->trigger();
+  EXPECT_EQ(dispatched, (std::vector<int>{kTrainCommand, kClassifyCommand}));
 }
 
 TEST(MainWindow, IsTitledGreyAndStartsAt640By490) {

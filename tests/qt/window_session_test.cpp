@@ -129,7 +129,7 @@ TEST_F(WindowSessionTest, CreateTrainCheckAccuracyThroughTheMenu) {
   EXPECT_EQ(s.app.workbench().settings.DisplayInfo, 1);
 
   s.answers.push_back(dir.File("iris.net"));
-  s.Choose(40012);
+  s.Choose(kCreateCommand);
   ASSERT_EQ(s.messages.size(), 1u);
   EXPECT_EQ(s.messages[0], (Message{"Created Instances.", "Success", MessageIcon::Warning}));
   EXPECT_EQ(s.asked, (std::vector<std::string>{
@@ -138,7 +138,7 @@ TEST_F(WindowSessionTest, CreateTrainCheckAccuracyThroughTheMenu) {
 
   // Show Files is on by default: the log opens in the viewer after the box.
   paints.paints = 0;
-  s.Choose(40005);
+  s.Choose(kTrainCommand);
   EXPECT_GT(paints.paints, 0);  // drawn while the command ran
   ASSERT_EQ(s.messages.size(), 2u);
   EXPECT_EQ(s.messages[1].caption, "Training Results (VELK-1) for iris");
@@ -152,7 +152,7 @@ TEST_F(WindowSessionTest, CreateTrainCheckAccuracyThroughTheMenu) {
 
   s.answers.push_back(dir.File("iris.tes"));
   s.answers.push_back(dir.File("iris-result"));
-  s.Choose(40006);
+  s.Choose(kCheckAccuracyCommand);
   EXPECT_EQ(s.asked.back(), "save Output(*.OUT) (*.out)");
   ASSERT_EQ(s.messages.size(), 4u);
   EXPECT_EQ(s.messages[2].caption, "Accuracy Results (VELK-1) for iris");
@@ -184,7 +184,7 @@ TEST_F(WindowSessionTest, CreateTrainCheckAccuracyThroughTheMenu) {
 
 TEST_F(WindowSessionTest, ACancelledFileDialogShowsTheFailureBox) {
   WindowSession s(dir.File("velk.stp"));
-  s.Choose(40012);
+  s.Choose(kCreateCommand);
   ASSERT_EQ(s.messages.size(), 1u);
   EXPECT_EQ(s.messages[0], (Message{"Can not Create Instances.", "Failure", MessageIcon::Warning}));
   EXPECT_FALSE(s.ui.busy());
@@ -200,7 +200,7 @@ struct ParameterCase {
 
 const std::vector<ParameterCase>& ParameterCases() {
   static const std::vector<ParameterCase> cases = {
-      {"learning_fallbacks", 40010, "SetLearnParamBox",
+      {"learning_fallbacks", kLearningCommand, "SetLearnParamBox",
        [](FixedDialog& d) {
          Type(d, "edit1003", "no number");
          Type(d, "edit1004", "-1");
@@ -211,7 +211,7 @@ const std::vector<ParameterCase>& ParameterCases() {
          EXPECT_EQ(s.DELTA, 0.05);
          EXPECT_EQ(s.EPSILON, 0.001);
        }},
-      {"learning_limits_accepted", 40010, "SetLearnParamBox",
+      {"learning_limits_accepted", kLearningCommand, "SetLearnParamBox",
        [](FixedDialog& d) {
          Type(d, "edit1003", "1");
          Type(d, "edit1004", "0");
@@ -222,32 +222,32 @@ const std::vector<ParameterCase>& ParameterCases() {
          EXPECT_EQ(s.DELTA, 0.0);
          EXPECT_EQ(s.EPSILON, 0.0);
        }},
-      {"learning_shows_six_digits", 40010, "SetLearnParamBox",
+      {"learning_shows_six_digits", kLearningCommand, "SetLearnParamBox",
        [](FixedDialog& d) {
          EXPECT_EQ(d.findChild<QLineEdit*>(QStringLiteral("edit1003"))->text(), QStringLiteral("1.0"));
          EXPECT_EQ(d.findChild<QLineEdit*>(QStringLiteral("edit1004"))->text(), QStringLiteral("0.050000"));
          EXPECT_EQ(d.findChild<QLineEdit*>(QStringLiteral("edit1005"))->text(), QStringLiteral("0.001000"));
        },
        [](const Settings& s) { EXPECT_EQ(s.DELTA, 0.05); }},
-      {"batch_runs_zero", 40014, "SetParamBox", [](FixedDialog& d) { Type(d, "edit1003", "0"); },
+      {"batch_runs_zero", kBatchRunsCommand, "SetParamBox", [](FixedDialog& d) { Type(d, "edit1003", "0"); },
        [](const Settings& s) { EXPECT_EQ(s.MAX_RUNS, 1); }},
-      {"batch_runs_negative", 40014, "SetParamBox", [](FixedDialog& d) { Type(d, "edit1003", "-3"); },
+      {"batch_runs_negative", kBatchRunsCommand, "SetParamBox", [](FixedDialog& d) { Type(d, "edit1003", "-3"); },
        [](const Settings& s) { EXPECT_EQ(s.MAX_RUNS, 1); }},
-      {"batch_runs_too_many", 40014, "SetParamBox", [](FixedDialog& d) { Type(d, "edit1003", "10000"); },
+      {"batch_runs_too_many", kBatchRunsCommand, "SetParamBox", [](FixedDialog& d) { Type(d, "edit1003", "10000"); },
        [](const Settings& s) { EXPECT_EQ(s.MAX_RUNS, 1); }},
-      {"batch_runs_largest", 40014, "SetParamBox", [](FixedDialog& d) { Type(d, "edit1003", "9999"); },
+      {"batch_runs_largest", kBatchRunsCommand, "SetParamBox", [](FixedDialog& d) { Type(d, "edit1003", "9999"); },
        [](const Settings& s) { EXPECT_EQ(s.MAX_RUNS, 9999); }},
-      {"distance_measure", 40019, "DMBox",
+      {"distance_measure", kDistanceMeasureCommand, "DMBox",
        [](FixedDialog& d) {
          EXPECT_TRUE(d.findChild<QRadioButton*>(QStringLiteral("radio1001"))->isChecked());
          ClickRadio(d.findChild<QRadioButton*>(QStringLiteral("radio1002")));
        },
        [](const Settings& s) { EXPECT_EQ(Number(s.DistanceMeasure), 1); }},
-      {"learn_mode", 40009, "LearnModeBox",
+      {"learn_mode", kLearnModeCommand, "LearnModeBox",
        [](FixedDialog& d) { ClickRadio(d.findChild<QRadioButton*>(QStringLiteral("radio1003"))); },
        [](const Settings& s) { EXPECT_EQ(Number(s.LEARN_MODE), 1); }},
-      {"about", 40001, "AboutBox", [](FixedDialog&) {}, [](const Settings&) {}},
-      {"contact", 40018, "ContactUs", [](FixedDialog&) {}, [](const Settings&) {}},
+      {"about", kAboutCommand, "AboutBox", [](FixedDialog&) {}, [](const Settings&) {}},
+      {"contact", kQuestionsCommand, "ContactUs", [](FixedDialog&) {}, [](const Settings&) {}},
   };
   return cases;
 }
@@ -294,7 +294,7 @@ TEST_F(WindowSessionTest, ExitSavesTheSetupTheCloseBoxDoesNot) {
     EXPECT_TRUE(s.window.action(kShowFilesCommand)->isChecked());
     s.Choose(kDisplayInfoCommand);
     s.Choose(kShowFilesCommand);
-    s.Choose(40002);
+    s.Choose(kExitCommand);
     EXPECT_TRUE(s.ui.quitRequested());
     EXPECT_FALSE(s.window.isVisible());
     EXPECT_TRUE(FileExists(setup));

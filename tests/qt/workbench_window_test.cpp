@@ -35,6 +35,7 @@
 #include <functional>
 
 #include "shell/application.h"
+#include "shell/command_numbers.h"
 #include "shell/qt/box_icon.h"
 #include "shell/qt/data_tab.h"
 #include "shell/qt/dialogs.h"
@@ -50,9 +51,9 @@
 #include <QFileInfo>
 #include <QLegend>
 #include <QLegendMarker>
-#include "shell/qt/plot/class_colours.h"
-#include "shell/qt/plot/example_classes.h"
-#include "shell/qt/plot/neighbourhood_shape.h"
+#include "shell/plot/class_colours.h"
+#include "shell/plot/example_classes.h"
+#include "shell/plot/neighbourhood_shape.h"
 #include "tests/support/test_support.h"
 
 namespace velk {
@@ -97,6 +98,7 @@ struct Session {
     ui.SetMessageSink([this](const Message& m) { messages.push_back(m); });
     window.SetCommandHandler([this](int number) { app.DispatchCommand(number); });
     window.AttachWorkbench(app.workbench());
+    window.AttachFigures(app.lastFigures());
     ui.ReadColumnsAgainInto(app.workbench());
     window.SetFailureProbe([this] { return app.lastCommandFailed(); });
     window.resize(900, 600);
@@ -130,8 +132,8 @@ TEST_F(WorkbenchWindowTest, TabsAndStatusBarFollowTheCommands) {
 
   s.app.workbench().settings.ShowFiles = 0;
   s.answers = {dir.File("iris.net")};
-  s.window.Dispatch(40012);
-  s.window.Dispatch(40005);
+  s.window.Dispatch(kCreateCommand);
+  s.window.Dispatch(kTrainCommand);
   EXPECT_TRUE(s.window.statusText().startsWith(QStringLiteral("iris — 150 instances (")));
 
   tabs.setCurrentWidget(tabs.data());
@@ -165,10 +167,10 @@ TEST_F(WorkbenchWindowTest, ACsvDataSetShowsItsNamesAndItsTestsMarks) {
   s.app.workbench().settings.ShowFiles = 0;
   s.app.workbench().settings.LEARN_MODE = LearnMode::Velk2;
   s.answers = {dir.File("iris-train.csv")};
-  s.window.Dispatch(40012);
-  s.window.Dispatch(40005);
+  s.window.Dispatch(kCreateCommand);
+  s.window.Dispatch(kTrainCommand);
   s.answers = {dir.File("iris-test.csv"), dir.File("iris-result")};
-  s.window.Dispatch(40006);
+  s.window.Dispatch(kCheckAccuracyCommand);
   ASSERT_GT(s.app.workbench().results.NumErrors, 0u);
   EXPECT_EQ(s.window.recentDataSets(), QStringList{QString::fromStdString(dir.File("iris-train.csv"))});
 
@@ -195,9 +197,9 @@ TEST_F(WorkbenchWindowTest, ShortcutsAndAltKeysReachTheirCommands) {
   QTest::keyClick(&window, Qt::Key_T, Qt::ControlModifier);
   QTest::keyClick(&window, Qt::Key_F1);
   QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
-  EXPECT_EQ(chosen, (std::vector<int>{40012, 40004, 40005, 40015, 40002}));
-  EXPECT_EQ(window.action(40012)->statusTip(), QStringLiteral("Create…"));
-  EXPECT_TRUE(window.action(40008)->toolTip().contains(QStringLiteral("VELK-2")));
+  EXPECT_EQ(chosen, (std::vector<int>{kCreateCommand, kSaveCommand, kTrainCommand, kSearchHelpCommand, kExitCommand}));
+  EXPECT_EQ(window.action(kCreateCommand)->statusTip(), QStringLiteral("Create…"));
+  EXPECT_TRUE(window.action(kExtractRulesCommand)->toolTip().contains(QStringLiteral("VELK-2")));
 
   QTest::keyClick(&window, Qt::Key_P, Qt::AltModifier);
   ASSERT_NE(window.menuBar()->activeAction(), nullptr);
@@ -228,7 +230,7 @@ TEST_F(WorkbenchWindowTest, EscapeEndsAParameterDialogAsOkDoes) {
     }
   });
   timer.start(5);
-  s.window.Dispatch(40010);  // Parameters > Learning
+  s.window.Dispatch(kLearningCommand);  // Parameters > Learning
   timer.stop();
   EXPECT_FALSE(escapeLost);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -293,8 +295,8 @@ TEST_F(WorkbenchWindowTest, AResultOpensInTheViewerTabWhenNoViewerStarts) {
     ScopedEnv visual("VISUAL", v.visual);
     Session s(dir);
     s.answers = {dir.File("iris.net")};
-    s.window.Dispatch(40012);
-    s.window.Dispatch(40005);  // Show Files is on: the log is opened
+    s.window.Dispatch(kCreateCommand);
+    s.window.Dispatch(kTrainCommand);  // Show Files is on: the log is opened
     // The log is among the results whatever happens.
     EXPECT_EQ(s.window.tabs().results().title(s.window.tabs().results().count()), QStringLiteral("iris.log"));
     if (v.tab) {
@@ -321,7 +323,7 @@ TEST_F(WorkbenchWindowTest, EditWithoutAnEditorSaysSoInTheStatusBar) {
     SCOPED_TRACE(e.name);
     ScopedEnv visual("VISUAL", e.visual);
     Session s(dir);
-    s.window.Dispatch(40024);  // File > Edit
+    s.window.Dispatch(kEditCommand);  // File > Edit
     EXPECT_TRUE(WaitFor([&] { return s.window.statusBar()->currentMessage().contains(QLatin1String(e.says)); }))
         << s.window.statusBar()->currentMessage().toStdString();
   }
@@ -331,7 +333,7 @@ TEST_F(WorkbenchWindowTest, HelpOpensInTheHelpViewWithoutABrowser) {
   TempDir emptyPath;
   ScopedEnv path("PATH", QByteArray::fromStdString(emptyPath.path().string()));
   Session s(dir);
-  s.window.Dispatch(40015);  // Help > Search for ...
+  s.window.Dispatch(kSearchHelpCommand);  // Help > Search for ...
   ASSERT_TRUE(WaitFor([&] { return s.window.tabs().help() != nullptr; }));
   EXPECT_FALSE(s.window.tabs().help()->toPlainText().isEmpty());
   EXPECT_FALSE(s.window.tabs().help()->toPlainText().contains(QStringLiteral("not installed")));
@@ -399,8 +401,8 @@ TEST_F(WorkbenchWindowTest, StopEndsALongRandomTestAndPutsTheTableAndFilesBack) 
     Session s(dir);
     s.app.workbench().settings.ShowFiles = 0;
     s.answers = {dir.File("iris.net")};
-    s.window.Dispatch(40012);
-    s.window.Dispatch(40005);
+    s.window.Dispatch(kCreateCommand);
+    s.window.Dispatch(kTrainCommand);
     const InstanceTable before = s.app.workbench().table;
     velk::testing::WriteFile(dir.File("run.out"), "an earlier complete report\n");
     std::filesystem::remove(dir.File("run.pac"));
@@ -426,7 +428,7 @@ TEST_F(WorkbenchWindowTest, StopEndsALongRandomTestAndPutsTheTableAndFilesBack) 
       }
     });
     press->start(10);
-    s.window.Dispatch(40013);  // Batch > Random Testing
+    s.window.Dispatch(kRandomTestingCommand);  // Batch > Random Testing
 
     EXPECT_TRUE(stopWasOffered);
     EXPECT_FALSE(s.window.stopAction().isEnabled());
@@ -460,8 +462,8 @@ struct CsvSession {
     s.app.workbench().settings.ShowFiles = 0;
     s.app.workbench().settings.LEARN_MODE = mode;
     s.answers = {dir.File("iris-train.csv")};
-    s.window.Dispatch(40012);
-    s.window.Dispatch(40005);
+    s.window.Dispatch(kCreateCommand);
+    s.window.Dispatch(kTrainCommand);
   }
   Session s;
 };
@@ -569,7 +571,7 @@ TEST_F(WorkbenchWindowTest, TheDataTabChoosesTheClassAndTheColumnsToIgnoreFromTh
   Session s(dir);
   s.app.workbench().settings.ShowFiles = 0;
   s.answers = {dir.File("with_id.csv")};
-  s.window.Dispatch(40012);
+  s.window.Dispatch(kCreateCommand);
   WorkbenchTabs& tabs = s.window.tabs();
   tabs.setCurrentWidget(tabs.data());
   DataTab& data = *tabs.data();
@@ -595,7 +597,7 @@ TEST_F(WorkbenchWindowTest, StopSaysStoppingAtOnceAndTheTabsStayReachableWhileWo
   Session s(dir);
   s.app.workbench().settings.ShowFiles = 0;
   s.answers = {dir.File("iris.net")};
-  s.window.Dispatch(40012);
+  s.window.Dispatch(kCreateCommand);
   s.app.workbench().settings.MAX_RUNS = 3000;  // far longer than the test waits
   s.answers = {dir.File("iris.net"), dir.File("run")};
   PressOkOnNextDialog();
@@ -617,7 +619,7 @@ TEST_F(WorkbenchWindowTest, StopSaysStoppingAtOnceAndTheTabsStayReachableWhileWo
     buttonText = stop.text();
   });
   press->start(10);
-  s.window.Dispatch(40013);  // Batch > Random Testing
+  s.window.Dispatch(kRandomTestingCommand);  // Batch > Random Testing
 
   EXPECT_TRUE(working.startsWith(QStringLiteral("Working… "))) << working.toStdString();
   EXPECT_TRUE(working.contains(QStringLiteral("elapsed"))) << working.toStdString();
@@ -641,9 +643,9 @@ TEST_F(WorkbenchWindowTest, ReplacingAnUnsavedTrainedModelAsksToSaveDiscardOrCan
     return a;
   });
   s.answers = {dir.File("iris.net")};
-  s.window.Dispatch(40012);
+  s.window.Dispatch(kCreateCommand);
   EXPECT_FALSE(s.window.unsavedModel());
-  s.window.Dispatch(40005);
+  s.window.Dispatch(kTrainCommand);
   ASSERT_TRUE(s.window.unsavedModel());
 
   // Cancel: the drop, the recent file or the menu's Create does not run.
@@ -657,24 +659,24 @@ TEST_F(WorkbenchWindowTest, ReplacingAnUnsavedTrainedModelAsksToSaveDiscardOrCan
   // Save: the save dialog, then the command; a cancelled save keeps the model.
   answers = {MainWindow::UnsavedAnswer::Save};
   s.answers = {};  // the save dialog is cancelled
-  s.window.Dispatch(40013);
+  s.window.Dispatch(kRandomTestingCommand);
   EXPECT_TRUE(s.window.unsavedModel());
   EXPECT_TRUE(TableIsTrained(s.app.workbench().table));
   answers = {MainWindow::UnsavedAnswer::Save};
   s.answers = {dir.File("model"), dir.File("iris.net")};
-  s.window.Dispatch(40012);
+  s.window.Dispatch(kCreateCommand);
   EXPECT_TRUE(velk::testing::FileExists(dir.File("model.sav")));
   EXPECT_FALSE(s.window.unsavedModel());
   EXPECT_FALSE(TableIsTrained(s.app.workbench().table));
 
   // Discard: no save, the command runs. A random test then leaves its last
   // partition loaded, and the status bar says so.
-  s.window.Dispatch(40005);
+  s.window.Dispatch(kTrainCommand);
   answers = {MainWindow::UnsavedAnswer::Discard};
   s.app.workbench().settings.MAX_RUNS = 1;
   s.answers = {dir.File("iris.net"), dir.File("run")};
   PressOkOnNextDialog();
-  s.window.Dispatch(40013);
+  s.window.Dispatch(kRandomTestingCommand);
   EXPECT_EQ(asked, 4);
   EXPECT_FALSE(s.window.unsavedModel());
   EXPECT_NE(s.app.workbench().table.NumInstances, 150u);
@@ -687,11 +689,11 @@ TEST_F(WorkbenchWindowTest, PlotsExportAsPngAndSvgAndACurveOfOneRunNamesOnlyWhat
   Session s(dir);
   s.app.workbench().settings.ShowFiles = 0;
   s.answers = {dir.File("iris.net")};
-  s.window.Dispatch(40012);
+  s.window.Dispatch(kCreateCommand);
   s.app.workbench().settings.MAX_RUNS = 1;
   s.answers = {dir.File("iris.net"), dir.File("run")};
   PressOkOnNextDialog();
-  s.window.Dispatch(40013);
+  s.window.Dispatch(kRandomTestingCommand);
   WorkbenchTabs& tabs = s.window.tabs();
   tabs.setCurrentWidget(&tabs.curve());
   QChart* curve = tabs.curve().chart();

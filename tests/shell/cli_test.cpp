@@ -7,6 +7,7 @@
 #include "shell/cli/command_line.h"
 #include "shell/cli/console_interface.h"
 #include "shell/cli/session_runner.h"
+#include "shell/command_numbers.h"
 #include "tests/support/test_support.h"
 
 namespace velk::cli {
@@ -50,37 +51,37 @@ struct CommandCase {
 };
 
 const CommandCase kCommands[] = {
-    {"create", "create data/iris", 40012, {"data/iris"}, {}, {}},
-    {"load", "load m.sav", 40003, {"m.sav"}, {}, {}},
-    {"save", "save m", 40004, {"m"}, {}, {}},
-    {"train", "train", 40005, {}, {}, {}},
-    {"test", "test a.tes r", 40006, {"a.tes", "r"}, {}, {}},
-    {"classify", "classify a r.out", 40007, {"a", "r.out"}, {}, {}},
-    {"randomtest", "randomtest d r", 40013, {"d", "r"}, {}, {}},
-    {"randomtest_parameters", "randomtest d r 20 80 5", 40013, {"d", "r"}, {"20", "80", "5"}, {}},
-    {"batch", "batch l r", 40026, {"l", "r"}, {}, {}},
-    {"extract", "extract r", 40008, {"r"}, {}, {}},
-    {"import", "import r.rul", 40021, {"r.rul"}, {}, {}},
-    {"learning", "learning 1 0.1 0.01", 40010, {}, {"1", "0.1", "0.01"}, {}},
-    {"runs", "runs 9999", 40014, {}, {"9999"}, {}},
-    {"learning_edges", "learning 0 1e3 1.0", 40010, {}, {"0", "1e3", "1.0"}, {}},
-    {"randomtest_one_size", "randomtest d r 50 50 1", 40013, {"d", "r"}, {"50", "50", "1"}, {}},
-    {"threads", "threads 4", 40030, {}, {"4"}, {}},
-    {"mode_velk1", "mode velk1", 40009, {}, {}, 0},
-    {"mode_velk2", "mode velk2", 40009, {}, {}, 1},
-    {"measure_square", "measure square", 40019, {}, {}, 2},
-    {"measure_euclidian", "measure euclidian", 40019, {}, {}, 1},
-    {"displayinfo", "displayinfo", 40020, {}, {}, {}},
-    {"showfiles", "showfiles", 40025, {}, {}, {}},
-    {"setup_load", "setup load s", 40022, {"s"}, {}, {}},
-    {"setup_save", "setup save s.stp", 40023, {"s.stp"}, {}, {}},
-    {"resources", "resources", 40017, {}, {}, {}},
-    {"memory", "memory", 40016, {}, {}, {}},
-    {"about", "about", 40001, {}, {}, {}},
-    {"exit", "exit", 40002, {}, {}, {}},
+    {"create", "create data/iris", kCreateCommand, {"data/iris"}, {}, {}},
+    {"load", "load m.sav", kLoadCommand, {"m.sav"}, {}, {}},
+    {"save", "save m", kSaveCommand, {"m"}, {}, {}},
+    {"train", "train", kTrainCommand, {}, {}, {}},
+    {"test", "test a.tes r", kCheckAccuracyCommand, {"a.tes", "r"}, {}, {}},
+    {"classify", "classify a r.out", kClassifyCommand, {"a", "r.out"}, {}, {}},
+    {"randomtest", "randomtest d r", kRandomTestingCommand, {"d", "r"}, {}, {}},
+    {"randomtest_parameters", "randomtest d r 20 80 5", kRandomTestingCommand, {"d", "r"}, {"20", "80", "5"}, {}},
+    {"batch", "batch l r", kBatchTrainingCommand, {"l", "r"}, {}, {}},
+    {"extract", "extract r", kExtractRulesCommand, {"r"}, {}, {}},
+    {"import", "import r.rul", kImportRulesCommand, {"r.rul"}, {}, {}},
+    {"learning", "learning 1 0.1 0.01", kLearningCommand, {}, {"1", "0.1", "0.01"}, {}},
+    {"runs", "runs 9999", kBatchRunsCommand, {}, {"9999"}, {}},
+    {"learning_edges", "learning 0 1e3 1.0", kLearningCommand, {}, {"0", "1e3", "1.0"}, {}},
+    {"randomtest_one_size", "randomtest d r 50 50 1", kRandomTestingCommand, {"d", "r"}, {"50", "50", "1"}, {}},
+    {"threads", "threads 4", kThreadsCommand, {}, {"4"}, {}},
+    {"mode_velk1", "mode velk1", kLearnModeCommand, {}, {}, 0},
+    {"mode_velk2", "mode velk2", kLearnModeCommand, {}, {}, 1},
+    {"measure_square", "measure square", kDistanceMeasureCommand, {}, {}, 2},
+    {"measure_euclidian", "measure euclidian", kDistanceMeasureCommand, {}, {}, 1},
+    {"displayinfo", "displayinfo", kDisplayInfoCommand, {}, {}, {}},
+    {"showfiles", "showfiles", kShowFilesCommand, {}, {}, {}},
+    {"setup_load", "setup load s", kLoadSetupCommand, {"s"}, {}, {}},
+    {"setup_save", "setup save s.stp", kSaveSetupCommand, {"s.stp"}, {}, {}},
+    {"resources", "resources", kResourcesCommand, {}, {}, {}},
+    {"memory", "memory", kMemoryResourcesCommand, {}, {}, {}},
+    {"about", "about", kAboutCommand, {}, {}, {}},
+    {"exit", "exit", kExitCommand, {}, {}, {}},
     {"history_train", "history train 1", 9101, {}, {}, {}},
     {"history_test", "history test 12", 8112, {}, {}, {}},
-    {"quoted_path_and_comment", "  create \"my data/iris set\"   # the sample", 40012, {"my data/iris set"}, {}, {}},
+    {"quoted_path_and_comment", "  create \"my data/iris set\"   # the sample", kCreateCommand, {"my data/iris set"}, {}, {}},
 };
 
 class ParseCommandTest : public ::testing::TestWithParam<CommandCase> {};

@@ -10,6 +10,7 @@
 
 #include "scripted_interface.h"
 #include "shell/application.h"
+#include "shell/command_numbers.h"
 #include "tests/support/test_support.h"
 
 namespace velk::testing {
@@ -43,13 +44,13 @@ class DispatcherTest : public ::testing::Test {
   /// "Create" on the two_clusters fixture, in the wanted learning mode.
   void CreateTwoClusters(LearnMode learnMode = LearnMode::Velk1) {
     wb().settings.LEARN_MODE = learnMode;
-    Run(40012, {Copy("two_clusters.net")});
+    Run(kCreateCommand, {Copy("two_clusters.net")});
     ASSERT_EQ(wb().table.NumInstances, 8u);
   }
 
   void CreateAndTrain(LearnMode learnMode = LearnMode::Velk1) {
     CreateTwoClusters(learnMode);
-    Run(40005);
+    Run(kTrainCommand);
     ASSERT_FALSE(app.lastCommandFailed());
   }
 

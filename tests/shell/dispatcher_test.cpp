@@ -4,6 +4,7 @@
 
 #include "dispatcher_fixture.h"
 #include "rules/rule_extraction.h"
+#include "shell/command_numbers.h"
 #include "shell/setup_file.h"
 #include "store/model_file.h"
 
@@ -46,21 +47,21 @@ struct CancelCase {
 };
 
 const CancelCase kCancels[] = {
-    {"create", 40012, 0, 0, {kNetOrNamed, "Box Failure: Can not Create Instances."}},
-    {"load", 40003, 0, 0, {kSavOpen, "Box Failure: Can not Load Abstracted Instances."}},
-    {"save", 40004, 0, 0, {kSavSave, "Box Failure: Can not Save Abstracted Instances."}},
-    {"test_first", 40006, 0, 0, {kTesOrNamed, "Box Failure: Can not test instances."}},
-    {"test_second", 40006, 0, 1, {kTesOrNamed, kOut, "Box Failure: Can not test instances."}},
-    {"classify_first", 40007, 0, 0, {kClsOrNamed, "Box Failure: Can not classify instances."}},
-    {"classify_second", 40007, 0, 1, {kClsOrNamed, kOut, "Box Failure: Can not classify instances."}},
-    {"random_first", 40013, 0, 0, {kNetOrNamed, "Box Failure: Can not random test instances."}},
-    {"random_second", 40013, 0, 1, {kNetOrNamed, kOut, "Box Failure: Can not random test instances."}},
-    {"batch_first", 40026, 0, 0, {kBat, "Box Failure: Can not random test instances."}},
-    {"batch_second", 40026, 0, 1, {kBat, kOut, "Box Failure: Can not random test instances."}},
-    {"extract", 40008, 1, 0, {kRulSave, "Box Failure: Can not extract rules from instances."}},
-    {"import", 40021, 1, 0, {kRulOpen, "Box Failure: Can not Import Rules."}},
-    {"setup_load", 40022, 0, 0, {kStpOpen, "Box Abort: Can not load setup file."}},
-    {"setup_save", 40023, 0, 0, {kStpSave, "Box Abort: Can not save setup file."}},
+    {"create", kCreateCommand, 0, 0, {kNetOrNamed, "Box Failure: Can not Create Instances."}},
+    {"load", kLoadCommand, 0, 0, {kSavOpen, "Box Failure: Can not Load Abstracted Instances."}},
+    {"save", kSaveCommand, 0, 0, {kSavSave, "Box Failure: Can not Save Abstracted Instances."}},
+    {"test_first", kCheckAccuracyCommand, 0, 0, {kTesOrNamed, "Box Failure: Can not test instances."}},
+    {"test_second", kCheckAccuracyCommand, 0, 1, {kTesOrNamed, kOut, "Box Failure: Can not test instances."}},
+    {"classify_first", kClassifyCommand, 0, 0, {kClsOrNamed, "Box Failure: Can not classify instances."}},
+    {"classify_second", kClassifyCommand, 0, 1, {kClsOrNamed, kOut, "Box Failure: Can not classify instances."}},
+    {"random_first", kRandomTestingCommand, 0, 0, {kNetOrNamed, "Box Failure: Can not random test instances."}},
+    {"random_second", kRandomTestingCommand, 0, 1, {kNetOrNamed, kOut, "Box Failure: Can not random test instances."}},
+    {"batch_first", kBatchTrainingCommand, 0, 0, {kBat, "Box Failure: Can not random test instances."}},
+    {"batch_second", kBatchTrainingCommand, 0, 1, {kBat, kOut, "Box Failure: Can not random test instances."}},
+    {"extract", kExtractRulesCommand, 1, 0, {kRulSave, "Box Failure: Can not extract rules from instances."}},
+    {"import", kImportRulesCommand, 1, 0, {kRulOpen, "Box Failure: Can not Import Rules."}},
+    {"setup_load", kLoadSetupCommand, 0, 0, {kStpOpen, "Box Abort: Can not load setup file."}},
+    {"setup_save", kSaveSetupCommand, 0, 0, {kStpSave, "Box Abort: Can not save setup file."}},
 };
 
 class CancelTest : public DispatcherTest, public ::testing::WithParamInterface<CancelCase> {};
@@ -79,7 +80,7 @@ TEST_P(CancelTest, ShowsItsFailureAndChangesNothingElse) {
     EXPECT_EQ(wb().DataSetName, dataSet);
   }
   // A name filled by an earlier dialog of the same command stays changed.
-  if (c.command == 40006 && c.answered == 1) {
+  if (c.command == kCheckAccuracyCommand && c.answered == 1) {
     EXPECT_EQ(wb().TestSetName, dir.File("answered0"));
   }
 }
@@ -99,11 +100,11 @@ struct PreconditionCase {
 };
 
 const PreconditionCase kPreconditions[] = {
-    {"extract_in_velk1", 40008, 0, true, "Box Failure: Can not extract rules in Learn Mode VELK_1."},
-    {"import_in_velk1_on_empty_table", 40021, 0, false, "Box Failure: Can not import rules in Learn Mode VELK_1."},
-    {"import_in_velk1", 40021, 0, true, "Box Failure: Can not import rules in Learn Mode VELK_1."},
-    {"import_on_empty_table", 40021, 1, false, "Box Failure: Can not import rules. Pre-load instances first."},
-    {"extract_in_mode_seven", 40008, 7, false, "Box Failure: Can not extract rules in Learn Mode VELK_1."},
+    {"extract_in_velk1", kExtractRulesCommand, 0, true, "Box Failure: Can not extract rules in Learn Mode VELK_1."},
+    {"import_in_velk1_on_empty_table", kImportRulesCommand, 0, false, "Box Failure: Can not import rules in Learn Mode VELK_1."},
+    {"import_in_velk1", kImportRulesCommand, 0, true, "Box Failure: Can not import rules in Learn Mode VELK_1."},
+    {"import_on_empty_table", kImportRulesCommand, 1, false, "Box Failure: Can not import rules. Pre-load instances first."},
+    {"extract_in_mode_seven", kExtractRulesCommand, 7, false, "Box Failure: Can not extract rules in Learn Mode VELK_1."},
 };
 
 class PreconditionTest : public DispatcherTest, public ::testing::WithParamInterface<PreconditionCase> {};
@@ -133,61 +134,61 @@ struct CourseCase {
 };
 
 const CourseCase kCourses[] = {
-    {"create_status", 40012, false, 0, {"{dir}/two_clusters.net"},
+    {"create_status", kCreateCommand, false, 0, {"{dir}/two_clusters.net"},
      {kNet, "BeginBusy", "ShowStatus Creating Instances!", "ClearDisplay", "EndBusy", "Box Success: Created Instances."}},
-    {"create_captions", 40012, true, 0, {"{dir}/two_clusters.net"},
+    {"create_captions", kCreateCommand, true, 0, {"{dir}/two_clusters.net"},
      {"BeginBusy", "ShowTitle two_clusters", "ShowCaption 1 Loading Instances", "ClearDisplay", "EndBusy",
       "Box Success: Created Instances."}},
-    {"save_status", 40004, false, 0, {"{dir}/model.sav"},
+    {"save_status", kSaveCommand, false, 0, {"{dir}/model.sav"},
      {kSavSave, "BeginBusy", "ShowStatus Saving AbstractedInstances!", "ClearDisplay", "EndBusy",
       "Box Success: Saved Abstracted Instances."}},
-    {"save_captions", 40004, true, 0, {"{dir}/model"},
+    {"save_captions", kSaveCommand, true, 0, {"{dir}/model"},
      {"BeginBusy", "ShowTitle model", "ShowCaption 1 Saving Abstracted Instances", "ClearDisplay", "EndBusy",
       "Box Success: Saved Abstracted Instances."}},
-    {"train_status", 40005, false, 0, {},
+    {"train_status", kTrainCommand, false, 0, {},
      {"BeginBusy", "ShowStatus Training Instances!", "ClearDisplay", "EndBusy", "Box Success: Trained on Instances."}},
-    {"train_captions", 40005, true, 0, {},
+    {"train_captions", kTrainCommand, true, 0, {},
      {"BeginBusy", "ShowTitle two_clusters", "ShowCaption 1 Determining Instance Neighborhood", "ClearDisplay",
       "EndBusy", "Box Success: Trained on Instances."}},
-    {"test_status", 40006, false, 0, {"{dir}/two_clusters.tes", "{dir}/result"},
+    {"test_status", kCheckAccuracyCommand, false, 0, {"{dir}/two_clusters.tes", "{dir}/result"},
      {kTes, kOut, "BeginBusy", "ShowStatus Determining Predictive Accuracy!", "ClearDisplay", "EndBusy",
       "Box Success: Tested Instances."}},
-    {"test_captions", 40006, true, 0, {"{dir}/two_clusters.tes", "{dir}/result"},
+    {"test_captions", kCheckAccuracyCommand, true, 0, {"{dir}/two_clusters.tes", "{dir}/result"},
      {"BeginBusy", "ShowTitle two_clusters", "ShowCaption 1 Instances Tested", "ShowCaption 2 Predictive Error Rate",
       "ClearDisplay", "EndBusy", "Box Success: Tested Instances."}},
-    {"classify_status", 40007, false, 0, {"{dir}/two_clusters.cls", "{dir}/result.out"},
+    {"classify_status", kClassifyCommand, false, 0, {"{dir}/two_clusters.cls", "{dir}/result.out"},
      {kCls, kOut, "BeginBusy", "ShowStatus Classifying Instances!", "ClearDisplay", "EndBusy"}},
-    {"classify_captions", 40007, true, 0, {"{dir}/two_clusters.cls", "{dir}/result.out"},
+    {"classify_captions", kClassifyCommand, true, 0, {"{dir}/two_clusters.cls", "{dir}/result.out"},
      {"BeginBusy", "ShowTitle two_clusters", "ShowCaption 1 Classifying Instances", "ClearDisplay", "EndBusy"}},
-    {"random_status", 40013, false, 0, {"{dir}/two_clusters.net", "{dir}/random"},
+    {"random_status", kRandomTestingCommand, false, 0, {"{dir}/two_clusters.net", "{dir}/random"},
      {kNet, kOut, "RandomTestBox [10] [90] [10]", "BeginBusy", "ShowStatus Random Testing Inst.!", "EndBusy",
       "Box Success: Random tested domain two_clusters on data set  in\n0 Hours, 0 Minutes, 0 Seconds",
       "ClearDisplay"}},
-    {"random_captions", 40013, true, 0, {"{dir}/two_clusters.net", "{dir}/random"},
+    {"random_captions", kRandomTestingCommand, true, 0, {"{dir}/two_clusters.net", "{dir}/random"},
      {"BeginBusy", "ShowTitle two_clusters", "ShowCaption 1 Random Testing Instances",
       "ShowCaption 2 Number of Iterations", "EndBusy", "Box Success: Random tested domain two_clusters on data set  in\n"
       "0 Hours, 0 Minutes, 0 Seconds", "ClearDisplay"}},
-    {"load_status", 40003, false, 0, {"{dir}/model.sav"},
+    {"load_status", kLoadCommand, false, 0, {"{dir}/model.sav"},
      {kSavOpen, "BeginBusy", "ShowStatus Loading Abstracted Instances!", "ClearDisplay", "EndBusy",
       "Box Success: Loaded Abstracted Instances."}},
-    {"load_captions", 40003, true, 0, {"{dir}/model.sav"},
+    {"load_captions", kLoadCommand, true, 0, {"{dir}/model.sav"},
      {"BeginBusy", "ShowTitle model", "ShowCaption 1 Loading Abstracted Instances", "ClearDisplay", "EndBusy",
       "Box Success: Loaded Abstracted Instances."}},
-    {"extract_status", 40008, false, 1, {"{dir}/out"},
+    {"extract_status", kExtractRulesCommand, false, 1, {"{dir}/out"},
      {kRulSave, "BeginBusy", "ShowStatus Extracting Rules!", "ClearDisplay", "EndBusy",
       "Box Success: Extracted Rules from Instances."}},
-    {"extract_captions", 40008, true, 1, {"{dir}/out"},
+    {"extract_captions", kExtractRulesCommand, true, 1, {"{dir}/out"},
      {"BeginBusy", "ShowTitle two_clusters", "ShowCaption 1 Extracting Rules", "ClearDisplay", "EndBusy",
       "Box Success: Extracted Rules from Instances."}},
-    {"import_status", 40021, false, 1, {"{dir}/rules.rul"},
+    {"import_status", kImportRulesCommand, false, 1, {"{dir}/rules.rul"},
      {kRulOpen, "BeginBusy", "ShowStatus Importing Rules!", "ClearDisplay", "EndBusy", "Box Success: Imported Rules."}},
-    {"import_captions", 40021, true, 1, {"{dir}/rules.rul"},
+    {"import_captions", kImportRulesCommand, true, 1, {"{dir}/rules.rul"},
      {"BeginBusy", "ShowTitle rules", "ShowCaption 1 Importing Rules", "ClearDisplay", "EndBusy",
       "Box Success: Imported Rules."}},
-    {"batch_status", 40026, false, 0, {"{dir}/list.bat", "{dir}/batch"},
+    {"batch_status", kBatchTrainingCommand, false, 0, {"{dir}/list.bat", "{dir}/batch"},
      {kBat, kOut, "BeginBusy", "ShowStatus Batch Training!", "EndBusy",
       "Box Success: Random tested domain list.bat on data set  in\n0 Hours, 0 Minutes, 0 Seconds", "ClearDisplay"}},
-    {"batch_captions", 40026, true, 0, {"{dir}/list.bat", "{dir}/batch"},
+    {"batch_captions", kBatchTrainingCommand, true, 0, {"{dir}/list.bat", "{dir}/batch"},
      {"BeginBusy", "ShowTitle list", "ShowCaption 1 Training Current File", "ShowCaption 2 Number of Training Files",
       "EndBusy", "Box Success: Random tested domain list.bat on data set  in\n0 Hours, 0 Minutes, 0 Seconds",
       "ClearDisplay"}},
@@ -225,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CourseTest, ::testing::ValuesIn(kCourses),
 // Reports only after success.
 
 TEST_F(DispatcherTest, TrainOnAnEmptyTableShowsTheErrorOnly) {
-  const std::vector<std::string> calls = Run(40005);
+  const std::vector<std::string> calls = Run(kTrainCommand);
   EXPECT_EQ(calls, (std::vector<std::string>{"BeginBusy", "ShowStatus Training Instances!", "ClearDisplay", "EndBusy",
                                              "Box Error: At least one instance needs to be loaded!"}));
   EXPECT_TRUE(app.lastCommandFailed());
@@ -242,16 +243,16 @@ struct FailingCase {
 // Each operation fails on a file that is not there (or not usable); no
 // success report, no history record follows.
 const FailingCase kFailing[] = {
-    {"create_missing", 40012, false, {"{dir}/missing.net"}},
-    {"load_missing", 40003, false, {"{dir}/missing.sav"}},
-    {"load_not_a_model", 40003, false, {"{dir}/garbage.sav"}},
-    {"save_into_missing_folder", 40004, true, {"{dir}/no/such/folder/model.sav"}},
-    {"test_missing", 40006, true, {"{dir}/missing.tes", "{dir}/result"}},
-    {"classify_missing", 40007, true, {"{dir}/missing.cls", "{dir}/result"}},
-    {"random_missing", 40013, false, {"{dir}/missing.net", "{dir}/random"}},
-    {"batch_missing", 40026, false, {"{dir}/missing.bat", "{dir}/batch"}},
-    {"setup_load_missing", 40022, false, {"{dir}/missing.stp"}},
-    {"setup_save_into_a_file", 40023, false, {"{dir}/two_clusters.tes/velk.stp"}},
+    {"create_missing", kCreateCommand, false, {"{dir}/missing.net"}},
+    {"load_missing", kLoadCommand, false, {"{dir}/missing.sav"}},
+    {"load_not_a_model", kLoadCommand, false, {"{dir}/garbage.sav"}},
+    {"save_into_missing_folder", kSaveCommand, true, {"{dir}/no/such/folder/model.sav"}},
+    {"test_missing", kCheckAccuracyCommand, true, {"{dir}/missing.tes", "{dir}/result"}},
+    {"classify_missing", kClassifyCommand, true, {"{dir}/missing.cls", "{dir}/result"}},
+    {"random_missing", kRandomTestingCommand, false, {"{dir}/missing.net", "{dir}/random"}},
+    {"batch_missing", kBatchTrainingCommand, false, {"{dir}/missing.bat", "{dir}/batch"}},
+    {"setup_load_missing", kLoadSetupCommand, false, {"{dir}/missing.stp"}},
+    {"setup_save_into_a_file", kSaveSetupCommand, false, {"{dir}/two_clusters.tes/velk.stp"}},
 };
 
 class FailingOperationTest : public DispatcherTest, public ::testing::WithParamInterface<FailingCase> {};
@@ -282,20 +283,20 @@ INSTANTIATE_TEST_SUITE_P(Table, FailingOperationTest, ::testing::ValuesIn(kFaili
 TEST_F(DispatcherTest, DotsInFolderAndFileNamesKeepTheChosenFile) {
   const std::string path = Copy("two_clusters.net", "MY.DATA/two.clusters.net");
   wb().settings.DisplayInfo = 1;
-  const std::vector<std::string> calls = Run(40012, {path});
+  const std::vector<std::string> calls = Run(kCreateCommand, {path});
   EXPECT_EQ(wb().table.NumInstances, 8u);
   EXPECT_EQ(wb().DataSetName, dir.File("MY.DATA/two.clusters"));
   EXPECT_TRUE(InOrder({"ShowTitle two.clusters", "Box Success: Created Instances."}, calls));
   // The next dialog starts in the chosen folder.
   EXPECT_TRUE(InOrder({"Open Save Instances(*.SAV)|*.sav| in '" + dir.File("MY.DATA/") + "'"},
-                      Run(40003, {std::nullopt})));
+                      Run(kLoadCommand, {std::nullopt})));
 }
 
 TEST_F(DispatcherTest, TestInputAndResultInDifferentFolders) {
   const std::string input = Copy("two_clusters.tes", "in/two_clusters.tes");
   std::filesystem::create_directories(dir.File("out"));
   CreateAndTrain();
-  Run(40006, {input, dir.File("out/result")});
+  Run(kCheckAccuracyCommand, {input, dir.File("out/result")});
   EXPECT_FALSE(app.lastCommandFailed());
   EXPECT_TRUE(FileExists(dir.File("out/result.out")));
   EXPECT_EQ(wb().results.NumTested, 4u);
@@ -304,21 +305,21 @@ TEST_F(DispatcherTest, TestInputAndResultInDifferentFolders) {
 TEST_F(DispatcherTest, SaveRenamesTheDataSetForLaterCommands) {
   CreateTwoClusters();
   std::filesystem::create_directories(dir.File("models"));
-  Run(40004, {dir.File("models/kept.sav")});
+  Run(kSaveCommand, {dir.File("models/kept.sav")});
   EXPECT_EQ(wb().DataSetName, dir.File("models/kept"));
   wb().settings.DisplayInfo = 1;
   EXPECT_TRUE(InOrder({"ShowTitle kept", "Box Training Results (VELK-1) for kept",
                        "OpenInViewer " + dir.File("models/kept.log")},
-                      Run(40005)));
+                      Run(kTrainCommand)));
   EXPECT_TRUE(FileExists(dir.File("models/kept.log")));
 }
 
 TEST_F(DispatcherTest, BoxesCarryTheExclamationIcon) {
   Copy("two_clusters.net");
   ui.files = {dir.File("two_clusters.net")};
-  app.DispatchCommand(40012);
+  app.DispatchCommand(kCreateCommand);
   ui.files = {std::nullopt};
-  app.DispatchCommand(40003);
+  app.DispatchCommand(kLoadCommand);
   ASSERT_EQ(ui.boxes.size(), 2u);
   EXPECT_EQ(ui.boxes[0], (Message{"Created Instances.", "Success", MessageIcon::Warning}));
   EXPECT_EQ(ui.boxes[1], (Message{"Can not Load Abstracted Instances.", "Failure", MessageIcon::Warning}));
@@ -332,7 +333,7 @@ TEST_F(DispatcherTest, TrainingRecordsTwelveListedThenTheOverflowSlot) {
   for (int k = 0; k < 14; ++k) {
     SCOPED_TRACE(k);
     clock.times = {1000, 1000 + k};  // training k took k seconds
-    const std::vector<std::string> calls = Run(40005);
+    const std::vector<std::string> calls = Run(kTrainCommand);
     ASSERT_FALSE(app.lastCommandFailed());
     const std::string box = "Box Training Results (VELK-1) for two_clusters: Trained Instances two_clusters in\n0 Hours, 0 Minutes, " +
                             std::to_string(k) + " Seconds\n";
@@ -350,7 +351,7 @@ TEST_F(DispatcherTest, HistoryItemsShowTheirRecordsAgain) {
   for (int k = 0; k < 14; ++k) {
     clock.times = {0, k};
     ui.files.clear();
-    app.DispatchCommand(40005);
+    app.DispatchCommand(kTrainCommand);
     for (const auto& item : ui.history) items.push_back(item);
     ui.history.clear();
     ui.Take();
@@ -373,7 +374,7 @@ TEST_F(DispatcherTest, AccuracyRecordIsListedUnderTest) {
   CreateAndTrain();
   CreateAndTrain();
   clock.times = {10, 3735};
-  const std::vector<std::string> calls = Run(40006, {dir.File("two_clusters.tes"), dir.File("result")});
+  const std::vector<std::string> calls = Run(kCheckAccuracyCommand, {dir.File("two_clusters.tes"), dir.File("result")});
   ASSERT_FALSE(app.lastCommandFailed());
   const std::string box = "Box Accuracy Results (VELK-1) for two_clusters: Tested Instances two_clusters in\n"
                           "1 Hours, 2 Minutes, 5 Seconds\nPatterns tested: 4\n";
@@ -386,7 +387,7 @@ TEST_F(DispatcherTest, AccuracyRecordIsListedUnderTest) {
 
 TEST_F(DispatcherTest, Velk2TrainingItemSaysSo) {
   CreateTwoClusters(LearnMode::Velk2);
-  EXPECT_TRUE(Contains(Run(40005), "History 9101 two_clusters (VELK-2)"));
+  EXPECT_TRUE(Contains(Run(kTrainCommand), "History 9101 two_clusters (VELK-2)"));
 }
 
 TEST_F(DispatcherTest, ClassifyComposesItsMessage) {
@@ -394,7 +395,7 @@ TEST_F(DispatcherTest, ClassifyComposesItsMessage) {
   CreateAndTrain();
   wb().settings.ShowFiles = 0;
   clock.times = {0, 65};
-  const std::vector<std::string> calls = Run(40007, {dir.File("two_clusters.cls"), dir.File("labels")});
+  const std::vector<std::string> calls = Run(kClassifyCommand, {dir.File("two_clusters.cls"), dir.File("labels")});
   EXPECT_EQ(calls.back(), "Box Success: Classified domain two_clusters on data set two_clusters in\n"
                           "0 Hours, 1 Minutes, 5 Seconds");
   EXPECT_TRUE(FileExists(dir.File("labels.out")));
@@ -405,13 +406,13 @@ TEST_F(DispatcherTest, ClassifyComposesItsMessage) {
 
 TEST_F(DispatcherTest, ExtractThenImportInVelk2) {
   CreateAndTrain(LearnMode::Velk2);
-  std::vector<std::string> calls = Run(40008, {dir.File("rules")});
+  std::vector<std::string> calls = Run(kExtractRulesCommand, {dir.File("rules")});
   EXPECT_EQ(calls.back(), "OpenInViewer " + dir.File("rules.rul"));
   wb().settings.ShowFiles = 0;
-  calls = Run(40008, {dir.File("rules.rul")});
+  calls = Run(kExtractRulesCommand, {dir.File("rules.rul")});
   EXPECT_EQ(calls.back(), "Box Success: Extracted Rules from Instances.");
   const std::uint32_t before = wb().table.NumInstances;
-  calls = Run(40021, {dir.File("rules.rul")});
+  calls = Run(kImportRulesCommand, {dir.File("rules.rul")});
   EXPECT_TRUE(InOrder({kRulOpen, "BeginBusy", "ShowStatus Importing Rules!", "ClearDisplay", "EndBusy",
                        "Box Success: Imported Rules."},
                       WithoutStart(calls)));
@@ -424,7 +425,7 @@ TEST_F(DispatcherTest, ImportOfABrokenRuleFileReportsTheRuleError) {
   CreateAndTrain(LearnMode::Velk2);
   WriteFile(dir.File("broken.rul"), "IF nonsense\n");
   const std::uint32_t before = wb().table.NumInstances;
-  const std::vector<std::string> calls = Run(40021, {dir.File("broken.rul")});
+  const std::vector<std::string> calls = Run(kImportRulesCommand, {dir.File("broken.rul")});
   EXPECT_TRUE(app.lastCommandFailed());
   EXPECT_FALSE(Contains(calls, "Box Success"));
   EXPECT_TRUE(Contains(calls, "Box ")) << "the rule error is shown";
@@ -435,7 +436,7 @@ TEST_F(DispatcherTest, ImportOfABrokenRuleFileReportsTheRuleError) {
 TEST_F(DispatcherTest, BatchTrainingKeepsTheListNameWithItsExtension) {
   const std::string net = Copy("two_clusters.net");
   WriteFile(dir.File("list.bat"), "1\n" + net.substr(0, net.size() - 4) + "\n");
-  const std::vector<std::string> calls = Run(40026, {dir.File("list.bat"), dir.File("batch")});
+  const std::vector<std::string> calls = Run(kBatchTrainingCommand, {dir.File("list.bat"), dir.File("batch")});
   ASSERT_FALSE(app.lastCommandFailed()) << calls.back();
   EXPECT_TRUE(InOrder({kBat, kOut, "BeginBusy", "ShowStatus Batch Training!", "EndBusy",
                        "Box Success: Random tested domain list.bat on data set  in\n0 Hours, 0 Minutes, 0 Seconds",
@@ -467,7 +468,7 @@ class LearningTest : public DispatcherTest, public ::testing::WithParamInterface
 TEST_P(LearningTest, ReadsBackWithFallbacks) {
   const LearningCase& c = GetParam();
   ui.texts = {c.typed};
-  EXPECT_EQ(Run(40010), std::vector<std::string>{"SetLearnParamBox [1.0] [0.050000] [0.001000]"});
+  EXPECT_EQ(Run(kLearningCommand), std::vector<std::string>{"SetLearnParamBox [1.0] [0.050000] [0.001000]"});
   EXPECT_EQ(wb().settings.ALPHA, c.alpha);
   EXPECT_EQ(wb().settings.DELTA, c.delta);
   EXPECT_EQ(wb().settings.EPSILON, c.epsilon);
@@ -477,7 +478,7 @@ INSTANTIATE_TEST_SUITE_P(Table, LearningTest, ::testing::ValuesIn(kLearning),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DispatcherTest, LearningUntouchedKeepsTheDefaults) {
-  Run(40010);
+  Run(kLearningCommand);
   EXPECT_EQ(wb().settings.ALPHA, 1.0);
   EXPECT_EQ(wb().settings.DELTA, 0.05);
   EXPECT_EQ(wb().settings.EPSILON, 0.001);
@@ -495,7 +496,7 @@ class NumBatchRunsTest : public DispatcherTest, public ::testing::WithParamInter
 TEST_P(NumBatchRunsTest, FallsBackToOne) {
   wb().settings.MAX_RUNS = 5;
   ui.texts = {{GetParam().typed}};
-  EXPECT_EQ(Run(40014), std::vector<std::string>{"SetParamBox [5]"});
+  EXPECT_EQ(Run(kBatchRunsCommand), std::vector<std::string>{"SetParamBox [5]"});
   EXPECT_EQ(wb().settings.MAX_RUNS, GetParam().maxRuns);
 }
 
@@ -514,7 +515,7 @@ class ThreadsTest : public DispatcherTest, public ::testing::WithParamInterface<
 TEST_P(ThreadsTest, SetsTheTrainingThreads) {
   wb().training.threads = 3;
   ui.texts = {{GetParam().typed}};
-  EXPECT_EQ(Run(40030), std::vector<std::string>{"SetThreadsBox [3]"});
+  EXPECT_EQ(Run(kThreadsCommand), std::vector<std::string>{"SetThreadsBox [3]"});
   EXPECT_EQ(wb().training.threads, GetParam().threads);
 }
 
@@ -539,7 +540,7 @@ TEST_P(RandomTestingParametersTest, FallBackWithoutMessage) {
   const PartitionCase& c = GetParam();
   Copy("two_clusters.net");
   ui.texts = {c.typed};
-  Run(40013, {dir.File("two_clusters.net"), dir.File("random")});
+  Run(kRandomTestingCommand, {dir.File("two_clusters.net"), dir.File("random")});
   EXPECT_EQ(wb().settings.PartitionStart, c.start);
   EXPECT_EQ(wb().settings.PartitionEnd, c.end);
   EXPECT_EQ(wb().settings.PartitionStep, c.step);
@@ -550,22 +551,22 @@ INSTANTIATE_TEST_SUITE_P(Table, RandomTestingParametersTest, ::testing::ValuesIn
 
 TEST_F(DispatcherTest, ChoiceDialogsSetTheirFields) {
   ui.choices = {1};
-  EXPECT_EQ(Run(40009), std::vector<std::string>{"LearnModeBox 0"});
+  EXPECT_EQ(Run(kLearnModeCommand), std::vector<std::string>{"LearnModeBox 0"});
   EXPECT_EQ(Number(wb().settings.LEARN_MODE), 1);
   ui.choices = {2};
-  EXPECT_EQ(Run(40019), std::vector<std::string>{"DMBox 0"});
+  EXPECT_EQ(Run(kDistanceMeasureCommand), std::vector<std::string>{"DMBox 0"});
   EXPECT_EQ(Number(wb().settings.DistanceMeasure), 2);
 }
 
 TEST_F(DispatcherTest, TogglesFlipFieldAndMark) {
-  EXPECT_EQ(Run(40020), std::vector<std::string>{"Check DisplayInfo on"});
+  EXPECT_EQ(Run(kDisplayInfoCommand), std::vector<std::string>{"Check DisplayInfo on"});
   EXPECT_EQ(wb().settings.DisplayInfo, 1);
-  EXPECT_EQ(Run(40020), std::vector<std::string>{"Check DisplayInfo off"});
+  EXPECT_EQ(Run(kDisplayInfoCommand), std::vector<std::string>{"Check DisplayInfo off"});
   EXPECT_EQ(wb().settings.DisplayInfo, 0);
-  EXPECT_EQ(Run(40025), std::vector<std::string>{"Check ShowFiles off"});
+  EXPECT_EQ(Run(kShowFilesCommand), std::vector<std::string>{"Check ShowFiles off"});
   EXPECT_EQ(wb().settings.ShowFiles, 0);
   wb().settings.ShowFiles = 2;
-  EXPECT_EQ(Run(40025), std::vector<std::string>{"Check ShowFiles off"});
+  EXPECT_EQ(Run(kShowFilesCommand), std::vector<std::string>{"Check ShowFiles off"});
   EXPECT_EQ(wb().settings.ShowFiles, 0);
 }
 
@@ -575,12 +576,12 @@ TEST_F(DispatcherTest, TogglesFlipFieldAndMark) {
 TEST_F(DispatcherTest, SetupSaveAndLoadThroughTheMenu) {
   wb().settings.MAX_RUNS = 42;
   wb().settings.DisplayInfo = 1;
-  EXPECT_EQ(WithoutStart(Run(40023, {dir.File("my.setup.stp")})),
+  EXPECT_EQ(WithoutStart(Run(kSaveSetupCommand, {dir.File("my.setup.stp")})),
             (std::vector<std::string>{kStpSave, "BeginBusy", "EndBusy", "Box Success: Setup Saved."}));
   EXPECT_TRUE(FileExists(dir.File("my.setup.stp")));
   wb().settings.MAX_RUNS = 1;
   wb().settings.DisplayInfo = 0;
-  EXPECT_EQ(WithoutStart(Run(40022, {dir.File("my.setup.stp")})),
+  EXPECT_EQ(WithoutStart(Run(kLoadSetupCommand, {dir.File("my.setup.stp")})),
             (std::vector<std::string>{kStpOpen, "BeginBusy", "Check DisplayInfo on", "Check ShowFiles on", "EndBusy",
                                       "Box Success: Setup Loaded."}));
   EXPECT_EQ(wb().settings.MAX_RUNS, 42);
@@ -588,14 +589,14 @@ TEST_F(DispatcherTest, SetupSaveAndLoadThroughTheMenu) {
 }
 
 TEST_F(DispatcherTest, SetupLoadOfAMissingFileSaysSo) {
-  const std::vector<std::string> calls = Run(40022, {dir.File("nowhere.stp")});
+  const std::vector<std::string> calls = Run(kLoadSetupCommand, {dir.File("nowhere.stp")});
   EXPECT_EQ(calls.back(), "Box Failure: Can not open setup file nowhere.stp.");
   EXPECT_FALSE(Contains(calls, "Check"));
 }
 
 TEST_F(DispatcherTest, ExitSavesTheStartupFileAndQuits) {
   wb().settings.LEARN_MODE = LearnMode::Velk2;
-  const std::vector<std::string> calls = Run(40002);
+  const std::vector<std::string> calls = Run(kExitCommand);
   EXPECT_EQ(calls, std::vector<std::string>{"Quit"});
   EXPECT_TRUE(ui.quit);
   Settings expected;
@@ -642,18 +643,18 @@ TEST(StartupTest, SetupPathFollowsXdgConfigHome) {
 // Information and launches.
 
 TEST_F(DispatcherTest, ResourcesOnAnEmptyTableShowTheCapacities) {
-  EXPECT_EQ(Run(40017), std::vector<std::string>{
+  EXPECT_EQ(Run(kResourcesCommand), std::vector<std::string>{
                             "Box VELK Resources: Max. Number Outputs:\t256\nMax. Number Inputs:\t1024\n"
                             "Max. Number of Examples:\t1000000\nAvail. Number Outputs:\t256\n"
                             "Avail. Number Inputs:\t1024\nAvail. Number of Examples:\t1000000\n"});
   CreateTwoClusters();
-  EXPECT_TRUE(Contains(Run(40017), "Box VELK Resources: Max. Number Outputs:\t256\nMax. Number Inputs:\t1024\n"
+  EXPECT_TRUE(Contains(Run(kResourcesCommand), "Box VELK Resources: Max. Number Outputs:\t256\nMax. Number Inputs:\t1024\n"
                                    "Max. Number of Examples:\t1000000\nAvail. Number Outputs:\t255\n"
                                    "Avail. Number Inputs:\t1022\nAvail. Number of Examples:\t999992\n"));
 }
 
 TEST_F(DispatcherTest, MemoryResourcesShowTheMeasuredFigure) {
-  app.DispatchCommand(40016);
+  app.DispatchCommand(kMemoryResourcesCommand);
   ASSERT_EQ(ui.boxes.size(), 1u);
   const Message& box = ui.boxes[0];
   EXPECT_EQ(box.caption, "System Memory Resources");
@@ -664,10 +665,10 @@ TEST_F(DispatcherTest, MemoryResourcesShowTheMeasuredFigure) {
 }
 
 TEST_F(DispatcherTest, HelpAboutContactAndEdit) {
-  EXPECT_EQ(Run(40015), std::vector<std::string>{"OpenHelp"});
-  EXPECT_EQ(Run(40001), std::vector<std::string>{"AboutBox"});
-  EXPECT_EQ(Run(40018), std::vector<std::string>{"ContactUs"});
-  EXPECT_EQ(Run(40024), (std::vector<std::string>{"ClearDisplay", "OpenInViewer (editor)"}));
+  EXPECT_EQ(Run(kSearchHelpCommand), std::vector<std::string>{"OpenHelp"});
+  EXPECT_EQ(Run(kAboutCommand), std::vector<std::string>{"AboutBox"});
+  EXPECT_EQ(Run(kQuestionsCommand), std::vector<std::string>{"ContactUs"});
+  EXPECT_EQ(Run(kEditCommand), (std::vector<std::string>{"ClearDisplay", "OpenInViewer (editor)"}));
 }
 
 TEST_F(DispatcherTest, UnknownNumbersAreIgnored) {

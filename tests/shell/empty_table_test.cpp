@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dispatcher_fixture.h"
+#include "shell/command_numbers.h"
 
 namespace velk::testing {
 namespace {
@@ -16,7 +17,7 @@ TEST_F(DispatcherTest, TestAndClassifyOnAnEmptyTableAreRefusedAsTrainIs) {
     int command;
     const char* input;
   };
-  for (const Case& c : {Case{40006, "two_clusters.tes"}, Case{40007, "two_clusters.cls"}}) {
+  for (const Case& c : {Case{kCheckAccuracyCommand, "two_clusters.tes"}, Case{kClassifyCommand, "two_clusters.cls"}}) {
     SCOPED_TRACE(c.command);
     const std::vector<std::string> calls = Run(c.command, {Copy(c.input), dir.File("result")});
     EXPECT_TRUE(Contains(calls, refusal));
@@ -25,7 +26,7 @@ TEST_F(DispatcherTest, TestAndClassifyOnAnEmptyTableAreRefusedAsTrainIs) {
     EXPECT_TRUE(app.lastCommandFailed());
     EXPECT_FALSE(FileExists(dir.File("result.out")));
   }
-  EXPECT_EQ(Run(40005).back(), refusal);  // the box "Train" shows
+  EXPECT_EQ(Run(kTrainCommand).back(), refusal);  // the box "Train" shows
 }
 
 }  // namespace

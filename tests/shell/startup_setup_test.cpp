@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "dispatcher_fixture.h"
+#include "shell/command_numbers.h"
 #include "shell/setup_file.h"
 
 namespace velk::testing {
@@ -34,7 +35,7 @@ TEST(StartupSetupTest, AFileGivingOnlySomeSettingsIsNamedAndKeptAtExit) {
                                         "\" gave only 3 of its 8 settings; the others keep their defaults."));
   EXPECT_EQ(s.app.workbench().settings.DELTA, 0.25);
 
-  s.app.DispatchCommand(40002);
+  s.app.DispatchCommand(kExitCommand);
   EXPECT_TRUE(Contains(s.ui.Take(), "Box Warning: The setup file \"" + path +
                                         "\" could not be read whole at start-up and the settings were not changed "
                                         "since; it is kept as it is."));
@@ -48,7 +49,7 @@ TEST(StartupSetupTest, AfterAChangeExitSavesTheSessionsSettings) {
   WriteFile(path, "EPSILON 0.5");
   Started s(path);
   s.app.workbench().settings.LEARN_MODE = LearnMode::Velk2;
-  s.app.DispatchCommand(40002);
+  s.app.DispatchCommand(kExitCommand);
   Settings expected = s.app.workbench().settings;
   EXPECT_EQ(ReadFile(path), SetupText(expected));
 }
@@ -61,7 +62,7 @@ TEST(StartupSetupTest, AFileThatIsNoRegularFileIsNamedAndNeverOpenedForWriting) 
   EXPECT_TRUE(Contains(s.ui.Take(), "Box Warning: The setup file \"" + path +
                                         "\" can not be opened; the settings keep their defaults."));
   s.app.workbench().settings.ALPHA = 0.5;  // a change: Exit tries to save, and must not block
-  s.app.DispatchCommand(40002);
+  s.app.DispatchCommand(kExitCommand);
   EXPECT_TRUE(Contains(s.ui.Take(), "Box Failure: Can not write setup file " + path + ": it is not a regular file."));
   EXPECT_TRUE(s.app.lastCommandFailed());
 }
@@ -93,7 +94,7 @@ TEST_F(DispatcherTest, SetupLoadOfAnUnreadableFileFailsAndChangesNothing) {
   const std::string path = dir.File("broken.stp");
   if (!MakeUnreadable(path, Unreadable::ReadError)) GTEST_SKIP() << "no /proc/self/mem";
   const std::string before = SetupText(wb().settings);
-  const std::vector<std::string> calls = Run(40022, {path});
+  const std::vector<std::string> calls = Run(kLoadSetupCommand, {path});
   EXPECT_EQ(calls.back(), "Box Failure: Can not read setup file broken.stp; the settings stay as they were.");
   EXPECT_FALSE(Contains(calls, "Box Success"));
   EXPECT_EQ(SetupText(wb().settings), before);
@@ -101,7 +102,7 @@ TEST_F(DispatcherTest, SetupLoadOfAnUnreadableFileFailsAndChangesNothing) {
 
 TEST_F(DispatcherTest, SetupLoadNamesTheValuesItReplaced) {
   WriteFile(dir.File("odd.stp"), "E 0.5 D 0.5 A 0.5 L 0 M 5 I 0 S 1 R 1");
-  const std::vector<std::string> calls = Run(40022, {dir.File("odd.stp")});
+  const std::vector<std::string> calls = Run(kLoadSetupCommand, {dir.File("odd.stp")});
   EXPECT_TRUE(InOrder({"Box Warning: The setup file \"odd.stp\" held values the dialogs do not accept; they were "
                        "replaced: DistanceMeasure 5 (now 0).",
                        "Box Success: Setup Loaded."},
@@ -112,7 +113,7 @@ TEST_F(DispatcherTest, SetupLoadNamesTheValuesItReplaced) {
 TEST_F(DispatcherTest, SetupSaveOverAFileThatCannotBeReplacedKeepsIt) {
   const std::string fifo = dir.File("pipe.stp");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  const std::vector<std::string> calls = Run(40023, {fifo});
+  const std::vector<std::string> calls = Run(kSaveSetupCommand, {fifo});
   EXPECT_EQ(calls.back(), "Box Failure: Can not write setup file pipe.stp: it is not a regular file.");
 }
 

@@ -1,6 +1,7 @@
 // Stopping a command: the training, the random test and the batch end at
 // their next step, the workbench is put back as it was before the command and
 // no file it writes is left changed; the guard of the files on its own.
+#include "shell/command_numbers.h"
 #include "shell/stop_guard.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ TEST_F(StopTest, AStoppedTrainingLeavesTheTableAndTheEarlierLog) {
   wb().settings.LEARN_MODE = LearnMode::Velk1;  // a training that would change the radii
   const TableState before(wb().table);
   ui.stopWork = true;
-  const std::vector<std::string> calls = Run(40005);
+  const std::vector<std::string> calls = Run(kTrainCommand);
   EXPECT_TRUE(Shows(calls, kStopped)) << ::testing::PrintToString(calls);
   EXPECT_TRUE(app.lastCommandFailed());
   EXPECT_EQ(TableState(wb().table), before);
@@ -47,7 +48,7 @@ TEST_F(StopTest, AStoppedTrainingLeavesTheTableAndTheEarlierLog) {
   for (const std::string& c : calls) EXPECT_EQ(c.rfind("History", 0), std::string::npos) << c;
 
   ui.stopWork = false;
-  Run(40005);  // the next training runs as usual
+  Run(kTrainCommand);  // the next training runs as usual
   EXPECT_FALSE(app.lastCommandFailed());
   EXPECT_NE(ReadFile(log), earlier);
 }
@@ -59,7 +60,7 @@ TEST_F(StopTest, AStoppedRandomTestLeavesNoFileAndTheGeneratorAsItWas) {
   WriteFile(dir.File("random.out"), "an earlier report\n");
   ui.stopWork = true;
   ui.texts.push_back({"10", "90", "10"});
-  const std::vector<std::string> calls = Run(40013, {Copy("two_clusters.net"), dir.File("random")});
+  const std::vector<std::string> calls = Run(kRandomTestingCommand, {Copy("two_clusters.net"), dir.File("random")});
   EXPECT_TRUE(Shows(calls, kStopped)) << ::testing::PrintToString(calls);
   EXPECT_EQ(TableState(wb().table), before);
   EXPECT_EQ(wb().RandomState, state);
@@ -76,7 +77,7 @@ TEST_F(StopTest, AStoppedBatchLeavesTheTableTheReportAndNoModel) {
   WriteFile(dir.File("list.bat"), "1\nset1\n");
   WriteFile(dir.File("batch.out"), "an earlier report\n");
   ui.stopWork = true;
-  const std::vector<std::string> calls = Run(40026, {dir.File("list.bat"), dir.File("batch")});
+  const std::vector<std::string> calls = Run(kBatchTrainingCommand, {dir.File("list.bat"), dir.File("batch")});
   EXPECT_TRUE(Shows(calls, kStopped)) << ::testing::PrintToString(calls);
   EXPECT_EQ(TableState(wb().table), before);
   EXPECT_EQ(ReadFile(dir.File("batch.out")), "an earlier report\n");
@@ -89,7 +90,7 @@ TEST_F(StopTest, AStoppedCrossValidationWritesNoReport) {
   const TableState before(wb().table);
   ui.stopWork = true;
   ui.texts.push_back({"2"});
-  const std::vector<std::string> calls = Run(40027, {Copy("two_clusters.net"), dir.File("cv")});
+  const std::vector<std::string> calls = Run(kCrossValidateCommand, {Copy("two_clusters.net"), dir.File("cv")});
   EXPECT_TRUE(Shows(calls, kStopped)) << ::testing::PrintToString(calls);
   EXPECT_EQ(TableState(wb().table), before);
   for (const char* name : {"cv.cv.out", "cv.cv.csv", "cv.matrix.csv", "cv.fold1.out", "cv.fold1.log"}) {

@@ -3,6 +3,8 @@
 // no temporary is left behind; targets that are not regular files are
 // refused without being opened.
 #include "store/atomic_file.h"
+#include "store/files_in_order.h"
+#include "store/folder_syncs.h"
 
 #include <gtest/gtest.h>
 
@@ -370,32 +372,21 @@ TEST(FinishInOrder, SideBySideLeavesWhatOneAfterAnotherLeaves) {
 }
 
 // Commits whose folder syncs are put off still put their files in place at
-// once; the scopes nest and give the thread back its earlier choice.
-TEST(FolderSyncsTo, PutsFilesInPlaceAtOnceAndNests) {
+// once, one file or several side by side.
+TEST(PutOffFolderSyncs, PutsFilesInPlaceAtOnce) {
   TempDir dir;
-  PutOffFolderSyncs outer;
-  PutOffFolderSyncs inner;
-  {
-    const FolderSyncsTo first(&outer);
-    ASSERT_TRUE(WriteText(dir.File("a.sav"), "a").ok());
-    EXPECT_EQ(ReadFile(dir.File("a.sav")), "a");
-    {
-      const FolderSyncsTo second(&inner);
-      EXPECT_EQ(FolderSyncsTo::Current(), &inner);
-      const FolderSyncsTo none(nullptr);
-      EXPECT_EQ(FolderSyncsTo::Current(), nullptr);
-    }
-    EXPECT_EQ(FolderSyncsTo::Current(), &outer);
-    ASSERT_TRUE(WriteFilesInOrder({{dir.File("b.sav"), "table", [](std::ostream& out) {
-                                      out << "b";
-                                      return Status::Ok();
-                                    }}},
-                                  EachOnAThread())
-                    .ok());
-  }
-  EXPECT_EQ(FolderSyncsTo::Current(), nullptr);
-  outer.SyncAll();
+  PutOffFolderSyncs putOff;
+  const auto text = [](const char* content) {
+    return [content](std::ostream& out) {
+      out << content;
+      return Status::Ok();
+    };
+  };
+  ASSERT_TRUE(WriteFileAtomically(dir.File("a.sav"), "table", text("a"), &putOff).ok());
+  EXPECT_EQ(ReadFile(dir.File("a.sav")), "a");
+  ASSERT_TRUE(WriteFilesInOrder({{dir.File("b.sav"), "table", text("b")}}, EachOnAThread(), &putOff).ok());
   EXPECT_EQ(ReadFile(dir.File("b.sav")), "b");
+  putOff.SyncAll();
   EXPECT_EQ(FolderEntries(dir), (std::vector<std::string>{"a.sav", "b.sav"}));
 }
 

@@ -4,6 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <vector>
+
+#include "store/field_reader.h"
+#include "store/input_scaling.h"
+
 #include "store/named_instances.h"
 #include "tests/support/test_support.h"
 
@@ -82,6 +93,48 @@ TEST(TableExport, WithoutASchemaNamesFeaturesAndOutputsAndRefusesOtherExtensions
   const Status refused = ExportTable(wb.table, nullptr, dir.File("plain.net"));
   ASSERT_FALSE(refused.ok());
   EXPECT_NE(refused.message().text.find("must end in .csv or .arff"), std::string::npos);
+}
+
+// The shortest of "%.1g" to "%.9g" that reads back within the table's error,
+// printed afresh for each count of digits.
+double ShortestPrinted(const SchemaAttribute& input, double scaled) {
+  const double original = OriginalValue(input, scaled);
+  const double error = (std::fabs(scaled) * 0x1p-24 + 0x1p-149) * input.factor + std::fabs(original) * 0x1p-50;
+  for (int digits = 1; digits <= 9; ++digits) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*g", digits, original);
+    const std::optional<float> shown = ParseReal(text);
+    if (shown && std::isfinite(*shown) && std::fabs(*shown - original) <= error) return *shown;
+  }
+  return std::fabs(original) <= FLT_MAX ? static_cast<float>(original) : kMissingValue;
+}
+
+TEST(TableExport, ExportedValuesAreTheShortestPrintedDecimals) {
+  // Scalings as min-max and z-score make them, and values whose nine digits
+  // end in a tie, round up through nines, or lie far from 1.
+  const SchemaAttribute scalings[] = {{{}, 0.0, 2.0}, {{}, -3.25, 0.1}, {{}, 1e-7, 3e-9}, {{}, 12345.678, 9876.5},
+                                      {{}, -1e30, 1e31}, {{}, 0.5, 1e-40}};
+  const double chosen[] = {0.0, -0.0, 1.0, 0.5, 0.25, 0.125, 0.0625, 0.75, 9.99999999999, -9.5, 1.05, 2.675,
+                           0.15, 1e-30, 3.0e38, -1.7e-45, 123456789.5, 0.999999999};
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  std::uniform_int_distribution<int> places(0, 6);
+  for (const SchemaAttribute& scaling : scalings) {
+    std::vector<double> originals(std::begin(chosen), std::end(chosen));
+    for (int k = 0; k < 4000; ++k) {
+      // Mostly decimals of a few places, as data files hold them.
+      const double p = std::pow(10.0, places(rng));
+      originals.push_back(k % 2 ? std::round(unit(rng) * 1000 * p) / p : unit(rng) * std::pow(10.0, places(rng) * 5 - 15));
+    }
+    for (const double original : originals) {
+      const double scaled = static_cast<float>((original - scaling.offset) / scaling.factor);
+      const double expected = ShortestPrinted(scaling, scaled);
+      const double got = ExportedValue(scaling, scaled);
+      ASSERT_TRUE(got == expected || (IsMissing(got) && IsMissing(expected)))
+          << "original " << original << " scaled " << scaled << ": " << got << " instead of " << expected;
+      ASSERT_EQ(std::signbit(got), std::signbit(expected)) << original;
+    }
+  }
 }
 
 }  // namespace

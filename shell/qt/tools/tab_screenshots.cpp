@@ -1,15 +1,18 @@
 // Takes the README's pictures of the window's tabs on the bundled iris
 // sample: a random test for the learning curve, then Create from the CSV
-// (with its names), Train (VELK-2, Euclidian) and Check Accuracy, and grabs
-// the data tab, the results tab, the learning curve and the 2-D view with
-// the boxes; then Test > Tune on iris and the tuning front with a point's
-// tooltip. Run under a display:
+// (with its names), Train (VELK-2, Euclidian), Check Accuracy and a
+// cross-validation, and grabs the data tab, the cross-validation's dialog,
+// the results tab (the test's and the cross-validation's tables), the
+// learning curve and the 2-D view with the boxes; then Test > Tune on iris
+// and the tuning front with a point's tooltip. Run under a display:
 //   tab_screenshots SOURCE_FOLDER OUTPUT_FOLDER
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
+#include <QTableView>
 #include <QThread>
 #include <QTimer>
 #include <QToolTip>
@@ -20,11 +23,15 @@
 #include <filesystem>
 
 #include "shell/application.h"
+#include "shell/command_numbers.h"
 #include "shell/qt/data_tab.h"
 #include "shell/qt/dialogs.h"
 #include "shell/qt/feature_view.h"
+#include "shell/qt/fold_run_dialog.h"
 #include "shell/qt/learning_curve_view.h"
 #include "shell/qt/qt_user_interface.h"
+#include "shell/qt/result_figures_feed.h"
+#include "shell/qt/result_tables_view.h"
 #include "shell/qt/results_tab.h"
 #include "shell/qt/tuning_front_view.h"
 
@@ -73,8 +80,18 @@ int main(int argc, char** argv) {
     return answer;
   });
   ui.SetMessageSink([](const velk::Message&) {});
-  window.SetCommandHandler([&app](int number) { app.DispatchCommand(number); });
+  velk::ResultFiguresFeed figures(app, window);
+  window.SetCommandHandler([&figures](int number) { figures.Dispatch(number); });
+  // The cross-validation takes the dialog's defaults (the loaded table);
+  // Tune is asked for iris.net and iris-tune.
+  ui.SetFoldRunChooser([&work](const QString& title, const velk::FoldRunRequest& defaults) {
+    if (title != QLatin1String("Tune")) return std::optional<velk::FoldRunRequest>(defaults);
+    return std::optional<velk::FoldRunRequest>(velk::FoldRunRequest{
+        QString::fromStdString((work / "iris.net").string()), QString::fromStdString((work / "iris-tune").string()),
+        QStringLiteral("10")});
+  });
   window.AttachWorkbench(app.workbench());
+  window.AttachFigures(app.lastFigures());
   window.resize(1180, 760);
   window.show();
   app.Start();
@@ -87,12 +104,12 @@ int main(int argc, char** argv) {
 
   answers = {(work / "iris.net").string(), (work / "iris-curve").string()};
   PressOkOnNextDialog();
-  window.Dispatch(40013);  // Batch > Random Testing
+  window.Dispatch(velk::kRandomTestingCommand);  // Batch > Random Testing
   answers = {(work / "iris-train.csv").string()};
-  window.Dispatch(40012);  // Instances > Create
-  window.Dispatch(40005);  // Instances > Train
+  window.Dispatch(velk::kCreateCommand);  // Instances > Create
+  window.Dispatch(velk::kTrainCommand);  // Instances > Train
   answers = {(work / "iris-test.csv").string(), (work / "iris-test").string()};
-  window.Dispatch(40006);  // Test > Check Accuracy
+  window.Dispatch(velk::kCheckAccuracyCommand);  // Test > Check Accuracy
 
   auto grab = [&](int tab, const char* file) {
     window.tabs().setCurrentIndex(tab);
@@ -101,18 +118,32 @@ int main(int argc, char** argv) {
     if (!window.grab().save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
   };
   grab(window.tabs().indexOf(window.tabs().data()), "window-data.png");
-  window.tabs().results().SelectEntry(5);  // the accuracy record
-  grab(window.tabs().indexOf(&window.tabs().results()), "window-results.png");
+  velk::ResultsTab& results = window.tabs().results();
+  const int accuracy = results.selectedEntry();  // the accuracy record, with its tables
+  {
+    // The one dialog Cross-Validate asks, as it opens on the loaded table.
+    velk::FoldRunDialog dialog(&window, QStringLiteral("Cross-Validate"),
+                               velk::DefaultFoldRunRequest(app.workbench(), QString()));
+    dialog.show();
+    for (int k = 0; k < 5; ++k) QApplication::processEvents();
+    const QString path = QDir(out).filePath(QStringLiteral("dialog-cross-validate.png"));
+    if (!dialog.grab().save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+  }
+  window.Dispatch(40027);  // Test > Cross-Validate: the loaded table, ten folds
+  const int crossValidation = results.selectedEntry();
+  results.SelectEntry(accuracy);
+  grab(window.tabs().indexOf(&results), "window-results.png");
+  results.SelectEntry(crossValidation);
+  results.tables().pages().setCurrentWidget(&results.tables().foldTable());
+  grab(window.tabs().indexOf(&results), "window-cross-validation.png");
   grab(window.tabs().indexOf(&window.tabs().curve()), "window-curve.png");
   window.tabs().setCurrentWidget(&window.tabs().featureView());
   window.tabs().featureView().featureXList().setCurrentIndex(2);
   window.tabs().featureView().featureYList().setCurrentIndex(3);
   grab(window.tabs().indexOf(&window.tabs().featureView()), "window-2d-view.png");
 
-  // Tune: the data set and the result, then OK on the folds and the objective.
-  answers = {(work / "iris.net").string(), (work / "iris-tune").string()};
+  // Tune: its one dialog answered above, then OK on the objective.
   PressOkOnNextDialog();
-  QTimer::singleShot(400, [] { PressOkOnNextDialog(); });
   window.Dispatch(40301);  // Test > Tune...
   velk::TuningFrontView& front = window.tabs().tuningFront();
   window.tabs().setCurrentWidget(&front);

@@ -137,6 +137,7 @@ int main(int argc, char** argv) {
   });
   window.SetCommandHandler([&](int number) { app.DispatchCommand(number); });
   window.AttachWorkbench(app.workbench());
+  window.AttachFigures(app.lastFigures());
   window.show();
   app.Start();
 

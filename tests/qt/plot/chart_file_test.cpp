@@ -1,13 +1,13 @@
 // Pictures of charts written without a window: PNG and SVG by extension,
 // other extensions refused, and a failed write leaving no file.
-#include "shell/qt/plot/chart_file.h"
+#include "shell/plot/chart_file.h"
 
 #include <gtest/gtest.h>
 
 #include <QChart>
 #include <QImage>
 
-#include "shell/qt/plot/learning_curve_chart.h"
+#include "shell/plot/learning_curve_chart.h"
 #include "tests/support/test_support.h"
 
 namespace velk {

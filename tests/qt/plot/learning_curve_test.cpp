@@ -1,6 +1,7 @@
-// The learning curve: summaries of runs, reading a random test's report, and
+// The learning curve: summaries of runs, the curve of a random test's
+// figures, reading a random test's report, and
 // the chart's band of ± one standard deviation around the mean.
-#include "shell/qt/plot/learning_curve_chart.h"
+#include "shell/plot/learning_curve_chart.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,27 @@ TEST(SummariseRuns, GivesMeanSampleDeviationAndExtremes) {
   const CurvePoint one = SummariseRuns(10, {88.5});
   EXPECT_EQ(one.sd, 0.0);
   EXPECT_EQ(one.min, 88.5);
+}
+
+// The window's curve comes from the figures the test returned: a point per
+// size that ran, with the spread the figures carry; a size cut short before
+// its first run is left out, as the report's reader leaves it out.
+TEST(LearningCurveOf, TakesEachSizeThatRanFromTheFigures) {
+  RandomTestFigures figures;
+  figures.sizes.push_back({10, {{80.0, 5, 9, 2}, {90.0, 6, 9, 1}}, 85.0});
+  figures.sizes.push_back({20, {}, 0.0});
+  figures.sizes.push_back({30, {{95.0, 7, 8, 0}}, 95.0});
+  const LearningCurve curve = LearningCurveOf(RandomTestResultOf({"iris", LearnMode::Velk2, 3}, figures));
+  EXPECT_EQ(curve.dataSet, "iris");
+  ASSERT_EQ(curve.points.size(), 2u);
+  EXPECT_EQ(curve.points[0].size, 10);
+  EXPECT_EQ(curve.points[0].runs, 2u);
+  EXPECT_DOUBLE_EQ(curve.points[0].mean, 85.0);
+  EXPECT_DOUBLE_EQ(curve.points[0].sd, SummariseRuns(10, {80.0, 90.0}).sd);
+  EXPECT_EQ(curve.points[0].min, 80.0);
+  EXPECT_EQ(curve.points[0].max, 90.0);
+  EXPECT_EQ(curve.points[1].size, 30);
+  EXPECT_EQ(curve.points[1].sd, 0.0);
 }
 
 TEST(ReadRandomTestReport, TakesEachSizesRunsFromTheReport) {

@@ -1,14 +1,14 @@
 // Neighbourhoods in a feature plane: the shape each mode and measure gives,
 // empty and unbounded neighbourhoods, outlines, and the boxes of a trained
 // iris model drawn at their instances' coordinates.
-#include "shell/qt/plot/neighbourhood_shape.h"
+#include "shell/plot/neighbourhood_shape.h"
 
 #include <gtest/gtest.h>
 
 #include <QChart>
 #include <QLineSeries>
 
-#include "shell/qt/plot/feature_plane_chart.h"
+#include "shell/plot/feature_plane_chart.h"
 #include "tests/qt/plot/test_tables.h"
 #include "tests/support/test_support.h"
 

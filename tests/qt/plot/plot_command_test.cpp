@@ -1,6 +1,6 @@
 // The headless picture commands: the learning curve from a random test's
 // files, the 2-D view by feature number or name, and what each refuses.
-#include "shell/qt/plot/plot_command.h"
+#include "shell/plot/plot_command.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 #include <sstream>
 
-#include "shell/qt/plot/learning_curve_figures.h"
-#include "shell/qt/plot/tuning_front_chart.h"
+#include "shell/plot/learning_curve_figures.h"
+#include "shell/plot/tuning_front_chart.h"
 #include "tests/qt/plot/test_tables.h"
 #include "tests/support/test_support.h"
 

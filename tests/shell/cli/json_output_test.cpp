@@ -21,7 +21,7 @@ using nlohmann::json;
 class JsonOutputTest : public ::testing::Test {
  protected:
   JsonOutputTest() : ui(out, err, false), app(ui) {
-    ui.UseJson([this](int command, const Message& box, JsonLine& line) { AddResultFields(app, command, box, line); });
+    ui.UseJson([this](int, const Message&, JsonLine& line) { AddResultFields(app, line); });
     app.SetStartupSetupPath(dir.File("config/velk.stp"));
     app.Start();
     for (const char* name : {"two_clusters.net", "two_clusters.tes", "two_clusters.cls"}) {
@@ -148,7 +148,7 @@ TEST_F(JsonOutputTest, TrainingAndTestCarryTheirFigures) {
 
 TEST_F(JsonOutputTest, ExperimentsCarryEveryRun) {
   std::vector<json> lines = Run("runs 2; randomtest " + In("two_clusters") + " " + In("rt") + " 50 90 40");
-  const RandomTestFigures& figures = app.lastRandomTestFigures();
+  const RandomTestFigures& figures = std::get<RandomTestResult>(app.lastFigures()).figures;
   ASSERT_EQ(figures.sizes.size(), 2u);
   const json sizes = Box(lines, "Success").at("sizes");
   ASSERT_EQ(sizes.size(), figures.sizes.size());
@@ -165,7 +165,7 @@ TEST_F(JsonOutputTest, ExperimentsCarryEveryRun) {
     }
   }
   lines = Run("cv " + In("two_clusters") + " " + In("cv") + " 2");
-  const CrossValidationFigures& cv = app.lastCrossValidationFigures();
+  const CrossValidationFigures& cv = std::get<CrossValidationResult>(app.lastFigures()).figures;
   const json validated = Box(lines, "Cross-Validation Results");
   EXPECT_EQ(validated.at("folding"), cv.folding);
   ASSERT_EQ(validated.at("folds").size(), 2u);
@@ -183,9 +183,10 @@ TEST_F(JsonOutputTest, ExperimentsCarryEveryRun) {
   lines = Run("batch " + In("list") + " " + In("b"));
   const json sets = Box(lines, "Success").at("dataSets");
   ASSERT_EQ(sets.size(), 1u);
-  EXPECT_EQ(sets[0].at("name"), app.lastBatchFigures().dataSets.at(0).name);
-  EXPECT_EQ(sets[0].at("instances"), app.lastBatchFigures().dataSets.at(0).instances);
-  EXPECT_EQ(sets[0].at("kept"), app.lastBatchFigures().dataSets.at(0).kept);
+  const BatchFigures& batch = std::get<BatchResult>(app.lastFigures()).figures;
+  EXPECT_EQ(sets[0].at("name"), batch.dataSets.at(0).name);
+  EXPECT_EQ(sets[0].at("instances"), batch.dataSets.at(0).instances);
+  EXPECT_EQ(sets[0].at("kept"), batch.dataSets.at(0).kept);
 }
 
 TEST_F(JsonOutputTest, ShowCarriesTheSettingsAndTheDataSet) {

@@ -1,0 +1,163 @@
+// The one dialog of a cross-validation and its results folder.
+#include "shell/qt/fold_run_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <filesystem>
+#include <system_error>
+
+#include "store/file_names.h"
+
+namespace velk {
+namespace {
+
+bool IsDataFile(const QString& path) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  return suffix == QLatin1String("net") || suffix == QLatin1String("csv") || suffix == QLatin1String("arff");
+}
+
+QString FromNative(const std::string& path) { return QFile::decodeName(path.c_str()); }
+
+/// "DIR/results/NAME" for the data file DIR/NAME.EXT.
+QString ResultsBeside(const QString& dataFile) {
+  if (dataFile.isEmpty()) return {};
+  const QFileInfo data(dataFile);
+  return QDir(data.absolutePath()).filePath(QStringLiteral("results/") + data.completeBaseName());
+}
+
+}  // namespace
+
+QString LoadedDataFile(const Workbench& wb, const QString& lastOpened) {
+  if (!wb.named.columnsFile.empty() && WithoutExtension(wb.named.columnsFile) == wb.DataSetName &&
+      QFileInfo::exists(FromNative(wb.named.columnsFile))) {
+    return FromNative(wb.named.columnsFile);
+  }
+  if (!wb.DataSetName.empty()) {
+    const QString native = FromNative(wb.DataSetName + ".net");
+    if (QFileInfo::exists(native)) return native;
+  }
+  return IsDataFile(lastOpened) && QFileInfo::exists(lastOpened) ? lastOpened : QString();
+}
+
+FoldRunRequest DefaultFoldRunRequest(const Workbench& wb, const QString& lastOpened) {
+  FoldRunRequest request;
+  request.dataFile = LoadedDataFile(wb, lastOpened);
+  request.resultBase = ResultsBeside(request.dataFile);
+  request.folds = QStringLiteral("10");
+  return request;
+}
+
+QString PrepareResultsFolder(const QString& resultBase) {
+  if (resultBase.trimmed().isEmpty()) return QStringLiteral("Name the results: a path such as results/iris.");
+  const QString folder = QFileInfo(resultBase).absolutePath();
+  std::error_code error;
+  const std::filesystem::path path(QFile::encodeName(folder).toStdString());
+  if (std::filesystem::is_directory(path, error)) return {};
+  std::filesystem::create_directories(path, error);
+  if (!error && std::filesystem::is_directory(path, error)) return {};
+  return QStringLiteral("Can not create the results folder \"%1\": %2. Choose another place for the results.")
+      .arg(folder, QString::fromStdString(error ? error.message() : std::string("a file of that name is in the way")));
+}
+
+QString CheckFoldRunRequest(const FoldRunRequest& request) {
+  if (request.dataFile.trimmed().isEmpty()) return QStringLiteral("Choose the data set to cross-validate.");
+  if (!QFileInfo(request.dataFile).isFile()) {
+    return QStringLiteral("The data set \"%1\" does not exist.").arg(request.dataFile);
+  }
+  return PrepareResultsFolder(request.resultBase);
+}
+
+FoldRunDialog::FoldRunDialog(QWidget* parent, const QString& title, const FoldRunRequest& defaults)
+    : QDialog(parent) {
+  setObjectName(QStringLiteral("foldRunDialog"));
+  setWindowTitle(title);
+  data_ = new QLineEdit(defaults.dataFile, this);
+  data_->setObjectName(QStringLiteral("dataFile"));
+  result_ = new QLineEdit(defaults.resultBase, this);
+  result_->setObjectName(QStringLiteral("resultBase"));
+  result_->setToolTip(QStringLiteral("The reports, the tables and every fold's files are named from it"));
+  folds_ = new QLineEdit(defaults.folds, this);
+  folds_->setObjectName(QStringLiteral("folds"));
+  folds_->setToolTip(QStringLiteral("A number of folds from 2 to 100 (empty: 10), or a fold file"));
+  problem_ = new QLabel(this);
+  problem_->setObjectName(QStringLiteral("problem"));
+  problem_->setWordWrap(true);
+  problem_->setStyleSheet(QStringLiteral("color: #b2182b"));
+  problem_->hide();
+
+  auto* browseData = new QPushButton(QStringLiteral("Browse…"), this);
+  browseData->setObjectName(QStringLiteral("browseData"));
+  auto* browseResult = new QPushButton(QStringLiteral("Browse…"), this);
+  browseResult->setObjectName(QStringLiteral("browseResult"));
+  auto row = [this](QLineEdit* edit, QPushButton* button) {
+    auto* line = new QHBoxLayout;
+    line->addWidget(edit, 1);
+    line->addWidget(button);
+    return line;
+  };
+  // Alt and the underlined letter goes to the box.
+  auto label = [this](const QString& text, QLineEdit* buddy) {
+    auto* shown = new QLabel(text, this);
+    shown->setBuddy(buddy);
+    return shown;
+  };
+  auto* form = new QFormLayout;
+  form->addRow(label(QStringLiteral("&Data set:"), data_), row(data_, browseData));
+  form->addRow(label(QStringLiteral("&Results:"), result_), row(result_, browseResult));
+  form->addRow(label(QStringLiteral("&Folds (2 to 100) or fold file:"), folds_), folds_);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("ok"));
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addWidget(problem_);
+  layout->addWidget(buttons);
+  setMinimumWidth(560);
+
+  connect(buttons, &QDialogButtonBox::accepted, this, &FoldRunDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &FoldRunDialog::reject);
+  connect(result_, &QLineEdit::textEdited, this, [this] { resultEdited_ = true; });
+  connect(data_, &QLineEdit::textChanged, this, [this](const QString& file) {
+    if (!resultEdited_) result_->setText(ResultsBeside(file));
+  });
+  connect(browseData, &QPushButton::clicked, this, [this] {
+    const QString file = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Data Set"), QFileInfo(data_->text()).absolutePath(),
+        QStringLiteral("Data sets (*.net *.csv *.arff);;All files (*)"));
+    if (!file.isEmpty()) data_->setText(file);
+  });
+  connect(browseResult, &QPushButton::clicked, this, [this] {
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Results"), result_->text(),
+                                                      QStringLiteral("Output (*.out);;All files (*)"), nullptr,
+                                                      QFileDialog::DontConfirmOverwrite);
+    if (file.isEmpty()) return;
+    result_->setText(file.endsWith(QStringLiteral(".out")) ? file.chopped(4) : file);
+    resultEdited_ = true;
+  });
+}
+
+FoldRunRequest FoldRunDialog::request() const {
+  FoldRunRequest request{data_->text().trimmed(), result_->text().trimmed(), folds_->text()};
+  if (request.resultBase.endsWith(QStringLiteral(".out"))) request.resultBase.chop(4);
+  return request;
+}
+
+QString FoldRunDialog::problem() const { return problem_->isVisible() || !problem_->text().isEmpty() ? problem_->text() : QString(); }
+
+void FoldRunDialog::accept() {
+  const QString problem = CheckFoldRunRequest(request());
+  problem_->setText(problem);
+  problem_->setVisible(!problem.isEmpty());
+  if (problem.isEmpty()) QDialog::accept();
+}
+
+}  // namespace velk
