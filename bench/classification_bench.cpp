@@ -107,7 +107,9 @@ void Measure(const char* label, velk::LearnMode mode, double maxRadius) {
   double checksum = 0.0, literalChecksum = 0.0;
   const double product = PerSecond(
       wb, x, [](const Workbench& w, const double* e) { return velk::ClassifyExample(w, e); }, contained, checksum);
-  const double literal = PerSecond(wb, x, velk::reference::LiteralClassify, literalContained, literalChecksum);
+  const double literal = PerSecond(
+      wb, x, [](const Workbench& w, const double* e) { return velk::reference::LiteralClassify(w, e); }, literalContained,
+      literalChecksum);
   const double run = RunPerSecond(wb, x);
   std::printf("%-34s contained %5.1f %%  classify %9.0f /s  literal %9.0f /s  ratio %5.2f  run %9.0f /s%s\n", label,
               100.0 * contained / kExamples, product, literal, product / literal, run,

@@ -65,7 +65,7 @@ double Train(velk::LearnMode mode, std::uint32_t rows, std::uint32_t inputs, boo
 // the radii).
 bool RulePicksIndex(velk::LearnMode mode, std::uint32_t rows, std::uint32_t inputs) {
   const velk::TrainingTuning rule;
-  if (mode == velk::LearnMode::Velk1) return velk::ScalarIndexWins(rule, rows, inputs, velk::Metric::CityBlock);
+  if (mode == velk::LearnMode::Velk1) return velk::ScalarIndexWins(rule, rows, inputs, velk::KernelsFor(velk::Metric::CityBlock));
   return rule.indexes && inputs <= rule.indexMaxInputs;
 }
 

@@ -4,96 +4,21 @@
 
 #include <cmath>
 
-#include "learn/distance.h"
-#include "learn/distance_measures.h"
+#include "learn/example_scores.h"
 #include "store/settings.h"
 
 namespace velk {
-namespace {
 
-// Rows are scored a few at a time: each row keeps its own accumulator, summed
-// in feature order exactly as InputDistance sums, but the rows' independent
-// sums overlap in the processor. The choice itself still runs row by row.
-constexpr std::uint32_t kBlock = 4;
+using scores::BoxScores;
+using scores::Choose;
 
-// VELK-1 scores of rows first .. first+kCount-1: 0 when the distance under
-// Measure is within the row's one radius (non-strictly), else the distance.
-template <class Measure>
-struct RadiusScores {
-  template <std::uint32_t kCount>
-  static void Score(const InstanceTable& table, std::uint32_t first, const double* x, float* score) {
-    const std::uint32_t n = table.NumInputs;
-    const double* p = table.inputs(first);
-    double sum[kCount];
-    for (std::uint32_t j = 0; j < kCount; ++j) sum[j] = Measure::Start();
-    for (std::uint32_t f = 0; f < n; ++f) {
-      for (std::uint32_t j = 0; j < kCount; ++j) sum[j] = Measure::Accumulate(sum[j], p[j * n + f], x[f]);
-    }
-    for (std::uint32_t j = 0; j < kCount; ++j) {
-      const float d = Measure::Finish(sum[j]);
-      score[j] = static_cast<double>(d) <= table.radii(first + j)[0] ? 0.0f : d;
-    }
-  }
-};
-
-// VELK-2 scores: 0 when every feature lies within its radius (non-strictly),
-// else the city-block sum, whatever the distance measure. Testing every
-// feature instead of stopping at the first failure gives the same answer.
-struct BoxScores {
-  template <std::uint32_t kCount>
-  static void Score(const InstanceTable& table, std::uint32_t first, const double* x, float* score) {
-    const std::uint32_t n = table.NumInputs;
-    const double* p = table.inputs(first);
-    const double* r = table.radii(first);
-    double sum[kCount] = {};
-    unsigned outside[kCount] = {};
-    for (std::uint32_t f = 0; f < n; ++f) {
-      for (std::uint32_t j = 0; j < kCount; ++j) {
-        const double diff = std::fabs(p[j * n + f] - x[f]);
-        sum[j] += diff;
-        outside[j] |= !(diff <= r[j * n + f]);
-      }
-    }
-    for (std::uint32_t j = 0; j < kCount; ++j) score[j] = outside[j] ? static_cast<float>(sum[j]) : 0.0f;
-  }
-};
-
-// The choice: active rows in order, a strictly smaller score wins, so the
-// lowest-numbered of equal scores stays chosen.
-template <class Scores>
-std::optional<std::uint32_t> Choose(const InstanceTable& table, const double* x) {
-  const std::uint32_t rows = table.NumInstances;
-  const int* active = table.activeFlags.data();
-  float best = kClassifyStartScore;
-  std::optional<std::uint32_t> chosen;
-  auto consider = [&](std::uint32_t i, float score) {
-    if (active[i] == 0 || !(score < best)) return false;
-    best = score;
-    chosen = i;
-    // Scores are never negative, so no later instance can beat a 0.
-    return best == 0.0f;
-  };
-  std::uint32_t i = 0;
-  for (; i + kBlock <= rows; i += kBlock) {
-    // Pruning leaves many rows removed; a block without an active row is skipped.
-    if ((active[i] | active[i + 1] | active[i + 2] | active[i + 3]) == 0) continue;
-    float score[kBlock];
-    Scores::template Score<kBlock>(table, i, x, score);
-    for (std::uint32_t j = 0; j < kBlock; ++j) {
-      if (consider(i + j, score[j])) return chosen;
-    }
-  }
-  for (; i < rows; ++i) {
-    if (active[i] == 0) continue;
-    float score;
-    Scores::template Score<1>(table, i, x, &score);
-    if (consider(i, score)) return chosen;
-  }
-  return chosen;
+std::optional<std::uint32_t> ClassifyExample(const Workbench& wb, const double* x) {
+  return ClassifyExample(wb, x, KernelsFor(wb.settings.DistanceMeasure));
 }
 
-std::optional<std::uint32_t> ClassifyByRadius(const Workbench& wb, const double* x) {
+std::optional<std::uint32_t> ClassifyExample(const Workbench& wb, const double* x, const MeasureKernels& measure) {
   const InstanceTable& table = wb.table;
+  if (wb.settings.LEARN_MODE == LearnMode::Velk2) return Choose<BoxScores>(table, x);
   // Without inputs a row has no radius to read; every distance is 0, so every
   // active instance contains the example and the first one wins.
   if (table.NumInputs == 0) {
@@ -102,38 +27,43 @@ std::optional<std::uint32_t> ClassifyByRadius(const Workbench& wb, const double*
     }
     return std::nullopt;
   }
-  return WithMeasure(wb.settings.DistanceMeasure,
-                     [&](auto measure) { return Choose<RadiusScores<decltype(measure)>>(table, x); });
-}
-
-}  // namespace
-
-std::optional<std::uint32_t> ClassifyExample(const Workbench& wb, const double* x) {
-  return wb.settings.LEARN_MODE == LearnMode::Velk2 ? Choose<BoxScores>(wb.table, x) : ClassifyByRadius(wb, x);
+  return measure.chooseByRadius(table, x);
 }
 
 float ExampleScore(const Workbench& wb, std::uint32_t at, const double* x) {
+  return ExampleScore(wb, at, x, KernelsFor(wb.settings.DistanceMeasure));
+}
+
+float ExampleScore(const Workbench& wb, std::uint32_t at, const double* x, const MeasureKernels& measure) {
   const InstanceTable& t = wb.table;
   if (t.NumInputs == 0) return 0.0f;
+  if (wb.settings.LEARN_MODE != LearnMode::Velk2) return measure.radiusScore(t, at, x);
   float score = 0.0f;
-  if (wb.settings.LEARN_MODE == LearnMode::Velk2) {
-    BoxScores::Score<1>(t, at, x, &score);
-  } else {
-    WithMeasure(wb.settings.DistanceMeasure,
-                [&](auto measure) { RadiusScores<decltype(measure)>::template Score<1>(t, at, x, &score); });
-  }
+  BoxScores::Score<1>(t, at, x, &score);
   return score;
 }
 
 bool ScoresZero(const Workbench& wb, std::uint32_t at, const double* x) { return ExampleScore(wb, at, x) == 0.0f; }
 
+bool ScoresZero(const Workbench& wb, std::uint32_t at, const double* x, const MeasureKernels& measure) {
+  return ExampleScore(wb, at, x, measure) == 0.0f;
+}
+
 std::optional<std::uint32_t> ClassifyWithFallback(const Workbench& wb, const double* x) {
-  const std::optional<std::uint32_t> chosen = ClassifyExample(wb, x);
-  if (!chosen || wb.settings.FallbackVotes < 2 || ScoresZero(wb, *chosen, x)) return chosen;
-  return FallbackVote(wb, x, wb.settings.FallbackVotes);
+  return ClassifyWithFallback(wb, x, KernelsFor(wb.settings.DistanceMeasure));
+}
+
+std::optional<std::uint32_t> ClassifyWithFallback(const Workbench& wb, const double* x, const MeasureKernels& measure) {
+  const std::optional<std::uint32_t> chosen = ClassifyExample(wb, x, measure);
+  if (!chosen || wb.settings.FallbackVotes < 2 || ScoresZero(wb, *chosen, x, measure)) return chosen;
+  return FallbackVote(wb, x, wb.settings.FallbackVotes, measure);
 }
 
 double ConfidenceFactor(const Workbench& wb, std::uint32_t a, const double* x) {
+  return ConfidenceFactor(wb, a, x, KernelsFor(wb.settings.DistanceMeasure));
+}
+
+double ConfidenceFactor(const Workbench& wb, std::uint32_t a, const double* x, const MeasureKernels& measure) {
   const InstanceTable& table = wb.table;
   const double* p = table.inputs(a);
   const double* r = table.radii(a);
@@ -141,7 +71,7 @@ double ConfidenceFactor(const Workbench& wb, std::uint32_t a, const double* x) {
   // No feature constrains the neighbourhood: every example sits at its centre.
   if (n == 0) return 1.0;
   if (wb.settings.LEARN_MODE != LearnMode::Velk2) {
-    const double d = InputDistance(wb, p, x);
+    const double d = measure.distance(p, x, n);
     return r[0] > 0.0 ? 1.0 - d / r[0] : 1.0;
   }
   double sum = 0.0;

@@ -1,10 +1,12 @@
 // Each distance measure written once, as a whole policy: the term of one
 // feature's difference and how terms combine, the start of the sum and the
 // finished single-precision distance, and what the index and the plots ask
-// of it. The scalar InputDistance, the chunk kernels of the training sweeps,
-// the index's bounds and leaf sums and the classifier all instantiate these
-// structs; MeasurePolicy checks that one says everything, and WithMeasure is
-// the one choice among the measures of NamedMeasures.
+// of it. The scalar InputDistance and, through a measure's kernels
+// (learn/measure_kernels_of.h), the chunk kernels of the training sweeps,
+// the index's bounds and leaf sums, the pruning's counts and the classifier
+// all instantiate these structs; MeasurePolicy checks that one says
+// everything, and WithMeasure is the one choice among the measures of
+// NamedMeasures.
 #pragma once
 
 #include <cmath>

@@ -21,11 +21,16 @@ bool SameOutputs(const InstanceTable& t, std::uint32_t a, std::uint32_t b) {
 }  // namespace
 
 std::optional<std::uint32_t> FallbackVote(const Workbench& wb, const double* x, std::uint32_t votes) {
+  return FallbackVote(wb, x, votes, KernelsFor(wb.settings.DistanceMeasure));
+}
+
+std::optional<std::uint32_t> FallbackVote(const Workbench& wb, const double* x, std::uint32_t votes,
+                                          const MeasureKernels& measure) {
   const InstanceTable& t = wb.table;
   std::vector<Neighbour> near;
   for (std::uint32_t i = 0; i < t.NumInstances; ++i) {
     if (t.activeFlags[i] == 0) continue;
-    const float score = ExampleScore(wb, i, x);
+    const float score = ExampleScore(wb, i, x, measure);
     if (score < kClassifyStartScore) near.push_back(Neighbour{score, i});
   }
   if (near.empty()) return std::nullopt;

@@ -6,7 +6,6 @@
 #include <numeric>
 #include <vector>
 
-#include "learn/distance_measures.h"
 #include "learn/index/kd_tree.h"
 #include "learn/output_classes.h"
 #include "learn/parallel.h"
@@ -18,21 +17,16 @@ constexpr std::size_t kBlockRows = 256;
 // Merged trees are used while they hold at most this many rows per row.
 constexpr std::size_t kMergedRowsPerRow = 4;
 
-// Whether the index screens the leaf rows of `measure` by byte codes.
-bool ByteScreened(Metric measure) {
-  return WithMeasure(measure, [](auto m) { return decltype(m)::kByteScreen; });
-}
-
 }  // namespace
 
-bool ScalarIndexWins(const TrainingTuning& tuning, std::size_t rows, std::uint32_t inputs, Metric measure) {
+bool ScalarIndexWins(const TrainingTuning& tuning, std::size_t rows, std::uint32_t inputs, const MeasureKernels& measure) {
   if (!tuning.indexes || inputs > tuning.indexMaxInputs) return false;
-  const std::size_t perInput = ByteScreened(measure) ? tuning.cityBlockRowsPerInput : tuning.indexRowsPerInput;
+  const std::size_t perInput = measure.byteScreen ? tuning.cityBlockRowsPerInput : tuning.indexRowsPerInput;
   return rows >= tuning.indexBaseRows + perInput * inputs;
 }
 
 std::uint32_t IndexLeafRows(const TrainingTuning& tuning, const LearningParameters& lp) {
-  const bool coded = lp.mode != LearnMode::Velk1 || ByteScreened(lp.measure);
+  const bool coded = lp.mode != LearnMode::Velk1 || lp.measure->byteScreen;
   return coded ? tuning.codedLeafRows : tuning.indexLeafRows;
 }
 
@@ -112,36 +106,34 @@ bool ComputeScalarRadiiByIndex(InstanceTable& t, const LearningParameters& lp, u
   auto block = [&](std::size_t b, unsigned) {
     if (stopped()) return;
     const std::size_t end = std::min<std::size_t>(n, (b + 1) * kBlockRows);
-    WithMeasure(lp.measure, [&](auto measure) {
-      using Measure = decltype(measure);
-      // Rows follow each other through space, so the previous row's nearest
-      // conflicting row is usually close to this one's: its distance, when it
-      // conflicts with this row too, starts the search, which then prunes far
-      // more. The minimum is the same, as that row is one of those searched.
-      std::uint32_t previous = n;
-      for (std::size_t v = b * kBlockRows; v < end; ++v) {
-        const std::uint32_t i = visitOrder[v];
-        const std::uint32_t own = classes.of(i);
-        // The nearest distance starts at 1e8 (exact in single precision) and
-        // only strictly smaller distances replace it.
-        float best = kUnboundedRadiusSingle;
-        std::uint32_t nearest = n;
-        if (previous != n && !classes.agree(own, classes.of(previous))) {
-          const float d = MeasureDistance<Measure>(t.inputs(i), t.inputs(previous), t.NumInputs);
-          if (d < best) {
-            best = d;
-            nearest = previous;
-          }
+    const MeasureKernels& measure = *lp.measure;
+    // Rows follow each other through space, so the previous row's nearest
+    // conflicting row is usually close to this one's: its distance, when it
+    // conflicts with this row too, starts the search, which then prunes far
+    // more. The minimum is the same, as that row is one of those searched.
+    std::uint32_t previous = n;
+    for (std::size_t v = b * kBlockRows; v < end; ++v) {
+      const std::uint32_t i = visitOrder[v];
+      const std::uint32_t own = classes.of(i);
+      // The nearest distance starts at 1e8 (exact in single precision) and
+      // only strictly smaller distances replace it.
+      float best = kUnboundedRadiusSingle;
+      std::uint32_t nearest = n;
+      if (previous != n && !classes.agree(own, classes.of(previous))) {
+        const float d = measure.distance(t.inputs(i), t.inputs(previous), t.NumInputs);
+        if (d < best) {
+          best = d;
+          nearest = previous;
         }
-        for (const std::uint32_t c : searches[own]) {
-          std::uint32_t at = n;
-          trees[c]->Nearest<Measure>(t.inputs(i), best, at);
-          if (at != n) nearest = treeRows[c][at];
-        }
-        previous = nearest;
-        t.radii(i)[0] = (static_cast<double>(best) - epsilon) * alpha;
       }
-    });
+      for (const std::uint32_t c : searches[own]) {
+        std::uint32_t at = n;
+        measure.nearest(*trees[c], t.inputs(i), best, at);
+        if (at != n) nearest = treeRows[c][at];
+      }
+      previous = nearest;
+      t.radii(i)[0] = (static_cast<double>(best) - epsilon) * alpha;
+    }
   };
   const std::size_t blocks = (static_cast<std::size_t>(n) + kBlockRows - 1) / kBlockRows;
   ParallelBlocks(blocks, workers, block, [&](std::size_t finished) { progress(finished * kBlockRows); });

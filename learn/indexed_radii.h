@@ -16,7 +16,7 @@ namespace velk {
 /// Whether VELK-1's index beats the sweeps for `rows` rows of `inputs`
 /// inputs under `tuning` and the distance `measure`: few inputs, and enough
 /// rows for them.
-bool ScalarIndexWins(const TrainingTuning& tuning, std::size_t rows, std::uint32_t inputs, Metric measure);
+bool ScalarIndexWins(const TrainingTuning& tuning, std::size_t rows, std::uint32_t inputs, const MeasureKernels& measure);
 
 /// Most rows of a leaf of the index's trees for a training with `lp`.
 std::uint32_t IndexLeafRows(const TrainingTuning& tuning, const LearningParameters& lp);

@@ -9,8 +9,8 @@
 #include <new>
 
 #include "learn/classification.h"
-#include "learn/distance_measures.h"
 #include "learn/index/kd_tree.h"
+#include "learn/measure_kernels.h"
 #include "learn/parallel.h"
 
 namespace velk {
@@ -32,10 +32,11 @@ bool AllFinite(const double* x, std::uint32_t n) {
 }
 
 // Whether the index may answer classification over `rows` rows of `t`:
-// VELK-2 (whose fallback is always the city-block sum) or a known VELK-1
-// measure, inputs within the index's bounds, and enough rows.
-bool Indexable(const InstanceTable& t, std::size_t rows, const Settings& settings, const TrainingTuning& tuning) {
-  const bool measured = settings.LEARN_MODE == LearnMode::Velk2 || KnownMeasure(settings.DistanceMeasure);
+// VELK-2 (whose fallback is always the city-block sum) or a VELK-1 measure
+// the index bounds, inputs within the index's bounds, and enough rows.
+bool Indexable(const InstanceTable& t, std::size_t rows, const Settings& settings, const MeasureKernels& measure,
+               const TrainingTuning& tuning) {
+  const bool measured = settings.LEARN_MODE == LearnMode::Velk2 || measure.indexed;
   return measured && tuning.indexes && t.NumInputs >= 1 && t.NumInputs <= tuning.indexMaxInputs && rows != 0 &&
          rows >= tuning.classifyIndexRows;
 }
@@ -44,13 +45,17 @@ bool Indexable(const InstanceTable& t, std::size_t rows, const Settings& setting
 
 KeptRows::~KeptRows() = default;
 
-KeptRows::KeptRows(const Workbench& wb, unsigned workers) : full_(wb), workers_(workers) {
+KeptRows::KeptRows(const Workbench& wb, unsigned workers)
+    : KeptRows(wb, workers, KernelsFor(wb.settings.DistanceMeasure)) {}
+
+KeptRows::KeptRows(const Workbench& wb, unsigned workers, const MeasureKernels& measure)
+    : full_(wb), workers_(workers), measure_(measure) {
   const InstanceTable& t = wb.table;
   try {
     const auto active = static_cast<std::size_t>(
         std::count_if(t.activeFlags.begin(), t.activeFlags.begin() + t.NumInstances, [](int a) { return a != 0; }));
     const TrainingTuning& tuning = wb.training.tuning;
-    indexable_ = Indexable(t, active, wb.settings, tuning);
+    indexable_ = Indexable(t, active, wb.settings, measure, tuning);
     // Tests have every example go through the index.
     const bool always = indexable_ && tuning.classifyIndexRows == 0;
     tried_.store(always || !tuning.classifyIndexTrial, std::memory_order_relaxed);
@@ -113,7 +118,7 @@ void KeptRows::BuildIndex() const {
       // acts as 0.
       std::vector<double> radius(t.NumInstances);
       for (std::uint32_t i = 0; i < t.NumInstances; ++i) radius[i] = t.radii(i)[0] > 0.0 ? t.radii(i)[0] : 0.0;
-      WithMeasure(wb.settings.DistanceMeasure, [&](auto measure) { tree->AttachRadii<decltype(measure)>(radius); });
+      measure_.attachRadii(*tree, radius);
     }
     owned_ = std::move(tree);
     index_.store(owned_.get(), std::memory_order_release);
@@ -125,28 +130,27 @@ void KeptRows::BuildIndex() const {
 std::optional<std::uint32_t> KeptRows::ClassifyByIndex(const KdTree& index, const double* x) const {
   const bool box = scanned().settings.LEARN_MODE == LearnMode::Velk2;
   // VELK-2 falls back on the city-block sum whatever the measure.
-  return WithMeasure(box ? Metric::CityBlock : scanned().settings.DistanceMeasure, [&](auto measure) -> std::optional<std::uint32_t> {
-    using Measure = decltype(measure);
-    // A VELK-2 row at a city-block sum of 0 scores 0 as a containing one does.
-    std::uint32_t at = box ? std::min(index.LowestInBox(x), index.LowestWithin<Measure>(x, 0.0))
-                           : index.LowestContaining<Measure>(x);
-    if (at == KdTree::kNone) {
-      // Nothing contains the example: the nearest row, the lowest of those
-      // as near, unless even it is 1e8 or farther.
-      float nearest = kClassifyStartScore;
-      index.Nearest<Measure>(x, nearest);
-      if (!(nearest < kClassifyStartScore)) return std::nullopt;
-      at = index.LowestWithin<Measure>(x, nearest);
-    }
-    if (at == KdTree::kNone) return std::nullopt;
-    return at;
-  });
+  const MeasureKernels& measure = box ? KernelsFor(Metric::CityBlock) : measure_;
+  // A VELK-2 row at a city-block sum of 0 scores 0 as a containing one does.
+  std::uint32_t at = box ? std::min(index.LowestInBox(x), measure.lowestWithin(index, x, 0.0))
+                         : measure.lowestContaining(index, x);
+  if (at == KdTree::kNone) {
+    // Nothing contains the example: the nearest row, the lowest of those
+    // as near, unless even it is 1e8 or farther.
+    float nearest = kClassifyStartScore;
+    std::uint32_t unused = KdTree::kNone;
+    measure.nearest(index, x, nearest, unused);
+    if (!(nearest < kClassifyStartScore)) return std::nullopt;
+    at = measure.lowestWithin(index, x, nearest);
+  }
+  if (at == KdTree::kNone) return std::nullopt;
+  return at;
 }
 
 void KeptRows::CountScan(const double* x, const std::optional<std::uint32_t>& at, std::uint64_t nanos) const {
   const Workbench& wb = scanned();
   // The scan stops at the first row that scores 0; otherwise it reads them all.
-  const std::uint64_t read = at && ScoresZero(wb, *at, x) ? std::uint64_t{*at} + 1 : count_;
+  const std::uint64_t read = at && ScoresZero(wb, *at, x, measure_) ? std::uint64_t{*at} + 1 : count_;
   bool build = false;
   {
     const std::lock_guard<std::mutex> lock(probing_);
@@ -186,17 +190,17 @@ void KeptRows::ClassifyOne(const double* x, std::optional<std::uint32_t>& chosen
     }
   } else if (indexable_ && !decided_.load(std::memory_order_relaxed)) {
     const auto start = std::chrono::steady_clock::now();
-    at = ClassifyExample(scanned(), x);
+    at = ClassifyExample(scanned(), x, measure_);
     CountScan(x, at, Nanos(start));
   } else {
-    at = ClassifyExample(scanned(), x);
+    at = ClassifyExample(scanned(), x, measure_);
   }
   const Workbench& rows = scanned();
-  if (at && rows.settings.FallbackVotes >= 2 && !ScoresZero(rows, *at, x)) {
-    at = FallbackVote(rows, x, rows.settings.FallbackVotes);
+  if (at && rows.settings.FallbackVotes >= 2 && !ScoresZero(rows, *at, x, measure_)) {
+    at = FallbackVote(rows, x, rows.settings.FallbackVotes, measure_);
   }
   chosen = copied_ && at ? std::optional<std::uint32_t>(rows_[*at]) : at;
-  if (confidence != nullptr && chosen) *confidence = ConfidenceFactor(full_, *chosen, x);
+  if (confidence != nullptr && chosen) *confidence = ConfidenceFactor(full_, *chosen, x, measure_);
 }
 
 }  // namespace velk

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "learn/measure_kernels.h"
 #include "store/workbench.h"
 
 namespace velk {
@@ -24,6 +25,8 @@ class KeptRows {
   /// every row is active or the copy does not fit in memory.
   KeptRows(const Workbench& wb, unsigned workers);
   ~KeptRows();
+  /// The same under the measure `measure` instead of the setting's.
+  KeptRows(const Workbench& wb, unsigned workers, const MeasureKernels& measure);
 
   /// chosen = ClassifyExample(wb, x) for the example x and, unless
   /// `confidence` is null, *confidence = ConfidenceFactor(wb, *chosen, x)
@@ -60,6 +63,7 @@ class KeptRows {
 
   const Workbench& full_;
   unsigned workers_;
+  const MeasureKernels& measure_;
   bool copied_ = false;
   Workbench kept_;
   std::vector<std::uint32_t> rows_;  // table row of each kept row

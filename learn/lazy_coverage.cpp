@@ -6,10 +6,11 @@
 #include <cmath>
 #include <limits>
 
+#include "learn/coverage_regions.h"
 #include "learn/distance.h"
-#include "learn/distance_measures.h"
 #include "learn/indexed_radii.h"
 #include "learn/index/kd_tree.h"
+#include "learn/measure_kernels.h"
 #include "learn/output_classes.h"
 #include "learn/parallel.h"
 
@@ -20,95 +21,6 @@ namespace {
 constexpr std::size_t kBlockRows = 256;
 // Rounds of recounts between two looks at the stop flag.
 constexpr std::size_t kRoundsPerStopCheck = 64;
-
-// The bounds of a node below come from its box's corners: each step of a
-// measure and each rounding only grows with a larger difference, so the
-// nearest corner, summed in the same order, gives a distance no point of the
-// box goes under, and the farthest one a distance none goes over. A point
-// itself is held as the literal test holds it.
-
-// Agreement of the outputs kept after the inputs: every difference strictly
-// below delta.
-struct OutputPart {
-  const double* q = nullptr;  // nullptr: no outputs in the tree
-  std::uint32_t offset = 0;
-  std::uint32_t count = 0;
-  double delta = 0.0;
-
-  Overlap Node(const double* lo, const double* hi) const {
-    if (q == nullptr) return Overlap::Inside;
-    bool inside = true;
-    for (std::uint32_t o = 0; o < count; ++o) {
-      const double x = q[o];
-      const double l = lo[offset + o];
-      const double h = hi[offset + o];
-      const double nearest = x < l ? l : (x > h ? h : x);
-      if (!(std::fabs(nearest - x) < delta)) return Overlap::Outside;
-      inside = inside && std::fabs(l - x) < delta && std::fabs(h - x) < delta;
-    }
-    return inside ? Overlap::Inside : Overlap::Across;
-  }
-  bool Point(const double* x) const { return q == nullptr || OutputsAgree(x + offset, q, count, delta) == 1; }
-};
-
-Overlap Both(Overlap a, Overlap b) {
-  if (a == Overlap::Outside || b == Overlap::Outside) return Overlap::Outside;
-  return a == Overlap::Inside && b == Overlap::Inside ? Overlap::Inside : Overlap::Across;
-}
-
-// A VELK-1 neighbourhood: distance under Measure within the radius.
-template <class Measure>
-struct BallTest {
-  const double* q;
-  std::uint32_t inputs;
-  double radius;
-  OutputPart outputs;
-
-  Overlap Node(const double* lo, const double* hi) const {
-    double nearest = Measure::Start();
-    double farthest = Measure::Start();
-    for (std::uint32_t f = 0; f < inputs; ++f) {
-      const double x = q[f];
-      const double l = lo[f];
-      const double h = hi[f];
-      nearest = Measure::Accumulate(nearest, x < l ? l : (x > h ? h : x), x);
-      farthest = Measure::Accumulate(farthest, std::fabs(l - x) > std::fabs(h - x) ? l : h, x);
-    }
-    if (!(static_cast<double>(Measure::Finish(nearest)) <= radius)) return Overlap::Outside;
-    const bool inside = static_cast<double>(Measure::Finish(farthest)) <= radius;
-    return Both(inside ? Overlap::Inside : Overlap::Across, outputs.Node(lo, hi));
-  }
-  bool Point(const double* x) const {
-    return static_cast<double>(MeasureDistance<Measure>(x, q, inputs)) <= radius && outputs.Point(x);
-  }
-};
-
-// A VELK-2 neighbourhood: every difference within its feature's radius.
-struct BoxTest {
-  const double* q;
-  const double* radii;
-  std::uint32_t inputs;
-  OutputPart outputs;
-
-  Overlap Node(const double* lo, const double* hi) const {
-    bool inside = true;
-    for (std::uint32_t f = 0; f < inputs; ++f) {
-      const double x = q[f];
-      const double l = lo[f];
-      const double h = hi[f];
-      const double nearest = x < l ? l : (x > h ? h : x);
-      if (!(std::fabs(x - nearest) <= radii[f])) return Overlap::Outside;
-      inside = inside && std::fabs(x - l) <= radii[f] && std::fabs(x - h) <= radii[f];
-    }
-    return Both(inside ? Overlap::Inside : Overlap::Across, outputs.Node(lo, hi));
-  }
-  bool Point(const double* x) const {
-    for (std::uint32_t f = 0; f < inputs; ++f) {
-      if (!(std::fabs(q[f] - x[f]) <= radii[f])) return false;
-    }
-    return outputs.Point(x);
-  }
-};
 
 bool AllFinite(const InstanceTable& t, const std::vector<std::uint32_t>& rows, bool outputsToo) {
   for (const std::uint32_t i : rows) {
@@ -252,63 +164,100 @@ void LazyCoverage::CountFirstByIndex(const std::vector<std::vector<std::uint32_t
       [](std::size_t) {});
 }
 
-template <class Measure, class Visit>
-void LazyCoverage::ForEachInIndex(std::size_t k, const Visit& visit) const {
+namespace {
+
+// A VELK-1 ball through the measure's kernels and a VELK-2 box, as the
+// counting below asks of a neighbourhood on a counting tree.
+struct MeasuredBall {
+  const MeasureKernels* measure;
+  BallQuery ball;
+  std::uint32_t Count(const CountingTree& tree) const { return measure->ballCount(tree, ball); }
+  template <class Visit>
+  void ForEach(const CountingTree& tree, const Visit& visit) const {
+    measure->ballVisit(tree, ball, visit);
+  }
+  bool Point(const double* x) const { return measure->ballHolds(ball, x); }
+};
+
+// Row i's VELK-1 radius. Without inputs every distance is 0 and no radius
+// is kept: the neighbourhood holds every row.
+double RadiusOf(const InstanceTable& t, std::uint32_t i) {
+  return t.NumInputs == 0 ? std::numeric_limits<double>::infinity() : t.radii(i)[0];
+}
+
+struct PlainBox {
+  BoxTest box;
+  std::uint32_t Count(const CountingTree& tree) const { return tree.Count(box); }
+  template <class Visit>
+  void ForEach(const CountingTree& tree, const Visit& visit) const {
+    tree.ForEach(box, visit);
+  }
+  bool Point(const double* x) const { return box.Point(x); }
+};
+
+}  // namespace
+
+std::uint32_t LazyCoverage::CountInIndex(std::size_t k) const {
   const std::uint32_t i = candidates_[k];
+  const auto self = static_cast<std::uint32_t>(k);
+  std::uint32_t count = 0;
   for (const std::uint32_t a : searched_[classOf_[k]]) {
     if (lp_.mode == LearnMode::Velk1) {
-      // Without inputs every distance is 0 and no radius is kept: the
-      // neighbourhood holds every row.
-      const double radius = t_.NumInputs == 0 ? std::numeric_limits<double>::infinity() : t_.radii(i)[0];
-      index_[a]->Within<Measure>(t_.inputs(i), radius, visit);
+      count += lp_.measure->coveredCount(*index_[a], t_.inputs(i), RadiusOf(t_, i), self, live_.data());
     } else {
-      index_[a]->InBox(t_.inputs(i), t_.radii(i), visit);
+      index_[a]->InBox(t_.inputs(i), t_.radii(i), [&](std::uint32_t j) { count += (j != self && live_[j]) ? 1u : 0u; });
+    }
+  }
+  return count;
+}
+
+void LazyCoverage::CoveredInIndex(std::size_t k, std::vector<std::uint32_t>& out) const {
+  const std::uint32_t i = candidates_[k];
+  const auto self = static_cast<std::uint32_t>(k);
+  for (const std::uint32_t a : searched_[classOf_[k]]) {
+    if (lp_.mode == LearnMode::Velk1) {
+      lp_.measure->coveredInto(*index_[a], t_.inputs(i), RadiusOf(t_, i), self, live_.data(), out);
+    } else {
+      index_[a]->InBox(t_.inputs(i), t_.radii(i), [&](std::uint32_t j) {
+        if (j != self && live_[j]) out.push_back(j);
+      });
     }
   }
 }
 
-template <class Measure, class Visit>
+template <class Visit>
 void LazyCoverage::ForEachCovered(std::size_t k, const Visit& visit) const {
   const std::uint32_t i = candidates_[k];
   OutputPart outputs;
   if (withOutputs_) outputs = OutputPart{t_.outputs(i), t_.NumInputs, t_.NumOutputs, lp_.DELTA};
-  auto each = [&](const auto& test) {
-    for (const std::uint32_t a : searched_[classOf_[k]]) visit(*trees_[a], test);
+  auto each = [&](const auto& region) {
+    for (const std::uint32_t a : searched_[classOf_[k]]) visit(*trees_[a], region);
   };
   if (lp_.mode == LearnMode::Velk1) {
-    // Without inputs every distance is 0 and no radius is kept: the
-    // neighbourhood holds every row.
-    const double radius = t_.NumInputs == 0 ? std::numeric_limits<double>::infinity() : t_.radii(i)[0];
-    each(BallTest<Measure>{t_.inputs(i), t_.NumInputs, radius, outputs});
+    each(MeasuredBall{lp_.measure, BallQuery{t_.inputs(i), t_.NumInputs, RadiusOf(t_, i), outputs}});
   } else {
-    each(BoxTest{t_.inputs(i), t_.radii(i), t_.NumInputs, outputs});
+    each(PlainBox{BoxTest{t_.inputs(i), t_.radii(i), t_.NumInputs, outputs}});
   }
 }
 
-template <class Measure>
-std::uint32_t LazyCoverage::CountWith(std::size_t k) const {
+std::uint32_t LazyCoverage::CountInTrees(std::size_t k) const {
   std::uint32_t count = 0;
   bool self = false;
-  ForEachCovered<Measure>(k, [&](const CountingTree& tree, const auto& test) {
-    count += tree.Count(test);
+  ForEachCovered(k, [&](const CountingTree& tree, const auto& region) {
+    count += region.Count(tree);
     // A row never covers itself; it is live while it is counted.
-    if (&tree == trees_[classOf_[k]].get()) self = test.Point(tree.point(positionOf_[k]));
+    if (&tree == trees_[classOf_[k]].get()) self = region.Point(tree.point(positionOf_[k]));
   });
   return count - (self ? 1 : 0);
 }
 
 std::uint32_t LazyCoverage::CountOf(std::size_t k) const {
-  return WithMeasure(lp_.measure, [&](auto measure) {
-    using Measure = decltype(measure);
-    if (!index_.empty()) {
-      // The index holds the dead too: they count nothing. A row never
-      // covers itself.
-      std::uint32_t count = 0;
-      ForEachInIndex<Measure>(k, [&](std::uint32_t j) { count += (j != k && live_[j]) ? 1u : 0u; });
-      return count;
-    }
-    return CountWith<Measure>(k);
-  });
+  if (!index_.empty()) {
+    // The index holds the dead too: they count nothing. A row never
+    // covers itself.
+    return CountInIndex(k);
+  }
+  return CountInTrees(k);
 }
 
 LazyCoverage::LazyCoverage(const InstanceTable& t, const LearningParameters& lp) : t_(t), lp_(lp) {}
@@ -362,19 +311,15 @@ std::size_t LazyCoverage::Keeper() {
 
 const std::vector<std::uint32_t>& LazyCoverage::Remove(std::size_t keeper) {
   gone_.clear();
-  WithMeasure(lp_.measure, [&](auto measure) {
-    if (!index_.empty()) {
-      ForEachInIndex<decltype(measure)>(keeper, [&](std::uint32_t j) {
-        if (j != keeper && live_[j]) gone_.push_back(j);
-      });
-      return;
-    }
-    ForEachCovered<decltype(measure)>(keeper, [&](const CountingTree& tree, const auto& test) {
-      tree.ForEach(test, [&](std::size_t p) {
+  if (!index_.empty()) {
+    CoveredInIndex(keeper, gone_);
+  } else {
+    ForEachCovered(keeper, [&](const CountingTree& tree, const auto& region) {
+      region.ForEach(tree, [&](std::size_t p) {
         if (tree.id(p) != keeper) gone_.push_back(tree.id(p));
       });
     });
-  });
+  }
   removedRows_.clear();
   for (const std::uint32_t k : gone_) removedRows_.push_back(candidates_[k]);
   std::sort(removedRows_.begin(), removedRows_.end());

@@ -59,15 +59,17 @@ class LazyCoverage {
   // The counting trees of ungrouped outputs, and the first bounds.
   void BuildCountingTrees(const std::vector<std::vector<std::uint32_t>>& members, unsigned workers,
                           std::uint32_t leafRows);
-  // visit(candidate) for every candidate, live or not, that candidate k's
-  // neighbourhood holds (itself included) by the search index.
-  template <class Measure, class Visit>
-  void ForEachInIndex(std::size_t k, const Visit& visit) const;
+  // By the search index: the number of live candidates (itself excluded)
+  // that candidate k's neighbourhood holds, or those candidates after `out`.
+  std::uint32_t CountInIndex(std::size_t k) const;
+  void CoveredInIndex(std::size_t k, std::vector<std::uint32_t>& out) const;
   // The live candidates (itself excluded) that candidate k's neighbourhood holds.
   std::uint32_t CountOf(std::size_t k) const;
-  template <class Measure>
-  std::uint32_t CountWith(std::size_t k) const;
-  template <class Measure, class Visit>
+  // The same by the counting trees.
+  std::uint32_t CountInTrees(std::size_t k) const;
+  // visit(tree, region) for each counting tree that candidate k's
+  // neighbourhood looks in, with that neighbourhood.
+  template <class Visit>
   void ForEachCovered(std::size_t k, const Visit& visit) const;
 
   const InstanceTable& t_;

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "learn/distance.h"
-#include "learn/distance_measures.h"
 #include "learn/feature_separation.h"
 #include "learn/indexed_radii.h"
 #include "learn/learning_parameters.h"
@@ -26,10 +25,8 @@ namespace {
 
 using sweep::ColumnRows;
 using sweep::kChunk;
+using sweep::kTile;
 using sweep::Relation;
-
-// Rows per block of work: one block's probes share every chunk they read.
-constexpr std::size_t kTile = 64;
 
 // The green bar of the radius computation. The bar is drawn at most about
 // 200 times, always ending at NumInstances of NumInstances, where the
@@ -62,59 +59,6 @@ ColumnRows AllRows(const Workbench& wb) {
   std::vector<std::uint32_t> all(wb.table.NumInstances);
   std::iota(all.begin(), all.end(), 0u);
   return ColumnRows(wb.table, wb.settings.DELTA, all, wb.training.tuning.maxOutputClasses);
-}
-
-// The end of the run of positions from `begin` (below `end`) whose class is
-// that of `begin`: they visit the same segments.
-std::size_t RunEnd(const ColumnRows& rows, std::size_t begin, std::size_t end) {
-  std::size_t runEnd = begin + 1;
-  while (runEnd < end && rows.SameClass(begin, runEnd)) ++runEnd;
-  return runEnd;
-}
-
-// VELK-1 radii of the positions [begin, end).
-template <class Measure>
-void ScalarRadiiTile(InstanceTable& t, const LearningParameters& lp, const ColumnRows& rows, std::size_t begin,
-                     std::size_t end) {
-  const std::uint32_t numInputs = t.NumInputs;
-  constexpr std::size_t kLanes = 8;
-  alignas(64) float d[kChunk];
-  unsigned char agree[kChunk];
-  float lanes[kTile][kLanes];
-  for (std::size_t runBegin = begin; runBegin < end;) {
-    const std::size_t runEnd = RunEnd(rows, runBegin, end);
-    for (std::size_t p = runBegin; p < runEnd; ++p) std::fill_n(lanes[p - runBegin], kLanes, kUnboundedRadiusSingle);
-    for (const sweep::Segment& seg : rows.SegmentsOf(runBegin)) {
-      if (seg.relation == Relation::Agree) continue;
-      for (std::size_t c = seg.begin; c < seg.end; c += kChunk) {
-        const std::size_t len = std::min(kChunk, seg.end - c);
-        for (std::size_t p = runBegin; p < runEnd; ++p) {
-          const std::uint32_t i = rows.row[p];
-          sweep::ChunkDistances<Measure>(rows, numInputs, c, t.inputs(i), d);
-          // Lanes that do not count are set to the start value 1e8, which can
-          // never lower the minimum.
-          if (seg.relation == Relation::Mixed) {
-            sweep::ChunkAgreement(t, lp.DELTA, rows, t.outputs(i), c, len, agree);
-            for (std::size_t j = 0; j < len; ++j) d[j] = agree[j] ? kUnboundedRadiusSingle : d[j];
-          }
-          for (std::size_t j = len; j < kChunk; ++j) d[j] = kUnboundedRadiusSingle;
-          float* m = lanes[p - runBegin];
-          for (std::size_t j = 0; j < kChunk; j += kLanes) {
-            for (std::size_t l = 0; l < kLanes; ++l) m[l] = d[j + l] < m[l] ? d[j + l] : m[l];
-          }
-        }
-      }
-    }
-    for (std::size_t p = runBegin; p < runEnd; ++p) {
-      // The nearest distance starts at 1e8 (exact in single precision) and
-      // only strictly smaller distances replace it.
-      float m = kUnboundedRadiusSingle;
-      for (const float v : lanes[p - runBegin]) m = v < m ? v : m;
-      // A table without inputs has no element to hold the radius.
-      if (numInputs != 0) t.radii(rows.row[p])[0] = (static_cast<double>(m) - lp.EPSILON) * lp.ALPHA;
-    }
-    runBegin = runEnd;
-  }
 }
 
 // Working arrays of the VELK-2 separation of one row.
@@ -257,12 +201,14 @@ void SweepTiles(Workbench& wb, unsigned workers, const Tile& tile) {
 
 }  // namespace
 
-void ComputeScalarRadii(Workbench& wb) {
+void ComputeScalarRadii(Workbench& wb) { ComputeScalarRadii(wb, KernelsFor(wb.settings.DistanceMeasure)); }
+
+void ComputeScalarRadii(Workbench& wb, const MeasureKernels& measure) {
   const std::uint32_t n = wb.table.NumInstances;
   if (n == 0) return;
-  const LearningParameters lp = LearningParameters::Of(wb.settings);
+  const LearningParameters lp = LearningParameters::Of(wb.settings, measure);
   const TrainingTuning& tuning = wb.training.tuning;
-  if (ScalarIndexWins(tuning, n, wb.table.NumInputs, lp.measure)) {
+  if (ScalarIndexWins(tuning, n, wb.table.NumInputs, measure)) {
     RowProgress progress(wb, n);
     if (ComputeScalarRadiiByIndex(wb.table, lp, TrainingThreads(wb.training), tuning.maxOutputClasses, tuning.vectorUnit,
                                   [&](std::size_t rows) { progress.Report(rows); }, IndexLeafRows(tuning, lp),
@@ -271,14 +217,12 @@ void ComputeScalarRadii(Workbench& wb) {
     }
   }
   const ColumnRows rows = AllRows(wb);
-  WithMeasure(lp.measure, [&](auto measure) {
-    auto tile = [&](std::size_t block, unsigned) {
-      const std::size_t begin = block * kTile;
-      const std::size_t end = std::min<std::size_t>(begin + kTile, n);
-      ScalarRadiiTile<decltype(measure)>(wb.table, lp, rows, begin, end);
-    };
-    SweepTiles(wb, TrainingThreads(wb.training), tile);
-  });
+  auto tile = [&](std::size_t block, unsigned) {
+    const std::size_t begin = block * kTile;
+    const std::size_t end = std::min<std::size_t>(begin + kTile, n);
+    lp.measure->scalarRadiiTile(wb.table, lp, rows, begin, end);
+  };
+  SweepTiles(wb, TrainingThreads(wb.training), tile);
 }
 
 void ComputeFeatureRadii(Workbench& wb) {

@@ -3,6 +3,7 @@
 // (element 0 of `radii`), VELK-2 one radius per feature (a box).
 #pragma once
 
+#include "learn/measure_kernels.h"
 #include "store/workbench.h"
 
 namespace velk {
@@ -10,6 +11,8 @@ namespace velk {
 /// VELK-1: radii(i)[0] = (nearest conflicting distance - EPSILON) * ALPHA, the
 /// nearest distance starting at 1e8. Every row takes part, whatever its flags.
 void ComputeScalarRadii(Workbench& wb);
+/// The same under the measure `measure` instead of the setting's.
+void ComputeScalarRadii(Workbench& wb, const MeasureKernels& measure);
 
 /// VELK-2: each row's box by greedy separation, the feature that shuts out the
 /// most remaining conflicting rows first (then the wider nearest gap, then the

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "learn/distance.h"
-#include "learn/distance_measures.h"
 #include "learn/learning_parameters.h"
 #include "learn/indexed_radii.h"
 #include "learn/lazy_coverage.h"
@@ -34,7 +33,7 @@ bool Holds(const InstanceTable& t, const LearningParameters& lp, std::uint32_t i
     // Without inputs every distance is 0 and a row has no element to keep a
     // radius in: like classification, the neighbourhood holds every row.
     if (t.NumInputs == 0) return true;
-    return static_cast<double>(InputDistance(t.inputs(j), t.inputs(i), t.NumInputs, lp.measure)) <= t.radii(i)[0];
+    return static_cast<double>(lp.measure->distance(t.inputs(j), t.inputs(i), t.NumInputs)) <= t.radii(i)[0];
   }
   const double* xi = t.inputs(i);
   const double* xj = t.inputs(j);
@@ -192,14 +191,13 @@ class Coverage {
 
   // inside[j] for the kChunk positions from c: candidate `coverer` holds
   // them (agreement of Mixed segments included); lanes past len are 0.
-  template <class Measure>
   void ChunkHeld(std::size_t coverer, const sweep::Segment& seg, std::size_t c, std::size_t len,
                  unsigned char* inside) const {
     const InstanceTable& t = table_;
     const std::uint32_t i = rows_.row[coverer];
     if (lp_.mode == LearnMode::Velk1) {
       alignas(64) float d[kChunk];
-      sweep::ChunkDistances<Measure>(rows_, t.NumInputs, c, t.inputs(i), d);
+      lp_.measure->chunkDistances(rows_, t.NumInputs, c, t.inputs(i), d);
       const double r = radius_[coverer];
       for (std::size_t j = 0; j < kChunk; ++j) inside[j] = static_cast<unsigned char>(static_cast<double>(d[j]) <= r);
       for (std::size_t j = len; j < kChunk; ++j) inside[j] = 0;
@@ -213,22 +211,17 @@ class Coverage {
     }
   }
 
-  template <class Visit>
-  void VisitCovered(std::size_t coverer, const Visit& visit) const {
-    WithMeasure(lp_.measure, [&](auto measure) { VisitCoveredBy<decltype(measure)>(coverer, visit); });
-  }
-
   // visit(j) for every position j whose row the coverer's neighbourhood
   // holds with agreeing outputs (itself included, flags not looked at).
-  template <class Measure, class Visit>
-  void VisitCoveredBy(std::size_t coverer, const Visit& visit) const {
+  template <class Visit>
+  void VisitCovered(std::size_t coverer, const Visit& visit) const {
     unsigned char inside[kChunk];
     for (const sweep::Segment& seg : rows_.SegmentsOf(coverer)) {
       if (seg.relation == Relation::Disagree) continue;
       for (std::size_t c = seg.begin; c < seg.end; c += kChunk) {
         const std::size_t len = std::min(kChunk, seg.end - c);
         if (!AnyAlive(c, c + len)) continue;  // late passes: most rows are gone
-        ChunkHeld<Measure>(coverer, seg, c, len, inside);
+        ChunkHeld(coverer, seg, c, len, inside);
         for (std::size_t j = 0; j < len; ++j) {
           if (inside[j]) visit(c + j);
         }
@@ -258,17 +251,14 @@ class Coverage {
       lists_.resize(words_);
       listsOn_.store(true);
     }
-    WithMeasure(lp_.measure, [&](auto measure) {
-      auto tile = [&](std::size_t block, unsigned worker) {
-        CountTile<decltype(measure)>(block, HasMatrix() ? tileBits[worker].data() : nullptr);
-      };
-      ParallelBlocks(words_, workers, tile, [](std::size_t) {});
-    });
+    auto tile = [&](std::size_t block, unsigned worker) {
+      CountTile(block, HasMatrix() ? tileBits[worker].data() : nullptr);
+    };
+    ParallelBlocks(words_, workers, tile, [](std::size_t) {});
     listsKept_ = listsOn_.load();
     if (!listsKept_) std::vector<TileList>().swap(lists_);
   }
 
-  template <class Measure>
   void CountTile(std::size_t block, std::uint64_t* bits) {
     const std::size_t begin = block * kTileBits;
     const std::size_t end = std::min(begin + kTileBits, n_);
@@ -281,7 +271,7 @@ class Coverage {
         for (std::size_t c = seg.begin; c < seg.end; c += kChunk) {
           const std::size_t len = std::min(kChunk, seg.end - c);
           for (std::size_t p = runBegin; p < runEnd; ++p) {
-            ChunkHeld<Measure>(p, seg, c, len, inside);
+            ChunkHeld(p, seg, c, len, inside);
             // A row never covers itself.
             if (p >= c && p < c + len) inside[p - c] = 0;
             std::uint32_t count = 0;
@@ -405,12 +395,16 @@ void RunPasses(Workbench& wb, CoverageOf& coverage, std::size_t candidates, std:
 }  // namespace
 
 void PruneInstances(Workbench& wb, std::string& log) {
+  PruneInstances(wb, log, KernelsFor(wb.settings.DistanceMeasure));
+}
+
+void PruneInstances(Workbench& wb, std::string& log, const MeasureKernels& measure) {
   InstanceTable& t = wb.table;
   std::vector<std::uint32_t> candidates;
   for (std::uint32_t i = 0; i < t.NumInstances; ++i) {
     if (t.active(i) == 1 && t.processed(i) == 0) candidates.push_back(i);
   }
-  const LearningParameters lp = LearningParameters::Of(wb.settings);
+  const LearningParameters lp = LearningParameters::Of(wb.settings, measure);
   const TrainingTuning& tuning = wb.training.tuning;
   if (tuning.indexes) {
     // Few cover pairs per row: their lists, counted down as rows go, are

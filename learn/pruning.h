@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "learn/measure_kernels.h"
 #include "store/workbench.h"
 
 namespace velk {
@@ -15,5 +16,7 @@ namespace velk {
 /// are lowered (or, with many cover pairs, recounted when they come to the
 /// top), so the keepers, removals and log equal a full rescan per pass.
 void PruneInstances(Workbench& wb, std::string& log);
+/// The same under the measure `measure` instead of the setting's.
+void PruneInstances(Workbench& wb, std::string& log, const MeasureKernels& measure);
 
 }  // namespace velk

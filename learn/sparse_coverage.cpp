@@ -77,32 +77,29 @@ std::unique_ptr<SparseCoverage> SparseCoverage::Build(const InstanceTable& t, co
     if (pairsFound.load(std::memory_order_relaxed) > maxPairs) return;
     BlockLists& out = lists[b];
     const std::size_t end = std::min(n, (b + 1) * kBlockRows);
-    WithMeasure(lp.measure, [&](auto measure) {
-      using Measure = decltype(measure);
-      for (std::size_t v = b * kBlockRows; v < end; ++v) {
-        if (pairsFound.load(std::memory_order_relaxed) + out.covered.size() > maxPairs) break;
-        const std::uint32_t i = visitOrder[v];
-        const std::uint32_t row = candidates[i];
-        const std::size_t before = out.covered.size();
-        const std::uint32_t own = classes.of(i);
-        for (std::size_t c = 0; c < classes.count(); ++c) {
-          if (!classes.agree(own, c)) continue;
-          // The trees report numbers. A row never covers itself.
-          auto visit = [&](std::uint32_t number) {
+    const MeasureKernels& measure = *lp.measure;
+    for (std::size_t v = b * kBlockRows; v < end; ++v) {
+      if (pairsFound.load(std::memory_order_relaxed) + out.covered.size() > maxPairs) break;
+      const std::uint32_t i = visitOrder[v];
+      const std::uint32_t row = candidates[i];
+      const std::size_t before = out.covered.size();
+      const std::uint32_t own = classes.of(i);
+      for (std::size_t c = 0; c < classes.count(); ++c) {
+        if (!classes.agree(own, c)) continue;
+        // The trees report numbers. A row never covers itself.
+        if (box) {
+          trees[c]->InBox(t.inputs(row), t.radii(row), [&](std::uint32_t number) {
             if (number != v) out.covered.push_back(number);
-          };
-          if (box) {
-            trees[c]->InBox(t.inputs(row), t.radii(row), visit);
-          } else {
-            // Without inputs every distance is 0 and no radius is kept: the
-            // neighbourhood holds every row.
-            const double radius = t.NumInputs == 0 ? std::numeric_limits<double>::infinity() : t.radii(row)[0];
-            trees[c]->Within<Measure>(t.inputs(row), radius, visit);
-          }
+          });
+        } else {
+          // Without inputs every distance is 0 and no radius is kept: the
+          // neighbourhood holds every row.
+          const double radius = t.NumInputs == 0 ? std::numeric_limits<double>::infinity() : t.radii(row)[0];
+          measure.coveredInto(*trees[c], t.inputs(row), radius, static_cast<std::uint32_t>(v), nullptr, out.covered);
         }
-        out.lengths.push_back(static_cast<std::uint32_t>(out.covered.size() - before));
       }
-    });
+      out.lengths.push_back(static_cast<std::uint32_t>(out.covered.size() - before));
+    }
     pairsFound.fetch_add(out.covered.size(), std::memory_order_relaxed);
   };
   ParallelBlocks(blocks, workers, block, [](std::size_t) {});

@@ -4,18 +4,22 @@
 // very steps of InputDistance and OutputsAgree in the same order.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "learn/distance.h"
+#include "learn/learning_parameters.h"
 #include "store/instance_table.h"
 
 namespace velk::sweep {
 
 /// Rows compared with one row at a time.
 inline constexpr std::size_t kChunk = 256;
+/// Rows per block of work: one block's probes share every chunk they read.
+inline constexpr std::size_t kTile = 64;
 
 /// Relation of a probe's class to a segment of rows.
 enum class Relation { Disagree, Agree, Mixed };
@@ -94,6 +98,60 @@ inline void ChunkInBox(const ColumnRows& rows, std::uint32_t numInputs, std::siz
     const double p = probe[f];
     const double r = radius[f];
     for (std::size_t j = 0; j < kChunk; ++j) inside[j] &= static_cast<unsigned char>(std::fabs(p - x[j]) <= r);
+  }
+}
+
+/// The end of the run of positions from `begin` (below `end`) whose class is
+/// that of `begin`: they visit the same segments.
+inline std::size_t RunEnd(const ColumnRows& rows, std::size_t begin, std::size_t end) {
+  std::size_t runEnd = begin + 1;
+  while (runEnd < end && rows.SameClass(begin, runEnd)) ++runEnd;
+  return runEnd;
+}
+
+/// VELK-1 radii of the positions [begin, end), at most kTile of them, under
+/// Measure: radius = (nearest conflicting distance - EPSILON) * ALPHA.
+template <class Measure>
+void ScalarRadiiTile(InstanceTable& t, const LearningParameters& lp, const ColumnRows& rows, std::size_t begin,
+                     std::size_t end) {
+  const std::uint32_t numInputs = t.NumInputs;
+  constexpr std::size_t kLanes = 8;
+  alignas(64) float d[kChunk];
+  unsigned char agree[kChunk];
+  float lanes[kTile][kLanes];
+  for (std::size_t runBegin = begin; runBegin < end;) {
+    const std::size_t runEnd = RunEnd(rows, runBegin, end);
+    for (std::size_t p = runBegin; p < runEnd; ++p) std::fill_n(lanes[p - runBegin], kLanes, kUnboundedRadiusSingle);
+    for (const Segment& seg : rows.SegmentsOf(runBegin)) {
+      if (seg.relation == Relation::Agree) continue;
+      for (std::size_t c = seg.begin; c < seg.end; c += kChunk) {
+        const std::size_t len = std::min(kChunk, seg.end - c);
+        for (std::size_t p = runBegin; p < runEnd; ++p) {
+          const std::uint32_t i = rows.row[p];
+          ChunkDistances<Measure>(rows, numInputs, c, t.inputs(i), d);
+          // Lanes that do not count are set to the start value 1e8, which can
+          // never lower the minimum.
+          if (seg.relation == Relation::Mixed) {
+            ChunkAgreement(t, lp.DELTA, rows, t.outputs(i), c, len, agree);
+            for (std::size_t j = 0; j < len; ++j) d[j] = agree[j] ? kUnboundedRadiusSingle : d[j];
+          }
+          for (std::size_t j = len; j < kChunk; ++j) d[j] = kUnboundedRadiusSingle;
+          float* m = lanes[p - runBegin];
+          for (std::size_t j = 0; j < kChunk; j += kLanes) {
+            for (std::size_t l = 0; l < kLanes; ++l) m[l] = d[j + l] < m[l] ? d[j + l] : m[l];
+          }
+        }
+      }
+    }
+    for (std::size_t p = runBegin; p < runEnd; ++p) {
+      // The nearest distance starts at 1e8 (exact in single precision) and
+      // only strictly smaller distances replace it.
+      float m = kUnboundedRadiusSingle;
+      for (const float v : lanes[p - runBegin]) m = v < m ? v : m;
+      // A table without inputs has no element to hold the radius.
+      if (numInputs != 0) t.radii(rows.row[p])[0] = (static_cast<double>(m) - lp.EPSILON) * lp.ALPHA;
+    }
+    runBegin = runEnd;
   }
 }
 

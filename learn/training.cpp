@@ -16,6 +16,10 @@
 namespace velk {
 
 Status RunTraining(Workbench& wb, std::ostream& out, const std::string& logFile) {
+  return RunTraining(wb, out, logFile, KernelsFor(wb.settings.DistanceMeasure));
+}
+
+Status RunTraining(Workbench& wb, std::ostream& out, const std::string& logFile, const MeasureKernels& measure) {
   std::string log;
   wb.results.NumRemoved = 0;
   log += "Calculating Instance Radii ...";
@@ -23,7 +27,7 @@ Status RunTraining(Workbench& wb, std::ostream& out, const std::string& logFile)
     // The sweeps copy the rows column by column and keep the coverage; each
     // phase allocates before it changes anything in the table.
     if (wb.settings.LEARN_MODE == LearnMode::Velk1) {
-      ComputeScalarRadii(wb);
+      ComputeScalarRadii(wb, measure);
     } else {
       ComputeFeatureRadii(wb);
     }
@@ -31,7 +35,7 @@ Status RunTraining(Workbench& wb, std::ostream& out, const std::string& logFile)
     log += "End.\n";
     log += "Removing Instances: ";
     if (wb.settings.DisplayInfo) ShowTitle(wb);
-    PruneInstances(wb, log);
+    PruneInstances(wb, log, measure);
     if (wb.StopRequested()) return Status::Stopped();
   } catch (const std::bad_alloc&) {
     return Status::OutOfMemory("Not enough memory to train the instances.");
@@ -49,22 +53,30 @@ Status RunTraining(Workbench& wb, std::ostream& out, const std::string& logFile)
 }
 
 Status TrainInstancesInto(Workbench& wb, AtomicFile& log) {
+  return TrainInstancesInto(wb, log, KernelsFor(wb.settings.DistanceMeasure));
+}
+
+Status TrainInstancesInto(Workbench& wb, AtomicFile& log, const MeasureKernels& measure) {
   if (const Status opened = log.Begin("training log"); !opened) {
     // The training needs nothing from its log: when the log can not be
     // created the table is still trained and the failure is reported after.
     std::ostringstream unwritten;
-    const Status trained = RunTraining(wb, unwritten, log.target());
+    const Status trained = RunTraining(wb, unwritten, log.target(), measure);
     if (!trained) return trained;
     return opened;
   }
   // A write the disk refused says why.
-  return RunTraining(wb, log.stream(), log.target()).WithReason(log.WriteError());
+  return RunTraining(wb, log.stream(), log.target(), measure).WithReason(log.WriteError());
 }
 
 Status TrainInstances(Workbench& wb, const std::string& base) {
+  return TrainInstances(wb, base, KernelsFor(wb.settings.DistanceMeasure));
+}
+
+Status TrainInstances(Workbench& wb, const std::string& base, const MeasureKernels& measure) {
   AtomicFile log(WithExtension(base, ".log"));
   // A training that stops or fails leaves the earlier log as it was.
-  if (Status s = TrainInstancesInto(wb, log); !s) return s;
+  if (Status s = TrainInstancesInto(wb, log, measure); !s) return s;
   return log.Finish(Status::Ok(), "training log");
 }
 

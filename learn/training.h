@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "learn/measure_kernels.h"
 #include "store/atomic_file.h"
 #include "store/status.h"
 #include "store/workbench.h"
@@ -15,15 +16,19 @@ namespace velk {
 /// Computes the radii of the current LEARN_MODE, runs the pruning passes,
 /// sets results.NumRemoved and writes base + ".log".
 Status TrainInstances(Workbench& wb, const std::string& base);
+/// The same under the measure `measure` instead of the setting's.
+Status TrainInstances(Workbench& wb, const std::string& base, const MeasureKernels& measure);
 
 /// The same training with its log written into `log` (not yet begun) but
 /// not put in place: the caller finishes it, also with other files. A log
 /// that can not be created fails after the training.
 Status TrainInstancesInto(Workbench& wb, AtomicFile& log);
+Status TrainInstancesInto(Workbench& wb, AtomicFile& log, const MeasureKernels& measure);
 
 /// The same training with its log written to `out`; `logFile` names it in
 /// messages. A log that can not be written fails after the training.
 Status RunTraining(Workbench& wb, std::ostream& out, const std::string& logFile);
+Status RunTraining(Workbench& wb, std::ostream& out, const std::string& logFile, const MeasureKernels& measure);
 
 /// The refusal of a command that needs instances, on an empty table: "At
 /// least one instance needs to be loaded!" (caption "Error", information

@@ -10,6 +10,10 @@
 namespace velk::reference {
 
 std::optional<std::uint32_t> LiteralClassify(const Workbench& wb, const double* x) {
+  return LiteralClassify(wb, x, SettingsDistance(wb));
+}
+
+std::optional<std::uint32_t> LiteralClassify(const Workbench& wb, const double* x, const Distance& distance) {
   const InstanceTable& t = wb.table;
   float best = kClassifyStartScore;
   std::optional<std::uint32_t> chosen;
@@ -19,7 +23,7 @@ std::optional<std::uint32_t> LiteralClassify(const Workbench& wb, const double* 
     if (wb.settings.LEARN_MODE == LearnMode::Velk1 && t.NumInputs == 0) {
       score = 0.0f;  // no radius to read: every distance 0 is contained
     } else if (wb.settings.LEARN_MODE == LearnMode::Velk1) {
-      const float d = InputDistance(wb, t.inputs(i), x);
+      const float d = distance(t.inputs(i), x, t.NumInputs);
       score = d <= t.radii(i)[0] ? 0.0f : d;
     } else {
       bool inside = true;

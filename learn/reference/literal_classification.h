@@ -7,11 +7,14 @@
 #include <cstdint>
 #include <optional>
 
+#include "learn/reference/literal_training.h"
 #include "store/workbench.h"
 
 namespace velk::reference {
 
 /// The instance that predicts the example `x`, as ClassifyExample defines it.
 std::optional<std::uint32_t> LiteralClassify(const Workbench& wb, const double* x);
+/// The same with `distance` as the measure instead of the setting's.
+std::optional<std::uint32_t> LiteralClassify(const Workbench& wb, const double* x, const Distance& distance);
 
 }  // namespace velk::reference

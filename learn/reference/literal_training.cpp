@@ -12,7 +12,9 @@
 
 namespace velk::reference {
 
-void LiteralComputeScalarRadii(Workbench& wb) {
+namespace {
+
+void ScalarRadii(Workbench& wb, const Distance& distance) {
   InstanceTable& t = wb.table;
   const std::uint32_t n = t.NumInstances;
   for (std::uint32_t i = 0; i < n; ++i) {
@@ -20,7 +22,7 @@ void LiteralComputeScalarRadii(Workbench& wb) {
     double m = UnboundedRadius;
     for (std::uint32_t j = 0; j < n; ++j) {
       if (OutputsAgree(wb, i, j) == 0) {
-        const double d = InputDistance(wb, t.inputs(i), t.inputs(j));
+        const double d = distance(t.inputs(i), t.inputs(j), t.NumInputs);
         if (d < m) m = d;
       }
     }
@@ -28,6 +30,10 @@ void LiteralComputeScalarRadii(Workbench& wb) {
     if (t.NumInputs != 0) t.radii(i)[0] = (m - wb.settings.EPSILON) * wb.settings.ALPHA;
   }
 }
+
+}  // namespace
+
+void LiteralComputeScalarRadii(Workbench& wb) { ScalarRadii(wb, SettingsDistance(wb)); }
 
 void LiteralComputeFeatureRadii(Workbench& wb) {
   InstanceTable& t = wb.table;
@@ -99,13 +105,15 @@ void LiteralComputeFeatureRadii(Workbench& wb) {
   }
 }
 
-int LiteralCovers(const Workbench& wb, std::uint32_t i, std::uint32_t j) {
+namespace {
+
+int Covers(const Workbench& wb, std::uint32_t i, std::uint32_t j, const Distance& distance) {
   const InstanceTable& t = wb.table;
   if (j == i || t.active(j) != 1 || t.processed(j) != 0) return 0;
   if (OutputsAgree(wb, j, i) != 1) return 0;
   if (wb.settings.LEARN_MODE == LearnMode::Velk1) {
     if (t.NumInputs == 0) return 1;  // every distance is 0 and no radius is kept
-    return static_cast<double>(InputDistance(wb, t.inputs(j), t.inputs(i))) <= t.radii(i)[0] ? 1 : 0;
+    return static_cast<double>(distance(t.inputs(j), t.inputs(i), t.NumInputs)) <= t.radii(i)[0] ? 1 : 0;
   }
   for (std::uint32_t f = 0; f < t.NumInputs; ++f) {
     if (!(std::fabs(t.inputs(i)[f] - t.inputs(j)[f]) <= t.radii(i)[f])) return 0;
@@ -113,15 +121,15 @@ int LiteralCovers(const Workbench& wb, std::uint32_t i, std::uint32_t j) {
   return 1;
 }
 
-std::uint32_t LiteralCountCovered(const Workbench& wb, std::uint32_t i) {
+std::uint32_t CountCovered(const Workbench& wb, std::uint32_t i, const Distance& distance) {
   std::uint32_t count = 0;
-  for (std::uint32_t j = 0; j < wb.table.NumInstances; ++j) count += static_cast<std::uint32_t>(LiteralCovers(wb, i, j));
+  for (std::uint32_t j = 0; j < wb.table.NumInstances; ++j) count += static_cast<std::uint32_t>(Covers(wb, i, j, distance));
   return count;
 }
 
-void LiteralRemoveCovered(Workbench& wb, std::uint32_t i, std::string& log) {
+void RemoveCovered(Workbench& wb, std::uint32_t i, std::string& log, const Distance& distance) {
   for (std::uint32_t j = 0; j < wb.table.NumInstances; ++j) {
-    if (LiteralCovers(wb, i, j)) {
+    if (Covers(wb, i, j, distance)) {
       wb.table.active(j) = 0;
       ++wb.results.NumRemoved;
       AppendFormat(log, " %u ", j);
@@ -129,7 +137,7 @@ void LiteralRemoveCovered(Workbench& wb, std::uint32_t i, std::string& log) {
   }
 }
 
-int LiteralPruningPass(Workbench& wb, std::uint32_t k, std::string& log) {
+int PruningPass(Workbench& wb, std::uint32_t k, std::string& log, const Distance& distance) {
   InstanceTable& t = wb.table;
   const std::uint32_t n = t.NumInstances;
   SetDisplayColour(wb, Colour::Blue);
@@ -146,7 +154,7 @@ int LiteralPruningPass(Workbench& wb, std::uint32_t k, std::string& log) {
       ShowProgress(wb, Bar::Two, Colour::Green, wb.results.NumRemoved, n);
     }
     if (t.active(i) == 1 && t.processed(i) == 0) {
-      const std::uint32_t covered = LiteralCountCovered(wb, i);
+      const std::uint32_t covered = CountCovered(wb, i, distance);
       if (covered > best) {
         best = covered;
         chosen = i;
@@ -155,24 +163,42 @@ int LiteralPruningPass(Workbench& wb, std::uint32_t k, std::string& log) {
     }
   }
   if (!found) return 0;
-  LiteralRemoveCovered(wb, chosen, log);
+  RemoveCovered(wb, chosen, log, distance);
   t.processed(chosen) = 1;
   return 1;
 }
 
-std::string LiteralTrainingLog(Workbench& wb) {
+}  // namespace
+
+int LiteralCovers(const Workbench& wb, std::uint32_t i, std::uint32_t j) { return Covers(wb, i, j, SettingsDistance(wb)); }
+
+std::uint32_t LiteralCountCovered(const Workbench& wb, std::uint32_t i) {
+  return CountCovered(wb, i, SettingsDistance(wb));
+}
+
+void LiteralRemoveCovered(Workbench& wb, std::uint32_t i, std::string& log) {
+  RemoveCovered(wb, i, log, SettingsDistance(wb));
+}
+
+int LiteralPruningPass(Workbench& wb, std::uint32_t k, std::string& log) {
+  return PruningPass(wb, k, log, SettingsDistance(wb));
+}
+
+std::string LiteralTrainingLog(Workbench& wb) { return LiteralTrainingLog(wb, SettingsDistance(wb)); }
+
+std::string LiteralTrainingLog(Workbench& wb, const Distance& distance) {
   std::string log;
   wb.results.NumRemoved = 0;
   log += "Calculating Instance Radii ...";
   if (wb.settings.LEARN_MODE == LearnMode::Velk1) {
-    LiteralComputeScalarRadii(wb);
+    ScalarRadii(wb, distance);
   } else {
     LiteralComputeFeatureRadii(wb);
   }
   log += "End.\n";
   log += "Removing Instances: ";
   if (wb.settings.DisplayInfo) ShowTitle(wb);
-  for (std::uint32_t k = 0; LiteralPruningPass(wb, k, log) != 0; ++k) {
+  for (std::uint32_t k = 0; PruningPass(wb, k, log, distance) != 0; ++k) {
   }
   AppendFormat(log, "Instances Removed: %u\n", wb.results.NumRemoved);
   const std::uint32_t n = wb.table.NumInstances;
@@ -182,9 +208,13 @@ std::string LiteralTrainingLog(Workbench& wb) {
 }
 
 Status LiteralTrainInstances(Workbench& wb, const std::string& base) {
+  return LiteralTrainInstances(wb, base, SettingsDistance(wb));
+}
+
+Status LiteralTrainInstances(Workbench& wb, const std::string& base, const Distance& distance) {
   const std::string file = base + ".log";
   std::ofstream out(file, std::ios::trunc);
-  const std::string log = LiteralTrainingLog(wb);
+  const std::string log = LiteralTrainingLog(wb, distance);
   if (!out) return Status::Fail("Can not create the training log \"" + file + "\".");
   out << log;
   out.close();

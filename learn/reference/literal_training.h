@@ -4,12 +4,23 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
+#include "learn/distance.h"
 #include "store/status.h"
 #include "store/workbench.h"
 
 namespace velk::reference {
+
+/// The distance of the n features of a and b.
+using Distance = std::function<float(const double* a, const double* b, std::uint32_t n)>;
+
+/// InputDistance under the workbench's DistanceMeasure.
+inline Distance SettingsDistance(const Workbench& wb) {
+  const Metric measure = wb.settings.DistanceMeasure;
+  return [measure](const double* a, const double* b, std::uint32_t n) { return InputDistance(a, b, n, measure); };
+}
 
 /// VELK-1 radius of every row: nearest conflicting distance, less EPSILON, times ALPHA.
 void LiteralComputeScalarRadii(Workbench& wb);
@@ -33,8 +44,11 @@ int LiteralPruningPass(Workbench& wb, std::uint32_t k, std::string& log);
 
 /// Radii, passes and the log text, exactly as the training writes it.
 std::string LiteralTrainingLog(Workbench& wb);
+/// The same with `distance` as the measure instead of the setting's.
+std::string LiteralTrainingLog(Workbench& wb, const Distance& distance);
 
 /// LiteralTrainingLog written to base + ".log".
 Status LiteralTrainInstances(Workbench& wb, const std::string& base);
+Status LiteralTrainInstances(Workbench& wb, const std::string& base, const Distance& distance);
 
 }  // namespace velk::reference

@@ -5,6 +5,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "array_model.h"
+#include "learn/measure_table.h"
 #include "store/data_schema.h"
 
 namespace py = pybind11;
@@ -68,7 +70,7 @@ ModelSettings SettingsOf(const py::tuple& t) {
   const int mode = t[0].cast<int>();
   const int measure = t[1].cast<int>();
   if (mode != Number(LearnMode::Velk1) && mode != Number(LearnMode::Velk2)) throw py::value_error("bad mode");
-  if (measure < Number(Metric::CityBlock) || measure > Number(Metric::Chebyshev)) throw py::value_error("bad measure");
+  if (FindMeasure(static_cast<Metric>(measure)) == nullptr) throw py::value_error("bad measure");
   const long votes = t.size() == 6 ? t[5].cast<long>() : 0;
   if (votes < 0 || votes > 99) throw py::value_error("bad votes");
   return ModelSettings{static_cast<LearnMode>(mode), static_cast<Metric>(measure), t[2].cast<double>(),
@@ -170,9 +172,12 @@ PYBIND11_MODULE(_core, m) {
   m.def("available_processors", &AvailableProcessors, "Processors this process may use.");
   m.attr("VELK1") = Number(LearnMode::Velk1);
   m.attr("VELK2") = Number(LearnMode::Velk2);
-  m.attr("CITYBLOCK") = Number(Metric::CityBlock);
-  m.attr("EUCLIDEAN") = Number(Metric::Euclidean);
-  m.attr("CHEBYSHEV") = Number(Metric::Chebyshev);
+  // Each measure by its own name in capitals: CITYBLOCK, EUCLIDEAN, ...
+  for (const NamedMeasure& named : kMeasureNames) {
+    std::string name(named.ownName);
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    m.attr(name.c_str()) = Number(named.number);
+  }
 
   py::class_<ArrayModel>(m, "Model")
       .def(py::init<>())

@@ -398,7 +398,7 @@ TEST_F(WindowResultsTest, TheStatusBarTellsPercentAndTimeLeftWithTheDisplayOff) 
   EXPECT_TRUE(told.front().contains(QStringLiteral(" % — "))) << told.front().toStdString();
   EXPECT_FALSE(told.front().contains(QStringLiteral("Stop"))) << told.front().toStdString();
   EXPECT_TRUE(w.window.statusBar()->currentMessage().isEmpty());  // gone with the command
-  w.app.workbench().settings.MAX_RUNS = 300;  // a minute or more: long enough to tell a pace
+  w.app.workbench().settings.MAX_RUNS = 9999;  // far longer than the test waits: long enough to tell a pace
   w.answers = {dir.File("iris.net"), dir.File("run")};
   auto* ok = new QTimer(qApp);
   QObject::connect(ok, &QTimer::timeout, ok, [ok] {
