@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "experiments/tuning_words.h"
-#include "shell/parameter_ranges.h"
+#include "experiments/parameter_limits.h"
 #include "store/input_file.h"
 #include "store/text_format.h"
 

@@ -7,7 +7,7 @@
 
 #include "experiments/jobs/job_fields.h"
 #include "experiments/jobs/job_plan_checks.h"
-#include "shell/parameter_ranges.h"
+#include "experiments/parameter_limits.h"
 #include "store/capacity.h"
 #include "store/input_file.h"
 #include "store/text_format.h"

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "shell/parameter_ranges.h"
+#include "experiments/parameter_limits.h"
 #include "store/capacity.h"
 #include "store/text_format.h"
 
