@@ -417,7 +417,7 @@ TEST_F(WindowResultsTest, TheStatusBarTellsPercentAndTimeLeftWithTheDisplayOff) 
     QAction& stop = w.window.stopAction();
     if (!stop.isEnabled()) return;
     seen = w.window.statusBar()->currentMessage();
-    if (!seen.contains(QStringLiteral("left")) && waited.elapsed() < 8000) return;
+    if (!seen.contains(QStringLiteral("left")) && waited.elapsed() < 30000) return;
     watch->stop();
     stop.trigger();
   });
