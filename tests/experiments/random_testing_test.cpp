@@ -10,6 +10,8 @@
 #include <set>
 #include <vector>
 
+#include <csignal>
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -408,19 +410,20 @@ TEST(RandomTest, AWriteFailureKeepsTheEarlierReportAndSizeTable) {
   const std::string report = e.File("result.out");
   const std::string table = e.File("result.pac");
   ASSERT_GT(report.size(), 1200u);  // sixty runs' lines; a test part holds under 400 bytes
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const rlimit limit{1000, RLIM_INFINITY};
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(10);
-    e.wb.settings.MAX_RUNS = 59;
-    const Status status = e.Run();
-    ::_exit(!status.ok() && status.message().text.rfind("Can not write the ", 0) == 0 ? 0 : 11);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // The limit is set in this process rather than in a forked child: the run
+  // above leaves threads behind, and a child forked while one of them holds
+  // an allocator lock would wait for it for ever. Beyond the limit a write
+  // fails (SIGXFSZ ignored) instead of ending the test.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  const rlimit limit{1000, before.rlim_max};
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  e.wb.settings.MAX_RUNS = 59;
+  const Status status = e.Run();
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+  EXPECT_FALSE(status.ok());
+  EXPECT_EQ(status.message().text.rfind("Can not write the ", 0), 0u) << status.message().text;
   EXPECT_EQ(e.File("result.out"), report);
   EXPECT_EQ(e.File("result.pac"), table);
 }
