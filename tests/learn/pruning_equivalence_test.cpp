@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_data.h"
 #include "bench/distributions.h"
 #include "learn/measure_table.h"
 #include "learn/reference/literal_training.h"
@@ -58,16 +59,7 @@ const Path kPaths[] = {
 };
 
 void Fill(Workbench& wb, const bench::Table& table, LearnMode mode, Metric measure) {
-  const auto rows = static_cast<std::uint32_t>(table.rows());
-  wb.table.Reshape(table.inputs, 1, rows);
-  ResetInstanceFlags(wb.table);
-  for (std::uint32_t k = 0; k < rows; ++k) {
-    for (std::uint32_t f = 0; f < table.inputs; ++f) {
-      wb.table.inputs(k)[f] = static_cast<double>(static_cast<float>(table.x[std::size_t{k} * table.inputs + f]));
-    }
-    wb.table.outputs(k)[0] = table.classes[k];
-  }
-  wb.settings.LEARN_MODE = mode;
+  bench::FillTable(wb, table, mode);
   wb.settings.DistanceMeasure = measure;
 }
 
