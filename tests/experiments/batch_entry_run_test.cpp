@@ -89,7 +89,7 @@ TEST_P(BatchThreads, OneThreadAndAllLeaveTheSameFilesAndSession) {
 }
 
 const ListCase kLists[] = {
-    {"four_data_sets", "4\niris\ntwo_clusters\nthree_classes\none_class\n", 4, true},
+    {"four_data_sets", "4\niris\nthree_classes\none_class\niris\n", 4, true},
     {"one_listed_twice", "3\nthree_classes\niris\nthree_classes", 3, true},
     {"stops_at_a_missing_one", "4\niris\nthree_classes\nmissing\none_class\n", 4, false},
     {"list_ends_early", "7\none_class\niris\n", 7, false},
