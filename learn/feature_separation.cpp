@@ -28,6 +28,18 @@ struct SortedColumn {
   std::vector<std::uint32_t> rows;
 };
 
+// One feature of every row in ascending order of value, with each
+// position's class and the nearest positions on either side whose class
+// differs from it: a row whose class agrees with itself alone finds its
+// first round here with a few binary searches, whatever the number of
+// classes.
+struct MixedColumn {
+  std::vector<double> values;
+  std::vector<std::uint32_t> classOf;
+  std::vector<std::uint32_t> otherBefore;  // 1 + that position, 0: none
+  std::vector<std::uint32_t> otherAfter;   // that position, size(): none
+};
+
 struct Separation {
   const InstanceTable& t;
   double delta;
@@ -36,7 +48,14 @@ struct Separation {
   const OutputClasses& classes;
   bool wide;  // the 256-bit vector unit
   std::vector<std::vector<SortedColumn>> columns;  // [class][feature]
+  std::vector<MixedColumn> mixed;                  // [feature]; empty: not built
+  // Per class: the one class it agrees with (itself), kNoClass for none,
+  // kSeveral when it agrees with more than one.
+  std::vector<std::uint32_t> agreesWith;
 };
+
+constexpr std::uint32_t kNoClass = 0xffffffffu;
+constexpr std::uint32_t kSeveral = 0xfffffffeu;
 
 // The first position from `begin` of a sorted column at which pred, true on
 // a leading run, turns false; without branches on the values, whose
@@ -114,10 +133,61 @@ int ChooseFeature(const Scratch& s, std::uint32_t numInputs) {
   return ChooseSeparatingFeature(s.counts, s.gaps, s.fixed, numInputs);
 }
 
+// The smallest positive alpha * |x - v| over the rows of a mixed column whose
+// class is not `agreeing` (kNoClass: every row), capped at 1e8. The nearest
+// such row on each side is the nearest one with a positive gap, or, when
+// that one is of the agreeing class, the nearest of another class beyond it.
+double NearestConflictingGap(const MixedColumn& column, double x, double alpha, std::uint32_t agreeing) {
+  double gap = UnboundedRadius;
+  if (!(alpha > 0)) return gap;
+  const std::vector<double>& v = column.values;
+  auto scaled = [&](double value) { return alpha * std::fabs(value - x); };
+  const std::size_t left = PartitionPoint(v, 0, [&](double value) { return value < x && scaled(value) > 0; });
+  if (left != 0) {
+    std::size_t p = left;  // 1 + the position
+    if (column.classOf[p - 1] == agreeing) p = column.otherBefore[p - 1];
+    if (p != 0) gap = std::min(gap, scaled(v[p - 1]));
+  }
+  const std::size_t right = PartitionPoint(v, left, [&](double value) { return !(value > x && scaled(value) > 0); });
+  if (right != v.size()) {
+    std::size_t p = right;
+    if (column.classOf[p] == agreeing) p = column.otherAfter[p];
+    if (p != v.size()) gap = std::min(gap, scaled(v[p]));
+  }
+  return gap;
+}
+
+// Round one of a row whose class agrees with `agreeing` alone (kNoClass:
+// with none) over the mixed columns: every row not of that class conflicts,
+// so a feature's count is the rows it shuts out less those of the agreeing
+// class. The same counts and gaps as class by class.
+int FirstRoundMixed(const Separation& sep, std::uint32_t i, std::uint32_t agreeing, Scratch& s) {
+  const std::uint32_t numInputs = sep.t.NumInputs;
+  const double* xi = sep.t.inputs(i);
+  const std::size_t n = sep.mixed[0].values.size();
+  const std::size_t agreeingRows = agreeing == kNoClass ? 0 : sep.classes.members(agreeing).size();
+  if (n == agreeingRows) return -1;
+  std::fill(s.fixed.begin(), s.fixed.end(), 0);
+  for (std::uint32_t f = 0; f < numInputs; ++f) {
+    const MixedColumn& column = sep.mixed[f];
+    const auto [first, last] = KeptRun(column.values, xi[f], sep.delta);
+    std::size_t shutOut = n - (last - first);
+    if (agreeing != kNoClass) {
+      const std::vector<double>& v = sep.columns[agreeing][f].values;
+      const auto [ownFirst, ownLast] = KeptRun(v, xi[f], sep.delta);
+      shutOut -= v.size() - (ownLast - ownFirst);
+    }
+    s.counts[f] = static_cast<std::uint32_t>(shutOut);
+    s.gaps[f] = NearestConflictingGap(column, xi[f], sep.alpha, agreeing);
+  }
+  return ChooseFeature(s, numInputs);
+}
+
 // Round one over every conflicting row: the counts and nearest gaps of every
 // feature, from binary searches. The chosen feature, or -1 when there is no
 // conflicting row or nothing to choose.
 int FirstRound(const Separation& sep, std::uint32_t i, std::uint32_t own, Scratch& s) {
+  if (!sep.mixed.empty() && sep.agreesWith[own] != kSeveral) return FirstRoundMixed(sep, i, sep.agreesWith[own], s);
   const std::uint32_t numInputs = sep.t.NumInputs;
   const double* xi = sep.t.inputs(i);
   std::size_t conflicting = 0;
@@ -317,6 +387,27 @@ void SeparateBlock(const Separation& sep, InstanceTable& table, const std::uint3
   }
 }
 
+void BuildMixedColumn(const InstanceTable& t, const OutputClasses& classes, std::uint32_t f, MixedColumn& column) {
+  const std::uint32_t n = t.NumInstances;
+  std::vector<std::uint32_t> rows(n);
+  std::iota(rows.begin(), rows.end(), 0u);
+  std::sort(rows.begin(), rows.end(), [&](std::uint32_t a, std::uint32_t b) { return t.inputs(a)[f] < t.inputs(b)[f]; });
+  column.values.resize(n);
+  column.classOf.resize(n);
+  for (std::uint32_t k = 0; k < n; ++k) {
+    column.values[k] = t.inputs(rows[k])[f];
+    column.classOf[k] = classes.of(rows[k]);
+  }
+  column.otherBefore.resize(n);
+  column.otherAfter.resize(n);
+  for (std::uint32_t k = 0; k < n; ++k) {
+    column.otherBefore[k] = k == 0 ? 0 : column.classOf[k - 1] != column.classOf[k] ? k : column.otherBefore[k - 1];
+  }
+  for (std::uint32_t k = n; k-- > 0;) {
+    column.otherAfter[k] = k + 1 == n ? n : column.classOf[k + 1] != column.classOf[k] ? k + 1 : column.otherAfter[k + 1];
+  }
+}
+
 }  // namespace
 
 bool ComputeFeatureRadiiBySortedColumns(InstanceTable& t, const LearningParameters& lp, std::uint32_t firstImported,
@@ -331,7 +422,7 @@ bool ComputeFeatureRadiiBySortedColumns(InstanceTable& t, const LearningParamete
   const OutputClasses classes(t, all, lp.DELTA, maxClasses);
   if (!classes.grouped()) return false;
 
-  Separation sep{t, lp.DELTA, lp.ALPHA, lp.EPSILON, classes, vectorUnit && __builtin_cpu_supports("avx2"), {}};
+  Separation sep{t, lp.DELTA, lp.ALPHA, lp.EPSILON, classes, vectorUnit && __builtin_cpu_supports("avx2"), {}, {}, {}};
   sep.columns.resize(classes.count());
   for (std::size_t c = 0; c < classes.count(); ++c) sep.columns[c].resize(numInputs);
   ParallelBlocks(
@@ -347,6 +438,22 @@ bool ComputeFeatureRadiiBySortedColumns(InstanceTable& t, const LearningParamete
         for (std::size_t k = 0; k < column.rows.size(); ++k) column.values[k] = t.inputs(column.rows[k])[f];
       },
       [](std::size_t) {});
+
+  sep.agreesWith.assign(classes.count(), kNoClass);
+  bool anyAlone = false;
+  for (std::size_t a = 0; a < classes.count(); ++a) {
+    for (std::size_t b = 0; b < classes.count(); ++b) {
+      if (!classes.agree(a, b)) continue;
+      sep.agreesWith[a] = sep.agreesWith[a] == kNoClass ? static_cast<std::uint32_t>(b) : kSeveral;
+    }
+    anyAlone = anyAlone || sep.agreesWith[a] != kSeveral;
+  }
+  if (anyAlone && n != 0) {
+    sep.mixed.resize(numInputs);
+    ParallelBlocks(
+        numInputs, workers, [&](std::size_t f, unsigned) { BuildMixedColumn(t, classes, static_cast<std::uint32_t>(f), sep.mixed[f]); },
+        [](std::size_t) {});
+  }
 
   std::vector<Scratch> scratch(std::max(1u, workers));
   for (Scratch& s : scratch) {
