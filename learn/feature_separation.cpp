@@ -15,6 +15,7 @@
 #include "learn/output_classes.h"
 #include "learn/parallel.h"
 #include "learn/separating_feature.h"
+#include "learn/uninitialized_allocator.h"
 
 namespace velk {
 
@@ -110,7 +111,7 @@ struct Stretch {
 // the block copies their union once, column by column, and each row reads
 // its own runs from the copy.
 struct BlockCopy {
-  std::vector<double> values;            // feature by feature, `total` apiece
+  std::vector<double, UninitializedAllocator<double>> values;  // feature by feature, `total` apiece
   std::size_t total = 0;
   std::vector<std::size_t> low;          // per class: first sorted position copied
   std::vector<std::size_t> offset;       // per class: where its copy begins
@@ -121,8 +122,11 @@ struct Scratch {
   std::vector<std::uint32_t> counts;
   std::vector<double> gaps;
   std::vector<char> fixed;
-  std::vector<double> values;  // rows still to shut out, feature by feature
-  std::vector<double> next;
+  // Rows still to shut out, feature by feature (of the features fixed,
+  // unset).
+  std::vector<double, UninitializedAllocator<double>> values;
+  std::vector<double, UninitializedAllocator<double>> next;
+  std::vector<unsigned char, UninitializedAllocator<unsigned char>> keep;
   std::vector<Stretch> stretches;
   BlockCopy copy;
   std::vector<std::size_t> high;
@@ -303,27 +307,41 @@ void LaterRounds(const Separation& sep, std::uint32_t i, double* ri, std::vector
     const int chosen = ChooseFeature(s, numInputs);
     if (chosen < 0) return;
     const auto fs = static_cast<std::uint32_t>(chosen);
-    // Keep the rows the chosen feature does not shut out, column by column.
-    std::size_t kept = 0;
+    // Keep the rows the chosen feature does not shut out (its count says how
+    // many), feature by feature of those still to choose from, without
+    // branches: every value is written and the position moves on only past
+    // a kept one (one slot to spare for the last write).
+    const std::size_t kept = m - s.counts[fs];
+    s.fixed[fs] = 1;
+    s.keep.resize(m);
+    std::size_t at = 0;
     for (const Stretch& st : stretches) {
       const double* xs = st.column + fs * st.stride;
-      for (std::size_t q = 0; q < st.len; ++q) kept += !(std::fabs(xs[q] - xi[fs]) > delta);
+      for (std::size_t q = 0; q < st.len; ++q) s.keep[at + q] = !(std::fabs(xs[q] - xi[fs]) > delta);
+      at += st.len;
     }
-    s.next.resize(kept * numInputs);
-    std::size_t k = 0;
-    for (const Stretch& st : stretches) {
-      const double* xs = st.column + fs * st.stride;
-      for (std::size_t q = 0; q < st.len; ++q) {
-        if (std::fabs(xs[q] - xi[fs]) > delta) continue;
-        for (std::uint32_t f = 0; f < numInputs; ++f) s.next[f * kept + k] = st.column[f * st.stride + q];
-        ++k;
+    s.next.resize(kept * numInputs + 1);
+    if (kept != 0) {
+      for (std::uint32_t f = 0; f < numInputs; ++f) {
+        if (s.fixed[f]) continue;
+        double* out = s.next.data() + f * kept;
+        std::size_t k = 0;
+        at = 0;
+        for (const Stretch& st : stretches) {
+          const double* xf = st.column + f * st.stride;
+          const unsigned char* keep = s.keep.data() + at;
+          for (std::size_t q = 0; q < st.len; ++q) {
+            out[k] = xf[q];
+            k += keep[q];
+          }
+          at += st.len;
+        }
       }
     }
     s.values.swap(s.next);
     stretches.assign(1, Stretch{s.values.data(), kept, kept});
     m = kept;
     ri[fs] = s.gaps[fs] - sep.epsilon;
-    s.fixed[fs] = 1;
   }
 }
 
