@@ -49,7 +49,8 @@ struct Separation {
   const OutputClasses& classes;
   bool wide;  // the 256-bit vector unit
   std::vector<std::vector<SortedColumn>> columns;  // [class][feature]
-  std::vector<MixedColumn> mixed;                  // [feature]; empty: not built
+  std::vector<MixedColumn> mixed;                  // [feature]
+  std::vector<std::uint32_t> ranks;                // [row * inputs + feature]: its position in mixed
   // Per class: the one class it agrees with (itself), kNoClass for none,
   // kSeveral when it agrees with more than one.
   std::vector<std::uint32_t> agreesWith;
@@ -97,10 +98,10 @@ double NearestGap(const std::vector<double>& v, double x, double alpha) {
   return gap;
 }
 
-// The values of one feature of rows still to shut out: len of them from
+// The ranks of one feature of rows still to shut out: len of them from
 // column + f * stride.
 struct Stretch {
-  const double* column;
+  const std::uint32_t* column;
   std::size_t stride;
   std::size_t len;
 };
@@ -108,25 +109,39 @@ struct Stretch {
 // The rows of a block sorted by the first chosen feature, with the same own
 // class: every conflicting class's rows its first round leaves are one run of
 // that feature's sorted column, and the runs of neighbouring rows overlap, so
-// the block copies their union once, column by column, and each row reads
-// its own runs from the copy.
+// the block copies their ranks' union once, column by column, and each row
+// reads its own runs from the copy.
 struct BlockCopy {
-  std::vector<double, UninitializedAllocator<double>> values;  // feature by feature, `total` apiece
+  std::vector<std::uint32_t, UninitializedAllocator<std::uint32_t>> ranks;  // feature by feature, `total` apiece
   std::size_t total = 0;
-  std::vector<std::size_t> low;          // per class: first sorted position copied
-  std::vector<std::size_t> offset;       // per class: where its copy begins
+  std::vector<std::size_t> low;     // per class: first sorted position copied
+  std::vector<std::size_t> offset;  // per class: where its copy begins
 };
+
+// Where the rows a feature of row i shuts out and its nearest gaps lie in
+// the feature's column of every row: the positions [first, last) are not
+// shut out, those below `below` lie under x with a positive gap, those from
+// `above` on over x with one.
+struct FeatureBounds {
+  std::uint32_t first;
+  std::uint32_t last;
+  std::uint32_t below;
+  std::uint32_t above;
+};
+
 
 // Working arrays of one thread.
 struct Scratch {
   std::vector<std::uint32_t> counts;
   std::vector<double> gaps;
   std::vector<char> fixed;
-  // Rows still to shut out, feature by feature (of the features fixed,
-  // unset).
-  std::vector<double, UninitializedAllocator<double>> values;
-  std::vector<double, UninitializedAllocator<double>> next;
-  std::vector<unsigned char, UninitializedAllocator<unsigned char>> keep;
+  std::vector<FeatureBounds> bounds;  // per feature, of the row in hand
+  // Ranks of the rows still to shut out, feature by feature (of the
+  // features fixed, unset).
+  std::vector<std::uint32_t, UninitializedAllocator<std::uint32_t>> values;
+  std::vector<std::uint32_t, UninitializedAllocator<std::uint32_t>> next;
+  std::vector<std::uint32_t, UninitializedAllocator<std::uint32_t>> picked;  // kept positions in their stretch
+  std::vector<std::size_t> pickedEnds;                                     // per stretch
   std::vector<Stretch> stretches;
   BlockCopy copy;
   std::vector<std::size_t> high;
@@ -168,7 +183,7 @@ double NearestConflictingGap(const MixedColumn& column, double x, double alpha, 
 int FirstRoundMixed(const Separation& sep, std::uint32_t i, std::uint32_t agreeing, Scratch& s) {
   const std::uint32_t numInputs = sep.t.NumInputs;
   const double* xi = sep.t.inputs(i);
-  const std::size_t n = sep.mixed[0].values.size();
+  const std::size_t n = sep.t.NumInstances;
   const std::size_t agreeingRows = agreeing == kNoClass ? 0 : sep.classes.members(agreeing).size();
   if (n == agreeingRows) return -1;
   std::fill(s.fixed.begin(), s.fixed.end(), 0);
@@ -191,7 +206,7 @@ int FirstRoundMixed(const Separation& sep, std::uint32_t i, std::uint32_t agreei
 // feature, from binary searches. The chosen feature, or -1 when there is no
 // conflicting row or nothing to choose.
 int FirstRound(const Separation& sep, std::uint32_t i, std::uint32_t own, Scratch& s) {
-  if (!sep.mixed.empty() && sep.agreesWith[own] != kSeveral) return FirstRoundMixed(sep, i, sep.agreesWith[own], s);
+  if (sep.agreesWith[own] != kSeveral) return FirstRoundMixed(sep, i, sep.agreesWith[own], s);
   const std::uint32_t numInputs = sep.t.NumInputs;
   const double* xi = sep.t.inputs(i);
   std::size_t conflicting = 0;
@@ -212,78 +227,110 @@ int FirstRound(const Separation& sep, std::uint32_t i, std::uint32_t own, Scratc
   return ChooseFeature(s, numInputs);
 }
 
-// Over x[0, len): the count of |xf - x| > delta and the least positive
-// alpha * |xf - x| below `gap`, added to what they hold.
-void StretchPortable(const double* x, std::size_t len, double xf, double delta, double alpha, std::uint64_t& count,
-                     double& gap) {
-  // Lanes, so that the compiler may keep them in vector registers: the
-  // count is a sum and the gap the least value, whatever the order.
-  constexpr std::size_t kLanes = 8;
-  std::uint64_t counts[kLanes] = {};
-  double gaps[kLanes];
-  std::fill_n(gaps, kLanes, gap);
-  std::size_t q = 0;
-  for (; q + kLanes <= len; q += kLanes) {
-    for (std::size_t l = 0; l < kLanes; ++l) {
-      const double diff = std::fabs(xf - x[q + l]);
-      counts[l] += static_cast<std::uint64_t>(diff > delta);
-      const double g = alpha * diff;
-      gaps[l] = (g > 0 && g <= gaps[l]) ? g : gaps[l];
-    }
+FeatureBounds BoundsOf(const MixedColumn& column, double x, double delta, double alpha) {
+  const std::vector<double>& v = column.values;
+  const auto [first, last] = KeptRun(v, x, delta);
+  FeatureBounds b{static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(last), 0, static_cast<std::uint32_t>(v.size())};
+  // alpha * |x - v| is never positive unless alpha is.
+  if (alpha > 0) {
+    auto scaled = [&](double value) { return alpha * std::fabs(value - x); };
+    const std::size_t left = PartitionPoint(v, 0, [&](double value) { return value < x && scaled(value) > 0; });
+    const std::size_t right = PartitionPoint(v, left, [&](double value) { return !(value > x && scaled(value) > 0); });
+    b.below = static_cast<std::uint32_t>(left);
+    b.above = static_cast<std::uint32_t>(right);
   }
-  for (; q < len; ++q) {
-    const double diff = std::fabs(xf - x[q]);
-    counts[0] += static_cast<std::uint64_t>(diff > delta);
-    const double g = alpha * diff;
-    gaps[0] = (g > 0 && g <= gaps[0]) ? g : gaps[0];
-  }
-  for (std::size_t l = 0; l < kLanes; ++l) {
-    count += counts[l];
-    gap = std::min(gap, gaps[l]);
-  }
+  return b;
 }
 
-// The same with the processor's 256-bit vector unit, eight values a step.
-[[gnu::target("avx2")]] void StretchWide(const double* x, std::size_t len, double xf, double delta, double alpha,
-                                         std::uint64_t& count, double& gap) {
-  const __m256d vx = _mm256_set1_pd(xf);
-  const __m256d vdelta = _mm256_set1_pd(delta);
-  const __m256d valpha = _mm256_set1_pd(alpha);
-  const __m256d zero = _mm256_setzero_pd();
-  const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
-  __m256i counts[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
-  __m256d gaps[2] = {_mm256_set1_pd(gap), _mm256_set1_pd(gap)};
+// What a feature's ranks over the rows still to shut out say: how many it
+// shuts out, and the nearest rows with a positive gap on either side (-1 and
+// kNoRank: none).
+struct RankFigures {
+  std::uint64_t shutOut = 0;
+  std::int32_t nearestBelow = -1;
+  std::int32_t nearestAbove = kNoRank;
+  static constexpr std::int32_t kNoRank = 0x7fffffff;
+};
+
+// Over the ranks r[0, len) (positions in the feature's column of every row,
+// below 2^31).
+void RanksPortable(const std::uint32_t* r, std::size_t len, const FeatureBounds& b, RankFigures& out) {
+  const std::uint32_t width = b.last - b.first;
+  std::uint64_t shutOut = 0;
+  std::int32_t below = out.nearestBelow;
+  std::int32_t above = out.nearestAbove;
+  for (std::size_t q = 0; q < len; ++q) {
+    const std::uint32_t rank = r[q];
+    shutOut += static_cast<std::uint64_t>(rank - b.first >= width);
+    const auto signedRank = static_cast<std::int32_t>(rank);
+    below = rank < b.below ? std::max(below, signedRank) : below;
+    above = rank >= b.above ? std::min(above, signedRank) : above;
+  }
+  out.shutOut += shutOut;
+  out.nearestBelow = below;
+  out.nearestAbove = above;
+}
+
+// The same with the processor's 256-bit vector unit, eight ranks a step.
+[[gnu::target("avx2")]] void RanksWide(const std::uint32_t* r, std::size_t len, const FeatureBounds& b,
+                                       RankFigures& out) {
+  // Kept: rank - first < width unsigned, where the minimum of rank - first
+  // and width - 1 is rank - first (no rank is kept when width is 0).
+  const bool noneKept = b.last == b.first;
+  const __m256i first = _mm256_set1_epi32(static_cast<int>(b.first));
+  const __m256i widthLess1 = _mm256_set1_epi32(static_cast<int>(b.last - b.first - 1));
+  const __m256i below = _mm256_set1_epi32(static_cast<int>(b.below));
+  const __m256i above = _mm256_set1_epi32(static_cast<int>(b.above));
+  const __m256i noneBelow = _mm256_set1_epi32(-1);
+  const __m256i noneAbove = _mm256_set1_epi32(RankFigures::kNoRank);
+  __m256i kept = _mm256_setzero_si256();
+  __m256i nearestBelow = noneBelow;
+  __m256i nearestAbove = noneAbove;
   std::size_t q = 0;
   for (; q + 8 <= len; q += 8) {
-    for (int h = 0; h < 2; ++h) {
-      const __m256d diff = _mm256_and_pd(_mm256_sub_pd(vx, _mm256_loadu_pd(x + q + 4 * h)), magnitude);
-      // A true comparison is all ones, -1 as an integer.
-      counts[h] = _mm256_sub_epi64(counts[h], _mm256_castpd_si256(_mm256_cmp_pd(diff, vdelta, _CMP_GT_OQ)));
-      const __m256d g = _mm256_mul_pd(valpha, diff);
-      const __m256d nearer = _mm256_and_pd(_mm256_cmp_pd(g, zero, _CMP_GT_OQ), _mm256_cmp_pd(g, gaps[h], _CMP_LE_OQ));
-      gaps[h] = _mm256_blendv_pd(gaps[h], g, nearer);
-    }
+    const __m256i rank = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + q));
+    const __m256i d = _mm256_sub_epi32(rank, first);
+    // A true comparison is all ones, -1 as an integer.
+    kept = _mm256_sub_epi32(kept, _mm256_cmpeq_epi32(_mm256_min_epu32(d, widthLess1), d));
+    nearestBelow = _mm256_max_epi32(nearestBelow, _mm256_blendv_epi8(noneBelow, rank, _mm256_cmpgt_epi32(below, rank)));
+    nearestAbove = _mm256_min_epi32(nearestAbove, _mm256_blendv_epi8(rank, noneAbove, _mm256_cmpgt_epi32(above, rank)));
   }
-  alignas(32) std::uint64_t c[8];
-  alignas(32) double g[8];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(c), counts[0]);
-  _mm256_store_si256(reinterpret_cast<__m256i*>(c + 4), counts[1]);
-  _mm256_store_pd(g, gaps[0]);
-  _mm256_store_pd(g + 4, gaps[1]);
+  alignas(32) std::uint32_t k[8];
+  alignas(32) std::int32_t lo[8];
+  alignas(32) std::int32_t hi[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(k), kept);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lo), nearestBelow);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(hi), nearestAbove);
+  std::uint64_t keptRanks = 0;
   for (int l = 0; l < 8; ++l) {
-    count += c[l];
-    gap = std::min(gap, g[l]);
+    keptRanks += k[l];
+    out.nearestBelow = std::max(out.nearestBelow, lo[l]);
+    out.nearestAbove = std::min(out.nearestAbove, hi[l]);
   }
-  StretchPortable(x + q, len - q, xf, delta, alpha, count, gap);
+  out.shutOut += q - (noneKept ? 0 : keptRanks);
+  RanksPortable(r + q, len - q, b, out);
+}
+
+// The least positive alpha * |x - v| of the nearest rows the figures found,
+// capped at 1e8.
+double GapOf(const MixedColumn& column, double x, double alpha, const RankFigures& figures) {
+  double gap = UnboundedRadius;
+  auto scaled = [&](double value) { return alpha * std::fabs(value - x); };
+  if (figures.nearestBelow >= 0) gap = std::min(gap, scaled(column.values[static_cast<std::size_t>(figures.nearestBelow)]));
+  if (figures.nearestAbove != RankFigures::kNoRank) {
+    gap = std::min(gap, scaled(column.values[static_cast<std::size_t>(figures.nearestAbove)]));
+  }
+  return gap;
 }
 
 // The later rounds of row i, over the stretches of rows its first chosen
-// feature fs (already fixed) leaves.
+// feature (already fixed) leaves.
 void LaterRounds(const Separation& sep, std::uint32_t i, double* ri, std::vector<Stretch>& stretches, Scratch& s) {
   const std::uint32_t numInputs = sep.t.NumInputs;
   const double* xi = sep.t.inputs(i);
-  const double delta = sep.delta;
-  const double alpha = sep.alpha;
+  for (std::uint32_t f = 0; f < numInputs; ++f) {
+    if (!s.fixed[f]) s.bounds[f] = BoundsOf(sep.mixed[f], xi[f], sep.delta, sep.alpha);
+  }
   std::size_t m = 0;
   for (const Stretch& st : stretches) m += st.len;
   while (m != 0) {
@@ -291,50 +338,51 @@ void LaterRounds(const Separation& sep, std::uint32_t i, double* ri, std::vector
       s.counts[f] = 0;
       s.gaps[f] = UnboundedRadius;
       if (s.fixed[f]) continue;
-      std::uint64_t count = 0;
-      double gap = UnboundedRadius;
+      RankFigures figures;
       for (const Stretch& st : stretches) {
-        const double* x = st.column + f * st.stride;
+        const std::uint32_t* r = st.column + f * st.stride;
         if (sep.wide) {
-          StretchWide(x, st.len, xi[f], delta, alpha, count, gap);
+          RanksWide(r, st.len, s.bounds[f], figures);
         } else {
-          StretchPortable(x, st.len, xi[f], delta, alpha, count, gap);
+          RanksPortable(r, st.len, s.bounds[f], figures);
         }
       }
-      s.counts[f] = static_cast<std::uint32_t>(count);
-      s.gaps[f] = gap;
+      s.counts[f] = static_cast<std::uint32_t>(figures.shutOut);
+      s.gaps[f] = GapOf(sep.mixed[f], xi[f], sep.alpha, figures);
     }
     const int chosen = ChooseFeature(s, numInputs);
     if (chosen < 0) return;
     const auto fs = static_cast<std::uint32_t>(chosen);
     // Keep the rows the chosen feature does not shut out (its count says how
-    // many), feature by feature of those still to choose from, without
-    // branches: every value is written and the position moves on only past
-    // a kept one (one slot to spare for the last write).
+    // many): their positions first, without branches (each is written and
+    // the count moves on only past a kept one, one slot to spare), then
+    // feature by feature of those still to choose from.
     const std::size_t kept = m - s.counts[fs];
     s.fixed[fs] = 1;
-    s.keep.resize(m);
-    std::size_t at = 0;
+    s.picked.resize(kept + 1);
+    s.pickedEnds.clear();
+    const std::uint32_t first = s.bounds[fs].first;
+    const std::uint32_t width = s.bounds[fs].last - first;
+    std::size_t k = 0;
     for (const Stretch& st : stretches) {
-      const double* xs = st.column + fs * st.stride;
-      for (std::size_t q = 0; q < st.len; ++q) s.keep[at + q] = !(std::fabs(xs[q] - xi[fs]) > delta);
-      at += st.len;
+      const std::uint32_t* r = st.column + fs * st.stride;
+      std::uint32_t* picked = s.picked.data();
+      const std::size_t len = st.len;
+      for (std::size_t q = 0; q < len; ++q) {
+        picked[k] = static_cast<std::uint32_t>(q);
+        k += r[q] - first < width;
+      }
+      s.pickedEnds.push_back(k);
     }
-    s.next.resize(kept * numInputs + 1);
+    s.next.resize(kept * numInputs);
     if (kept != 0) {
       for (std::uint32_t f = 0; f < numInputs; ++f) {
         if (s.fixed[f]) continue;
-        double* out = s.next.data() + f * kept;
-        std::size_t k = 0;
-        at = 0;
-        for (const Stretch& st : stretches) {
-          const double* xf = st.column + f * st.stride;
-          const unsigned char* keep = s.keep.data() + at;
-          for (std::size_t q = 0; q < st.len; ++q) {
-            out[k] = xf[q];
-            k += keep[q];
-          }
-          at += st.len;
+        std::uint32_t* out = s.next.data() + f * kept;
+        std::size_t from = 0;
+        for (std::size_t b = 0; b < stretches.size(); ++b) {
+          const std::uint32_t* r = stretches[b].column + f * stretches[b].stride;
+          for (; from < s.pickedEnds[b]; ++from) out[from] = r[s.picked[from]];
         }
       }
     }
@@ -378,13 +426,13 @@ void SeparateBlock(const Separation& sep, InstanceTable& table, const std::uint3
     copy.offset[c] = copy.total;
     copy.total += high[c] - copy.low[c];
   }
-  copy.values.resize(copy.total * numInputs);
+  copy.ranks.resize(copy.total * numInputs);
   for (std::size_t c = 0; c < classes; ++c) {
     const std::vector<std::uint32_t>& sorted = sep.columns[c][fs].rows;
     for (std::size_t q = copy.low[c]; q < high[c]; ++q) {
-      const double* x = t.inputs(sorted[q]);
+      const std::uint32_t* ranks = sep.ranks.data() + static_cast<std::size_t>(sorted[q]) * numInputs;
       const std::size_t at = copy.offset[c] + (q - copy.low[c]);
-      for (std::uint32_t f = 0; f < numInputs; ++f) copy.values[f * copy.total + at] = x[f];
+      for (std::uint32_t f = 0; f < numInputs; ++f) copy.ranks[f * copy.total + at] = ranks[f];
     }
   }
   for (std::size_t r = 0; r < count; ++r) {
@@ -399,23 +447,29 @@ void SeparateBlock(const Separation& sep, InstanceTable& table, const std::uint3
       const auto [first, last] = KeptRun(sep.columns[c][fs].values, t.inputs(i)[fs], sep.delta);
       if (first == last) continue;
       s.stretches.push_back(
-          Stretch{copy.values.data() + copy.offset[c] + (first - copy.low[c]), copy.total, last - first});
+          Stretch{copy.ranks.data() + copy.offset[c] + (first - copy.low[c]), copy.total, last - first});
     }
     LaterRounds(sep, i, ri, s.stretches, s);
   }
 }
 
-void BuildMixedColumn(const InstanceTable& t, const OutputClasses& classes, std::uint32_t f, MixedColumn& column) {
+// Feature f's column of every row, and every row's rank in it; the
+// positions of other classes only when `others`.
+void BuildMixedColumn(const InstanceTable& t, const OutputClasses& classes, std::uint32_t f, bool others,
+                      MixedColumn& column, std::vector<std::uint32_t>& ranks) {
   const std::uint32_t n = t.NumInstances;
+  const std::uint32_t numInputs = t.NumInputs;
   std::vector<std::uint32_t> rows(n);
   std::iota(rows.begin(), rows.end(), 0u);
   std::sort(rows.begin(), rows.end(), [&](std::uint32_t a, std::uint32_t b) { return t.inputs(a)[f] < t.inputs(b)[f]; });
   column.values.resize(n);
-  column.classOf.resize(n);
   for (std::uint32_t k = 0; k < n; ++k) {
     column.values[k] = t.inputs(rows[k])[f];
-    column.classOf[k] = classes.of(rows[k]);
+    ranks[static_cast<std::size_t>(rows[k]) * numInputs + f] = k;
   }
+  if (!others) return;
+  column.classOf.resize(n);
+  for (std::uint32_t k = 0; k < n; ++k) column.classOf[k] = classes.of(rows[k]);
   column.otherBefore.resize(n);
   column.otherAfter.resize(n);
   for (std::uint32_t k = 0; k < n; ++k) {
@@ -436,11 +490,12 @@ bool ComputeFeatureRadiiBySortedColumns(InstanceTable& t, const LearningParamete
   const std::uint32_t numInputs = t.NumInputs;
   std::vector<std::uint32_t> all(n);
   std::iota(all.begin(), all.end(), 0u);
-  if (!AllInputsFinite(t, all)) return false;
+  // Ranks are compared as signed 32-bit numbers.
+  if (n >= 0x7fffffffu || !AllInputsFinite(t, all)) return false;
   const OutputClasses classes(t, all, lp.DELTA, maxClasses);
   if (!classes.grouped()) return false;
 
-  Separation sep{t, lp.DELTA, lp.ALPHA, lp.EPSILON, classes, vectorUnit && __builtin_cpu_supports("avx2"), {}, {}, {}};
+  Separation sep{t, lp.DELTA, lp.ALPHA, lp.EPSILON, classes, vectorUnit && __builtin_cpu_supports("avx2"), {}, {}, {}, {}};
   sep.columns.resize(classes.count());
   for (std::size_t c = 0; c < classes.count(); ++c) sep.columns[c].resize(numInputs);
   ParallelBlocks(
@@ -466,18 +521,21 @@ bool ComputeFeatureRadiiBySortedColumns(InstanceTable& t, const LearningParamete
     }
     anyAlone = anyAlone || sep.agreesWith[a] != kSeveral;
   }
-  if (anyAlone && n != 0) {
-    sep.mixed.resize(numInputs);
-    ParallelBlocks(
-        numInputs, workers, [&](std::size_t f, unsigned) { BuildMixedColumn(t, classes, static_cast<std::uint32_t>(f), sep.mixed[f]); },
-        [](std::size_t) {});
-  }
+  sep.mixed.resize(numInputs);
+  sep.ranks.resize(static_cast<std::size_t>(n) * numInputs);
+  ParallelBlocks(
+      numInputs, workers,
+      [&](std::size_t f, unsigned) {
+        BuildMixedColumn(t, classes, static_cast<std::uint32_t>(f), anyAlone, sep.mixed[f], sep.ranks);
+      },
+      [](std::size_t) {});
 
   std::vector<Scratch> scratch(std::max(1u, workers));
   for (Scratch& s : scratch) {
     s.counts.resize(numInputs);
     s.gaps.resize(numInputs);
     s.fixed.resize(numInputs);
+    s.bounds.resize(numInputs);
   }
   // The first chosen feature of every row (-1: nothing to separate) and the
   // radius it fixes.
