@@ -1,10 +1,14 @@
 // Examples classified per second at 50,000 instances of 8 inputs, in both
 // learning modes: ClassifyExample with ConfidenceFactor, against the literal
 // algorithm (every row scored in full), and the whole classification run over
-// a .cls file. Fixed-seed synthetic data; radii are set directly.
+// a .cls file. Fixed-seed synthetic data; radii are set directly. The run's
+// files go to a folder of its own, removed at the end (--keep FOLDER: there,
+// kept).
+//   classification_bench [--keep FOLDER]
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -12,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_folder.h"
 #include "learn/classification.h"
 #include "learn/classification_run.h"
 #include "learn/distance.h"
@@ -80,9 +85,7 @@ double PerSecond(const Workbench& wb, const std::vector<double>& x, Classify cla
   return kExamples / seconds;
 }
 
-double RunPerSecond(Workbench& wb, const std::vector<double>& x) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "velk-classification-bench";
-  std::filesystem::create_directories(dir);
+double RunPerSecond(Workbench& wb, const std::vector<double>& x, const std::filesystem::path& dir) {
   {
     std::ofstream out(dir / "bench.cls");
     out << "NClassifyPatterns " << kExamples << "\n";
@@ -94,12 +97,11 @@ double RunPerSecond(Workbench& wb, const std::vector<double>& x) {
   const auto start = std::chrono::steady_clock::now();
   const velk::Status status = velk::ClassifyInstances(wb, (dir / "bench").string(), (dir / "bench").string());
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::filesystem::remove_all(dir);
   if (!status) std::printf("classification run failed: %s\n", status.message().text.c_str());
   return kExamples / seconds;
 }
 
-void Measure(const char* label, velk::LearnMode mode, double maxRadius) {
+void Measure(const char* label, velk::LearnMode mode, double maxRadius, const std::filesystem::path& dir) {
   Workbench wb;
   Fill(wb, mode, maxRadius);
   const std::vector<double> x = Examples();
@@ -110,7 +112,7 @@ void Measure(const char* label, velk::LearnMode mode, double maxRadius) {
   const double literal = PerSecond(
       wb, x, [](const Workbench& w, const double* e) { return velk::reference::LiteralClassify(w, e); }, literalContained,
       literalChecksum);
-  const double run = RunPerSecond(wb, x);
+  const double run = RunPerSecond(wb, x, dir);
   std::printf("%-34s contained %5.1f %%  classify %9.0f /s  literal %9.0f /s  ratio %5.2f  run %9.0f /s%s\n", label,
               100.0 * contained / kExamples, product, literal, product / literal, run,
               checksum == literalChecksum ? "" : "  MISMATCH");
@@ -118,11 +120,17 @@ void Measure(const char* label, velk::LearnMode mode, double maxRadius) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  std::string keep;
+  for (int a = 1; a + 1 < argc; ++a) {
+    if (std::strcmp(argv[a], "--keep") == 0) keep = argv[a + 1];
+  }
+  const velk::bench::BenchFolder folder("velk-classification-bench", keep);
+  const std::filesystem::path& dir = folder.path();
   std::printf("%u instances x %u inputs, %u examples, Hamming\n", kRows, kInputs, kExamples);
-  Measure("VELK-1, no neighbourhood (radii 0)", velk::LearnMode::Velk1, 0.0);
-  Measure("VELK-1, radii up to 0.5", velk::LearnMode::Velk1, 0.5);
-  Measure("VELK-2, no box (radii 0)", velk::LearnMode::Velk2, 0.0);
-  Measure("VELK-2, half-widths up to 0.25", velk::LearnMode::Velk2, 0.25);
+  Measure("VELK-1, no neighbourhood (radii 0)", velk::LearnMode::Velk1, 0.0, dir);
+  Measure("VELK-1, radii up to 0.5", velk::LearnMode::Velk1, 0.5, dir);
+  Measure("VELK-2, no box (radii 0)", velk::LearnMode::Velk2, 0.0, dir);
+  Measure("VELK-2, half-widths up to 0.25", velk::LearnMode::Velk2, 0.25, dir);
   return 0;
 }

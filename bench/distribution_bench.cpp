@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "bench/bench_data.h"
+#include "bench/bench_folder.h"
 
 namespace {
 
@@ -149,9 +150,9 @@ int main(int argc, char** argv) {
   const double limit = std::atof(opt["--limit"].c_str());
   const int runs = std::max(1, std::atoi(opt["--runs"].c_str()));
   // --keep FOLDER: the data files are written there and kept.
-  const bool keep = !opt["--keep"].empty();
-  const fs::path folder = keep ? fs::path(opt["--keep"]) : fs::temp_directory_path() / ("distribution_bench" + std::to_string(getpid()));
-  fs::create_directories(folder);
+  const velk::bench::BenchFolder scratch("distribution_bench", opt["--keep"]);
+  const bool keep = scratch.kept();
+  const fs::path& folder = scratch.path();
   std::string lettersCsv = (folder / "letters.csv").string();
   std::vector<std::size_t> sizes;
   for (const std::string& s : Split(opt["--rows"])) sizes.push_back(std::strtoull(s.c_str(), nullptr, 10));
@@ -215,6 +216,5 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("load average at end: %s\n", LoadAverage().c_str());
-  if (!keep) fs::remove_all(folder);
   return 0;
 }

@@ -4,7 +4,9 @@
 // growth exponent of the product between its smallest and largest size.
 // Checks that radii, flags and the log are identical wherever the literal
 // training ran, and between the thread counts.
-//   training_bench [--data clusters,centres3,...]
+// The run's files go to a folder of its own, removed at the end (--keep
+// FOLDER: there, kept).
+//   training_bench [--data clusters,centres3,...] [--keep FOLDER]
 #include <sys/resource.h>
 
 #include <chrono>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "bench/bench_data.h"
+#include "bench/bench_folder.h"
 #include "learn/distance.h"
 #include "learn/parallel.h"
 #include "learn/reference/literal_training.h"
@@ -108,11 +111,13 @@ class CountingDisplay final : public velk::ProgressDisplay {
 
 int main(int argc, char** argv) {
   std::vector<std::string> kinds = velk::bench::DistributionNames();
+  std::string keep;
   for (int a = 1; a + 1 < argc; ++a) {
     if (std::strcmp(argv[a], "--data") == 0) kinds = Split(argv[a + 1]);
+    if (std::strcmp(argv[a], "--keep") == 0) keep = argv[a + 1];
   }
-  const std::string dir = (std::filesystem::temp_directory_path() / "velk_training_bench").string();
-  std::filesystem::create_directories(dir);
+  const velk::bench::BenchFolder folder("velk_training_bench", keep);
+  const std::string dir = folder.path().string();
   const std::string lettersCsv = velk::bench::LettersCsv(dir, VELK_SOURCE_DIR);
   const unsigned cores = std::thread::hardware_concurrency();
   std::printf("training bench: the distributions of bench/distributions.h, seed 42, %u hardware threads\n\n", cores);
@@ -207,6 +212,5 @@ int main(int argc, char** argv) {
   getrusage(RUSAGE_SELF, &usage);
   std::printf("peak memory (ru_maxrss): %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
   std::printf("all checked results identical: %s\n", allIdentical ? "yes" : "NO");
-  std::filesystem::remove_all(dir);
   return allIdentical ? 0 : 1;
 }
