@@ -26,6 +26,7 @@ constexpr std::size_t kBlockRows = 64;
 // One feature of one class in ascending order of value.
 struct SortedColumn {
   std::vector<double> values;
+  std::vector<double> samples;  // SamplesOf(values)
   std::vector<std::uint32_t> rows;
 };
 
@@ -36,6 +37,7 @@ struct SortedColumn {
 // classes.
 struct MixedColumn {
   std::vector<double> values;
+  std::vector<double> samples;  // SamplesOf(values)
   std::vector<std::uint32_t> classOf;
   std::vector<std::uint32_t> otherBefore;  // 1 + that position, 0: none
   std::vector<std::uint32_t> otherAfter;   // that position, size(): none
@@ -59,25 +61,50 @@ struct Separation {
 constexpr std::uint32_t kNoClass = 0xffffffffu;
 constexpr std::uint32_t kSeveral = 0xfffffffeu;
 
-// The first position from `begin` of a sorted column at which pred, true on
-// a leading run, turns false; without branches on the values, whose
-// outcomes no predictor could guess.
+// The first position in [lo, hi) of sorted values at which pred, true on a
+// leading run, turns false (hi when it never does); without branches on the
+// values, whose outcomes no predictor could guess.
 template <class Pred>
-std::size_t PartitionPoint(const std::vector<double>& v, std::size_t begin, const Pred& pred) {
-  std::size_t len = v.size() - begin;
-  if (len == 0) return begin;
-  const double* base = v.data() + begin;
+std::size_t PartitionPointIn(const double* v, std::size_t lo, std::size_t hi, const Pred& pred) {
+  std::size_t len = hi - lo;
+  if (len == 0) return lo;
+  const double* base = v + lo;
   while (len > 1) {
     const std::size_t half = len / 2;
     base = pred(base[half - 1]) ? base + half : base;
     len -= half;
   }
-  return static_cast<std::size_t>(base - v.data()) + (pred(*base) ? 1 : 0);
+  return static_cast<std::size_t>(base - v) + (pred(*base) ? 1 : 0);
+}
+
+// Every kSampleStep-th value of a sorted column, apart: a search takes its
+// first steps in that small array, which stays in the cache, and its last
+// within one stretch of the column.
+constexpr std::size_t kSampleStep = 32;
+
+std::vector<double> SamplesOf(const std::vector<double>& values) {
+  std::vector<double> samples((values.size() + kSampleStep - 1) / kSampleStep);
+  for (std::size_t k = 0; k < samples.size(); ++k) samples[k] = values[k * kSampleStep];
+  return samples;
+}
+
+// The first position from `begin` of a sorted column at which pred, true on
+// a leading run from there, turns false.
+template <class Column, class Pred>
+std::size_t PartitionPoint(const Column& column, std::size_t begin, const Pred& pred) {
+  const std::vector<double>& samples = column.samples;
+  const std::size_t k0 = (begin + kSampleStep - 1) / kSampleStep;
+  const std::size_t k = PartitionPointIn(samples.data(), k0, samples.size(), pred);
+  // The samples from k0 to k hold, the k-th (when there is one) does not.
+  const std::size_t lo = k == k0 ? begin : (k - 1) * kSampleStep + 1;
+  const std::size_t hi = k == samples.size() ? column.values.size() : k * kSampleStep;
+  return PartitionPointIn(column.values.data(), lo, hi, pred);
 }
 
 // The run [first, last) of a sorted column whose values v are not shut out
 // from x: !(|x - v| > delta).
-std::pair<std::size_t, std::size_t> KeptRun(const std::vector<double>& v, double x, double delta) {
+template <class Column>
+std::pair<std::size_t, std::size_t> KeptRun(const Column& v, double x, double delta) {
   auto within = [&](double value) { return !(std::fabs(x - value) > delta); };
   const std::size_t first = PartitionPoint(v, 0, [&](double value) { return value < x && !within(value); });
   const std::size_t last = PartitionPoint(v, first, [&](double value) { return value < x || within(value); });
@@ -85,15 +112,16 @@ std::pair<std::size_t, std::size_t> KeptRun(const std::vector<double>& v, double
 }
 
 // The smallest positive alpha * |x - v| of a sorted column, capped at 1e8.
-double NearestGap(const std::vector<double>& v, double x, double alpha) {
+double NearestGap(const SortedColumn& column, double x, double alpha) {
+  const std::vector<double>& v = column.values;
   double gap = UnboundedRadius;
   // alpha * |x - v| is never positive unless alpha is.
   if (!(alpha > 0)) return gap;
   auto scaled = [&](double value) { return alpha * std::fabs(value - x); };
   // The values below x come first: the right side's run starts after them.
-  const std::size_t left = PartitionPoint(v, 0, [&](double value) { return value < x && scaled(value) > 0; });
+  const std::size_t left = PartitionPoint(column, 0, [&](double value) { return value < x && scaled(value) > 0; });
   if (left != 0) gap = std::min(gap, scaled(v[left - 1]));
-  const std::size_t right = PartitionPoint(v, left, [&](double value) { return !(value > x && scaled(value) > 0); });
+  const std::size_t right = PartitionPoint(column, left, [&](double value) { return !(value > x && scaled(value) > 0); });
   if (right != v.size()) gap = std::min(gap, scaled(v[right]));
   return gap;
 }
@@ -161,13 +189,13 @@ double NearestConflictingGap(const MixedColumn& column, double x, double alpha, 
   if (!(alpha > 0)) return gap;
   const std::vector<double>& v = column.values;
   auto scaled = [&](double value) { return alpha * std::fabs(value - x); };
-  const std::size_t left = PartitionPoint(v, 0, [&](double value) { return value < x && scaled(value) > 0; });
+  const std::size_t left = PartitionPoint(column, 0, [&](double value) { return value < x && scaled(value) > 0; });
   if (left != 0) {
     std::size_t p = left;  // 1 + the position
     if (column.classOf[p - 1] == agreeing) p = column.otherBefore[p - 1];
     if (p != 0) gap = std::min(gap, scaled(v[p - 1]));
   }
-  const std::size_t right = PartitionPoint(v, left, [&](double value) { return !(value > x && scaled(value) > 0); });
+  const std::size_t right = PartitionPoint(column, left, [&](double value) { return !(value > x && scaled(value) > 0); });
   if (right != v.size()) {
     std::size_t p = right;
     if (column.classOf[p] == agreeing) p = column.otherAfter[p];
@@ -189,12 +217,12 @@ int FirstRoundMixed(const Separation& sep, std::uint32_t i, std::uint32_t agreei
   std::fill(s.fixed.begin(), s.fixed.end(), 0);
   for (std::uint32_t f = 0; f < numInputs; ++f) {
     const MixedColumn& column = sep.mixed[f];
-    const auto [first, last] = KeptRun(column.values, xi[f], sep.delta);
+    const auto [first, last] = KeptRun(column, xi[f], sep.delta);
     std::size_t shutOut = n - (last - first);
     if (agreeing != kNoClass) {
-      const std::vector<double>& v = sep.columns[agreeing][f].values;
-      const auto [ownFirst, ownLast] = KeptRun(v, xi[f], sep.delta);
-      shutOut -= v.size() - (ownLast - ownFirst);
+      const SortedColumn& own = sep.columns[agreeing][f];
+      const auto [ownFirst, ownLast] = KeptRun(own, xi[f], sep.delta);
+      shutOut -= own.values.size() - (ownLast - ownFirst);
     }
     s.counts[f] = static_cast<std::uint32_t>(shutOut);
     s.gaps[f] = NearestConflictingGap(column, xi[f], sep.alpha, agreeing);
@@ -217,10 +245,10 @@ int FirstRound(const Separation& sep, std::uint32_t i, std::uint32_t own, Scratc
     if (sep.classes.agree(own, c)) continue;
     conflicting += sep.classes.members(c).size();
     for (std::uint32_t f = 0; f < numInputs; ++f) {
-      const std::vector<double>& v = sep.columns[c][f].values;
-      const auto [first, last] = KeptRun(v, xi[f], sep.delta);
-      s.counts[f] += static_cast<std::uint32_t>(v.size() - (last - first));
-      s.gaps[f] = std::min(s.gaps[f], NearestGap(v, xi[f], sep.alpha));
+      const SortedColumn& column = sep.columns[c][f];
+      const auto [first, last] = KeptRun(column, xi[f], sep.delta);
+      s.counts[f] += static_cast<std::uint32_t>(column.values.size() - (last - first));
+      s.gaps[f] = std::min(s.gaps[f], NearestGap(column, xi[f], sep.alpha));
     }
   }
   if (conflicting == 0) return -1;
@@ -229,13 +257,13 @@ int FirstRound(const Separation& sep, std::uint32_t i, std::uint32_t own, Scratc
 
 FeatureBounds BoundsOf(const MixedColumn& column, double x, double delta, double alpha) {
   const std::vector<double>& v = column.values;
-  const auto [first, last] = KeptRun(v, x, delta);
+  const auto [first, last] = KeptRun(column, x, delta);
   FeatureBounds b{static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(last), 0, static_cast<std::uint32_t>(v.size())};
   // alpha * |x - v| is never positive unless alpha is.
   if (alpha > 0) {
     auto scaled = [&](double value) { return alpha * std::fabs(value - x); };
-    const std::size_t left = PartitionPoint(v, 0, [&](double value) { return value < x && scaled(value) > 0; });
-    const std::size_t right = PartitionPoint(v, left, [&](double value) { return !(value > x && scaled(value) > 0); });
+    const std::size_t left = PartitionPoint(column, 0, [&](double value) { return value < x && scaled(value) > 0; });
+    const std::size_t right = PartitionPoint(column, left, [&](double value) { return !(value > x && scaled(value) > 0); });
     b.below = static_cast<std::uint32_t>(left);
     b.above = static_cast<std::uint32_t>(right);
   }
@@ -328,11 +356,12 @@ double GapOf(const MixedColumn& column, double x, double alpha, const RankFigure
 void LaterRounds(const Separation& sep, std::uint32_t i, double* ri, std::vector<Stretch>& stretches, Scratch& s) {
   const std::uint32_t numInputs = sep.t.NumInputs;
   const double* xi = sep.t.inputs(i);
+  std::size_t m = 0;
+  for (const Stretch& st : stretches) m += st.len;
+  if (m == 0) return;
   for (std::uint32_t f = 0; f < numInputs; ++f) {
     if (!s.fixed[f]) s.bounds[f] = BoundsOf(sep.mixed[f], xi[f], sep.delta, sep.alpha);
   }
-  std::size_t m = 0;
-  for (const Stretch& st : stretches) m += st.len;
   while (m != 0) {
     for (std::uint32_t f = 0; f < numInputs; ++f) {
       s.counts[f] = 0;
@@ -409,8 +438,8 @@ void SeparateBlock(const Separation& sep, InstanceTable& table, const std::uint3
   high.assign(classes, 0);
   for (std::size_t c = 0; c < classes; ++c) {
     if (sep.classes.agree(own, c)) continue;
-    const std::vector<double>& v = sep.columns[c][fs].values;
-    std::size_t lo = v.size();
+    const SortedColumn& v = sep.columns[c][fs];
+    std::size_t lo = v.values.size();
     std::size_t hi = 0;
     for (std::size_t r = 0; r < count; ++r) {
       const auto [first, last] = KeptRun(v, t.inputs(rows[r])[fs], sep.delta);
@@ -444,7 +473,7 @@ void SeparateBlock(const Separation& sep, InstanceTable& table, const std::uint3
     s.stretches.clear();
     for (std::size_t c = 0; c < classes; ++c) {
       if (sep.classes.agree(own, c)) continue;
-      const auto [first, last] = KeptRun(sep.columns[c][fs].values, t.inputs(i)[fs], sep.delta);
+      const auto [first, last] = KeptRun(sep.columns[c][fs], t.inputs(i)[fs], sep.delta);
       if (first == last) continue;
       s.stretches.push_back(
           Stretch{copy.ranks.data() + copy.offset[c] + (first - copy.low[c]), copy.total, last - first});
@@ -467,6 +496,7 @@ void BuildMixedColumn(const InstanceTable& t, const OutputClasses& classes, std:
     column.values[k] = t.inputs(rows[k])[f];
     ranks[static_cast<std::size_t>(rows[k]) * numInputs + f] = k;
   }
+  column.samples = SamplesOf(column.values);
   if (!others) return;
   column.classOf.resize(n);
   for (std::uint32_t k = 0; k < n; ++k) column.classOf[k] = classes.of(rows[k]);
@@ -509,6 +539,7 @@ bool ComputeFeatureRadiiBySortedColumns(InstanceTable& t, const LearningParamete
                   [&](std::uint32_t a, std::uint32_t b) { return t.inputs(a)[f] < t.inputs(b)[f]; });
         column.values.resize(column.rows.size());
         for (std::size_t k = 0; k < column.rows.size(); ++k) column.values[k] = t.inputs(column.rows[k])[f];
+        column.samples = SamplesOf(column.values);
       },
       [](std::size_t) {});
 
