@@ -461,7 +461,10 @@ void SeparateBlock(const Separation& sep, InstanceTable& table, const std::uint3
     for (std::size_t q = copy.low[c]; q < high[c]; ++q) {
       const std::uint32_t* ranks = sep.ranks.data() + static_cast<std::size_t>(sorted[q]) * numInputs;
       const std::size_t at = copy.offset[c] + (q - copy.low[c]);
-      for (std::uint32_t f = 0; f < numInputs; ++f) copy.ranks[f * copy.total + at] = ranks[f];
+      // The first chosen feature is fixed: no later round reads it.
+      for (std::uint32_t f = 0; f < numInputs; ++f) {
+        if (f != fs) copy.ranks[f * copy.total + at] = ranks[f];
+      }
     }
   }
   for (std::size_t r = 0; r < count; ++r) {
@@ -588,6 +591,12 @@ bool ComputeFeatureRadiiBySortedColumns(InstanceTable& t, const LearningParamete
       },
       [](std::size_t) {});
   if (stopped()) return true;
+  // The first rounds were the last to ask which class a position holds.
+  for (MixedColumn& column : sep.mixed) {
+    column.classOf = {};
+    column.otherBefore = {};
+    column.otherAfter = {};
+  }
 
   // The rows to separate further, by own class, first chosen feature and
   // their value in it; blocks of up to kBlockRows of one class and feature.
