@@ -29,6 +29,7 @@
 #include "shell/launcher.h"
 #include "shell/qt/box_icon.h"
 #include "shell/qt/dialogs.h"
+#include "shell/qt/results_folder.h"
 #include "shell/qt/status_text.h"
 #include "shell/qt/text_file_view.h"
 #include "shell/qt/tuning_front_view.h"
@@ -175,6 +176,19 @@ QString SuggestedSaveName(const QString& qtFilter, const QString& lastOpened) {
   return base.isEmpty() ? QString() : base + extension;
 }
 
+void SuggestFile(QFileDialog& dialog, const QString& file) {
+  // A folder not made yet can not be shown: the dialog starts in the
+  // nearest one that is there and names the rest of the path.
+  QString shown = QFileInfo(file).absolutePath();
+  while (!QFileInfo(shown).isDir()) {
+    const QString up = QFileInfo(shown).absolutePath();
+    if (up == shown) break;
+    shown = up;
+  }
+  dialog.setDirectory(shown);
+  dialog.selectFile(QDir(shown).relativeFilePath(file));
+}
+
 std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const Message& message) {
   auto box = std::make_unique<QMessageBox>(BoxIcon(message.icon), QString::fromStdString(message.caption),
                                            QString::fromStdString(ShownText(message)), QMessageBox::Ok, parent);
@@ -196,10 +210,12 @@ QtUserInterface::QtUserInterface(MainWindow& window) : window_(window) {
   window_.SetCommandPreparer(
       [this](int number) {
         gauge_.Reset();
+        openedForCommand_.clear();
         return AskFoldRun(number);
       },
       [this] {
         ahead_.clear();
+        openedForCommand_.clear();
         if (toldProgress_) window_.statusBar()->clearMessage();
         toldProgress_ = false;
       });
@@ -342,6 +358,7 @@ std::optional<std::string> QtUserInterface::ChooseFile(FileKind kind, std::strin
     std::optional<std::string> dropped = std::move(pendingOpen_);
     pendingOpen_.reset();
     lastOpened_ = QFile::decodeName(dropped->c_str());
+    if (openedForCommand_.isEmpty()) openedForCommand_ = lastOpened_;
     window_.NoteOpenedFile(lastOpened_);
     return dropped;
   }
@@ -353,19 +370,45 @@ std::optional<std::string> QtUserInterface::ChooseFile(FileKind kind, std::strin
   } else if (chooser_) {
     chosen = chooser_(kind, qtFilter, start);
   } else {
-    std::unique_ptr<QFileDialog> dialog = MakeFileDialog(&window_, kind, qtFilter, start);
-    if (kind == FileKind::Save) {
-      if (const QString name = SuggestedSaveName(qtFilter, lastOpened_); !name.isEmpty()) dialog->selectFile(name);
-    }
-    if (RunModal(*dialog) == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
-      chosen = QFile::encodeName(dialog->selectedFiles().constFirst()).toStdString();
-    }
+    chosen = RunFileDialog(kind, qtFilter, start);
   }
   if (chosen && kind == FileKind::Open) {
     lastOpened_ = QFile::decodeName(chosen->c_str());
+    if (openedForCommand_.isEmpty()) openedForCommand_ = lastOpened_;
     window_.NoteOpenedFile(lastOpened_);
   }
   return chosen;
+}
+
+std::optional<std::string> QtUserInterface::RunFileDialog(FileKind kind, const QString& qtFilter, QString start) {
+  const Workbench* wb = window_.tabs().workbench();
+  const QString resultExtension = kind == FileKind::Save ? ResultFileExtension(qtFilter) : QString();
+  QString suggested = wb && !resultExtension.isEmpty()
+                          ? SuggestedResultFile(LoadedDataFile(*wb, lastOpened_), openedForCommand_, resultExtension)
+                          : QString();
+  // Other files start beside the data set, not in the results folder the
+  // last result was saved in.
+  if (wb && suggested.isEmpty()) {
+    const QString results = QFileInfo(ResultsBeside(LoadedDataFile(*wb, lastOpened_))).absolutePath();
+    if (!results.isEmpty() && QDir(start) == QDir(results)) start = QFileInfo(results).absolutePath();
+  }
+  for (;;) {
+    std::unique_ptr<QFileDialog> dialog = MakeFileDialog(&window_, kind, qtFilter, start);
+    if (!suggested.isEmpty()) {
+      SuggestFile(*dialog, suggested);
+    } else if (kind == FileKind::Save) {
+      if (const QString name = SuggestedSaveName(qtFilter, lastOpened_); !name.isEmpty()) dialog->selectFile(name);
+    }
+    if (RunModal(*dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
+    const QString file = dialog->selectedFiles().constFirst();
+    if (resultExtension.isEmpty()) return QFile::encodeName(file).toStdString();
+    // The results folder is made once the place is accepted; when it can not
+    // be, the dialog comes back with the place chosen.
+    const QString problem = PrepareResultsFolder(file);
+    if (problem.isEmpty()) return QFile::encodeName(file).toStdString();
+    ShowMessage(Message{problem.toStdString(), "Results Folder", MessageIcon::Error});
+    suggested = file;
+  }
 }
 
 int QtUserInterface::RunModal(QDialog& dialog) {

@@ -1,0 +1,36 @@
+// Where the window suggests result files: a folder "results" beside the data
+// set loaded (DIR/results/NAME), made only when the user accepts the place.
+// The command line writes exactly where it is told and never comes here.
+#pragma once
+
+#include <QString>
+
+#include "store/workbench.h"
+
+namespace velk {
+
+/// The file the loaded table was read from, when it still exists: the CSV
+/// or ARFF file of named data, else NAME.net; else `lastOpened` when it is
+/// a data file; else empty.
+QString LoadedDataFile(const Workbench& wb, const QString& lastOpened);
+
+/// "DIR/results/NAME" for the data file DIR/NAME.EXT; empty for none.
+QString ResultsBeside(const QString& dataFile);
+
+/// The file a result save dialog suggests: "DIR/results/NAME" + `extension`,
+/// DIR the folder of the data set loaded (`dataFile`, see LoadedDataFile)
+/// and NAME that of the file the command opened first (`opened`: a test set,
+/// a classification set, a batch list), else the data set's. Without a data
+/// set DIR is the opened file's folder; a folder named "results" is kept as
+/// it is. Empty when there is neither.
+QString SuggestedResultFile(const QString& dataFile, const QString& opened, const QString& extension);
+
+/// The extension of a result file a save dialog with `qtFilter` writes
+/// (".out", ".rul"); empty for other files (models, setups, exports).
+QString ResultFileExtension(const QString& qtFilter);
+
+/// Makes the folder `resultPath` lies in when it is missing; empty on
+/// success, else the message that says which folder and why.
+QString PrepareResultsFolder(const QString& resultPath);
+
+}  // namespace velk
