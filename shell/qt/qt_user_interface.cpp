@@ -176,19 +176,6 @@ QString SuggestedSaveName(const QString& qtFilter, const QString& lastOpened) {
   return base.isEmpty() ? QString() : base + extension;
 }
 
-void SuggestFile(QFileDialog& dialog, const QString& file) {
-  // A folder not made yet can not be shown: the dialog starts in the
-  // nearest one that is there and names the rest of the path.
-  QString shown = QFileInfo(file).absolutePath();
-  while (!QFileInfo(shown).isDir()) {
-    const QString up = QFileInfo(shown).absolutePath();
-    if (up == shown) break;
-    shown = up;
-  }
-  dialog.setDirectory(shown);
-  dialog.selectFile(QDir(shown).relativeFilePath(file));
-}
-
 std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const Message& message) {
   auto box = std::make_unique<QMessageBox>(BoxIcon(message.icon), QString::fromStdString(message.caption),
                                            QString::fromStdString(ShownText(message)), QMessageBox::Ok, parent);
@@ -383,7 +370,7 @@ std::optional<std::string> QtUserInterface::ChooseFile(FileKind kind, std::strin
 std::optional<std::string> QtUserInterface::RunFileDialog(FileKind kind, const QString& qtFilter, QString start) {
   const Workbench* wb = window_.tabs().workbench();
   const QString resultExtension = kind == FileKind::Save ? ResultFileExtension(qtFilter) : QString();
-  QString suggested = wb && !resultExtension.isEmpty()
+  const QString suggested = wb && !resultExtension.isEmpty()
                           ? SuggestedResultFile(LoadedDataFile(*wb, lastOpened_), openedForCommand_, resultExtension)
                           : QString();
   // Other files start beside the data set, not in the results folder the
@@ -392,23 +379,25 @@ std::optional<std::string> QtUserInterface::RunFileDialog(FileKind kind, const Q
     const QString results = QFileInfo(ResultsBeside(LoadedDataFile(*wb, lastOpened_))).absolutePath();
     if (!results.isEmpty() && QDir(start) == QDir(results)) start = QFileInfo(results).absolutePath();
   }
-  for (;;) {
-    std::unique_ptr<QFileDialog> dialog = MakeFileDialog(&window_, kind, qtFilter, start);
-    if (!suggested.isEmpty()) {
-      SuggestFile(*dialog, suggested);
-    } else if (kind == FileKind::Save) {
-      if (const QString name = SuggestedSaveName(qtFilter, lastOpened_); !name.isEmpty()) dialog->selectFile(name);
-    }
-    if (RunModal(*dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
-    const QString file = dialog->selectedFiles().constFirst();
-    if (resultExtension.isEmpty()) return QFile::encodeName(file).toStdString();
-    // The results folder is made once the place is accepted; when it can not
-    // be, the dialog comes back with the place chosen.
-    const QString problem = PrepareResultsFolder(file);
-    if (problem.isEmpty()) return QFile::encodeName(file).toStdString();
-    ShowMessage(Message{problem.toStdString(), "Results Folder", MessageIcon::Error});
-    suggested = file;
+  std::unique_ptr<QFileDialog> dialog = MakeFileDialog(&window_, kind, qtFilter, start);
+  if (!suggested.isEmpty()) {
+    SuggestFile(*dialog, suggested);
+  } else if (kind == FileKind::Save) {
+    if (const QString name = SuggestedSaveName(qtFilter, lastOpened_); !name.isEmpty()) dialog->selectFile(name);
   }
+  std::optional<QString> file;
+  if (!resultExtension.isEmpty()) {
+    // The results folder is made once the place is accepted.
+    const auto run = [this](QDialog& shown) { return RunModal(shown); };
+    const auto tell = [this](const QString& problem) {
+      ShowMessage(Message{problem.toStdString(), "Results Folder", MessageIcon::Error});
+    };
+    file = RunResultSaveDialog(*dialog, run, tell);
+  } else if (RunModal(*dialog) == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
+    file = dialog->selectedFiles().constFirst();
+  }
+  if (!file) return std::nullopt;
+  return QFile::encodeName(*file).toStdString();
 }
 
 int QtUserInterface::RunModal(QDialog& dialog) {

@@ -38,10 +38,6 @@ std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, FileKind kind, cons
 /// empty when nothing was opened yet or the filter has no extension.
 QString SuggestedSaveName(const QString& qtFilter, const QString& lastOpened);
 
-/// Makes `dialog` show `file`, a path whose folders may not be there yet:
-/// it starts in the nearest folder that is and names the rest from there.
-void SuggestFile(QFileDialog& dialog, const QString& file);
-
 /// A message box with one OK button, the message's caption and its icon.
 std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const Message& message);
 

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -50,6 +51,11 @@ QString ResultsBeside(const QString& dataFile) {
   return QDir(data.absolutePath()).filePath(QStringLiteral("results/") + data.completeBaseName());
 }
 
+QString LoadedResultsFolder(const Workbench& wb) {
+  const QString dataFile = LoadedDataFile(wb, {});
+  return dataFile.isEmpty() ? QString() : ResultsFolderOf(dataFile);
+}
+
 QString SuggestedResultFile(const QString& dataFile, const QString& opened, const QString& extension) {
   // The files a command opens before it saves its results name them; a
   // setup or a rule file does not.
@@ -78,6 +84,29 @@ QString PrepareResultsFolder(const QString& resultPath) {
   if (!error && std::filesystem::is_directory(path, error)) return {};
   return QStringLiteral("Can not create the results folder \"%1\": %2. Choose another place for the results.")
       .arg(folder, QString::fromStdString(error ? error.message() : std::string("a file of that name is in the way")));
+}
+
+void SuggestFile(QFileDialog& dialog, const QString& file) {
+  QString shown = QFileInfo(file).absolutePath();
+  while (!QFileInfo(shown).isDir()) {
+    const QString up = QFileInfo(shown).absolutePath();
+    if (up == shown) break;
+    shown = up;
+  }
+  dialog.setDirectory(shown);
+  dialog.selectFile(QDir(shown).relativeFilePath(file));
+}
+
+std::optional<QString> RunResultSaveDialog(QFileDialog& dialog, const std::function<int(QDialog&)>& run,
+                                           const std::function<void(const QString& problem)>& tell) {
+  for (;;) {
+    if (run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const QString file = dialog.selectedFiles().constFirst();
+    const QString problem = PrepareResultsFolder(file);
+    if (problem.isEmpty()) return file;
+    tell(problem);
+    SuggestFile(dialog, file);
+  }
 }
 
 }  // namespace velk

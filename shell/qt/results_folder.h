@@ -5,7 +5,13 @@
 
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 #include "store/workbench.h"
+
+class QDialog;
+class QFileDialog;
 
 namespace velk {
 
@@ -16,6 +22,10 @@ QString LoadedDataFile(const Workbench& wb, const QString& lastOpened);
 
 /// "DIR/results/NAME" for the data file DIR/NAME.EXT; empty for none.
 QString ResultsBeside(const QString& dataFile);
+
+/// DIR/results beside the data set loaded (LoadedDataFile); empty when
+/// none is.
+QString LoadedResultsFolder(const Workbench& wb);
 
 /// The file a result save dialog suggests: "DIR/results/NAME" + `extension`,
 /// DIR the folder of the data set loaded (`dataFile`, see LoadedDataFile)
@@ -32,5 +42,16 @@ QString ResultFileExtension(const QString& qtFilter);
 /// Makes the folder `resultPath` lies in when it is missing; empty on
 /// success, else the message that says which folder and why.
 QString PrepareResultsFolder(const QString& resultPath);
+
+/// Makes `dialog` show `file`, a path whose folders may not be there yet:
+/// it starts in the nearest folder that is and names the rest from there.
+void SuggestFile(QFileDialog& dialog, const QString& file);
+
+/// Runs the save dialog `dialog` through `run` until it is cancelled or a
+/// place is accepted whose folder is there or made (PrepareResultsFolder);
+/// a folder that can not be made is told through `tell` and the dialog
+/// comes back showing the place chosen. The file accepted, or nothing.
+std::optional<QString> RunResultSaveDialog(QFileDialog& dialog, const std::function<int(QDialog&)>& run,
+                                           const std::function<void(const QString& problem)>& tell);
 
 }  // namespace velk

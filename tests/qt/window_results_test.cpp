@@ -37,6 +37,8 @@
 #include "shell/application.h"
 #include "shell/command_numbers.h"
 #include "shell/qt/feature_view.h"
+#include "shell/qt/learning_curve_view.h"
+#include "shell/qt/plot_export.h"
 #include "shell/qt/fold_run_dialog.h"
 #include "shell/qt/qt_user_interface.h"
 #include "shell/qt/result_figures_feed.h"
@@ -501,6 +503,8 @@ struct RealDialogs {
 };
 
 TEST_F(WindowResultsTest, EveryResultSaveDialogSuggestsTheResultsFolderBesideTheDataAndMakesItOnlyWhenAccepted) {
+  // Check Accuracy, Classify, Extract Rules, Random Testing and Batch
+  // Training; then the Results tab's "Save As…" and Export Plot.
   const std::string data = dir.File("data");
   std::filesystem::create_directory(data);
   for (const char* name : {"iris.net", "iris.tes"}) std::filesystem::rename(dir.File(name), data + "/" + name);
@@ -560,6 +564,17 @@ TEST_F(WindowResultsTest, EveryResultSaveDialogSuggestsTheResultsFolderBesideThe
   w.window.Dispatch(kCheckAccuracyCommand);
   ASSERT_EQ(dialogs.openedIn.size(), 1u);
   EXPECT_EQ(dialogs.openedIn[0].toStdString(), data);
+
+  // Saving an entry's text and exporting a plot suggest the same folder.
+  ResultsTab& tab = w.window.tabs().results();
+  dialogs.suggested.clear();
+  EXPECT_FALSE(tab.SaveSelected());
+  EXPECT_FALSE(ExportWithDialog(w.window.tabs().curve().chartView(), nullptr));
+  ASSERT_EQ(dialogs.suggested.size(), 2u);
+  EXPECT_TRUE(dialogs.suggested[0].startsWith(results) && dialogs.suggested[0].endsWith(QStringLiteral(".txt")))
+      << dialogs.suggested[0].toStdString();
+  EXPECT_EQ(dialogs.suggested[1], results + QStringLiteral("iris-curve.png"));
+  EXPECT_EQ(SuggestedPicture(w.window.tabs().featureView().chartView()), results + QStringLiteral("iris-2d-view.png"));
 
   // A results folder that can not be made: said, and the dialog comes back
   // with the place chosen.
