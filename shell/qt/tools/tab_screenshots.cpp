@@ -2,9 +2,9 @@
 // sample: a random test for the learning curve, then Create from the CSV
 // (with its names), Train (VELK-2, Euclidian), Check Accuracy and a
 // cross-validation, and grabs the data tab, the cross-validation's dialog,
-// the results tab (the test's and the cross-validation's tables), the
-// learning curve and the 2-D view with the boxes; then Test > Tune on iris
-// and the tuning front with a point's tooltip. Run under a display:
+// the results tab (the test's, the cross-validation's and the random test's
+// tables), the learning curve and the 2-D view with the boxes; then Test >
+// Tune on iris and the tuning front with a point's tooltip. Run under a display:
 //   tab_screenshots SOURCE_FOLDER OUTPUT_FOLDER
 #include <QApplication>
 #include <QComboBox>
@@ -136,6 +136,11 @@ int main(int argc, char** argv) {
   results.SelectEntry(crossValidation);
   results.tables().pages().setCurrentWidget(&results.tables().foldTable());
   grab(window.tabs().indexOf(&results), "window-cross-validation.png");
+  for (int entry = 1; entry <= results.count(); ++entry) {
+    const velk::ShownFigures* f = results.figures(entry);
+    if (f && f->kind == velk::ShownFigures::Kind::RandomTest) results.SelectEntry(entry);
+  }
+  grab(window.tabs().indexOf(&results), "window-random-test.png");
   grab(window.tabs().indexOf(&window.tabs().curve()), "window-curve.png");
   window.tabs().setCurrentWidget(&window.tabs().featureView());
   window.tabs().featureView().featureXList().setCurrentIndex(2);
