@@ -375,9 +375,10 @@ std::optional<std::string> QtUserInterface::RunFileDialog(FileKind kind, const Q
                           : QString();
   // Other files start beside the data set, not in the results folder the
   // last result was saved in.
-  if (wb && suggested.isEmpty()) {
-    const QString results = QFileInfo(ResultsBeside(LoadedDataFile(*wb, lastOpened_))).absolutePath();
-    if (!results.isEmpty() && QDir(start) == QDir(results)) start = QFileInfo(results).absolutePath();
+  if (const QString dataFile = wb && resultExtension.isEmpty() ? LoadedDataFile(*wb, lastOpened_) : QString();
+      !dataFile.isEmpty()) {
+    const QString dataFolder = QFileInfo(dataFile).absolutePath();
+    if (QDir(start) == QDir(QDir(dataFolder).filePath(QStringLiteral("results")))) start = dataFolder;
   }
   std::unique_ptr<QFileDialog> dialog = MakeFileDialog(&window_, kind, qtFilter, start);
   if (!suggested.isEmpty()) {
