@@ -118,6 +118,11 @@ int main(int argc, char** argv) {
     if (!window.grab().save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
   };
   grab(window.tabs().indexOf(window.tabs().data()), "window-data.png");
+  // The test's misclassified examples are marked until the next command.
+  window.tabs().setCurrentWidget(&window.tabs().featureView());
+  window.tabs().featureView().featureXList().setCurrentIndex(2);
+  window.tabs().featureView().featureYList().setCurrentIndex(3);
+  grab(window.tabs().indexOf(&window.tabs().featureView()), "window-2d-view.png");
   velk::ResultsTab& results = window.tabs().results();
   const int accuracy = results.selectedEntry();  // the accuracy record, with its tables
   {
@@ -142,10 +147,6 @@ int main(int argc, char** argv) {
   }
   grab(window.tabs().indexOf(&results), "window-random-test.png");
   grab(window.tabs().indexOf(&window.tabs().curve()), "window-curve.png");
-  window.tabs().setCurrentWidget(&window.tabs().featureView());
-  window.tabs().featureView().featureXList().setCurrentIndex(2);
-  window.tabs().featureView().featureYList().setCurrentIndex(3);
-  grab(window.tabs().indexOf(&window.tabs().featureView()), "window-2d-view.png");
 
   // Tune: its one dialog answered above, then OK on the objective.
   PressOkOnNextDialog();
@@ -163,8 +164,8 @@ int main(int argc, char** argv) {
   }
   QWidget* viewport = front.chartView().viewport();
   QToolTip::showText(viewport->mapToGlobal(front.PositionOf(pointed)), front.ToolTipAt(pointed), viewport);
-  // Until the tooltip's window is up and drawn.
-  for (int k = 0; k < 100 && !QToolTip::isVisible(); ++k) {
+  // Until the tooltip's window is up and drawn (seconds on a loaded machine).
+  for (int k = 0; k < 500 && !QToolTip::isVisible(); ++k) {
     QApplication::processEvents();
     QThread::msleep(10);
   }
