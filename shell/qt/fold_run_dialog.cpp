@@ -88,10 +88,14 @@ FoldRunDialog::FoldRunDialog(QWidget* parent, const QString& title, const FoldRu
     if (!file.isEmpty()) data_->setText(file);
   });
   connect(browseResult, &QPushButton::clicked, this, [this] {
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Results"), result_->text(),
-                                                      QStringLiteral("Output (*.out);;All files (*)"), nullptr,
-                                                      QFileDialog::DontConfirmOverwrite);
-    if (file.isEmpty()) return;
+    // The suggested folder may not be made yet: shown from the nearest one.
+    QFileDialog dialog(this, QStringLiteral("Results"), QString(), QStringLiteral("Output (*.out);;All files (*)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    const QString base = request().resultBase;
+    if (!base.isEmpty()) SuggestFile(dialog, base + QStringLiteral(".out"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString file = dialog.selectedFiles().constFirst();
     result_->setText(file.endsWith(QStringLiteral(".out")) ? file.chopped(4) : file);
     resultEdited_ = true;
   });

@@ -33,7 +33,8 @@ QString QtFileFilter(std::string_view filterText);
 std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, FileKind kind, const QString& filter,
                                             const QString& startDirectory);
 
-/// The name a save dialog suggests: the last opened file's name with the
+/// The name a save dialog suggests when it suggests no place in a results
+/// folder (SuggestedResultFile): the last opened file's name with the
 /// extension of the filter's first pattern ("velk.stp" for a setup file);
 /// empty when nothing was opened yet or the filter has no extension.
 QString SuggestedSaveName(const QString& qtFilter, const QString& lastOpened);
