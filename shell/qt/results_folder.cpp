@@ -93,6 +93,9 @@ void SuggestFile(QFileDialog& dialog, const QString& file) {
     if (up == shown) break;
     shown = up;
   }
+  // A desktop's own dialog can not name a folder that is not there yet;
+  // Qt's own can, and makes the rest of the path part of the name.
+  if (shown != QFileInfo(file).absolutePath()) dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setDirectory(shown);
   dialog.selectFile(QDir(shown).relativeFilePath(file));
 }
