@@ -9,7 +9,12 @@ figures (`cv` with that setting on the bench's folds: per fold the errors
 and the rows kept). A rule picks a setting from each fold's inner table;
 the outer figures of the picks make the nested accuracy and kept share that
 `cv tune` with that rule would report. The grid is the research grid below
-(or --grid); a rule may be evaluated on any part of it.
+(or --grid: LetterRecognition was weighed with VELK-1 alone, its boxes are
+far from the best there and slow); a rule may be evaluated on any part of
+it. The inner folds are drawn from the training part written as a file of
+its own: where a class first appears in another order than in the whole
+set, they differ from those of `cv tune`, so a rule's figures here can
+differ a little from its `cv tune` (glass, one fold of ten).
 
     /usr/bin/python3 bench/tuning_objectives.py [--velk PATH] [--threads T]
         [--sets iris,wine,...] [--work DIR] [--grid FILE] [--reuse]
@@ -25,7 +30,6 @@ import math
 import sys
 from pathlib import Path
 
-import numpy as np
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import accuracy_bench as bench  # noqa: E402
@@ -36,7 +40,8 @@ measure hamming euclidian square
 alpha 0.25 0.35 0.5 0.6 0.75 1
 fallback nearest vote9
 """
-MEASURE_WORDS = {"hamming", "euclidian", "square"}
+# LetterRecognition's boxes take most of its time and are far from its best.
+SET_GRIDS = {"LetterRecognition": RESEARCH_GRID.replace("mode velk1 velk2", "mode velk1")}
 
 
 def grid_settings(text):
@@ -181,13 +186,6 @@ def rule_sd_capped(r):
     return pick
 
 
-def rule_sd_points(t):
-    def pick(table):
-        b = table[most_accurate(table)]
-        return fewest_within(table, b["accuracy"] - min(b["sd"], t))
-    return pick
-
-
 def rule_se(k):
     def pick(table):
         b = table[most_accurate(table)]
@@ -195,7 +193,7 @@ def rule_se(k):
     return pick
 
 
-def rule_penalty(lam, rows):
+def rule_penalty(lam):
     def pick(table):
         scores = [s["accuracy"] - lam * s["share"] for s in table]
         return max(range(len(table)), key=lambda i: (scores[i], -table[i]["kept"], -i))
@@ -222,7 +220,7 @@ def evaluate(result, rule, keep):
     picks = []
     for k, table in enumerate(result["inner"]):
         sub = [s for s in table if keep(s["key"])]
-        pick = sub[rule(sub, result["train_rows"][k])]
+        pick = sub[rule(sub)]
         t, e, share = result["outer"][pick["key"]][k]
         tested += t
         errors += e
@@ -240,22 +238,18 @@ GRIDS = {
 
 
 def rules():
-    yield "accuracy", lambda table, rows: most_accurate(table)
-    yield "compact (1 sd)", lambda table, rows: rule_sd(1.0)(table)
-    for t in (0.5, 1.0, 1.5, 2.0, 3.0, 4.0):
-        yield f"within {t:g} points", (lambda t: lambda table, rows: rule_points(t)(table))(t)
+    yield "accuracy", lambda table: most_accurate(table)
+    yield "compact (1 sd)", rule_sd(1.0)
+    yield "balanced (1 sd, at most twice the errors)", rule_sd_capped(1.0)
+    yield "1 sd, at most 1.75 times the errors", rule_sd_capped(0.75)
+    for t in (1.0, 2.0):
+        yield f"fewest within {t:g} points", rule_points(t)
     for k in (1.0, 2.0):
-        yield f"within {k:g} se", (lambda k: lambda table, rows: rule_se(k)(table))(k)
-    for lam in (0.02, 0.05, 0.1, 0.15):
-        yield f"acc - {lam:g}·kept%", (lambda lam: lambda table, rows: rule_penalty(lam, rows)(table))(lam)
-    for r in (0.05, 0.1, 0.15, 0.2, 0.25, 0.3, 0.4):
-        yield f"errors within {r:g}", (lambda r: lambda table, rows: rule_errors(r)(table))(r)
-    for r in (0.25, 0.5, 0.75, 1.0):
-        yield f"sd capped {r:g}", (lambda r: lambda table, rows: rule_sd_capped(r)(table))(r)
-    for t in (1.5, 2.0, 2.5, 3.0):
-        yield f"sd capped {t:g} points", (lambda t: lambda table, rows: rule_sd_points(t)(table))(t)
-    for t in (1.0, 2.0, 3.0, 4.0, 5.0):
-        yield f"half within {t:g}", (lambda t: lambda table, rows: rule_half(t)(table))(t)
+        yield f"fewest within {k:g} standard errors", rule_se(k)
+    for lam in (0.05, 0.1):
+        yield f"accuracy − {lam:g} × kept %", rule_penalty(lam)
+    yield "fewest within 1.2 times the errors", rule_errors(0.2)
+    yield "most accurate under half kept, within 3 points", rule_half(3.0)
 
 
 def main():
@@ -269,42 +263,42 @@ def main():
     parser.add_argument("--detail", help="a rule and grid to print per set, as 'RULE@GRID'")
     args = parser.parse_args()
     names = [n for n in args.sets.split(",") if n]
-    grid_text = Path(args.grid).read_text() if args.grid else RESEARCH_GRID
-    settings = [setting_key(*s) for s in grid_settings(grid_text)]
     work = Path(args.work)
     (work / "out").mkdir(parents=True, exist_ok=True)
     sets = bench.load_sets(names, work)
     results = []
     for name, (X, y) in sets.items():
+        grid_text = Path(args.grid).read_text() if args.grid else SET_GRIDS.get(name, RESEARCH_GRID)
+        settings = [setting_key(*s) for s in grid_settings(grid_text)]
         result = run_set(args, args.velk, name, X, y, grid_text, settings)
         fold = bench.read_folds(name, len(y))
-        result["train_rows"] = [int((fold != k).sum()) for k in range(1, bench.FOLDS + 1)]
         result["nn1"] = bench.sklearn_accuracy(
             lambda: bench.KNeighborsClassifier(1, metric="manhattan", algorithm="brute"), X, y, fold)
         results.append(result)
         print(f"{name}: done", file=sys.stderr, flush=True)
-    summarise(results, settings, args.detail)
+    summarise(results, args.detail)
 
 
-def summarise(results, settings, detail):
+def summarise(results, detail):
     nn1 = sum(r["nn1"] for r in results) / len(results)
     print(f"sets: {', '.join(r['name'] for r in results)}; 1-NN mean {nn1:.2f} %")
-    print("| grid | rule | mean % | − 1-NN | kept % | sets < 50 % kept | sets > 2 below 1-NN |")
-    print("|---|---|---|---|---|---|---|")
+    print("per set: nested accuracy − 1-NN's / mean % of the rows kept (* more than 2 points below 1-NN)\n")
+    print("| grid | rule | " + " | ".join(r["name"] for r in results) + " | mean % | − 1-NN | sets < 50 % kept | "
+          "sets > 2 below 1-NN |")
+    print("|" + "---|" * (len(results) + 6))
     for grid, keep in GRIDS.items():
-        if not any(keep(k) for k in settings):
-            continue
         for name, rule in rules():
             figures = [evaluate(r, rule, keep) for r in results]
             mean = sum(f[0] for f in figures) / len(figures)
-            kept = sum(f[1] for f in figures) / len(figures)
+            cells = [f"{a - r['nn1']:+.1f}/{k:.0f}" + ("*" if a < r["nn1"] - 2.0 else "")
+                     for r, (a, k, _) in zip(results, figures)]
             under = sum(1 for f in figures if f[1] < 50.0)
-            far = [f"{r['name']} {f[0] - r['nn1']:+.1f}" for r, f in zip(results, figures) if f[0] < r["nn1"] - 2.0]
-            print(f"| {grid} | {name} | {mean:.2f} | {mean - nn1:+.2f} | {kept:.1f} | {under} | {', '.join(far)} |")
+            far = sum(1 for r, f in zip(results, figures) if f[0] < r["nn1"] - 2.0)
+            print(f"| {grid} | {name} | " + " | ".join(cells) + f" | {mean:.2f} | {mean - nn1:+.2f} | {under} | {far} |")
             if detail == f"{name}@{grid}":
                 for r, f in zip(results, figures):
-                    print(f"|  | {r['name']} | {f[0]:.1f} | {f[0] - r['nn1']:+.1f} | {f[1]:.1f} | | "
-                          f"{', '.join(sorted(set(setting_name(p) for p in f[2])))} |")
+                    print(f"|  | {r['name']} {f[0]:.3f} % kept {f[1]:.2f} %: "
+                          f"{', '.join(setting_name(p) for p in f[2])} |")
 
 
 if __name__ == "__main__":
