@@ -358,15 +358,40 @@ void LaterRounds(const Separation& sep, std::uint32_t i, double* ri, std::vector
   const double* xi = sep.t.inputs(i);
   std::size_t m = 0;
   for (const Stretch& st : stretches) m += st.len;
-  if (m == 0) return;
-  for (std::uint32_t f = 0; f < numInputs; ++f) {
-    if (!s.fixed[f]) s.bounds[f] = BoundsOf(sep.mixed[f], xi[f], sep.delta, sep.alpha);
-  }
+  // The bounds of the ranks cost a few searches a feature: a round over
+  // fewer rows than kFewRows looks their values up instead, with the
+  // comparisons of the literal separation.
+  constexpr std::size_t kFewRows = 32;
+  bool bounded = false;
   while (m != 0) {
+    const bool byValues = m <= kFewRows;
+    if (!byValues && !bounded) {
+      for (std::uint32_t f = 0; f < numInputs; ++f) {
+        if (!s.fixed[f]) s.bounds[f] = BoundsOf(sep.mixed[f], xi[f], sep.delta, sep.alpha);
+      }
+      bounded = true;
+    }
     for (std::uint32_t f = 0; f < numInputs; ++f) {
       s.counts[f] = 0;
       s.gaps[f] = UnboundedRadius;
       if (s.fixed[f]) continue;
+      if (byValues) {
+        const double* values = sep.mixed[f].values.data();
+        std::uint32_t count = 0;
+        double gap = UnboundedRadius;
+        for (const Stretch& st : stretches) {
+          const std::uint32_t* r = st.column + f * st.stride;
+          for (std::size_t q = 0; q < st.len; ++q) {
+            const double diff = std::fabs(xi[f] - values[r[q]]);
+            count += diff > sep.delta;
+            const double g = sep.alpha * diff;
+            if (g > 0 && g <= gap) gap = g;
+          }
+        }
+        s.counts[f] = count;
+        s.gaps[f] = gap;
+        continue;
+      }
       RankFigures figures;
       for (const Stretch& st : stretches) {
         const std::uint32_t* r = st.column + f * st.stride;
@@ -390,16 +415,24 @@ void LaterRounds(const Separation& sep, std::uint32_t i, double* ri, std::vector
     s.fixed[fs] = 1;
     s.picked.resize(kept + 1);
     s.pickedEnds.clear();
-    const std::uint32_t first = s.bounds[fs].first;
-    const std::uint32_t width = s.bounds[fs].last - first;
     std::size_t k = 0;
     for (const Stretch& st : stretches) {
       const std::uint32_t* r = st.column + fs * st.stride;
       std::uint32_t* picked = s.picked.data();
       const std::size_t len = st.len;
-      for (std::size_t q = 0; q < len; ++q) {
-        picked[k] = static_cast<std::uint32_t>(q);
-        k += r[q] - first < width;
+      if (byValues) {
+        const double* values = sep.mixed[fs].values.data();
+        for (std::size_t q = 0; q < len; ++q) {
+          picked[k] = static_cast<std::uint32_t>(q);
+          k += !(std::fabs(values[r[q]] - xi[fs]) > sep.delta);
+        }
+      } else {
+        const std::uint32_t first = s.bounds[fs].first;
+        const std::uint32_t width = s.bounds[fs].last - first;
+        for (std::size_t q = 0; q < len; ++q) {
+          picked[k] = static_cast<std::uint32_t>(q);
+          k += r[q] - first < width;
+        }
       }
       s.pickedEnds.push_back(k);
     }
