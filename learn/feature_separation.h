@@ -1,12 +1,14 @@
 // VELK-2 boxes by sorted columns: each output class keeps every feature's
-// values in ascending order, so the first round of a row's separation (the
-// count of conflicting rows each feature shuts out and the nearest gap) is a
-// few binary searches, and the rows the first chosen feature leaves are one
-// run of each sorted column. Rows are then taken in blocks of the same own
-// class and first chosen feature, in the order of their value in it: their
-// runs overlap, so a block copies the union of its runs once, column by
-// column, and every later round reads that copy in order instead of
-// gathering the rows a row leaves one by one.
+// values in ascending order, and so does a column of every row, so the first
+// round of a row's separation (the count of conflicting rows each feature
+// shuts out and the nearest gap) is a few binary searches, and the rows the
+// first chosen feature leaves are one run of each class's sorted column.
+// Rows are then taken in blocks of the same own class and first chosen
+// feature, in the order of their value in it: their runs overlap, so a block
+// copies the union of its runs once, as every row's rank in each feature's
+// column of every row, and the later rounds compare those ranks with the
+// bounds of what the row in hand keeps instead of gathering the rows it
+// leaves one by one.
 #pragma once
 
 #include <cstddef>
