@@ -49,6 +49,9 @@ struct Path {
   unsigned threads;
   std::size_t coverListPairsPerRow;
   std::uint32_t coverageLeafRows;
+  // The search index's leaves (0: the default), so that whole nodes are
+  // counted at every depth.
+  std::uint32_t indexLeafRows = 0;
 };
 
 const Path kPaths[] = {
@@ -56,6 +59,8 @@ const Path kPaths[] = {
     {"counted_on_demand_many_threads", 8, 0, 32},
     {"counted_on_demand_deep_trees", 8, 0, 2},
     {"cover_lists_many_threads", 8, std::size_t{1} << 20, 32},
+    {"counted_on_demand_deep_index_one_thread", 1, 0, 32, 3},
+    {"counted_on_demand_deep_index_many_threads", 8, 0, 32, 5},
 };
 
 void Fill(Workbench& wb, const bench::Table& table, LearnMode mode, Metric measure) {
@@ -82,6 +87,10 @@ TEST(PruningEquivalence, KindsOfDataMatchTheLiteralTraining) {
           fast.training.threads = path.threads;
           fast.training.tuning.coverListPairsPerRow = path.coverListPairsPerRow;
           fast.training.tuning.coverageLeafRows = path.coverageLeafRows;
+          if (path.indexLeafRows != 0) {
+            fast.training.tuning.indexLeafRows = path.indexLeafRows;
+            fast.training.tuning.codedLeafRows = path.indexLeafRows;
+          }
           // The index on tables of any size.
           fast.training.tuning.indexBaseRows = 0;
           fast.training.tuning.indexRowsPerInput = 0;
