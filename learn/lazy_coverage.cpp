@@ -325,15 +325,15 @@ bool LazyCoverage::StillCounted(std::size_t k) {
   if (!apartTest_ || removals_ - at > kKeepersLookedAt) return false;
   // A keeper's removals all lie in its ball; with the triangle inequality a
   // ball farther from it than both radii together (and a margin far above
-  // the rounding of the distances) held none of them.
+  // the rounding of the distances) held none of them. A distance beyond the
+  // floats' range tells nothing.
   const std::uint32_t i = candidates_[k];
   const double reach = std::max(RadiusOf(t_, i), 0.0);
   for (std::uint32_t r = at; r < removals_; ++r) {
     const std::uint32_t keeper = candidates_[keepers_[r]];
     const double apart = (reach + std::max(RadiusOf(t_, keeper), 0.0)) * (1.0 + 1e-3) + 1e-30;
-    if (!(static_cast<double>(lp_.measure->distance(t_.inputs(i), t_.inputs(keeper), t_.NumInputs)) > apart)) {
-      return false;
-    }
+    const double d = lp_.measure->distance(t_.inputs(i), t_.inputs(keeper), t_.NumInputs);
+    if (!(d > apart && d < HUGE_VAL)) return false;
   }
   countedAt_[k] = removals_;
   return true;
