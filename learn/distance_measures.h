@@ -42,6 +42,7 @@ struct CityBlock : Steps<CityBlock> {
   static constexpr bool kTermIgnoresSign = false;
   static constexpr bool kFinishKeepsSum = true;
   static constexpr bool kByteScreen = true;
+  static constexpr bool kTriangle = true;
   static constexpr Ball kBall = Ball::Diamond;
   static constexpr double Start() { return 0.0; }
   template <class V>
@@ -59,6 +60,7 @@ struct Euclidean : Steps<Euclidean> {
   static constexpr bool kTermIgnoresSign = true;
   static constexpr bool kFinishKeepsSum = false;
   static constexpr bool kByteScreen = false;
+  static constexpr bool kTriangle = true;
   static constexpr Ball kBall = Ball::Circle;
   static constexpr double Start() { return 0.0; }
   template <class V>
@@ -77,6 +79,7 @@ struct Chebyshev : Steps<Chebyshev> {
   static constexpr bool kTermIgnoresSign = false;
   static constexpr bool kFinishKeepsSum = true;
   static constexpr bool kByteScreen = false;
+  static constexpr bool kTriangle = true;
   static constexpr Ball kBall = Ball::Square;
   static constexpr double Start() { return 0.0; }
   template <class V>
@@ -119,7 +122,10 @@ namespace velk {
 /// distance, and never falls as the sum grows (kFinishKeepsSum: it gives back
 /// any single-precision sum as it is). The
 /// index's bounds rest on these (learn/index/). kByteScreen: the sum is
-/// the city-block one, which the index may screen by byte codes. kBall: how
+/// the city-block one, which the index may screen by byte codes. A measure
+/// that also says kTriangle true keeps the triangle inequality to within a
+/// ten-thousandth (an exact metric rounded to single precision): the pruning
+/// then knows two balls far enough apart share no row. kBall: how
 /// the plots draw a neighbourhood of one radius. (Vectors go by reference:
 /// no 256-bit value crosses a call in the portable code.)
 template <class M>

@@ -21,6 +21,8 @@ namespace {
 constexpr std::size_t kBlockRows = 256;
 // Rounds of recounts between two looks at the stop flag.
 constexpr std::size_t kRoundsPerStopCheck = 64;
+// Keepers since a count that StillCounted looks at, at the most.
+constexpr std::uint32_t kKeepersLookedAt = 256;
 
 bool AllFinite(const InstanceTable& t, const std::vector<std::uint32_t>& rows, bool outputsToo) {
   for (const std::uint32_t i : rows) {
@@ -78,6 +80,7 @@ std::unique_ptr<LazyCoverage> LazyCoverage::Build(const InstanceTable& t, const 
   c.countedAt_.assign(n, 0);
   c.workers_ = std::max(1u, workers);
   c.batchSize_ = c.workers_;
+  c.apartTest_ = lp.mode == LearnMode::Velk1 && lp.measure->triangle && t.NumInputs != 0;
   c.heap_.resize(n);
   if (!c.withOutputs_) {
     c.CountFirstByIndex(members, workers, tuning);
@@ -132,6 +135,7 @@ void LazyCoverage::CountFirstByIndex(const std::vector<std::vector<std::uint32_t
                                      const TrainingTuning& tuning) {
   const std::size_t n = candidates_.size();
   index_.resize(members.size());
+  positionOf_.resize(n);
   const unsigned treeWorkers = std::max(1u, workers / static_cast<unsigned>(std::max<std::size_t>(1, members.size())));
   ParallelBlocks(
       members.size(), workers,
@@ -142,6 +146,9 @@ void LazyCoverage::CountFirstByIndex(const std::vector<std::vector<std::uint32_t
         index_[a]->AllowVectorUnit(tuning.vectorUnit);
         // Queries report candidates.
         index_[a]->Renumber(members[a]);
+        index_[a]->KeepCounts();
+        const std::vector<std::uint32_t>& order = index_[a]->order();
+        for (std::size_t q = 0; q < order.size(); ++q) positionOf_[order[q]] = static_cast<std::uint32_t>(q);
       },
       [](std::size_t) {});
   // Candidates are counted class by class in their tree's order, so that
@@ -203,7 +210,10 @@ std::uint32_t LazyCoverage::CountInIndex(std::size_t k) const {
   std::uint32_t count = 0;
   for (const std::uint32_t a : searched_[classOf_[k]]) {
     if (lp_.mode == LearnMode::Velk1) {
-      count += lp_.measure->coveredCount(*index_[a], t_.inputs(i), RadiusOf(t_, i), self, live_.data());
+      // Rows of whole nodes are counted without a visit; the candidate
+      // itself, in its own class's tree, is left out.
+      const std::uint32_t skipPosition = a == classOf_[k] ? positionOf_[k] : KdTree::kNone;
+      count += lp_.measure->countIn(*index_[a], t_.inputs(i), RadiusOf(t_, i), skipPosition, self, live_.data());
     } else {
       index_[a]->InBox(t_.inputs(i), t_.radii(i), [&](std::uint32_t j) { count += (j != self && live_[j]) ? 1u : 0u; });
     }
@@ -276,7 +286,7 @@ std::size_t LazyCoverage::Keeper() {
     }
     if (heap_.empty()) return none;
     const std::size_t top = CandidateOfKey(heap_.front());
-    if (countedAt_[top] == removals_) {
+    if (StillCounted(top)) {
       std::pop_heap(heap_.begin(), heap_.end());
       heap_.pop_back();
       return top;
@@ -286,7 +296,7 @@ std::size_t LazyCoverage::Keeper() {
     batch_.clear();
     while (batch_.size() < batchSize_ && !heap_.empty()) {
       const std::size_t k = CandidateOfKey(heap_.front());
-      if (live_[k] && countedAt_[k] == removals_) break;
+      if (live_[k] && StillCounted(k)) break;
       std::pop_heap(heap_.begin(), heap_.end());
       heap_.pop_back();
       if (live_[k]) batch_.push_back(static_cast<std::uint32_t>(k));
@@ -309,6 +319,26 @@ std::size_t LazyCoverage::Keeper() {
   }
 }
 
+bool LazyCoverage::StillCounted(std::size_t k) {
+  const std::uint32_t at = countedAt_[k];
+  if (at == removals_) return true;
+  if (!apartTest_ || removals_ - at > kKeepersLookedAt) return false;
+  // A keeper's removals all lie in its ball; with the triangle inequality a
+  // ball farther from it than both radii together (and a margin far above
+  // the rounding of the distances) held none of them. A distance beyond the
+  // floats' range tells nothing.
+  const std::uint32_t i = candidates_[k];
+  const double reach = std::max(RadiusOf(t_, i), 0.0);
+  for (std::uint32_t r = at; r < removals_; ++r) {
+    const std::uint32_t keeper = candidates_[keepers_[r]];
+    const double apart = (reach + std::max(RadiusOf(t_, keeper), 0.0)) * (1.0 + 1e-3) + 1e-30;
+    const double d = lp_.measure->distance(t_.inputs(i), t_.inputs(keeper), t_.NumInputs);
+    if (!(d > apart && d < HUGE_VAL)) return false;
+  }
+  countedAt_[k] = removals_;
+  return true;
+}
+
 const std::vector<std::uint32_t>& LazyCoverage::Remove(std::size_t keeper) {
   gone_.clear();
   if (!index_.empty()) {
@@ -326,8 +356,13 @@ const std::vector<std::uint32_t>& LazyCoverage::Remove(std::size_t keeper) {
   gone_.push_back(static_cast<std::uint32_t>(keeper));
   for (const std::uint32_t k : gone_) {
     live_[k] = 0;
-    if (index_.empty()) trees_[classOf_[k]]->TakeOut(positionOf_[k]);
+    if (index_.empty()) {
+      trees_[classOf_[k]]->TakeOut(positionOf_[k]);
+    } else {
+      index_[classOf_[k]]->TakeOut(positionOf_[k]);
+    }
   }
+  keepers_.push_back(static_cast<std::uint32_t>(keeper));
   ++removals_;
   return removedRows_;
 }

@@ -86,8 +86,14 @@ class LazyCoverage {
   // The max-heap of bounds: the count above, the complement of the candidate
   // below, so that the larger key wins and the lower row on ties.
   std::vector<std::uint64_t> heap_;
+  // Whether candidate k's bound is still its count: counted since the last
+  // removal, or before it with every keeper since far from its ball.
+  bool StillCounted(std::size_t k);
+
   std::vector<std::uint32_t> countedAt_;  // per candidate: removals_ when its bound was counted
   std::uint32_t removals_ = 0;            // keepers removed so far
+  std::vector<std::uint32_t> keepers_;    // the keeper of each removal
+  bool apartTest_ = false;                // VELK-1 under a measure that keeps the triangle inequality
   unsigned workers_ = 1;
   std::size_t batchSize_ = 1;             // bounds recounted at once
   std::vector<std::uint32_t> batch_;

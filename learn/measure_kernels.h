@@ -50,6 +50,8 @@ struct MeasureKernels {
   bool indexed;
   /// Whether the index screens its leaf rows by byte codes.
   bool byteScreen;
+  /// Whether its distances keep the triangle inequality (kTriangle).
+  bool triangle;
 
   /// The distance of the n features of a and b.
   float (*distance)(const double* a, const double* b, std::uint32_t n);
@@ -63,12 +65,14 @@ struct MeasureKernels {
   // The index's queries (learn/index/kd_tree.h).
   void (*nearest)(const KdTree& tree, const double* p, float& best, std::uint32_t& at);
   /// Appends to `out` the positions within `radius` of `p` (the index's
-  /// Within) but `skip`, and unless `live` is null only those with live[k];
-  /// coveredCount counts the live ones.
+  /// Within) but `skip`, and unless `live` is null only those with live[k].
   void (*coveredInto)(const KdTree& tree, const double* p, double radius, std::uint32_t skip,
                       const unsigned char* live, std::vector<std::uint32_t>& out);
-  std::uint32_t (*coveredCount)(const KdTree& tree, const double* p, double radius, std::uint32_t skip,
-                                const unsigned char* live);
+  /// The number of rows of `tree` still in (KdTree::KeepCounts) with live[k]
+  /// within `radius` of `p`, but the row at tree position `skipPosition`,
+  /// position k `skip`.
+  std::uint32_t (*countIn)(const KdTree& tree, const double* p, double radius, std::uint32_t skipPosition,
+                           std::uint32_t skip, const unsigned char* live);
   void (*attachRadii)(KdTree& tree, const std::vector<double>& radius);
   std::uint32_t (*lowestContaining)(const KdTree& tree, const double* p);
   std::uint32_t (*lowestWithin)(const KdTree& tree, const double* p, double radius);

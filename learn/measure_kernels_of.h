@@ -14,6 +14,10 @@
 
 namespace velk {
 
+/// Whether Measure says it keeps the triangle inequality (an optional part).
+template <class Measure>
+inline constexpr bool kKeepsTriangle = requires { requires Measure::kTriangle; };
+
 template <class Measure>
 struct KernelsOf {
   static_assert(MeasurePolicy<Measure>, "a measure struct says everything MeasurePolicy asks (learn/distance_measures.h)");
@@ -22,6 +26,7 @@ struct KernelsOf {
       Measure::kMetric,
       !std::is_same_v<Measure, measure::Unknown>,
       Measure::kByteScreen,
+      kKeepsTriangle<Measure>,
       [](const double* a, const double* b, std::uint32_t n) { return MeasureDistance<Measure>(a, b, n); },
       [](const sweep::ColumnRows& rows, std::uint32_t numInputs, std::size_t begin, const double* probe, float* d) {
         sweep::ChunkDistances<Measure>(rows, numInputs, begin, probe, d);
@@ -41,10 +46,12 @@ struct KernelsOf {
           });
         }
       },
-      [](const KdTree& tree, const double* p, double radius, std::uint32_t skip, const unsigned char* live) {
-        std::uint32_t count = 0;
-        tree.Within<Measure>(p, radius, [&](std::uint32_t k) { count += (k != skip && live[k]) ? 1u : 0u; });
-        return count;
+      [](const KdTree& tree, const double* p, double radius, std::uint32_t skipPosition, std::uint32_t skip,
+         const unsigned char* live) {
+        std::uint32_t across = 0;
+        const std::uint32_t whole = tree.CountWithin<Measure>(
+            p, radius, skipPosition, [&](std::uint32_t k) { across += (k != skip && live[k]) ? 1u : 0u; });
+        return whole + across;
       },
       [](KdTree& tree, const std::vector<double>& radius) { tree.AttachRadii<Measure>(radius); },
       [](const KdTree& tree, const double* p) { return tree.LowestContaining<Measure>(p); },

@@ -20,6 +20,9 @@ constexpr std::size_t kLoweredPerThread = 4096;
 // Pieces of a pass's lowering per thread: a thread that starts late takes
 // fewer.
 constexpr std::size_t kPiecesPerThread = 4;
+// From this many candidates on, every kSampleEvery-th is counted first.
+constexpr std::size_t kSampledFrom = 20000;
+constexpr std::size_t kSampleEvery = 101;
 
 // What one block of candidates covers: lists one after the other.
 struct BlockLists {
@@ -68,8 +71,49 @@ std::unique_ptr<SparseCoverage> SparseCoverage::Build(const InstanceTable& t, co
     trees[c]->Renumber(numbers[c]);
   }
   const std::size_t blocks = (n + kBlockRows - 1) / kBlockRows;
-  std::vector<BlockLists> lists(blocks);
   const bool box = lp.mode != LearnMode::Velk1;
+  // What candidate v covers, after `out`.
+  auto coveredBy = [&](std::size_t v, std::vector<std::uint32_t>& out) {
+    const std::uint32_t i = visitOrder[v];
+    const std::uint32_t row = candidates[i];
+    const std::uint32_t own = classes.of(i);
+    for (std::size_t c = 0; c < classes.count(); ++c) {
+      if (!classes.agree(own, c)) continue;
+      // The trees report numbers. A row never covers itself.
+      if (box) {
+        trees[c]->InBox(t.inputs(row), t.radii(row), [&](std::uint32_t number) {
+          if (number != v) out.push_back(number);
+        });
+      } else {
+        // Without inputs every distance is 0 and no radius is kept: the
+        // neighbourhood holds every row.
+        const double radius = t.NumInputs == 0 ? std::numeric_limits<double>::infinity() : t.radii(row)[0];
+        lp.measure->coveredInto(*trees[c], t.inputs(row), radius, static_cast<std::uint32_t>(v), nullptr, out);
+      }
+    }
+  };
+  if (n >= kSampledFrom) {
+    // A sample of the candidates, spread over the classes and over space,
+    // tells when the lists would pass maxPairs by far: the caller then
+    // counts without them, and the lists are not built in vain.
+    const std::size_t samples = (n + kSampleEvery - 1) / kSampleEvery;
+    std::vector<std::size_t> found(samples);
+    ParallelBlocks(
+        (samples + kBlockRows - 1) / kBlockRows, workers,
+        [&](std::size_t b, unsigned) {
+          std::vector<std::uint32_t> out;
+          for (std::size_t k = b * kBlockRows; k < std::min(samples, (b + 1) * kBlockRows); ++k) {
+            out.clear();
+            coveredBy(k * kSampleEvery, out);
+            found[k] = out.size();
+          }
+        },
+        [](std::size_t) {});
+    std::size_t sampled = 0;
+    for (const std::size_t f : found) sampled += f;
+    if (sampled / samples > 2 * (maxPairs / n + 1)) return nullptr;
+  }
+  std::vector<BlockLists> lists(blocks);
   // The lists stop growing once they pass maxPairs: the caller then counts
   // coverage without them.
   std::atomic<std::size_t> pairsFound{0};
@@ -77,27 +121,10 @@ std::unique_ptr<SparseCoverage> SparseCoverage::Build(const InstanceTable& t, co
     if (pairsFound.load(std::memory_order_relaxed) > maxPairs) return;
     BlockLists& out = lists[b];
     const std::size_t end = std::min(n, (b + 1) * kBlockRows);
-    const MeasureKernels& measure = *lp.measure;
     for (std::size_t v = b * kBlockRows; v < end; ++v) {
       if (pairsFound.load(std::memory_order_relaxed) + out.covered.size() > maxPairs) break;
-      const std::uint32_t i = visitOrder[v];
-      const std::uint32_t row = candidates[i];
       const std::size_t before = out.covered.size();
-      const std::uint32_t own = classes.of(i);
-      for (std::size_t c = 0; c < classes.count(); ++c) {
-        if (!classes.agree(own, c)) continue;
-        // The trees report numbers. A row never covers itself.
-        if (box) {
-          trees[c]->InBox(t.inputs(row), t.radii(row), [&](std::uint32_t number) {
-            if (number != v) out.covered.push_back(number);
-          });
-        } else {
-          // Without inputs every distance is 0 and no radius is kept: the
-          // neighbourhood holds every row.
-          const double radius = t.NumInputs == 0 ? std::numeric_limits<double>::infinity() : t.radii(row)[0];
-          measure.coveredInto(*trees[c], t.inputs(row), radius, static_cast<std::uint32_t>(v), nullptr, out.covered);
-        }
-      }
+      coveredBy(v, out.covered);
       out.lengths.push_back(static_cast<std::uint32_t>(out.covered.size() - before));
     }
     pairsFound.fetch_add(out.covered.size(), std::memory_order_relaxed);

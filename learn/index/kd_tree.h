@@ -114,6 +114,29 @@ class KdTree {
   /// there is none.
   std::uint32_t LowestInBox(const double* p) const;
 
+  /// From here on each node keeps how many of its rows are still in, all of
+  /// them at first, for CountWithin; TakeOut takes rows out.
+  void KeepCounts();
+  /// Takes the row at tree position q (the row order()[q] names) out of
+  /// the counts; it must be in.
+  void TakeOut(std::uint32_t q);
+  /// Whether the row at tree position q is still in (KeepCounts first).
+  bool In(std::uint32_t q) const { return rowIn_[q] != 0; }
+
+  /// Counts the rows still in (KeepCounts) whose distance from `p` under
+  /// Measure, widened to double, is at most `radius`, but the row at tree
+  /// position `skip` (any number beyond the rows: none). A node whose rows
+  /// all lie within adds its count without a visit; the rows of the nodes
+  /// across the border that are within go to visit(k), still in or not,
+  /// and are not in the count returned: the caller counts those it takes.
+  template <MeasurePolicy Measure, class Visit>
+  std::uint32_t CountWithin(const double* p, double radius, std::uint32_t skip, const Visit& visit) const {
+    const VisitedRows rows(visit);
+    const std::uint32_t whole = CountWithinRows<Measure>(p, radius, skip, rows);
+    rows.Flush();
+    return whole;
+  }
+
   /// Whether the queries run as code for the processor's 256-bit vector unit
   /// (the same operations in the same order, so the same results).
   bool usesVectorUnit() const { return vectorUnit_; }
@@ -212,6 +235,14 @@ class KdTree {
   [[gnu::always_inline]] inline void NearestLoop(const double* p, float& best, std::uint32_t& where) const;
   template <class Measure, class T, class Visit, bool kCoded = false>
   [[gnu::always_inline]] inline void WithinLoop(const double* p, double radius, const Visit& visit) const;
+  template <MeasurePolicy Measure>
+  std::uint32_t CountWithinRows(const double* p, double radius, std::uint32_t skip, const VisitedRows& visit) const;
+  template <class Measure, class T, bool kCoded = false>
+  [[gnu::always_inline]] inline std::uint32_t CountWithinLoop(const double* p, double radius, std::uint32_t skip,
+                                                               const VisitedRows& visit) const;
+  template <class Measure, class T>
+  [[gnu::target("avx2")]] std::uint32_t CountWithinAvx2(const double* p, double radius, std::uint32_t skip,
+                                                        const VisitedRows& visit) const;
   template <class T, class Visit>
   void InBoxEvery(const double* p, const double* r, const Visit& visit) const;
   template <class T, class Visit, bool kCoded = false>
@@ -304,6 +335,10 @@ class KdTree {
   std::vector<std::uint32_t> lowest_;
   std::vector<float> nodePruneAbove_;
   std::vector<double> nodeLargestRadius_;
+  // KeepCounts': per node the number of its rows still in, per row in tree
+  // order whether it is.
+  std::vector<std::uint32_t> nodeIn_;
+  std::vector<unsigned char> rowIn_;
   // AttachBoxes': per row in tree order its n_ half-widths; per node the
   // box (n_ lower corners, then n_ upper) that holds its rows' boxes.
   std::vector<double> rowRadii_;

@@ -311,12 +311,99 @@ template <class Measure, class T, class Visit>
   WithinLoop<Measure, T, Visit, kCodedScreen<Measure>>(p, radius, visit);
 }
 
+template <MeasurePolicy Measure>
+std::uint32_t KdTree::CountWithinRows(const double* p, double radius, std::uint32_t skip,
+                                      const VisitedRows& visit) const {
+  if (empty()) return 0;
+  if (holdsFloats()) {
+    return vectorUnit_ ? CountWithinAvx2<Measure, float>(p, radius, skip, visit)
+                       : CountWithinLoop<Measure, float>(p, radius, skip, visit);
+  }
+  if (vectorUnit_) return CountWithinAvx2<Measure, double>(p, radius, skip, visit);
+  return CountWithinLoop<Measure, double>(p, radius, skip, visit);
+}
+
+// WithinLoop's walk, but a node of any depth whose far bound passes adds the
+// number of its rows still in without a visit, and emptied nodes are passed
+// by.
+template <class Measure, class T, bool kCoded>
+[[gnu::always_inline]] inline std::uint32_t KdTree::CountWithinLoop(const double* p, double radius, std::uint32_t skip,
+                                                                    const VisitedRows& visit) const {
+  const float limit = LargestPassing<Measure>([&](float d) { return static_cast<double>(d) <= radius; });
+  if (limit < 0) return 0;
+  Bracket br;
+  BracketPoint(p, br);
+  const float cut = br.inRange ? PruneAbove(SmallestFailingSum(limit)) : HUGE_VALF;
+  const float whole = br.inRange ? WholeUpTo(limit) : -HUGE_VALF;
+  if (Bound<Measure, false>(0, br) > cut) return 0;
+  std::uint32_t total = 0;
+  WaitingGroups waiting;
+  std::uint32_t stack[64];
+  int top = 0;
+  stack[top++] = 0;
+  while (top != 0) {
+    const std::uint32_t node = stack[--top];
+    if (nodeIn_[node] == 0) continue;
+    const Node& nd = nodes_[node];
+    if (FarBoundMayBeWithin<Measure>(node, whole) && Bound<Measure, true>(node, br) <= whole) {
+      total += nodeIn_[node];
+      if (skip >= nd.begin && skip < nd.end && rowIn_[skip]) --total;
+      continue;
+    }
+    if (nd.left != 0) {
+      const float* boxes = Children(node);
+      const bool left = nodeIn_[nd.left] != 0 && !(BoxBound<Measure, false>(boxes, br) > cut);
+      const bool right = nodeIn_[nd.right] != 0 && !(BoxBound<Measure, false>(boxes + 2 * n_, br) > cut);
+      if (right) {
+        Prefetch(nd.right);
+        stack[top++] = nd.right;
+      }
+      if (left) {
+        Prefetch(nd.left);
+        stack[top++] = nd.left;
+      }
+      continue;
+    }
+    float sums[kLanes];
+    if constexpr (kCoded) {
+      if (codeStep_[node] > 0) {
+        if constexpr (std::is_same_v<T, float>) {
+          CodedWithinWaiting<Measure>(node, p, limit, waiting, visit);
+        } else {
+          CodedWithinLeaf<Measure, T>(node, p, limit, visit);
+        }
+        continue;
+      }
+      if constexpr (std::is_same_v<T, float>) FlushWithin<Measure>(p, limit, waiting, visit);
+    }
+    for (std::uint32_t first = 0; first < nd.end - nd.begin; first += kLanes) {
+      const std::uint32_t count = std::min(kLanes, nd.end - nd.begin - first);
+      if constexpr (std::is_same_v<T, float>) {
+        if (!Screen<Measure>(nd, first, count, br, cut)) continue;
+      }
+      if (!(LeafSums<Measure, T>(nd, first, count, p, sums) <= limit)) continue;
+      for (std::uint32_t k = 0; k < count; ++k) {
+        if (sums[k] <= limit) visit(ids_[nd.begin + first + k]);
+      }
+    }
+  }
+  if constexpr (kCoded && std::is_same_v<T, float>) FlushWithin<Measure>(p, limit, waiting, visit);
+  return total;
+}
+template <class Measure, class T>
+[[gnu::target("avx2")]] std::uint32_t KdTree::CountWithinAvx2(const double* p, double radius, std::uint32_t skip,
+                                                              const VisitedRows& visit) const {
+  return CountWithinLoop<Measure, T, kCodedScreen<Measure>>(p, radius, skip, visit);
+}
+
 // The queries of measure M, declared (PREFIX extern) or compiled (PREFIX
 // empty) for it.
 #define VELK_KD_TREE_MEASURE_QUERIES(PREFIX, M)                                                     \
   PREFIX template void KdTree::Nearest<M>(const double*, float&) const;                           \
   PREFIX template void KdTree::Nearest<M>(const double*, float&, std::uint32_t&) const;           \
   PREFIX template void KdTree::WithinRows<M>(const double*, double, const VisitedRows&) const;    \
+  PREFIX template std::uint32_t KdTree::CountWithinRows<M>(const double*, double, std::uint32_t,  \
+                                                           const VisitedRows&) const;             \
   PREFIX template void KdTree::AttachRadii<M>(const std::vector<double>&);                        \
   PREFIX template std::uint32_t KdTree::LowestContaining<M>(const double*) const;                 \
   PREFIX template std::uint32_t KdTree::LowestWithin<M>(const double*, double) const;

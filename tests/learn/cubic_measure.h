@@ -16,6 +16,7 @@ struct Cubic : measure::Steps<Cubic> {
   static constexpr bool kTermIgnoresSign = false;
   static constexpr bool kFinishKeepsSum = false;
   static constexpr bool kByteScreen = false;
+  static constexpr bool kTriangle = true;
   static constexpr measure::Ball kBall = measure::Ball::Circle;
   static constexpr double Start() { return 0.0; }
   template <class V>

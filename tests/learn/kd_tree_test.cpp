@@ -92,6 +92,44 @@ void CheckQueries(const InstanceTable& t, const std::vector<std::uint32_t>& rows
   }
 }
 
+// The counts of rows still in within a radius, with some rows taken out and
+// one left out by position: whole nodes counted plus the rows visited
+// across the border give the scan's count.
+template <class Measure>
+void CheckCounts(const InstanceTable& t, const std::vector<std::uint32_t>& rows, const KdTree& tree,
+                 const std::vector<std::vector<double>>& points) {
+  const std::vector<std::uint32_t>& order = tree.order();
+  std::vector<std::uint32_t> positionOf(rows.size());
+  for (std::uint32_t q = 0; q < order.size(); ++q) positionOf[order[q]] = q;
+  for (const std::vector<double>& p : points) {
+    const std::vector<float> d = Brute::Distances<Measure>(t, rows, p.data());
+    std::vector<double> radii = {0.0, -1.0, std::numeric_limits<double>::infinity()};
+    for (std::size_t k = 0; k < d.size(); k += 1 + d.size() / 5) {
+      radii.push_back(d[k]);
+      radii.push_back(std::nextafter(static_cast<double>(d[k]), 0.0));
+    }
+    for (const double radius : radii) {
+      for (const std::uint32_t skip : {KdTree::kNone, 0u, static_cast<std::uint32_t>(order.size() / 2)}) {
+        std::uint32_t expected = 0;
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+          const bool within = static_cast<double>(d[k]) <= radius && tree.In(positionOf[k]);
+          expected += within && positionOf[k] != skip ? 1 : 0;
+        }
+        std::vector<int> seen(rows.size(), 0);
+        std::uint32_t across = 0;
+        const std::uint32_t whole = tree.CountWithin<Measure>(p.data(), radius, skip, [&](std::uint32_t k) {
+          ++seen[k];
+          across += positionOf[k] != skip && tree.In(positionOf[k]) ? 1 : 0;
+        });
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+          ASSERT_LE(seen[k], static_cast<double>(d[k]) <= radius ? 1 : 0) << "row " << k << " radius " << radius;
+        }
+        ASSERT_EQ(whole + across, expected) << "radius " << radius << " skip " << skip;
+      }
+    }
+  }
+}
+
 // Box queries: half-widths taken from the gaps to rows (so that rows lie
 // exactly on a box's side), just below them, 0, -0, negative, infinite and
 // NaN on one feature.
@@ -171,6 +209,11 @@ TEST(KdTree, QueriesMatchAScanOfEveryRow) {
                                           << " leaf rows " << leafRows << " wide " << tree.usesVectorUnit());
         testing::ForEachTestedMeasure([&](auto m) { CheckQueries<decltype(m)>(t, rows, tree, points); });
         CheckBoxQueries(t, rows, tree, points);
+        // Counts with every row in, then with every third one taken out.
+        tree.KeepCounts();
+        testing::ForEachTestedMeasure([&](auto m) { CheckCounts<decltype(m)>(t, rows, tree, points); });
+        for (std::uint32_t q = 1; q < rows.size(); q += 3) tree.TakeOut(q);
+        testing::ForEachTestedMeasure([&](auto m) { CheckCounts<decltype(m)>(t, rows, tree, points); });
       }
     }
   }

@@ -49,6 +49,9 @@ struct Path {
   unsigned threads;
   std::size_t coverListPairsPerRow;
   std::uint32_t coverageLeafRows;
+  // The search index's leaves (0: the default), so that whole nodes are
+  // counted at every depth.
+  std::uint32_t indexLeafRows = 0;
 };
 
 const Path kPaths[] = {
@@ -56,6 +59,8 @@ const Path kPaths[] = {
     {"counted_on_demand_many_threads", 8, 0, 32},
     {"counted_on_demand_deep_trees", 8, 0, 2},
     {"cover_lists_many_threads", 8, std::size_t{1} << 20, 32},
+    {"counted_on_demand_deep_index_one_thread", 1, 0, 32, 3},
+    {"counted_on_demand_deep_index_many_threads", 8, 0, 32, 5},
 };
 
 void Fill(Workbench& wb, const bench::Table& table, LearnMode mode, Metric measure) {
@@ -82,6 +87,10 @@ TEST(PruningEquivalence, KindsOfDataMatchTheLiteralTraining) {
           fast.training.threads = path.threads;
           fast.training.tuning.coverListPairsPerRow = path.coverListPairsPerRow;
           fast.training.tuning.coverageLeafRows = path.coverageLeafRows;
+          if (path.indexLeafRows != 0) {
+            fast.training.tuning.indexLeafRows = path.indexLeafRows;
+            fast.training.tuning.codedLeafRows = path.indexLeafRows;
+          }
           // The index on tables of any size.
           fast.training.tuning.indexBaseRows = 0;
           fast.training.tuning.indexRowsPerInput = 0;
@@ -97,6 +106,28 @@ TEST(PruningEquivalence, KindsOfDataMatchTheLiteralTraining) {
       }
     }
   }
+}
+
+// Above the size from which a sample decides whether the cover lists are
+// built, the lists and the counts on demand agree (the literal training
+// would take minutes here; it judges both paths on the small tables above).
+TEST(PruningEquivalence, ListsAndCountsOnDemandAgreeWhereASampleDecides) {
+  testing::TempDir dir;
+  const bench::Table table = bench::Centres(24000, 8, 3, 7);
+  std::string logs[2];
+  Workbench runs[2];
+  for (int k = 0; k < 2; ++k) {
+    Fill(runs[k], table, LearnMode::Velk1, Metric::CityBlock);
+    runs[k].training.threads = 8;
+    // Lists whatever their size, or the default budget the sample weighs.
+    if (k == 0) runs[k].training.tuning.coverListPairsPerRow = std::size_t{1} << 20;
+    ASSERT_TRUE(TrainInstances(runs[k], dir.File("run" + std::to_string(k))).ok());
+    logs[k] = testing::ReadFile(dir.File("run" + std::to_string(k) + ".log"));
+  }
+  ASSERT_EQ(runs[0].table.activeFlags, runs[1].table.activeFlags);
+  ASSERT_EQ(runs[0].table.processedFlags, runs[1].table.processedFlags);
+  ASSERT_EQ(runs[0].results.NumRemoved, runs[1].results.NumRemoved);
+  ASSERT_TRUE(testing::SameText(logs[0], logs[1]));
 }
 
 }  // namespace
