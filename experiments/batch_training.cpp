@@ -222,7 +222,6 @@ Status ReplayEntry(Workbench& wb, std::uint32_t i, std::uint32_t count, const En
   // A training that failed leaves the earlier log as it was.
   if (run.reached == BatchEntryRun::Step::Train) return run.status;
   AdoptTrainedTable(wb.table, run.table);
-  wb.results.NumRemoved = run.numRemoved;
   if (Status s = WriteText(logFile, run.log, "training log"); !s) return s;
   if (!run.status) return run.status;
   // The schema of a CSV or ARFF entry goes beside its model, as Save writes the two.

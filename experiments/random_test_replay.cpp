@@ -129,7 +129,6 @@ Status RandomTestReplay::ReplayRun(std::size_t job, std::ostream& report) {
     table.EnsureFlagRows(table.NumInstances);
     std::copy_n(run.table.activeFlags.begin(), table.NumInstances, table.activeFlags.begin());
     std::copy_n(run.table.processedFlags.begin(), table.NumInstances, table.processedFlags.begin());
-    wb_.results.NumRemoved = run.results.NumRemoved;
   }
   const PartitionFiles files = files_.OfRun(i);
   if (run.trainingFailed) return run.status;
@@ -144,7 +143,6 @@ Status RandomTestReplay::ReplayRun(std::size_t job, std::ostream& report) {
         folderSyncs);
   });
   if (!logged) return logged;
-  wb_.results = run.results;
   // The run's report holds what the test wrote, also when it stopped.
   const Status reported =
       latest_.Put(files.report, [target = files.report, text = std::move(run.report), status = run.status,

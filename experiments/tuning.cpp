@@ -109,10 +109,11 @@ Status RunSettingOnFold(const CrossValidationPlan& plan, const TuningSetting& se
   std::istringstream tests(testText);
   std::ostringstream report;
   const std::string testName = Format("fold %u", fold);
-  if (Status s = RunAccuracyTest(wb, tests, testName, report, "tuning report"); !s) return s;
-  outcome.tested = wb.results.NumTested;
-  outcome.errors = wb.results.NumErrors;
-  outcome.accuracy = wb.results.TestAccuracy;
+  TestFigures test;
+  if (Status s = RunAccuracyTest(wb, tests, testName, report, "tuning report", test); !s) return s;
+  outcome.tested = test.NumTested;
+  outcome.errors = test.NumErrors;
+  outcome.accuracy = test.TestAccuracy;
   outcome.seconds = SecondsSince(started);
   return Status::Ok();
 }
