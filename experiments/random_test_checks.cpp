@@ -27,7 +27,7 @@ bool SameNameIgnoringCase(const std::string& a, const char* b) {
 
 }  // namespace
 
-std::uint32_t RandomTestRunCount(const Settings& settings) {
+std::uint32_t RandomTestRunCount(const ExperimentSettings& settings) {
   return settings.MAX_RUNS > 0 ? static_cast<std::uint32_t>(settings.MAX_RUNS) : 0;
 }
 

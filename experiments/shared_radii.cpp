@@ -10,7 +10,7 @@
 
 namespace velk {
 
-bool SharesRadii(const Settings& settings, const InstanceTable& table) {
+bool SharesRadii(const LearningSettings& settings, const InstanceTable& table) {
   return settings.LEARN_MODE == LearnMode::Velk1 && table.NumInputs != 0;
 }
 

@@ -16,7 +16,7 @@ namespace velk {
 
 /// Whether the settings' training can start from shared distances: VELK-1
 /// on a table with inputs.
-bool SharesRadii(const Settings& settings, const InstanceTable& table);
+bool SharesRadii(const LearningSettings& settings, const InstanceTable& table);
 
 /// Every row's distance to its nearest conflicting row (1e8 when none
 /// conflicts) under the measure and DELTA of `wb.settings`: the VELK-1 radii
