@@ -215,7 +215,7 @@ Status WriteText(const std::string& file, const std::string& text, const char* w
 Status ReplayEntry(Workbench& wb, std::uint32_t i, std::uint32_t count, const Entry& entry, BatchEntryRun& run,
                    BatchFigures& figures) {
   wb.ReportWork(Work::Batch, i, count);
-  if (wb.settings.DisplayInfo) ShowProgress(wb, Bar::One, Colour::Green, i, count);
+  if (ShowsProgress(wb)) ShowProgress(wb, Bar::One, Colour::Green, i, count);
   run.display.ReplayOn(wb.display());
   if (run.reached == BatchEntryRun::Step::Load) return run.status;
   const std::string logFile = WithExtension(entry.base, ".log");

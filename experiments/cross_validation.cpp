@@ -193,7 +193,7 @@ Status CrossValidate(Workbench& wb, const std::string& dataBase, const std::stri
   // On more than one thread the renames of every file are made durable
   // together at the end, however the cross-validation ends.
   const std::unique_ptr<PutOffFolderSyncs> folderSyncs = FolderSyncsAtTheEnd(threads);
-  const bool showProgress = wb.settings.DisplayInfo != 0;
+  const bool showProgress = ShowsProgress(wb);
   ParallelJobs(
       folds, threads, {},
       [&](std::size_t block) {

@@ -66,7 +66,6 @@ Status CheckRandomTestStart(const Workbench& wb, const std::string& dataBase, co
   }
   Workbench scratch;
   scratch.settings = settings;
-  scratch.settings.DisplayInfo = 0;
   scratch.named.options = wb.named.options;
   // The data set's values are parsed on the training threads.
   const PooledPieces pieces(wb.training);

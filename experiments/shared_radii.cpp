@@ -43,7 +43,7 @@ Status TrainFromDistances(Workbench& wb, const std::vector<double>& distances, s
     for (std::uint32_t i = 0; i < t.NumInstances; ++i) t.radii(i)[0] = (distances[i] - epsilon) * alpha;
     log += "End.\n";
     log += "Removing Instances: ";
-    if (wb.settings.DisplayInfo) ShowTitle(wb);
+    if (ShowsProgress(wb)) ShowTitle(wb);
     done.NumRemoved = PruneInstances(wb, log);
     if (figures != nullptr) *figures = done;
     if (wb.StopRequested()) return Status::Stopped();

@@ -56,7 +56,7 @@ Status RunAccuracyTest(Workbench& wb, std::istream& tests, const std::string& te
   std::vector<std::optional<std::uint32_t>> chosenOf(batch);
   std::vector<char> correctOf(batch);
   std::vector<double> confidenceOf(classified != nullptr ? batch : 0);
-  const bool showProgress = wb.settings.DisplayInfo != 0;
+  const bool showProgress = ShowsProgress(wb);
   const double delta = wb.settings.DELTA;
 
   for (std::uint32_t first = 0; first < count;) {

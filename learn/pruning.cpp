@@ -351,7 +351,7 @@ class Coverage {
 void ShowPass(Workbench& wb, std::uint32_t k, std::uint32_t removed) {
   SetDisplayColour(wb, Colour::Blue);
   wb.ReportWork(Work::Pruning, k + 1, 0);
-  if (!wb.settings.DisplayInfo) return;
+  if (!ShowsProgress(wb)) return;
   const std::uint32_t n = wb.table.NumInstances;
   ShowCaption(wb, Bar::One, Format("Processing Instances at Iteration %4d.", static_cast<int>(k)));
   ShowCaption(wb, Bar::Two, "Instance Storage Savings");

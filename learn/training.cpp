@@ -36,7 +36,7 @@ Status RunTraining(Workbench& wb, std::ostream& out, const std::string& logFile,
     if (wb.StopRequested()) return Status::Stopped();
     log += "End.\n";
     log += "Removing Instances: ";
-    if (wb.settings.DisplayInfo) ShowTitle(wb);
+    if (ShowsProgress(wb)) ShowTitle(wb);
     done.NumRemoved = PruneInstances(wb, log, measure);
     if (figures != nullptr) *figures = done;
     if (wb.StopRequested()) return Status::Stopped();

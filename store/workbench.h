@@ -66,6 +66,7 @@ struct Workbench {
 
   /// The installed display; never null (a NullDisplay until one is set).
   ProgressDisplay& display() { return *display_; }
+  const ProgressDisplay& display() const { return *display_; }
   void SetDisplay(ProgressDisplay* display) { display_ = display ? display : &nullDisplay_; }
 
   /// Shows a message without ending the operation.
