@@ -5,14 +5,16 @@ drawn once and kept), inputs scaled to [0, 1]:
 
 - velk's default settings (`cv`), and with `fallback vote K` for each K asked;
 - velk's nested tuning (`cv tune`, the default grid searched inside each
-  fold's training part);
+  fold's training part), for each objective asked (accuracy and balanced by
+  default);
 - scikit-learn's 1-NN (city-block) and RandomForest (100 trees);
 
-then the targets of the nested tuning, each met or not, and the wall time of
+then the targets of each objective's nested tuning, each met or not, and the wall time of
 `tune` (the default grid, 10 folds) on LetterRecognition.
 
     /usr/bin/python3 bench/accuracy_bench.py [--velk PATH] [--threads T]
-        [--votes 3,5,9] [--sets iris,wine,...] [--work DIR] [--no-nested] [--compact] [--reuse]
+        [--votes 3,5,9] [--sets iris,wine,...] [--work DIR] [--objectives accuracy,balanced]
+        [--no-nested] [--compact] [--reuse]
 
 Debian's python3 with python3-sklearn, weka's example files and R with
 r-cran-mlbench (`scripts/setup.sh --bench`). Every velk run and the forest use
@@ -177,6 +179,9 @@ def chosen_settings(result):
     return ", ".join(f"{w} ×{c}" if c > 1 else w for w, c in words.most_common())
 
 
+OBJECTIVES = ("accuracy", "compact", "balanced")
+
+
 def mark(met):
     return "met" if met else "not met"
 
@@ -190,6 +195,8 @@ def main():
     parser.add_argument("--sets", default=",".join(ALL_SETS))
     parser.add_argument("--work", default="/tmp/velk-accuracy-bench")
     parser.add_argument("--grid", help="a tuning grid file for the nested tuning (default: the default grid)")
+    parser.add_argument("--objectives", default="accuracy,balanced",
+                        help="the objectives of the nested tunings (accuracy, compact, balanced)")
     parser.add_argument("--compact", action="store_true",
                         help="also the nested tuning by the fewest rows within one deviation of the best (`compact`)")
     parser.add_argument("--no-nested", action="store_true", help="leave out the nested tuning")
@@ -203,6 +210,11 @@ def main():
     if unknown:
         sys.exit(f"accuracy_bench: unknown sets {unknown}; the sets: {','.join(ALL_SETS)}")
     votes = [int(v) for v in args.votes.split(",") if v]
+    objectives = [] if args.no_nested else [o for o in args.objectives.split(",") if o]
+    if args.compact and "compact" not in objectives:
+        objectives.append("compact")
+    if any(o not in OBJECTIVES for o in objectives):
+        sys.exit(f"accuracy_bench: the objectives are {', '.join(OBJECTIVES)}")
     work = Path(args.work)
     (work / "out").mkdir(parents=True, exist_ok=True)
     sets = load_sets(names, work)
@@ -225,24 +237,24 @@ def main():
             run_velk(args.velk, args.threads, [f"fallback vote {k}", f"cv {data} {base}-vote{k} {folds}"],
                      reuse(f"{base}-vote{k}.cv.csv"))
             row[f"vote{k}"], _ = cv_figures(f"{base}-vote{k}", len(y))
-        if not args.no_nested:
-            row["nested_s"] = run_velk(args.velk, args.threads, grid + [f"cv tune {data} {base}-tuned {folds}"],
-                                       reuse(f"{base}-tuned.cv.csv", f"{base}-tuned.cv.tune.csv"))
-            row["nested"], row["nested_kept"] = cv_figures(f"{base}-tuned", len(y))
-            row["chosen"] = chosen_settings(f"{base}-tuned")
-        if args.compact:
-            run_velk(args.velk, args.threads, grid + [f"cv tune {data} {base}-compact {folds} compact"],
-                     reuse(f"{base}-compact.cv.csv", f"{base}-compact.cv.tune.csv"))
-            row["compact"], row["compact_kept"] = cv_figures(f"{base}-compact", len(y))
+        for objective in objectives:
+            # The accuracy objective's files keep the name they always had.
+            result = f"{base}-tuned" if objective == "accuracy" else f"{base}-{objective}"
+            word = "" if objective == "accuracy" else f" {objective}"
+            row[f"{objective}_s"] = run_velk(args.velk, args.threads,
+                                             grid + [f"cv tune {data} {result} {folds}{word}"],
+                                             reuse(f"{result}.cv.csv", f"{result}.cv.tune.csv"))
+            row[objective], row[f"{objective}_kept"] = cv_figures(result, len(y))
+            row[f"{objective}_chosen"] = chosen_settings(result)
         row["nn1"] = sklearn_accuracy(lambda: KNeighborsClassifier(1, metric="manhattan", algorithm="brute"), X, y, fold)
         row["rf"] = sklearn_accuracy(
             lambda: RandomForestClassifier(100, random_state=0, n_jobs=args.threads), X, y, fold)
         rows.append(row)
         took = lambda key: "reused" if row.get(key) is None else f"{row[key]:.1f} s"
         print(f"{name}: done ({took('default_s')} default"
-              + (f", {took('nested_s')} nested" if not args.no_nested else "") + ")", file=sys.stderr, flush=True)
+              + "".join(f", {took(o + '_s')} {o}" for o in objectives) + ")", file=sys.stderr, flush=True)
 
-    print_table(rows, votes, not args.no_nested, args.compact)
+    print_table(rows, votes, objectives)
     if not args.no_tune_time and "LetterRecognition" in sets:
         data = work / "LetterRecognition.csv"
         threads = args.threads if args.tune_threads is None else args.tune_threads
@@ -261,53 +273,46 @@ def tune_best(result):
     return "best: none"
 
 
-def print_table(rows, votes, nested, compact):
+def print_table(rows, votes, objectives):
     head = ["set", "rows", "default %", "kept %"] + [f"vote{k} %" for k in votes]
-    if nested:
-        head += ["tuned %", "kept %"]
-    if compact:
-        head += ["compact %", "kept %"]
+    for o in objectives:
+        head += [f"{o} %", "kept %"]
     head += ["1-NN %", "forest %"]
-    if nested:
-        head += ["tuned − 1-NN", "chosen"]
+    head += [f"{o} − 1-NN" for o in objectives]
+    head += [f"{o}: chosen" for o in objectives if o != "accuracy"]
     lines = []
     for r in rows:
         cells = [r["set"], str(r["rows"]), f"{r['default']:.1f}", f"{r['default_kept']:.1f}"]
         cells += [f"{r[f'vote{k}']:.1f}" for k in votes]
-        if nested:
-            cells += [f"{r['nested']:.1f}", f"{r['nested_kept']:.1f}"]
-        if compact:
-            cells += [f"{r['compact']:.1f}", f"{r['compact_kept']:.1f}"]
+        for o in objectives:
+            cells += [f"{r[o]:.1f}", f"{r[f'{o}_kept']:.1f}"]
         cells += [f"{r['nn1']:.1f}", f"{r['rf']:.1f}"]
-        if nested:
-            cells += [f"{r['nested'] - r['nn1']:+.1f}", r["chosen"]]
+        cells += [f"{r[o] - r['nn1']:+.1f}" for o in objectives]
+        cells += [r[f"{o}_chosen"] for o in objectives if o != "accuracy"]
         lines.append(cells)
     mean = lambda key: sum(r[key] for r in rows) / len(rows)
     cells = ["mean", "", f"{mean('default'):.1f}", f"{mean('default_kept'):.1f}"]
     cells += [f"{mean(f'vote{k}'):.1f}" for k in votes]
-    if nested:
-        cells += [f"{mean('nested'):.1f}", f"{mean('nested_kept'):.1f}"]
-    if compact:
-        cells += [f"{mean('compact'):.1f}", f"{mean('compact_kept'):.1f}"]
+    for o in objectives:
+        cells += [f"{mean(o):.1f}", f"{mean(f'{o}_kept'):.1f}"]
     cells += [f"{mean('nn1'):.1f}", f"{mean('rf'):.1f}"]
-    if nested:
-        cells += [f"{mean('nested') - mean('nn1'):+.1f}", ""]
+    cells += [f"{mean(o) - mean('nn1'):+.1f}" for o in objectives]
+    cells += ["" for o in objectives if o != "accuracy"]
     lines.append(cells)
     print("| " + " | ".join(head) + " |")
     print("|" + "---|" * len(head))
     for cells in lines:
         print("| " + " | ".join(cells) + " |")
-    if not nested:
-        return
-    under_half = sum(1 for r in rows if r["nested_kept"] < 50.0)
-    close = [r["set"] for r in rows if r["nested"] < r["nn1"] - 2.0]
-    print()
-    print(f"- mean of the {len(rows)} sets with nested tuning {mean('nested'):.2f} % against 1-NN's "
-          f"{mean('nn1'):.2f} %: {mark(mean('nested') >= mean('nn1'))}")
-    print(f"- fewer than half the rows kept on {under_half} of {len(rows)} sets (target: at least 10): "
-          f"{mark(under_half >= 10)}")
-    print(f"- every set within 2 points of 1-NN or better: {mark(not close)}"
-          + (f" (more than 2 points below: {', '.join(close)})" if close else ""))
+    for o in objectives:
+        under = [r["set"] for r in rows if r[f"{o}_kept"] < 50.0]
+        far = [f"{r['set']} {r[o] - r['nn1']:+.1f}" for r in rows if r[o] < r["nn1"] - 2.0]
+        print(f"\nnested tuning, objective {o}:")
+        print(f"- mean of the {len(rows)} sets {mean(o):.2f} % against 1-NN's {mean('nn1'):.2f} %: "
+              f"{mark(mean(o) >= mean('nn1'))}")
+        print(f"- fewer than half the rows kept on {len(under)} of {len(rows)} sets (target: at least 10): "
+              f"{mark(len(under) >= 10)} (not on {', '.join(r['set'] for r in rows if r['set'] not in under) or 'none'})")
+        print(f"- every set within 2 points of 1-NN or better: {mark(not far)}"
+              + (f" (more than 2 points below: {', '.join(far)})" if far else ""))
 
 
 if __name__ == "__main__":

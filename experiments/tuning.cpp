@@ -2,7 +2,8 @@
 // training and test run exactly as a cross-validation runs them, with the
 // log and the report kept in strings that are thrown away. VELK-1 settings
 // that differ only in ALPHA, EPSILON or the fallback share each fold's
-// nearest conflicting distances, computed once before the settings run.
+// nearest conflicting distances, computed once before the settings run, and
+// settings that differ in the fallback alone share each fold's training.
 #include "experiments/tuning.h"
 
 #include <algorithm>
@@ -91,30 +92,60 @@ Status ComputeFoldDistances(const CrossValidationPlan& plan, const TuningSetting
   return Status::Ok();
 }
 
-// `distances`, when not null, are the fold's nearest conflicting distances
-// under the setting's measure and DELTA.
-Status RunSettingOnFold(const CrossValidationPlan& plan, const TuningSetting& setting, std::uint32_t fold,
-                        const std::string& testText, const std::vector<double>* distances, unsigned threads,
-                        FoldOutcome& outcome) {
+// Settings that differ in the fallback alone train the same model: each
+// fold is trained once for them all and tested once per fallback.
+std::vector<std::vector<std::size_t>> TrainingTwins(const std::vector<TuningSetting>& grid) {
+  std::vector<std::vector<std::size_t>> twins;
+  for (std::size_t i = 0; i < grid.size(); ++i) {
+    const TuningSetting& g = grid[i];
+    const auto same = std::find_if(twins.begin(), twins.end(), [&](const std::vector<std::size_t>& t) {
+      const TuningSetting& h = grid[t.front()];
+      return h.mode == g.mode && h.measure == g.measure && h.alpha == g.alpha && h.delta == g.delta &&
+             h.epsilon == g.epsilon;
+    });
+    if (same == twins.end()) {
+      twins.push_back({i});
+    } else {
+      same->push_back(i);
+    }
+  }
+  return twins;
+}
+
+// One training of the fold for the settings `twins`, then a test per
+// setting, its outcome at outcomes[setting * folds + fold - 1]; the
+// training's seconds are split evenly among them. `distances`, when not
+// null, are the fold's nearest conflicting distances under their measure
+// and DELTA.
+Status RunTwinsOnFold(const CrossValidationPlan& plan, const std::vector<TuningSetting>& grid,
+                      const std::vector<std::size_t>& twins, std::uint32_t fold, const std::string& testText,
+                      const std::vector<double>* distances, unsigned threads, std::vector<FoldOutcome>& outcomes) {
   const auto started = std::chrono::steady_clock::now();
   Workbench wb;
-  if (Status s = FillFoldWorkbench(plan, setting, fold, threads, wb); !s) return s;
+  if (Status s = FillFoldWorkbench(plan, grid[twins.front()], fold, threads, wb); !s) return s;
   std::ostringstream log;
   if (Status s = distances != nullptr ? TrainFromDistances(wb, *distances, log, "tuning log")
                                       : RunTraining(wb, log, "tuning log");
       !s) {
     return s;
   }
-  outcome.kept = CountActive(wb.table);
-  std::istringstream tests(testText);
-  std::ostringstream report;
+  const std::uint32_t kept = CountActive(wb.table);
+  const double trainingShare = SecondsSince(started) / static_cast<double>(twins.size());
   const std::string testName = Format("fold %u", fold);
-  TestFigures test;
-  if (Status s = RunAccuracyTest(wb, tests, testName, report, "tuning report", test); !s) return s;
-  outcome.tested = test.NumTested;
-  outcome.errors = test.NumErrors;
-  outcome.accuracy = test.TestAccuracy;
-  outcome.seconds = SecondsSince(started);
+  for (const std::size_t setting : twins) {
+    const auto testing = std::chrono::steady_clock::now();
+    wb.settings.FallbackVotes = grid[setting].votes;
+    std::istringstream tests(testText);
+    std::ostringstream report;
+    TestFigures test;
+    if (Status s = RunAccuracyTest(wb, tests, testName, report, "tuning report", test); !s) return s;
+    FoldOutcome& outcome = outcomes[setting * plan.assignment.folds + fold - 1];
+    outcome.kept = kept;
+    outcome.tested = test.NumTested;
+    outcome.errors = test.NumErrors;
+    outcome.accuracy = test.TestAccuracy;
+    outcome.seconds = trainingShare + SecondsSince(testing);
+  }
   return Status::Ok();
 }
 
@@ -152,7 +183,9 @@ std::size_t BestSetting(const std::vector<TunedSetting>& settings, TuningObjecti
     if (MoreAccurate(settings[i], settings[best])) best = i;
   }
   if (objective == TuningObjective::Accuracy) return best;
-  const double floor = settings[best].accuracy - settings[best].sd;
+  const TunedSetting& top = settings[best];
+  const double given = objective == TuningObjective::Compact ? top.sd : std::min(top.sd, 100.0 - top.accuracy);
+  const double floor = top.accuracy - given;
   std::size_t compact = best;
   for (std::size_t i = 0; i < settings.size(); ++i) {
     if (settings[i].accuracy < floor) continue;
@@ -233,19 +266,23 @@ Status TuneOnPlan(const CrossValidationPlan& plan, const std::vector<TuningSetti
   for (const Status& s : distanceStatuses) {
     if (!s) return s;
   }
+  const std::vector<std::vector<std::size_t>> twins = TrainingTwins(grid);
   ParallelJobs(
-      outcomes.size(), threads, {},
+      twins.size() * folds, threads, {},
       [&](std::size_t job) {
         if (stopped()) return;
-        const std::size_t setting = job / folds;
+        const std::vector<std::size_t>& members = twins[job / folds];
         const auto fold = static_cast<std::uint32_t>(job % folds + 1);
-        const std::size_t group = shared.groupOf[setting];
+        const std::size_t group = shared.groupOf[members.front()];
         const std::size_t at = group == SharedDistances::kNone ? 0 : group * folds + fold - 1;
         const std::vector<double>* given = group == SharedDistances::kNone ? nullptr : &distances[at];
         try {
-          statuses[job] =
-              RunSettingOnFold(plan, grid[setting], fold, testTexts[fold - 1], given, threads, outcomes[job]);
-          if (given != nullptr) outcomes[job].seconds += distanceSeconds[at] / shared.members[group];
+          statuses[job] = RunTwinsOnFold(plan, grid, members, fold, testTexts[fold - 1], given, threads, outcomes);
+          if (given != nullptr) {
+            for (const std::size_t m : members) {
+              outcomes[m * folds + fold - 1].seconds += distanceSeconds[at] / shared.members[group];
+            }
+          }
         } catch (const std::bad_alloc&) {
           statuses[job] = Status::OutOfMemory(Format("Not enough memory to tune on fold %u.", fold));
         }

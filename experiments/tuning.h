@@ -25,9 +25,12 @@ struct TunedSetting {
 };
 
 /// How the best setting is chosen: the highest accuracy (ties to fewer kept
-/// rows, then to the earlier setting), or the fewest kept rows among the
-/// settings within one standard deviation of the most accurate one.
-enum class TuningObjective { Accuracy, Compact };
+/// rows, then to the earlier setting); the fewest kept rows among the
+/// settings within one standard deviation of the most accurate one
+/// (compact); or the fewest kept rows among those within one standard
+/// deviation of it that make at most twice its errors (balanced: the most
+/// accurate setting's error rate caps the accuracy given up).
+enum class TuningObjective { Accuracy, Compact, Balanced };
 
 struct TuningFigures {
   std::vector<TunedSetting> settings;  ///< in grid order
@@ -46,6 +49,8 @@ Status TuneOnPlan(const CrossValidationPlan& plan, const std::vector<TuningSetti
                   const std::atomic<bool>* stop, TuningObjective objective, TuningFigures& figures);
 
 /// The index of the best setting by `objective`; settings must not be empty.
+/// Of settings keeping equally few rows the more accurate wins, then the
+/// earlier.
 std::size_t BestSetting(const std::vector<TunedSetting>& settings, TuningObjective objective);
 
 /// The settings that no other setting matches or beats in accuracy while

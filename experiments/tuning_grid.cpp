@@ -16,6 +16,12 @@ TuningGrid DefaultTuningGrid(const Settings& settings) {
   return grid;
 }
 
+TuningGrid BalancedTuningGrid(const Settings& settings) {
+  TuningGrid grid = DefaultTuningGrid(settings);
+  if (settings.FallbackVotes != kBalancedGridVotes) grid.fallbacks.push_back(kBalancedGridVotes);
+  return grid;
+}
+
 std::vector<TuningSetting> GridSettings(const TuningGrid& grid) {
   std::vector<TuningSetting> settings;
   for (const LearnMode mode : grid.modes) {

@@ -37,6 +37,16 @@ struct TuningGrid {
 /// model.
 TuningGrid DefaultTuningGrid(const Settings& settings);
 
+/// The votes the balanced objective's default grid tries beside the
+/// session's fallback: a leaner model leaves more examples outside every
+/// neighbourhood, where a vote does better than the nearest instance.
+inline constexpr std::uint32_t kBalancedGridVotes = 9;
+
+/// The default grid with every setting tried with the session's fallback
+/// and, after it, with a vote of kBalancedGridVotes (once, when that is the
+/// session's).
+TuningGrid BalancedTuningGrid(const Settings& settings);
+
 /// Every combination, modes outermost, then measures, ALPHA, DELTA,
 /// EPSILON and fallbacks. The boxes of VELK-2 do not depend on the measure, so VELK-2 is
 /// tried with the first measure listed only.

@@ -56,12 +56,22 @@ void WriteTuningTable(std::ostream& out, const TuningFigures& figures) {
   }
 }
 
+const char* ObjectiveText(TuningObjective objective) {
+  switch (objective) {
+    case TuningObjective::Compact:
+      return "fewest rows kept within one standard deviation of the most accurate";
+    case TuningObjective::Balanced:
+      return "fewest rows kept within one standard deviation of the most accurate and at most twice its errors";
+    case TuningObjective::Accuracy:
+      break;
+  }
+  return "accuracy (ties to fewer rows kept)";
+}
+
 void WriteTuningReport(std::ostream& out, const TuningFigures& figures, const std::string& dataSetName) {
   out << Format("Tuning of data set %s: %s\n", dataSetName.c_str(), figures.folding.c_str());
   out << Format("%zu settings, the best by %s\n\n", figures.settings.size(),
-                figures.objective == TuningObjective::Compact
-                    ? "fewest rows kept within one standard deviation of the most accurate"
-                    : "accuracy (ties to fewer rows kept)");
+                ObjectiveText(figures.objective));
   const TunedSetting& best = figures.settings[figures.best];
   out << "Best setting: " << SettingText(best.setting) << '\n';
   out << Format("Accuracy %f %% (%u errors in %u examples), standard deviation %f, mean kept %.1f (%.2f %%)\n\n",

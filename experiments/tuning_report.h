@@ -17,6 +17,9 @@ namespace velk {
 /// on; front and best 1 for the settings on the front and the best one, else 0.
 void WriteTuningTable(std::ostream& out, const TuningFigures& figures);
 
+/// How `objective` chooses the best setting, as the report says it.
+const char* ObjectiveText(TuningObjective objective);
+
 /// The best setting, how it was chosen, and the front.
 void WriteTuningReport(std::ostream& out, const TuningFigures& figures, const std::string& dataSetName);
 

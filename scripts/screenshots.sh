@@ -15,6 +15,6 @@ for picture in box-training dialogs dialog-cross-validate window-history window-
   convert "$out/$picture.png" +dither -colors 64 "$out/$picture.png"
 done
 # The charts' bands and fills need more shades.
-for picture in window-data window-results window-cross-validation window-curve window-2d-view window-tuning; do
+for picture in window-data window-results window-cross-validation window-random-test window-curve window-2d-view window-tuning; do
   convert "$out/$picture.png" -colors 256 "$out/$picture.png"
 done

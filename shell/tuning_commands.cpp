@@ -29,7 +29,8 @@ namespace velk {
 namespace {
 
 constexpr ProgressTexts kTuneTexts{"Tuning Settings", "", "Tuning Settings!"};
-constexpr ChoiceButton kObjectiveButtons[] = {{1001, "Highest Accuracy", 0}, {1002, "Fewest Rows Kept", 1}};
+constexpr ChoiceButton kObjectiveButtons[] = {
+    {1001, "Highest Accuracy", 0}, {1002, "Fewest Rows Kept", 1}, {1003, "Balanced", 2}};
 constexpr ChoiceDialog kObjectiveDialog{"TuneObjectiveBox", "Tuning Objective", "Best Setting", kObjectiveButtons};
 constexpr EditBox kVotesBoxes[] = {{1003, "Nearest Instances that Vote (2 to 99)"}};
 constexpr EditDialog kVotesDialog{"FallbackVotesBox", "Fallback Vote", kVotesBoxes};
@@ -49,9 +50,10 @@ std::optional<std::string>& GridFile() {
   return file;
 }
 
-// The grid in force: the default one, or the grid file's.
-Status GridInForce(const Session& s, TuningGrid& grid) {
-  grid = DefaultTuningGrid(s.wb.settings);
+// The grid in force: the default one (the balanced objective's with a vote
+// beside the session's fallback), or the grid file's over it.
+Status GridInForce(const Session& s, TuningObjective objective, TuningGrid& grid) {
+  grid = objective == TuningObjective::Balanced ? BalancedTuningGrid(s.wb.settings) : DefaultTuningGrid(s.wb.settings);
   if (!GridFile()) return Status::Ok();
   return ReadTuningGrid(*GridFile(), grid);
 }
@@ -74,7 +76,9 @@ bool AskTuneRequest(Session& s, TuneRequest& request) {
   s.ui.RunEditDialog(kCrossValidationDialog, texts);
   int chosen = 0;
   s.ui.RunChoiceDialog(kObjectiveDialog, chosen);
-  objective = chosen == 1 ? TuningObjective::Compact : TuningObjective::Accuracy;
+  objective = chosen == 1   ? TuningObjective::Compact
+              : chosen == 2 ? TuningObjective::Balanced
+                            : TuningObjective::Accuracy;
   choice.seed = s.wb.FoldSeed;
   if (!IsFoldCount(texts[0], choice.folds)) choice.foldFile = texts[0];
   return true;
@@ -83,7 +87,7 @@ bool AskTuneRequest(Session& s, TuneRequest& request) {
 Status TuneDataSet(Session& s, const std::string& dataBase, const std::string& resultBase, const FoldChoice& choice,
                    TuningObjective objective, TuningFigures& figures) {
   TuningGrid grid;
-  if (Status read = GridInForce(s, grid); !read) return read;
+  if (Status read = GridInForce(s, objective, grid); !read) return read;
   CrossValidationPlan plan;
   if (Status planned = PlanCrossValidation(s.wb, dataBase, resultBase, choice, plan); !planned) return planned;
   if (Status tuned = TuneOnPlan(plan, GridSettings(grid), TrainingThreads(s.wb.training), &s.wb.stopRequested,
@@ -129,7 +133,7 @@ void CrossValidateTunedInstances(Session& s) {
   std::vector<FoldChoiceOfSettings> chosen;
   const Status status = s.TimedStoppable(CrossValidateTunedWrites(request.resultBase, request.choice), [&] {
     TuningGrid grid;
-    if (Status read = GridInForce(s, grid); !read) return read;
+    if (Status read = GridInForce(s, request.objective, grid); !read) return read;
     return CrossValidateTuned(s.wb, request.dataBase, request.resultBase, request.choice, GridSettings(grid), request.objective, figures, chosen);
   });
   s.figures = CrossValidationResultOf(s.Heading(request.dataBase), std::move(figures));
@@ -209,7 +213,7 @@ void TuningGridFile(Session& s) {
   s.Report(Format("The tuning grid \"%s\" is in force: %zu settings.", texts[0].c_str(), GridSettings(grid).size()));
 }
 
-constexpr std::string_view kObjectiveWords[] = {"accuracy", "compact"};
+constexpr std::string_view kObjectiveWords[] = {"accuracy", "compact", "balanced"};
 constexpr Argument kTuneArguments[] = {
     {.kind = Argument::Kind::File, .name = "PATH", .meaning = "the data set: an instance file, a CSV or an ARFF file",
      .extensions = "net csv arff"},
@@ -218,7 +222,8 @@ constexpr Argument kTuneArguments[] = {
     {.kind = Argument::Kind::Text, .name = "FOLDS", .meaning = "the number of folds, from 2 to 100, or a fold file"},
     {.kind = Argument::Kind::Choice, .name = "OBJECTIVE", .choices = kObjectiveWords, .optional = true,
      .meaning = "accuracy: the most accurate setting; compact: the one keeping fewest rows within one standard "
-                "deviation of the most accurate",
+                "deviation of the most accurate; balanced: as compact, at most twice the errors of the most "
+                "accurate, each setting also with a vote of 9 outside every neighbourhood",
      .initial = [] { return std::string(kObjectiveWords[static_cast<std::size_t>(TuneRequest{}.objective)]); }}};
 constexpr Argument kUseArguments[] = {
     {.kind = Argument::Kind::File, .name = "RESULTPATH",

@@ -238,6 +238,10 @@ void DataTab::Refresh(bool trained) {
     classes_->setItem(row, 1, Cell(QString::number(s.classes[c].rows)));
     classes_->setItem(row, 2, Cell(QString::number(s.classes[c].active)));
   }
+  // Up to six classes show without scrolling; the statistics give the room.
+  int height = classes_->horizontalHeader()->sizeHint().height() + 2 * classes_->frameWidth();
+  for (int row = 0; row < std::min(classes_->rowCount(), 6); ++row) height += classes_->rowHeight(row);
+  classes_->setMinimumHeight(height);
 }
 
 }  // namespace velk

@@ -2,8 +2,6 @@
 #include "shell/qt/fold_run_dialog.h"
 
 #include <QDialogButtonBox>
-#include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -13,41 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <filesystem>
-#include <system_error>
-
-#include "store/file_names.h"
-
 namespace velk {
-namespace {
-
-bool IsDataFile(const QString& path) {
-  const QString suffix = QFileInfo(path).suffix().toLower();
-  return suffix == QLatin1String("net") || suffix == QLatin1String("csv") || suffix == QLatin1String("arff");
-}
-
-QString FromNative(const std::string& path) { return QFile::decodeName(path.c_str()); }
-
-/// "DIR/results/NAME" for the data file DIR/NAME.EXT.
-QString ResultsBeside(const QString& dataFile) {
-  if (dataFile.isEmpty()) return {};
-  const QFileInfo data(dataFile);
-  return QDir(data.absolutePath()).filePath(QStringLiteral("results/") + data.completeBaseName());
-}
-
-}  // namespace
-
-QString LoadedDataFile(const Workbench& wb, const QString& lastOpened) {
-  if (!wb.named.columnsFile.empty() && WithoutExtension(wb.named.columnsFile) == wb.DataSetName &&
-      QFileInfo::exists(FromNative(wb.named.columnsFile))) {
-    return FromNative(wb.named.columnsFile);
-  }
-  if (!wb.DataSetName.empty()) {
-    const QString native = FromNative(wb.DataSetName + ".net");
-    if (QFileInfo::exists(native)) return native;
-  }
-  return IsDataFile(lastOpened) && QFileInfo::exists(lastOpened) ? lastOpened : QString();
-}
 
 FoldRunRequest DefaultFoldRunRequest(const Workbench& wb, const QString& lastOpened) {
   FoldRunRequest request;
@@ -55,18 +19,6 @@ FoldRunRequest DefaultFoldRunRequest(const Workbench& wb, const QString& lastOpe
   request.resultBase = ResultsBeside(request.dataFile);
   request.folds = QStringLiteral("10");
   return request;
-}
-
-QString PrepareResultsFolder(const QString& resultBase) {
-  if (resultBase.trimmed().isEmpty()) return QStringLiteral("Name the results: a path such as results/iris.");
-  const QString folder = QFileInfo(resultBase).absolutePath();
-  std::error_code error;
-  const std::filesystem::path path(QFile::encodeName(folder).toStdString());
-  if (std::filesystem::is_directory(path, error)) return {};
-  std::filesystem::create_directories(path, error);
-  if (!error && std::filesystem::is_directory(path, error)) return {};
-  return QStringLiteral("Can not create the results folder \"%1\": %2. Choose another place for the results.")
-      .arg(folder, QString::fromStdString(error ? error.message() : std::string("a file of that name is in the way")));
 }
 
 QString CheckFoldRunRequest(const FoldRunRequest& request) {
@@ -136,10 +88,14 @@ FoldRunDialog::FoldRunDialog(QWidget* parent, const QString& title, const FoldRu
     if (!file.isEmpty()) data_->setText(file);
   });
   connect(browseResult, &QPushButton::clicked, this, [this] {
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Results"), result_->text(),
-                                                      QStringLiteral("Output (*.out);;All files (*)"), nullptr,
-                                                      QFileDialog::DontConfirmOverwrite);
-    if (file.isEmpty()) return;
+    // The suggested folder may not be made yet: shown from the nearest one.
+    QFileDialog dialog(this, QStringLiteral("Results"), QString(), QStringLiteral("Output (*.out);;All files (*)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    const QString base = request().resultBase;
+    if (!base.isEmpty()) SuggestFile(dialog, base + QStringLiteral(".out"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString file = dialog.selectedFiles().constFirst();
     result_->setText(file.endsWith(QStringLiteral(".out")) ? file.chopped(4) : file);
     resultEdited_ = true;
   });

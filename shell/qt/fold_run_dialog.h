@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QString>
 
+#include "shell/qt/results_folder.h"
 #include "store/workbench.h"
 
 class QLabel;
@@ -22,18 +23,9 @@ struct FoldRunRequest {
   QString folds;       ///< a number of folds, or a fold file
 };
 
-/// The file the loaded table was read from, when it still exists: the CSV
-/// or ARFF file of named data, else NAME.net; else `lastOpened` when it is
-/// a data file; else empty.
-QString LoadedDataFile(const Workbench& wb, const QString& lastOpened);
-
 /// The defaults: the loaded table's file, its results folder
 /// ("DIR/results/NAME"), ten folds.
 FoldRunRequest DefaultFoldRunRequest(const Workbench& wb, const QString& lastOpened);
-
-/// Makes the folder `resultBase` lies in when it is missing; empty on
-/// success, else the message that says which folder and why.
-QString PrepareResultsFolder(const QString& resultBase);
 
 /// Checks the answers (the data file exists, the results folder is there
 /// or made): empty, or what is wrong.

@@ -8,6 +8,8 @@
 #include <QMessageBox>
 
 #include "shell/plot/chart_file.h"
+#include "shell/qt/results_folder.h"
+#include "shell/qt/workbench_tabs.h"
 
 namespace velk {
 
@@ -21,15 +23,35 @@ bool ExportChartView(QChartView& view, const QString& path, QString* error) {
   return saved;
 }
 
+QString SuggestedPicture(const QChartView& view) {
+  for (const QWidget* up = view.parentWidget(); up; up = up->parentWidget()) {
+    const auto* tabs = qobject_cast<const WorkbenchTabs*>(up);
+    if (!tabs) continue;
+    const QString base = tabs->workbench() ? ResultsBeside(LoadedDataFile(*tabs->workbench(), {})) : QString();
+    if (base.isEmpty()) return {};
+    QString plot = view.objectName();
+    plot.remove(QStringLiteral("Chart"));
+    if (plot == QLatin1String("feature")) plot = QStringLiteral("2d-view");
+    return plot.isEmpty() ? base + QStringLiteral(".png") : base + QLatin1Char('-') + plot + QStringLiteral(".png");
+  }
+  return {};
+}
+
 bool ExportWithDialog(QChartView& view, const PictureChooser& choose) {
   std::optional<QString> path;
   if (choose) {
     path = choose();
   } else {
-    QString filter;
-    const QString chosen = QFileDialog::getSaveFileName(
-        &view, QStringLiteral("Export Plot"), QString(),
-        QStringLiteral("PNG picture (*.png);;SVG picture (*.svg)"), &filter);
+    QFileDialog dialog(&view, QStringLiteral("Export Plot"), QString(),
+                       QStringLiteral("PNG picture (*.png);;SVG picture (*.svg)"));
+    dialog.setObjectName(QStringLiteral("exportPlotDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    if (const QString suggested = SuggestedPicture(view); !suggested.isEmpty()) SuggestFile(dialog, suggested);
+    const std::optional<QString> accepted = RunResultSaveDialog(
+        dialog, [](QDialog& shown) { return shown.exec(); },
+        [&view](const QString& problem) { QMessageBox::warning(&view, QStringLiteral("Export Plot"), problem); });
+    const QString filter = dialog.selectedNameFilter();
+    const QString chosen = accepted.value_or(QString());
     if (!chosen.isEmpty()) {
       // A name typed without an extension takes the filter's.
       const bool svg = filter.contains(QStringLiteral("svg"));

@@ -23,7 +23,13 @@ bool ExportChartView(QChartView& view, const QString& path, QString* error);
 /// (through `choose` when given) and saves the chart there, telling a failure in a box.
 void AddExportMenu(QChartView& view, PictureChooser choose = nullptr);
 
-/// Asks for a file and saves the chart of `view`; false when not saved.
+/// The picture's place suggested for the chart `view` inside the window's
+/// tabs: DIR/results/NAME-PLOT.png beside the data set loaded (PLOT
+/// "curve", "2d-view", "tuning"); empty outside them or with no data set.
+QString SuggestedPicture(const QChartView& view);
+
+/// Asks for a file (suggesting SuggestedPicture, its folder made when the
+/// place is accepted) and saves the chart of `view`; false when not saved.
 bool ExportWithDialog(QChartView& view, const PictureChooser& choose);
 
 }  // namespace velk

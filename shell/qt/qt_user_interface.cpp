@@ -29,6 +29,7 @@
 #include "shell/launcher.h"
 #include "shell/qt/box_icon.h"
 #include "shell/qt/dialogs.h"
+#include "shell/qt/results_folder.h"
 #include "shell/qt/status_text.h"
 #include "shell/qt/text_file_view.h"
 #include "shell/qt/tuning_front_view.h"
@@ -196,10 +197,12 @@ QtUserInterface::QtUserInterface(MainWindow& window) : window_(window) {
   window_.SetCommandPreparer(
       [this](int number) {
         gauge_.Reset();
+        openedForCommand_.clear();
         return AskFoldRun(number);
       },
       [this] {
         ahead_.clear();
+        openedForCommand_.clear();
         if (toldProgress_) window_.statusBar()->clearMessage();
         toldProgress_ = false;
       });
@@ -342,6 +345,7 @@ std::optional<std::string> QtUserInterface::ChooseFile(FileKind kind, std::strin
     std::optional<std::string> dropped = std::move(pendingOpen_);
     pendingOpen_.reset();
     lastOpened_ = QFile::decodeName(dropped->c_str());
+    if (openedForCommand_.isEmpty()) openedForCommand_ = lastOpened_;
     window_.NoteOpenedFile(lastOpened_);
     return dropped;
   }
@@ -353,19 +357,48 @@ std::optional<std::string> QtUserInterface::ChooseFile(FileKind kind, std::strin
   } else if (chooser_) {
     chosen = chooser_(kind, qtFilter, start);
   } else {
-    std::unique_ptr<QFileDialog> dialog = MakeFileDialog(&window_, kind, qtFilter, start);
-    if (kind == FileKind::Save) {
-      if (const QString name = SuggestedSaveName(qtFilter, lastOpened_); !name.isEmpty()) dialog->selectFile(name);
-    }
-    if (RunModal(*dialog) == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
-      chosen = QFile::encodeName(dialog->selectedFiles().constFirst()).toStdString();
-    }
+    chosen = RunFileDialog(kind, qtFilter, start);
   }
   if (chosen && kind == FileKind::Open) {
     lastOpened_ = QFile::decodeName(chosen->c_str());
+    if (openedForCommand_.isEmpty()) openedForCommand_ = lastOpened_;
     window_.NoteOpenedFile(lastOpened_);
   }
   return chosen;
+}
+
+std::optional<std::string> QtUserInterface::RunFileDialog(FileKind kind, const QString& qtFilter, QString start) {
+  const Workbench* wb = window_.tabs().workbench();
+  const QString resultExtension = kind == FileKind::Save ? ResultFileExtension(qtFilter) : QString();
+  const QString suggested = wb && !resultExtension.isEmpty()
+                          ? SuggestedResultFile(LoadedDataFile(*wb, lastOpened_), openedForCommand_, resultExtension)
+                          : QString();
+  // Other files start beside the data set, not in the results folder the
+  // last result was saved in.
+  if (const QString dataFile = wb && resultExtension.isEmpty() ? LoadedDataFile(*wb, lastOpened_) : QString();
+      !dataFile.isEmpty()) {
+    const QString dataFolder = QFileInfo(dataFile).absolutePath();
+    if (QDir(start) == QDir(QDir(dataFolder).filePath(QStringLiteral("results")))) start = dataFolder;
+  }
+  std::unique_ptr<QFileDialog> dialog = MakeFileDialog(&window_, kind, qtFilter, start);
+  if (!suggested.isEmpty()) {
+    SuggestFile(*dialog, suggested);
+  } else if (kind == FileKind::Save) {
+    if (const QString name = SuggestedSaveName(qtFilter, lastOpened_); !name.isEmpty()) dialog->selectFile(name);
+  }
+  std::optional<QString> file;
+  if (!resultExtension.isEmpty()) {
+    // The results folder is made once the place is accepted.
+    const auto run = [this](QDialog& shown) { return RunModal(shown); };
+    const auto tell = [this](const QString& problem) {
+      ShowMessage(Message{problem.toStdString(), "Results Folder", MessageIcon::Error});
+    };
+    file = RunResultSaveDialog(*dialog, run, tell);
+  } else if (RunModal(*dialog) == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
+    file = dialog->selectedFiles().constFirst();
+  }
+  if (!file) return std::nullopt;
+  return QFile::encodeName(*file).toStdString();
 }
 
 int QtUserInterface::RunModal(QDialog& dialog) {

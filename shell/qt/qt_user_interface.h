@@ -33,7 +33,8 @@ QString QtFileFilter(std::string_view filterText);
 std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, FileKind kind, const QString& filter,
                                             const QString& startDirectory);
 
-/// The name a save dialog suggests: the last opened file's name with the
+/// The name a save dialog suggests when it suggests no place in a results
+/// folder (SuggestedResultFile): the last opened file's name with the
 /// extension of the filter's first pattern ("velk.stp" for a setup file);
 /// empty when nothing was opened yet or the filter has no extension.
 QString SuggestedSaveName(const QString& qtFilter, const QString& lastOpened);
@@ -105,6 +106,11 @@ class QtUserInterface final : public UserInterface {
   /// answer the command's questions; false when it was cancelled. With a
   /// file chooser and no fold-run chooser set, the questions come one by one.
   bool AskFoldRun(int number);
+  /// The real open or save dialog. A result file (.out, .rul) is suggested
+  /// in the results folder beside the data set (SuggestedResultFile), and
+  /// the folder it goes in is made when the user accepts; other dialogs
+  /// start beside the data set rather than in its results folder.
+  std::optional<std::string> RunFileDialog(FileKind kind, const QString& qtFilter, QString start);
   /// Shows at once that Stop was heard.
   void ShowStopping();
   /// Runs a modal window; while busy, with the arrow cursor over it.
@@ -130,6 +136,7 @@ class QtUserInterface final : public UserInterface {
   std::optional<std::string> pendingOpen_;
   std::optional<std::vector<std::string>> pendingTexts_;  ///< answers the next edit dialog
   QString lastOpened_;  ///< the last file chosen in an open dialog
+  QString openedForCommand_;  ///< the first file the running command opened
   std::atomic<bool>* stop_ = nullptr;  ///< the running work's stop request
   WorkGauge gauge_;
   bool toldProgress_ = false;  ///< the status bar shows the progress of work on this thread

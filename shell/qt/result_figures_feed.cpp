@@ -22,6 +22,7 @@ void ResultFiguresFeed::Dispatch(int number) {
   if (app_.lastCommandFailed()) return;
   if (number == kCheckAccuracyCommand) FeedTest(firstNew, recordsBefore);
   if (number == kCrossValidateCommand || number == kCrossValidateTunedCommand) FeedCrossValidation(firstNew);
+  if (number == kRandomTestingCommand) FeedRandomTest(firstNew);
   if (number >= kFirstAccuracyItem && number < kFirstAccuracyItem + static_cast<int>(HistoryLimit)) {
     FeedHistoryItem(number, firstNew);
   }
@@ -81,6 +82,14 @@ void ResultFiguresFeed::FeedCrossValidation(int firstNew) {
   if (!figures || figures->kind != ShownFigures::Kind::CrossValidation) return;
   figures->colourKeys = ColourKeys(figures->matrix);
   Attach(firstNew, {"Cross-Validation Results"}, *figures);
+}
+
+void ResultFiguresFeed::FeedRandomTest(int firstNew) {
+  const ResultsTab& results = window_.tabs().results();
+  std::optional<ShownFigures> figures =
+      ShownFiguresOf(app_.lastFigures(), results.count() >= firstNew ? results.time(firstNew) : QTime::currentTime());
+  if (!figures || figures->kind != ShownFigures::Kind::RandomTest) return;
+  Attach(firstNew, {"Success: Random tested"}, *figures);
 }
 
 void ResultFiguresFeed::FeedHistoryItem(int number, int firstNew) {

@@ -1,8 +1,9 @@
-// Carries the figures of a test or a cross-validation from the session to
-// the window: after each command the Results tab entries it added (the
-// accuracy box, the cross-validation's summary) get their tables and their
-// names, and an accuracy history item tells its
-// accuracy and time in its tip and shows its own tables again when chosen.
+// Carries the figures of a test, a cross-validation or a random test from
+// the session to the window: after each command the Results tab entries it
+// added (the accuracy box, the cross-validation's summary, the random
+// test's box) get their tables and their names, and an accuracy history
+// item tells its accuracy and time in its tip and shows its own tables
+// again when chosen.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,7 @@ class ResultFiguresFeed {
   /// `recordsBefore`: the accuracy records listed before the test.
   void FeedTest(int firstNew, std::uint32_t recordsBefore);
   void FeedCrossValidation(int firstNew);
+  void FeedRandomTest(int firstNew);
   void FeedHistoryItem(int number, int firstNew);
   /// Gives every new entry whose title starts with one of `titles` the figures.
   void Attach(int firstNew, std::initializer_list<const char*> titles, const ShownFigures& figures);

@@ -82,12 +82,29 @@ std::optional<ShownFigures> ShownFiguresOf(const ResultFigures& result, QTime ti
     f.folding = cv->figures.folding;
     return f;
   }
+  if (const auto* random = std::get_if<RandomTestResult>(&result)) {
+    if (random->figures.sizes.empty()) return std::nullopt;
+    f.kind = ShownFigures::Kind::RandomTest;
+    f.data = random->heading.dataName;
+    f.mode = random->heading.mode;
+    f.sizes = random->figures.sizes;
+    f.spreads = random->spreads;
+    f.accuracy = f.sizes.back().averageAccuracy;
+    for (const PartitionSizeFigures& size : f.sizes) {
+      for (const RunFigures& run : size.runs) {
+        f.tested += run.tested;
+        f.errors += run.errors;
+      }
+    }
+    return f;
+  }
   return std::nullopt;
 }
 
 QString EntryName(const ShownFigures& f) {
-  const QString kind =
-      f.kind == ShownFigures::Kind::Test ? QStringLiteral("Test") : QStringLiteral("Cross-validation");
+  const QString kind = f.kind == ShownFigures::Kind::Test              ? QStringLiteral("Test")
+                       : f.kind == ShownFigures::Kind::CrossValidation ? QStringLiteral("Cross-validation")
+                                                                       : QStringLiteral("Random test");
   return QStringLiteral("%1  %2 · %3 · %4 · %5 %")
       .arg(f.time.toString(QStringLiteral("HH:mm:ss")), QString::fromStdString(f.data), kind,
            f.mode == LearnMode::Velk2 ? QStringLiteral("VELK-2") : QStringLiteral("VELK-1"),
@@ -186,6 +203,40 @@ std::unique_ptr<QStandardItemModel> FoldsModel(const ShownFigures& f) {
       item->setFont(font);
     }
     model->appendRow(all);
+  }
+  return model;
+}
+
+std::unique_ptr<QStandardItemModel> RunsModel(const ShownFigures& f) {
+  auto model = std::make_unique<QStandardItemModel>(0, 6);
+  model->setHorizontalHeaderLabels({QStringLiteral("Size"), QStringLiteral("Run"), QStringLiteral("Accuracy"),
+                                    QStringLiteral("Kept"), QStringLiteral("Tested"), QStringLiteral("Errors")});
+  for (const PartitionSizeFigures& size : f.sizes) {
+    for (std::size_t run = 0; run < size.runs.size(); ++run) {
+      const RunFigures& r = size.runs[run];
+      model->appendRow({Number(size.partitionSize, QStringLiteral("%1 %").arg(size.partitionSize)), Count(run + 1),
+                        Number(r.accuracy, QString::number(r.accuracy, 'f', 3) + QStringLiteral(" %")), Count(r.kept),
+                        Count(r.tested), Count(r.errors)});
+    }
+  }
+  return model;
+}
+
+std::unique_ptr<QStandardItemModel> SizesModel(const ShownFigures& f) {
+  auto model = std::make_unique<QStandardItemModel>(0, 7);
+  model->setHorizontalHeaderLabels({QStringLiteral("Size"), QStringLiteral("Runs"), QStringLiteral("Average"),
+                                    QStringLiteral("SD"), QStringLiteral("Min"), QStringLiteral("Max"),
+                                    QStringLiteral("Kept (mean)")});
+  const auto accuracy = [](double value) { return Number(value, QString::number(value, 'f', 3) + QStringLiteral(" %")); };
+  for (std::size_t k = 0; k < f.sizes.size(); ++k) {
+    const PartitionSizeFigures& size = f.sizes[k];
+    const AccuracySpread spread = k < f.spreads.size() ? f.spreads[k] : AccuracySpread{};
+    std::uint64_t kept = 0;
+    for (const RunFigures& run : size.runs) kept += run.kept;
+    const double meanKept = size.runs.empty() ? 0.0 : static_cast<double>(kept) / static_cast<double>(size.runs.size());
+    model->appendRow({Number(size.partitionSize, QStringLiteral("%1 %").arg(size.partitionSize)),
+                      Count(size.runs.size()), accuracy(size.averageAccuracy), Number(spread.sd, QString::number(spread.sd, 'f', 3)),
+                      accuracy(spread.min), accuracy(spread.max), Number(meanKept, QString::number(meanKept, 'f', 1))});
   }
   return model;
 }

@@ -1,6 +1,7 @@
 // The tables of the result entry selected in the Results tab: a summary
 // line, then in pages the confusion matrix, the per-class figures and, for a
-// cross-validation, its folds. Hidden while the entry has no figures.
+// cross-validation, its folds; for a random test its runs and partition
+// sizes. Hidden while the entry has no figures.
 #pragma once
 
 #include <QWidget>
@@ -29,6 +30,8 @@ class ResultTablesView final : public QWidget {
   QTableView& matrixTable() { return *matrix_; }
   QTableView& classTable() { return *classes_; }
   QTableView& foldTable() { return *folds_; }
+  QTableView& runTable() { return *runs_; }
+  QTableView& sizeTable() { return *sizes_; }
   QTabWidget& pages() { return *pages_; }
   QString summary() const;
 
@@ -38,7 +41,9 @@ class ResultTablesView final : public QWidget {
   QTableView* matrix_;
   QTableView* classes_;
   QTableView* folds_;
-  std::unique_ptr<QStandardItemModel> matrixModel_, classModel_, foldModel_;
+  QTableView* runs_;
+  QTableView* sizes_;
+  std::unique_ptr<QStandardItemModel> matrixModel_, classModel_, foldModel_, runModel_, sizeModel_;
 };
 
 }  // namespace velk

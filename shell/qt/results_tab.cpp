@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -15,6 +17,7 @@
 
 #include "shell/plot/byte_file.h"
 #include "shell/qt/result_tables_view.h"
+#include "shell/qt/results_folder.h"
 
 namespace velk {
 namespace {
@@ -156,14 +159,22 @@ void ResultsTab::CopySelected() {
 bool ResultsTab::SaveSelected() {
   const int number = selectedEntry();
   if (number == 0) return false;
-  const QString suggested = SuggestedName(entries_[number - 1].title);
+  const QString folder = folder_ ? folder_() : QString();
+  const QString name = SuggestedName(entries_[number - 1].title);
+  const QString suggested = folder.isEmpty() ? name : QDir(folder).filePath(name);
   std::optional<QString> path;
   if (chooser_) {
     path = chooser_(suggested);
   } else {
-    const QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("Save Result"), suggested,
-                                                        QStringLiteral("Text (*.txt);;All files (*)"));
-    if (!chosen.isEmpty()) path = chosen;
+    QFileDialog dialog(this, QStringLiteral("Save Result"), QString(), QStringLiteral("Text (*.txt);;All files (*)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    if (folder.isEmpty()) {
+      dialog.selectFile(name);
+    } else {
+      SuggestFile(dialog, suggested);
+    }
+    path = RunResultSaveDialog(dialog, [](QDialog& shown) { return shown.exec(); },
+                               [this](const QString& problem) { QMessageBox::warning(this, QStringLiteral("Save Result"), problem); });
   }
   if (!path) return false;
   if (!WriteBytesAtomically(*path, entries_[number - 1].text.toUtf8(), "result")) {

@@ -55,6 +55,9 @@ class ResultsTab final : public QWidget {
   /// nothing was saved (no entry, cancelled, or the file cannot be written).
   bool SaveSelected();
   void SetSaveChooser(SaveChooser chooser) { chooser_ = std::move(chooser); }
+  /// Where "Save As…" suggests the file: the folder `folder` gives (made
+  /// when the place is accepted); none set or empty: the name alone.
+  void SetResultsFolder(std::function<QString()> folder) { folder_ = std::move(folder); }
 
   QListWidget& list() { return *list_; }
   QPlainTextEdit& textView() { return *text_; }
@@ -78,6 +81,7 @@ class ResultsTab final : public QWidget {
   QPushButton* copy_;
   QPushButton* save_;
   SaveChooser chooser_;
+  std::function<QString()> folder_;
 };
 
 }  // namespace velk

@@ -23,6 +23,7 @@
 #include "shell/plot/misclassified_examples.h"
 #include "shell/plot/table_names.h"
 #include "shell/qt/progress_view.h"
+#include "shell/qt/results_folder.h"
 #include "shell/qt/results_tab.h"
 #include "shell/qt/text_file_view.h"
 #include "shell/qt/tuning_front_view.h"
@@ -73,6 +74,7 @@ WorkbenchTabs::WorkbenchTabs(ProgressView& progress) : QWidget(&progress), progr
   pages_->setAutoFillBackground(true);
 
   results_ = new ResultsTab(this);
+  results_->SetResultsFolder([this] { return wb_ ? LoadedResultsFolder(*wb_) : QString(); });
   curve_ = new LearningCurveView(this);
   tuning_ = new TuningFrontView(this);
   featureView_ = new FeatureView(this);

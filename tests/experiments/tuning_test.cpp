@@ -137,6 +137,75 @@ INSTANTIATE_TEST_SUITE_P(
                    {3, 1}}),
     [](const ::testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
 
+// The balanced objective: the fewest kept rows among the settings within
+// one standard deviation of the most accurate and at most twice its errors,
+// then the more accurate, then the earlier.
+struct BalancedCase {
+  const char* name;
+  std::vector<TunedSetting> settings;
+  std::size_t balanced;
+  std::size_t compact;
+};
+
+class BalancedChoice : public ::testing::TestWithParam<BalancedCase> {};
+
+TEST_P(BalancedChoice, FewestKeptWithinTheDeviationAndTwiceTheErrors) {
+  const BalancedCase& c = GetParam();
+  EXPECT_EQ(BestSetting(c.settings, TuningObjective::Balanced), c.balanced);
+  EXPECT_EQ(BestSetting(c.settings, TuningObjective::Compact), c.compact);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BalancedChoice,
+    ::testing::Values(
+        // 97 % with a deviation of 4: compact goes down to 93, balanced only
+        // to 94 (3 % errors doubled); 94 itself is in.
+        BalancedCase{"CappedByTheErrors",
+                     {Figures(97, 4, 50), Figures(95, 1, 30), Figures(94, 1, 25), Figures(93.5, 1, 10)},
+                     2,
+                     3},
+        // 80 % with a deviation of 2: the deviation is the smaller bound.
+        BalancedCase{"CappedByTheDeviation", {Figures(77.9, 1, 5), Figures(80, 2, 60), Figures(78, 1, 40)}, 2, 2},
+        // Equally few rows: the more accurate, then the earlier.
+        BalancedCase{"TiesToTheMoreAccurateThenTheEarlier",
+                     {Figures(90, 5, 50), Figures(86, 1, 20), Figures(88, 1, 20), Figures(88, 2, 20)},
+                     2,
+                     2},
+        // 97.5 lies within the deviation (3) of 99 but makes more than twice
+        // its 1 % errors.
+        BalancedCase{"TheMostAccurateKeepsFewest", {Figures(92, 1, 30), Figures(99, 3, 10), Figures(97.5, 1, 5)},
+                     1,
+                     2},
+        BalancedCase{"NoErrors", {Figures(100, 0, 40), Figures(99.9, 0, 10), Figures(100, 0, 30)}, 2, 2}),
+    [](const ::testing::TestParamInfo<BalancedCase>& info) { return std::string(info.param.name); });
+
+// The balanced objective's default grid tries every default setting with the
+// session's fallback and with a vote of 9, and a vote of 9 once.
+TEST(Tuning, TheBalancedGridAddsAVoteOfNine) {
+  Settings settings;
+  const std::vector<TuningSetting> plain = GridSettings(DefaultTuningGrid(settings));
+  const std::vector<TuningSetting> balanced = GridSettings(BalancedTuningGrid(settings));
+  ASSERT_EQ(balanced.size(), 2 * plain.size());
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    EXPECT_EQ(balanced[2 * i].votes, 0u) << i;
+    EXPECT_EQ(balanced[2 * i + 1].votes, kBalancedGridVotes) << i;
+    EXPECT_EQ(balanced[2 * i + 1].alpha, plain[i].alpha) << i;
+    EXPECT_EQ(balanced[2 * i + 1].mode, plain[i].mode) << i;
+  }
+  settings.FallbackVotes = 5;
+  EXPECT_EQ(BalancedTuningGrid(settings).fallbacks, (std::vector<std::uint32_t>{5, kBalancedGridVotes}));
+  settings.FallbackVotes = kBalancedGridVotes;
+  EXPECT_EQ(GridSettings(BalancedTuningGrid(settings)).size(), plain.size());
+}
+
+// Settings that differ in the fallback alone share each fold's training, of
+// boxes too; each still gives its own cross-validation.
+TEST(Tuning, SettingsSharingTheirTrainingEqualTheirOwnCrossValidations) {
+  TuningGrid grid = SmallGrid();
+  grid.fallbacks = {0, 9, 2};
+  ExpectEveryRowEqualsItsOwnCrossValidation(GridSettings(grid));
+}
+
 TEST(Tuning, AStopRequestEndsTheSearch) {
   TempDir dir;
   Workbench wb;

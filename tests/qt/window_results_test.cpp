@@ -1,13 +1,16 @@
 // The results in the window: tests and cross-validations as tables (the
 // matrix with shaded cells, the per-class figures, the folds), entries
-// named apart, File > Export Plot…, the one dialog of a cross-validation
-// and the progress the status bar tells whatever the display shows.
+// named apart, a random test's runs and sizes, File > Export Plot…, the one
+// dialog of a cross-validation, the results folder every result's save
+// dialog suggests and the progress the status bar tells whatever the
+// display shows.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,20 +27,26 @@
 #include <QToolBar>
 
 #include <deque>
+#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <set>
 
 #include "learn/confusion_matrix.h"
 #include "shell/application.h"
 #include "shell/command_numbers.h"
 #include "shell/qt/feature_view.h"
+#include "shell/qt/learning_curve_view.h"
+#include "shell/qt/plot_export.h"
 #include "shell/qt/fold_run_dialog.h"
 #include "shell/qt/qt_user_interface.h"
 #include "shell/qt/result_figures_feed.h"
 #include "shell/qt/result_tables.h"
 #include "shell/qt/result_tables_view.h"
+#include "shell/qt/results_folder.h"
 #include "shell/qt/results_tab.h"
+#include "shell/qt/dialogs.h"
 #include "shell/qt/work_gauge.h"
 #include "tests/support/test_support.h"
 
@@ -428,6 +437,237 @@ TEST_F(WindowResultsTest, TheStatusBarTellsPercentAndTimeLeftWithTheDisplayOff) 
   EXPECT_TRUE(seen.contains(QStringLiteral(" % — "))) << seen.toStdString();
   EXPECT_TRUE(seen.contains(QStringLiteral("elapsed, about "))) << seen.toStdString();
   EXPECT_TRUE(seen.contains(QStringLiteral(" left."))) << seen.toStdString();
+}
+
+TEST(ResultsFolder, TheSuggestionLiesInAResultsFolderBesideTheDataNamedByTheFileOpened) {
+  struct Case {
+    const char* data;
+    const char* opened;
+    const char* extension;
+    const char* suggested;
+  };
+  const Case cases[] = {
+      {"/d/iris.net", "/t/iris-test.tes", ".out", "/d/results/iris-test.out"},  // beside the data, named by the test
+      {"/d/iris.net", "", ".rul", "/d/results/iris.rul"},                      // nothing opened: the data's name
+      {"/d/iris.net", "/d/velk.stp", ".out", "/d/results/iris.out"},           // a setup names no result
+      {"", "/l/sets.bat", ".out", "/l/results/sets.out"},                      // no data set: beside the list
+      {"/d/results/iris.net", "", ".out", "/d/results/iris.out"},              // no results/results
+      {"", "", ".out", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.data) + " " + c.opened);
+    EXPECT_EQ(SuggestedResultFile(QString::fromLatin1(c.data), QString::fromLatin1(c.opened),
+                                  QString::fromLatin1(c.extension)),
+              QString::fromLatin1(c.suggested));
+  }
+  EXPECT_EQ(ResultFileExtension(QStringLiteral("Output(*.OUT) (*.out)")), QStringLiteral(".out"));
+  EXPECT_EQ(ResultFileExtension(QStringLiteral("Rules(*.RUL) (*.rul)")), QStringLiteral(".rul"));
+  for (const char* other : {"Save Instances(*.SAV) (*.sav)", "Setup(*.STP) (*.stp)", "Data with names(*.CSV *.ARFF) (*.csv *.arff)"}) {
+    EXPECT_TRUE(ResultFileExtension(QString::fromLatin1(other)).isEmpty()) << other;
+  }
+}
+
+/// Answers the real dialogs while a command runs: an open dialog with
+/// `open`, a save dialog by noting what it suggests and then `acceptSave`
+/// (accepted) or cancelling it, a fixed dialog with OK.
+struct RealDialogs {
+  RealDialogs() {
+    QObject::connect(&timer, &QTimer::timeout, &timer, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || !modal->isVisible()) return;
+      if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+        if (files->acceptMode() == QFileDialog::AcceptOpen) {
+          openedIn.push_back(files->directory().absolutePath());
+          files->selectFile(open);
+          static_cast<QDialog*>(files)->accept();  // checked as on "Open"
+          return;
+        }
+        suggested.push_back(files->selectedFiles().value(0));
+        if (beforeSave) beforeSave(*files);
+        if (acceptSave) {
+          static_cast<QDialog*>(files)->accept();
+        } else {
+          files->reject();
+        }
+      } else if (auto* ok = modal->findChild<QPushButton*>(QStringLiteral("ok"))) {
+        ok->click();
+      }
+    });
+    timer.start(5);
+  }
+  QTimer timer;
+  QString open;
+  bool acceptSave = false;
+  std::function<void(QFileDialog&)> beforeSave;  ///< after the suggestion is noted
+  std::vector<QString> suggested, openedIn;
+};
+
+TEST_F(WindowResultsTest, EveryResultSaveDialogSuggestsTheResultsFolderBesideTheDataAndMakesItOnlyWhenAccepted) {
+  // Check Accuracy, Classify, Extract Rules, Random Testing and Batch
+  // Training; then the Results tab's "Save As…" and Export Plot.
+  const std::string data = dir.File("data");
+  std::filesystem::create_directory(data);
+  for (const char* name : {"iris.net", "iris.tes"}) std::filesystem::rename(dir.File(name), data + "/" + name);
+  std::filesystem::copy_file(data + "/iris.tes", data + "/iris-test.tes");
+  std::filesystem::copy_file(data + "/iris.tes", data + "/iris-test.cls");
+  { std::ofstream(data + "/sets.bat") << "iris\n"; }
+  Window w(dir);
+  w.answers = {data + "/iris.net"};
+  w.window.Dispatch(kCreateCommand);
+  w.app.workbench().settings.LEARN_MODE = LearnMode::Velk2;  // rules are extracted from boxes
+  w.window.Dispatch(kTrainCommand);
+  ASSERT_FALSE(w.app.lastCommandFailed());
+  w.ui.SetFileChooser(nullptr);  // the real dialogs from here on
+  RealDialogs dialogs;
+  const QString results = QString::fromStdString(data + "/results/");
+  struct Case {
+    int command;
+    const char* opened;  ///< in data/, or nothing to open
+    const char* suggested;
+  };
+  const Case cases[] = {
+      {kCheckAccuracyCommand, "iris-test.tes", "iris-test.out"},
+      {kClassifyCommand, "iris-test.cls", "iris-test.out"},
+      {kExtractRulesCommand, "", "iris.rul"},
+      {kRandomTestingCommand, "iris.net", "iris.out"},
+      {kBatchTrainingCommand, "sets.bat", "sets.out"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    dialogs.suggested.clear();
+    dialogs.open = QString::fromStdString(data + "/" + c.opened);
+    w.window.Dispatch(c.command);
+    ASSERT_EQ(dialogs.suggested.size(), 1u);
+    EXPECT_EQ(dialogs.suggested[0], results + QLatin1String(c.suggested));
+    EXPECT_FALSE(std::filesystem::exists(data + "/results"));  // cancelled: no folder left behind
+  }
+
+  // Accepted: the folder is made and the result lands in it; the next open
+  // dialog starts beside the data again.
+  w.answers = {data + "/iris.net"};
+  w.ui.SetFileChooser([&w](FileKind, const QString&, const QString&) -> std::optional<std::string> {
+    std::string a = w.answers.front();
+    w.answers.pop_front();
+    return a;
+  });
+  w.window.Dispatch(kCreateCommand);  // the random test and the batch above replaced the table
+  w.window.Dispatch(kTrainCommand);
+  w.ui.SetFileChooser(nullptr);
+  dialogs.acceptSave = true;
+  dialogs.open = QString::fromStdString(data + "/iris-test.tes");
+  w.window.Dispatch(kCheckAccuracyCommand);
+  ASSERT_FALSE(w.app.lastCommandFailed());
+  EXPECT_TRUE(std::filesystem::exists(data + "/results/iris-test.out"));
+  EXPECT_FALSE(std::filesystem::exists(data + "/iris-test.out"));
+  dialogs.openedIn.clear();
+  dialogs.acceptSave = false;
+  w.window.Dispatch(kCheckAccuracyCommand);
+  ASSERT_EQ(dialogs.openedIn.size(), 1u);
+  EXPECT_EQ(dialogs.openedIn[0].toStdString(), data);
+
+  // Saving an entry's text and exporting a plot suggest the same folder.
+  ResultsTab& tab = w.window.tabs().results();
+  dialogs.suggested.clear();
+  EXPECT_FALSE(tab.SaveSelected());
+  EXPECT_FALSE(ExportWithDialog(w.window.tabs().curve().chartView(), nullptr));
+  ASSERT_EQ(dialogs.suggested.size(), 2u);
+  EXPECT_TRUE(dialogs.suggested[0].startsWith(results) && dialogs.suggested[0].endsWith(QStringLiteral(".txt")))
+      << dialogs.suggested[0].toStdString();
+  EXPECT_EQ(dialogs.suggested[1], results + QStringLiteral("iris-curve.png"));
+  EXPECT_EQ(SuggestedPicture(w.window.tabs().featureView().chartView()), results + QStringLiteral("iris-2d-view.png"));
+
+  // A results folder that can not be made: said, and the dialog comes back
+  // with the place chosen.
+  { std::ofstream(dir.File("taken")) << "a file\n"; }
+  dialogs.suggested.clear();
+  w.messages.clear();
+  int saves = 0;
+  dialogs.beforeSave = [&](QFileDialog& files) {
+    if (++saves == 1) files.selectFile(QString::fromStdString(dir.File("taken/iris-test.out")));
+    dialogs.acceptSave = saves == 1;  // the second time: cancelled
+  };
+  w.window.Dispatch(kCheckAccuracyCommand);
+  ASSERT_EQ(dialogs.suggested.size(), 2u);
+  EXPECT_EQ(dialogs.suggested[1], QString::fromStdString(dir.File("taken/iris-test.out")));
+  ASSERT_FALSE(w.messages.empty());
+  EXPECT_NE(w.messages[0].text.find("Can not create the results folder"), std::string::npos) << w.messages[0].text;
+  EXPECT_NE(w.messages[0].text.find(dir.File("taken")), std::string::npos) << w.messages[0].text;
+  EXPECT_TRUE(w.app.lastCommandFailed());
+}
+
+/// The numbers of a file's lines that start with `prefix`, in order: the
+/// number after `after`.
+std::vector<double> NumbersAfter(const std::string& text, const std::string& prefix, const std::string& after) {
+  std::vector<double> numbers;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(prefix, 0) == 0) numbers.push_back(std::stod(line.substr(line.find(after) + after.size())));
+  }
+  return numbers;
+}
+
+TEST_F(WindowResultsTest, ARandomTestShowsItsRunsAndSizesAsItsFilesReportThem) {
+  Window w(dir);
+  Settings& settings = w.app.workbench().settings;
+  settings.PartitionStart = 50;
+  settings.PartitionEnd = 70;
+  settings.PartitionStep = 10;
+  settings.MAX_RUNS = 2;
+  w.answers = {dir.File("iris.net"), dir.File("rt.out")};
+  RealDialogs dialogs;  // OK on the partition dialog
+  w.window.Dispatch(kRandomTestingCommand);
+  ASSERT_FALSE(w.app.lastCommandFailed());
+
+  ResultsTab& results = w.window.tabs().results();
+  const ShownFigures* f = results.figures(results.selectedEntry());
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->kind, ShownFigures::Kind::RandomTest);
+  EXPECT_TRUE(results.title(results.selectedEntry()).startsWith(QStringLiteral("Success: Random tested")));
+  const QString name = EntryName(*f);
+  EXPECT_TRUE(name.contains(QStringLiteral("  iris · Random test · VELK-1 · "))) << name.toStdString();
+  EXPECT_TRUE(QTime::fromString(name.left(8), QStringLiteral("HH:mm:ss")).isValid()) << name.toStdString();
+  EXPECT_EQ(results.list().currentItem()->text(), name);
+
+  ResultTablesView& tables = results.tables();
+  QTabWidget& pages = tables.pages();
+  EXPECT_TRUE(pages.isTabVisible(pages.indexOf(&tables.runTable())));
+  EXPECT_TRUE(pages.isTabVisible(pages.indexOf(&tables.sizeTable())));
+  EXPECT_FALSE(pages.isTabVisible(pages.indexOf(&tables.matrixTable())));
+  EXPECT_FALSE(pages.isTabVisible(pages.indexOf(&tables.foldTable())));
+
+  // One row a run, in the report's order, with the report's accuracies.
+  const std::vector<double> reported =
+      NumbersAfter(velk::testing::ReadFile(dir.File("rt.out")), "Run ", "Accuracy = ");
+  QAbstractItemModel* runs = tables.runTable().model();
+  ASSERT_NE(runs, nullptr);
+  ASSERT_EQ(reported.size(), 6u);
+  ASSERT_EQ(runs->rowCount(), 6);
+  const char* sizes[] = {"50 %", "50 %", "60 %", "60 %", "70 %", "70 %"};
+  for (int row = 0; row < 6; ++row) {
+    EXPECT_EQ(Cell(runs, row, 0), QLatin1String(sizes[row]));
+    EXPECT_EQ(Cell(runs, row, 1), QString::number(row % 2 + 1));
+    EXPECT_EQ(Cell(runs, row, 2), QString::number(reported[static_cast<std::size_t>(row)], 'f', 3) + QStringLiteral(" %"));
+    const int tested = Cell(runs, row, 4).toInt();
+    EXPECT_GT(tested, 0);
+    EXPECT_LE(Cell(runs, row, 5).toInt(), tested);
+  }
+  // One row a size, with the size table's averages.
+  std::vector<double> table;
+  std::istringstream pac(velk::testing::ReadFile(dir.File("rt.pac")));
+  int count = 0;
+  pac >> count;
+  for (double size = 0, average = 0; pac >> size >> average;) table.push_back(average);
+  QAbstractItemModel* sizeRows = tables.sizeTable().model();
+  ASSERT_EQ(count, 3);
+  ASSERT_EQ(sizeRows->rowCount(), 3);
+  for (int row = 0; row < 3; ++row) {
+    EXPECT_EQ(Cell(sizeRows, row, 1), QStringLiteral("2"));
+    EXPECT_EQ(Cell(sizeRows, row, 2), QString::number(table[static_cast<std::size_t>(row)], 'f', 3) + QStringLiteral(" %"));
+  }
+  // The entry's accuracy: the last size's average.
+  EXPECT_TRUE(name.endsWith(QStringLiteral(" · ") + QString::number(table.back(), 'f', 2) + QStringLiteral(" %")))
+      << name.toStdString();
+  EXPECT_TRUE(tables.summary().startsWith(QStringLiteral("6 runs at 3 partition sizes"))) << tables.summary().toStdString();
 }
 
 }  // namespace

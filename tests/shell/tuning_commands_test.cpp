@@ -66,6 +66,24 @@ TEST_F(TuningCommandsTest, AGridFileNarrowsTheSearchAndABadOneIsRefused) {
                                                     "line 2."));
 }
 
+// The third objective: its report says so, and the default grid is tried
+// with a vote of 9 as well.
+TEST_F(TuningCommandsTest, TheBalancedObjectiveTriesTheGridWithAVote) {
+  Copy("two_clusters.net");
+  wb().settings.ShowFiles = 0;
+  ui.texts = {{"4"}};
+  ui.choices = {2};
+  Run(kTuneCommand, {dir.File("two_clusters.net"), dir.File("t")});
+  ASSERT_FALSE(app.lastCommandFailed());
+  const std::string table = ReadFile(dir.File("t.tune.csv"));
+  EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 33);
+  EXPECT_NE(table.find("\nvelk1,hamming,0.250000,0.050000,0.001000,vote9,"), std::string::npos);
+  EXPECT_NE(ReadFile(dir.File("t.tune.out"))
+                .find("32 settings, the best by fewest rows kept within one standard deviation of the most accurate "
+                      "and at most twice its errors"),
+            std::string::npos);
+}
+
 // Another row of the table put in force by its number, the best one offered;
 // a row the table does not have, or no table, changes nothing.
 TEST_F(TuningCommandsTest, UseTunedSettingPutsARowOfTheTableInForce) {

@@ -2,9 +2,9 @@
 // sample: a random test for the learning curve, then Create from the CSV
 // (with its names), Train (VELK-2, Euclidian), Check Accuracy and a
 // cross-validation, and grabs the data tab, the cross-validation's dialog,
-// the results tab (the test's and the cross-validation's tables), the
-// learning curve and the 2-D view with the boxes; then Test > Tune on iris
-// and the tuning front with a point's tooltip. Run under a display:
+// the results tab (the test's, the cross-validation's and the random test's
+// tables), the learning curve and the 2-D view with the boxes; then Test >
+// Tune on iris and the tuning front with a point's tooltip. Run under a display:
 //   tab_screenshots SOURCE_FOLDER OUTPUT_FOLDER
 #include <QApplication>
 #include <QComboBox>
@@ -118,6 +118,11 @@ int main(int argc, char** argv) {
     if (!window.grab().save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
   };
   grab(window.tabs().indexOf(window.tabs().data()), "window-data.png");
+  // The test's misclassified examples are marked until the next command.
+  window.tabs().setCurrentWidget(&window.tabs().featureView());
+  window.tabs().featureView().featureXList().setCurrentIndex(2);
+  window.tabs().featureView().featureYList().setCurrentIndex(3);
+  grab(window.tabs().indexOf(&window.tabs().featureView()), "window-2d-view.png");
   velk::ResultsTab& results = window.tabs().results();
   const int accuracy = results.selectedEntry();  // the accuracy record, with its tables
   {
@@ -136,11 +141,12 @@ int main(int argc, char** argv) {
   results.SelectEntry(crossValidation);
   results.tables().pages().setCurrentWidget(&results.tables().foldTable());
   grab(window.tabs().indexOf(&results), "window-cross-validation.png");
+  for (int entry = 1; entry <= results.count(); ++entry) {
+    const velk::ShownFigures* f = results.figures(entry);
+    if (f && f->kind == velk::ShownFigures::Kind::RandomTest) results.SelectEntry(entry);
+  }
+  grab(window.tabs().indexOf(&results), "window-random-test.png");
   grab(window.tabs().indexOf(&window.tabs().curve()), "window-curve.png");
-  window.tabs().setCurrentWidget(&window.tabs().featureView());
-  window.tabs().featureView().featureXList().setCurrentIndex(2);
-  window.tabs().featureView().featureYList().setCurrentIndex(3);
-  grab(window.tabs().indexOf(&window.tabs().featureView()), "window-2d-view.png");
 
   // Tune: its one dialog answered above, then OK on the objective.
   PressOkOnNextDialog();
@@ -158,8 +164,8 @@ int main(int argc, char** argv) {
   }
   QWidget* viewport = front.chartView().viewport();
   QToolTip::showText(viewport->mapToGlobal(front.PositionOf(pointed)), front.ToolTipAt(pointed), viewport);
-  // Until the tooltip's window is up and drawn.
-  for (int k = 0; k < 100 && !QToolTip::isVisible(); ++k) {
+  // Until the tooltip's window is up and drawn (seconds on a loaded machine).
+  for (int k = 0; k < 500 && !QToolTip::isVisible(); ++k) {
     QApplication::processEvents();
     QThread::msleep(10);
   }
