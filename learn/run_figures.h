@@ -31,8 +31,6 @@ struct ResultValues {
     NumErrors = f.NumErrors;
     TestAccuracy = f.TestAccuracy;
   }
-  TrainingFigures training() const { return {NumRemoved}; }
-  TestFigures test() const { return {NumTested, NumErrors, TestAccuracy}; }
 };
 
 }  // namespace velk

@@ -16,8 +16,6 @@ struct Settings : LearningSettings, ExperimentSettings, DisplaySwitches, ImportS
   const LearningSettings& learning() const { return *this; }
   ExperimentSettings& experiment() { return *this; }
   const ExperimentSettings& experiment() const { return *this; }
-  DisplaySwitches& display() { return *this; }
-  const DisplaySwitches& display() const { return *this; }
   ImportState& imports() { return *this; }
   const ImportState& imports() const { return *this; }
 };
