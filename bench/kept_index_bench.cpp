@@ -38,7 +38,8 @@ double BestTest(velk::Workbench& wb, const std::string& dir, const std::string& 
   double best = 1e9;
   for (int run = 0; run < kRuns; ++run) {
     const auto start = std::chrono::steady_clock::now();
-    if (!velk::TestInstances(wb, dir + "/test", dir + "/" + tag).ok()) return -1;
+    velk::TestFigures tested;
+    if (!velk::TestInstances(wb, dir + "/test", dir + "/" + tag, tested).ok()) return -1;
     best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   return best;

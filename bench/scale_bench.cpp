@@ -167,7 +167,8 @@ Measured TrainAndTest(std::uint32_t rows, const std::string& dir, unsigned threa
       wb.training.threads = threads;
       const auto start = Clock::now();
       if (!velk::TrainInstances(wb, dir + "/tt").ok()) return Runs{};
-      if (!velk::TestInstances(wb, dir + "/test", dir + "/tt").ok()) return Runs{};
+      velk::TestFigures tested;
+      if (!velk::TestInstances(wb, dir + "/test", dir + "/tt", tested).ok()) return Runs{};
       runs.Add(Seconds(start));
     }
     return runs;
@@ -199,8 +200,10 @@ ClassificationRuns TestKept(std::uint32_t rows, const std::string& dir, unsigned
           return velk::bench::Turn{[&wb, &dir, &into, t] {
                                      wb.training.threads = t;
                                      const auto start = Clock::now();
+                                     velk::TestFigures tested;
                                      const bool passed =
-                                         velk::TestInstances(wb, dir + "/test", dir + "/kept" + std::to_string(t)).ok();
+                                         velk::TestInstances(wb, dir + "/test", dir + "/kept" + std::to_string(t), tested)
+                                             .ok();
                                      into.Add(Seconds(start));
                                      return passed;
                                    },

@@ -78,14 +78,16 @@ double BareSweepSeconds(const velk::Workbench& wb) {
 struct Run {
   double seconds;
   std::string log;
+  velk::TrainingFigures figures;
 };
 
 Run Product(velk::Workbench& wb, const std::string& dir) {
   const auto start = Clock::now();
-  const velk::Status status = velk::TrainInstances(wb, dir + "/product");
+  velk::TrainingFigures figures;
+  const velk::Status status = velk::TrainInstances(wb, dir + "/product", &figures);
   const double seconds = Seconds(start);
   if (!status.ok()) std::printf("training failed: %s\n", status.message().text.c_str());
-  return Run{seconds, ReadText(dir + "/product.log")};
+  return Run{seconds, ReadText(dir + "/product.log"), figures};
 }
 
 bool SameTables(const velk::InstanceTable& a, const velk::InstanceTable& b) {
@@ -155,17 +157,18 @@ int main(int argc, char** argv) {
           velk::Workbench literal;
           Fill(literal, data, lettersCsv, size.rows, mode);
           const auto start = Clock::now();
-          const std::string log = velk::reference::LiteralTrainingLog(literal);
+          velk::TrainingFigures literalFigures;
+          const std::string log = velk::reference::LiteralTrainingLog(literal, &literalFigures);
           const double seconds = Seconds(start);
           same = same && SameTables(literal.table, product.table) && log == run.log &&
-                 literal.results.NumRemoved == product.results.NumRemoved;
+                 literalFigures.NumRemoved == run.figures.NumRemoved;
           std::printf("%-10s %-7s %7u %10.3f %10.4f %9.1f %10.3f %7.2f %10.4f %s\n", data.c_str(), modeName, size.rows,
                       seconds, run.seconds, seconds / run.seconds, sweep, run.seconds / sweep, onTwo.seconds,
                       same ? "yes" : "NO");
         } else {
           std::printf("%-10s %-7s %7u %10s %10.4f %9s %10.3f %7.2f %10.4f %s (removed %u)\n", data.c_str(), modeName,
                       size.rows, "skipped", run.seconds, "-", sweep, run.seconds / sweep, onTwo.seconds,
-                      same ? "yes" : "NO", product.results.NumRemoved);
+                      same ? "yes" : "NO", run.figures.NumRemoved);
         }
         allIdentical = allIdentical && same;
         std::fflush(stdout);

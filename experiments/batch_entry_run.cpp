@@ -32,12 +32,13 @@ void RunBatchEntry(const std::string& name, const std::string& base, const Setti
     }
     out.reached = BatchEntryRun::Step::Train;
     std::ostringstream log;
-    if (Status s = RunTraining(wb, log, WithExtension(base, ".log")); !s) {
+    TrainingFigures training;
+    if (Status s = RunTraining(wb, log, WithExtension(base, ".log"), &training); !s) {
       out.status = s;
       return;
     }
     out.log = std::move(log).str();
-    out.numRemoved = wb.results.NumRemoved;
+    out.numRemoved = training.NumRemoved;
     out.figures.name = name;
     out.figures.instances = wb.table.NumInstances;
     out.figures.kept = CountActive(wb.table);

@@ -215,14 +215,13 @@ Status WriteText(const std::string& file, const std::string& text, const char* w
 Status ReplayEntry(Workbench& wb, std::uint32_t i, std::uint32_t count, const Entry& entry, BatchEntryRun& run,
                    BatchFigures& figures) {
   wb.ReportWork(Work::Batch, i, count);
-  if (wb.settings.DisplayInfo) ShowProgress(wb, Bar::One, Colour::Green, i, count);
+  if (ShowsProgress(wb)) ShowProgress(wb, Bar::One, Colour::Green, i, count);
   run.display.ReplayOn(wb.display());
   if (run.reached == BatchEntryRun::Step::Load) return run.status;
   const std::string logFile = WithExtension(entry.base, ".log");
   // A training that failed leaves the earlier log as it was.
   if (run.reached == BatchEntryRun::Step::Train) return run.status;
   AdoptTrainedTable(wb.table, run.table);
-  wb.results.NumRemoved = run.numRemoved;
   if (Status s = WriteText(logFile, run.log, "training log"); !s) return s;
   if (!run.status) return run.status;
   // The schema of a CSV or ARFF entry goes beside its model, as Save writes the two.

@@ -157,7 +157,8 @@ Status RunFold(const CrossValidationPlan& plan, std::uint32_t fold, unsigned tra
   }
   const std::string testName = Format("fold %u of \"%s\"", fold, DataSetFileName(plan.dataBase).c_str());
   std::vector<ExampleClassified> classified;
-  Status status = RunAccuracyTest(wb, tests, testName, report.stream(), reportFile, &tally, &classified);
+  TestFigures test;
+  Status status = RunAccuracyTest(wb, tests, testName, report.stream(), reportFile, test, &tally, &classified);
   if (status) {
     status = FinishInOrder({{&log, "training log"}, {&report, "report"}}, FilesSideBySide(trainingThreads));
   } else if (Status logged = log.Finish(Status::Ok(), "training log"); !logged) {
@@ -165,9 +166,9 @@ Status RunFold(const CrossValidationPlan& plan, std::uint32_t fold, unsigned tra
   } else {
     status = CloseReport(report, std::move(status));
   }
-  figures.tested = wb.results.NumTested;
-  figures.errors = wb.results.NumErrors;
-  figures.accuracy = wb.results.TestAccuracy;
+  figures.tested = test.NumTested;
+  figures.errors = test.NumErrors;
+  figures.accuracy = test.TestAccuracy;
   if (status) figures.predictions = FoldPredictions(wb, plan, fold, classified);
   return status;
 }
@@ -192,7 +193,7 @@ Status CrossValidate(Workbench& wb, const std::string& dataBase, const std::stri
   // On more than one thread the renames of every file are made durable
   // together at the end, however the cross-validation ends.
   const std::unique_ptr<PutOffFolderSyncs> folderSyncs = FolderSyncsAtTheEnd(threads);
-  const bool showProgress = wb.settings.DisplayInfo != 0;
+  const bool showProgress = ShowsProgress(wb);
   ParallelJobs(
       folds, threads, {},
       [&](std::size_t block) {

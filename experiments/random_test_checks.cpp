@@ -27,7 +27,7 @@ bool SameNameIgnoringCase(const std::string& a, const char* b) {
 
 }  // namespace
 
-std::uint32_t RandomTestRunCount(const Settings& settings) {
+std::uint32_t RandomTestRunCount(const ExperimentSettings& settings) {
   return settings.MAX_RUNS > 0 ? static_cast<std::uint32_t>(settings.MAX_RUNS) : 0;
 }
 
@@ -66,7 +66,6 @@ Status CheckRandomTestStart(const Workbench& wb, const std::string& dataBase, co
   }
   Workbench scratch;
   scratch.settings = settings;
-  scratch.settings.DisplayInfo = 0;
   scratch.named.options = wb.named.options;
   // The data set's values are parsed on the training threads.
   const PooledPieces pieces(wb.training);

@@ -13,6 +13,7 @@
 
 namespace velk {
 
+struct ExperimentSettings;
 struct Settings;
 struct Workbench;
 
@@ -26,7 +27,7 @@ struct RandomTestDataSet {
 
 /// The number of runs per size; a setup file may hold 0 or a negative value,
 /// which both mean no runs.
-std::uint32_t RandomTestRunCount(const Settings& settings);
+std::uint32_t RandomTestRunCount(const ExperimentSettings& settings);
 
 /// The training-part size: (size × 0.01) × pool rows, truncated, kept in a
 /// double until it is known to fit the pool.

@@ -60,7 +60,8 @@ void RunPartition(const InstanceTable& pool, const DrawnPartition& partition, co
     ResetInstanceFlags(wb.table);
 
     std::ostringstream log;
-    if (Status s = RunTraining(wb, log, files.log); !s) {
+    TrainingFigures training;
+    if (Status s = RunTraining(wb, log, files.log, &training); !s) {
       out.status = s;
       out.trainingFailed = true;
       return;
@@ -75,12 +76,14 @@ void RunPartition(const InstanceTable& pool, const DrawnPartition& partition, co
     out.testPart = std::move(testPart).str();
     std::istringstream tests(out.testPart);
     std::ostringstream report;
-    out.status = RunAccuracyTest(wb, tests, files.testPart, report, files.report);
+    TestFigures test;
+    out.status = RunAccuracyTest(wb, tests, files.testPart, report, files.report, test);
     out.report = std::move(report).str();
-    out.figures.accuracy = wb.results.TestAccuracy;
-    out.figures.tested = wb.results.NumTested;
-    out.figures.errors = wb.results.NumErrors;
-    out.results = wb.results;
+    out.figures.accuracy = test.TestAccuracy;
+    out.figures.tested = test.NumTested;
+    out.figures.errors = test.NumErrors;
+    out.results.Take(training);
+    out.results.Take(test);
     out.table = std::move(wb.table);
   } catch (const std::bad_alloc&) {
     out.status = Status::OutOfMemory("Not enough memory to train the instances.");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "experiments/experiment_figures.h"
+#include "learn/run_figures.h"
 #include "store/instance_table.h"
 #include "store/settings.h"
 #include "store/status.h"
@@ -38,7 +39,7 @@ struct PartitionRun {
   std::string log;              ///< its training log
   std::string report;           ///< its test report (Dummy.out)
   InstanceTable table;          ///< the training part after training
-  ResultValues results;
+  ResultValues results;         ///< its training's and test's figures
 };
 
 /// The names a run's messages give its files.

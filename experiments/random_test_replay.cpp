@@ -88,7 +88,7 @@ Status RandomTestReplay::InstallDataSet() {
 
 Status RandomTestReplay::StartSize(std::uint32_t partitionSize, std::ostream& report) {
   const Settings& settings = wb_.settings;
-  if (settings.DisplayInfo) {
+  if (ShowsProgress(wb_)) {
     ShowProgress(wb_, Bar::One, Colour::Green, partitionSize, settings.PartitionEnd);
     ShowProgress(wb_, Bar::Two, Colour::White, 1, 1);
   }
@@ -112,7 +112,7 @@ Status RandomTestReplay::ReplayRun(std::size_t job, std::ostream& report) {
   const std::uint32_t runs = RandomTestRunCount(wb_.settings);
   const std::uint32_t i = partition.run;
   wb_.ReportWork(Work::RandomTest, job + 1, partitions_.size());
-  if (wb_.settings.DisplayInfo) ShowProgress(wb_, Bar::Two, Colour::Blue, i + 1, runs);
+  if (ShowsProgress(wb_)) ShowProgress(wb_, Bar::Two, Colour::Blue, i + 1, runs);
   WriteRunHeading(report, PartitionSize);
   if (Status s = WriteTestPartFile(job); !s) {
     // The test part is written before the draw: the generator stays where
@@ -129,7 +129,6 @@ Status RandomTestReplay::ReplayRun(std::size_t job, std::ostream& report) {
     table.EnsureFlagRows(table.NumInstances);
     std::copy_n(run.table.activeFlags.begin(), table.NumInstances, table.activeFlags.begin());
     std::copy_n(run.table.processedFlags.begin(), table.NumInstances, table.processedFlags.begin());
-    wb_.results.NumRemoved = run.results.NumRemoved;
   }
   const PartitionFiles files = files_.OfRun(i);
   if (run.trainingFailed) return run.status;
@@ -144,7 +143,6 @@ Status RandomTestReplay::ReplayRun(std::size_t job, std::ostream& report) {
         folderSyncs);
   });
   if (!logged) return logged;
-  wb_.results = run.results;
   // The run's report holds what the test wrote, also when it stopped.
   const Status reported =
       latest_.Put(files.report, [target = files.report, text = std::move(run.report), status = run.status,

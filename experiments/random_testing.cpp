@@ -55,7 +55,7 @@ class RandomTestRun {
   RandomTestFigures& figures_;
   const PartitionRunner* runner_ = nullptr;  // null: the runs train here
   RandomTestDataSet dataSet_;                // the data set as loaded before the start
-  Settings runSettings_;                     // the runs' settings: DisplayInfo off
+  Settings runSettings_;                     // the session's, as the test starts
   std::vector<RandomTestStep> steps_;
   std::vector<DrawnPartition> partitions_;
   std::vector<PartitionRun> runs_;
@@ -113,8 +113,8 @@ Status RandomTestRun::Run(std::ostream& report, std::ostream& table) {
   table.flush();
   if (!table) return Status::Fail(Format("Can not write the size table \"%s\".", files_.table.c_str()));
 
+  // The runs draw on displays of their own that show nothing.
   runSettings_ = settings;
-  runSettings_.DisplayInfo = 0;
   const std::uint32_t stateBefore = wb_.RandomState;
   try {
     DrawEveryPartition();

@@ -15,7 +15,7 @@
 #include "experiments/cross_validation_figures.h"
 #include "experiments/experiment_figures.h"
 #include "learn/confusion_matrix.h"
-#include "store/settings.h"
+#include "store/learning_settings.h"
 
 namespace velk {
 

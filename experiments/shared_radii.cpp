@@ -10,7 +10,7 @@
 
 namespace velk {
 
-bool SharesRadii(const Settings& settings, const InstanceTable& table) {
+bool SharesRadii(const LearningSettings& settings, const InstanceTable& table) {
   return settings.LEARN_MODE == LearnMode::Velk1 && table.NumInputs != 0;
 }
 
@@ -27,13 +27,14 @@ std::vector<double> NearestConflictDistances(Workbench& wb) {
 }
 
 Status TrainFromDistances(Workbench& wb, const std::vector<double>& distances, std::ostream& out,
-                          const std::string& logFile) {
+                          const std::string& logFile, TrainingFigures* figures) {
   InstanceTable& t = wb.table;
   if (!SharesRadii(wb.settings, t) || distances.size() != t.NumInstances) {
     return Status::Fail("Can not train from shared distances: they are not this table's VELK-1 distances.");
   }
   std::string log;
-  wb.results.NumRemoved = 0;
+  TrainingFigures done;
+  if (figures != nullptr) *figures = done;
   log += "Calculating Instance Radii ...";
   try {
     // The radius as the radius computation writes it from its nearest distance.
@@ -42,15 +43,16 @@ Status TrainFromDistances(Workbench& wb, const std::vector<double>& distances, s
     for (std::uint32_t i = 0; i < t.NumInstances; ++i) t.radii(i)[0] = (distances[i] - epsilon) * alpha;
     log += "End.\n";
     log += "Removing Instances: ";
-    if (wb.settings.DisplayInfo) ShowTitle(wb);
-    PruneInstances(wb, log);
+    if (ShowsProgress(wb)) ShowTitle(wb);
+    done.NumRemoved = PruneInstances(wb, log);
+    if (figures != nullptr) *figures = done;
     if (wb.StopRequested()) return Status::Stopped();
   } catch (const std::bad_alloc&) {
     return Status::OutOfMemory("Not enough memory to train the instances.");
   }
-  AppendFormat(log, "Instances Removed: %u\n", wb.results.NumRemoved);
+  AppendFormat(log, "Instances Removed: %u\n", done.NumRemoved);
   const std::uint32_t n = t.NumInstances;
-  const double savings = n == 0 ? 0.0 : 100.0 * wb.results.NumRemoved / n;
+  const double savings = n == 0 ? 0.0 : 100.0 * done.NumRemoved / n;
   AppendFormat(log, "Savings: %f Percent\n", savings);
   out << log;
   out.flush();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "learn/run_figures.h"
 #include "store/status.h"
 #include "store/workbench.h"
 
@@ -15,7 +16,7 @@ namespace velk {
 
 /// Whether the settings' training can start from shared distances: VELK-1
 /// on a table with inputs.
-bool SharesRadii(const Settings& settings, const InstanceTable& table);
+bool SharesRadii(const LearningSettings& settings, const InstanceTable& table);
 
 /// Every row's distance to its nearest conflicting row (1e8 when none
 /// conflicts) under the measure and DELTA of `wb.settings`: the VELK-1 radii
@@ -25,8 +26,8 @@ std::vector<double> NearestConflictDistances(Workbench& wb);
 
 /// The training RunTraining gives with the settings in `wb` (VELK-1, whose
 /// measure and DELTA gave `distances`), the radii taken from the distances
-/// instead of computed: the same radii, keepers, NumRemoved and log.
+/// instead of computed: the same radii, keepers, figures and log.
 Status TrainFromDistances(Workbench& wb, const std::vector<double>& distances, std::ostream& out,
-                          const std::string& logFile);
+                          const std::string& logFile, TrainingFigures* figures = nullptr);
 
 }  // namespace velk

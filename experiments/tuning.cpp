@@ -137,12 +137,13 @@ Status RunTwinsOnFold(const CrossValidationPlan& plan, const std::vector<TuningS
     wb.settings.FallbackVotes = grid[setting].votes;
     std::istringstream tests(testText);
     std::ostringstream report;
-    if (Status s = RunAccuracyTest(wb, tests, testName, report, "tuning report"); !s) return s;
+    TestFigures test;
+    if (Status s = RunAccuracyTest(wb, tests, testName, report, "tuning report", test); !s) return s;
     FoldOutcome& outcome = outcomes[setting * plan.assignment.folds + fold - 1];
     outcome.kept = kept;
-    outcome.tested = wb.results.NumTested;
-    outcome.errors = wb.results.NumErrors;
-    outcome.accuracy = wb.results.TestAccuracy;
+    outcome.tested = test.NumTested;
+    outcome.errors = test.NumErrors;
+    outcome.accuracy = test.TestAccuracy;
     outcome.seconds = trainingShare + SecondsSince(testing);
   }
   return Status::Ok();

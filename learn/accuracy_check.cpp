@@ -33,12 +33,9 @@ double Accuracy(std::uint32_t errors, std::uint32_t tested) {
 }  // namespace
 
 Status RunAccuracyTest(Workbench& wb, std::istream& tests, const std::string& testFile, std::ostream& report,
-                       const std::string& reportFile, ConfusionTally* tally,
+                       const std::string& reportFile, TestFigures& figures, ConfusionTally* tally,
                        std::vector<ExampleClassified>* classified) {
-  ResultValues& results = wb.results;
-  results.NumErrors = 0;
-  results.TestAccuracy = 0.0;
-  results.NumTested = 0;
+  figures = TestFigures{};
 
   const InstanceTable& table = wb.table;
   const std::uint32_t numInputs = table.NumInputs;
@@ -59,7 +56,7 @@ Status RunAccuracyTest(Workbench& wb, std::istream& tests, const std::string& te
   std::vector<std::optional<std::uint32_t>> chosenOf(batch);
   std::vector<char> correctOf(batch);
   std::vector<double> confidenceOf(classified != nullptr ? batch : 0);
-  const bool showProgress = wb.settings.DisplayInfo != 0;
+  const bool showProgress = ShowsProgress(wb);
   const double delta = wb.settings.DELTA;
 
   for (std::uint32_t first = 0; first < count;) {
@@ -106,7 +103,7 @@ Status RunAccuracyTest(Workbench& wb, std::istream& tests, const std::string& te
       const double* expected = examples.data() + e * stride + numInputs;
       const std::optional<std::uint32_t>& chosen = chosenOf[e];
       const bool correct = correctOf[e] != 0;
-      if (!correct) results.NumErrors += 1;
+      if (!correct) figures.NumErrors += 1;
       if (tally != nullptr) {
         tally->Record({expected, numOutputs}, chosen ? table.outputs(*chosen) : nullptr, correct);
       }
@@ -114,15 +111,15 @@ Status RunAccuracyTest(Workbench& wb, std::istream& tests, const std::string& te
         written = std::move(s);
         return;
       }
-      results.NumTested += 1;
+      figures.NumTested += 1;
       if (classified != nullptr) classified->push_back(ExampleClassified{chosen, confidenceOf[e]});
-      results.TestAccuracy = Accuracy(results.NumErrors, results.NumTested);
+      figures.TestAccuracy = Accuracy(figures.NumErrors, figures.NumTested);
       wb.ReportWork(Work::Testing, first + e + 1, count);
       if (showProgress) {
         const auto done = first + static_cast<std::uint32_t>(e) + 1;
         ShowProgress(wb, Bar::One, Colour::Green, done, count);
         // Bar 2 shows the running error rate in whole percent.
-        const auto t = static_cast<std::uint32_t>(results.TestAccuracy);
+        const auto t = static_cast<std::uint32_t>(figures.TestAccuracy);
         ShowProgress(wb, Bar::Two, Colour::Red, 100 - t, 100);
       }
     };
@@ -132,19 +129,17 @@ Status RunAccuracyTest(Workbench& wb, std::istream& tests, const std::string& te
     first += read;
   }
 
-  results.TestAccuracy = Accuracy(results.NumErrors, results.NumTested);
+  figures.TestAccuracy = Accuracy(figures.NumErrors, figures.NumTested);
   std::string block;
-  AppendFormat(block, "Number Examples=%u, Total Errors=%u, Accuracy=%f %c", results.NumTested, results.NumErrors,
-               results.TestAccuracy, '%');
+  AppendFormat(block, "Number Examples=%u, Total Errors=%u, Accuracy=%f %c", figures.NumTested, figures.NumErrors,
+               figures.TestAccuracy, '%');
   if (Status s = WriteReport(report, reportFile, block); !s) return s;
   return FinishReport(report, reportFile);
 }
 
-Status TestInstances(Workbench& wb, const std::string& testBase, const std::string& resultBase,
+Status TestInstances(Workbench& wb, const std::string& testBase, const std::string& resultBase, TestFigures& figures,
                      ConfusionTally* tally) {
-  wb.results.NumErrors = 0;
-  wb.results.TestAccuracy = 0.0;
-  wb.results.NumTested = 0;
+  figures = TestFigures{};
   // Nothing to test against: refused as training is, before any file is
   // read or written.
   if (Status s = NeedsLoadedInstances(wb); !s) return s;
@@ -155,7 +150,7 @@ Status TestInstances(Workbench& wb, const std::string& testBase, const std::stri
   AtomicFile report(reportFile);
   if (Status s = CreateReport(report); !s) return s;
   Status status = ReadOrCannotRead("test file", testFile, [&] {
-    return RunAccuracyTest(wb, tests, testFile, report.stream(), reportFile, tally);
+    return RunAccuracyTest(wb, tests, testFile, report.stream(), reportFile, figures, tally);
   });
   return CloseReport(report, std::move(status));
 }

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "learn/example_scores.h"
-#include "store/settings.h"
+#include "store/learning_settings.h"
 
 namespace velk {
 

@@ -38,7 +38,7 @@ Status RunClassification(Workbench& wb, std::istream& examples, const std::strin
   const KeptRows kept(wb, threads);
   const std::size_t batch = std::min<std::size_t>(count, kExampleBatch);
   std::vector<double> batchValues(batch * numInputs);
-  const bool showProgress = wb.settings.DisplayInfo != 0;
+  const bool showProgress = ShowsProgress(wb);
 
   for (std::uint32_t first = 0; first < count;) {
     std::uint32_t read = 0;

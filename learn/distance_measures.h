@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "store/settings.h"
+#include "store/learning_settings.h"
 
 namespace velk::measure {
 

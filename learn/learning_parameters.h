@@ -1,9 +1,9 @@
-// The few settings the learning kernels read, taken from the settings record
+// The few settings the learning kernels read, taken from the learning settings
 // once per operation and passed by value, with the kernels of the measure.
 #pragma once
 
 #include "learn/measure_kernels.h"
-#include "store/settings.h"
+#include "store/learning_settings.h"
 
 namespace velk {
 
@@ -15,11 +15,11 @@ struct LearningParameters {
   double ALPHA = 1.0;       ///< radius scale
   double EPSILON = 0.001;   ///< radius margin
 
-  static LearningParameters Of(const Settings& s) {
+  static LearningParameters Of(const LearningSettings& s) {
     return LearningParameters{s.LEARN_MODE, &KernelsFor(s.DistanceMeasure), s.DELTA, s.ALPHA, s.EPSILON};
   }
   /// The settings' parameters under the measure `kernels` instead.
-  static LearningParameters Of(const Settings& s, const MeasureKernels& kernels) {
+  static LearningParameters Of(const LearningSettings& s, const MeasureKernels& kernels) {
     return LearningParameters{s.LEARN_MODE, &kernels, s.DELTA, s.ALPHA, s.EPSILON};
   }
 };

@@ -13,7 +13,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "store/settings.h"
+#include "store/learning_settings.h"
 
 namespace velk {
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "store/settings.h"
+#include "store/learning_settings.h"
 
 namespace velk {
 

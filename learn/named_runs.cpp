@@ -126,13 +126,13 @@ Status ReadPositionalScaled(const Workbench& wb, const std::string& file, bool t
 }
 
 Status TestNamedInstances(Workbench& wb, const std::string& testPath, const std::string& resultBase,
-                          ConfusionTally* tally) {
-  wb.results.NumErrors = 0;
-  wb.results.TestAccuracy = 0.0;
-  wb.results.NumTested = 0;
+                          TestFigures& figures, ConfusionTally* tally) {
+  figures = TestFigures{};
   return RunNamed(wb, testPath, resultBase, true,
-                  [tally](Workbench& w, std::istream& in, const std::string& file, std::ostream& report,
-                          const std::string& reportFile) { return RunAccuracyTest(w, in, file, report, reportFile, tally); });
+                  [&figures, tally](Workbench& w, std::istream& in, const std::string& file, std::ostream& report,
+                                    const std::string& reportFile) {
+                    return RunAccuracyTest(w, in, file, report, reportFile, figures, tally);
+                  });
 }
 
 bool ScalesPositionalFiles(const Workbench& wb) {
@@ -147,14 +147,12 @@ bool ScalesPositionalFiles(const Workbench& wb) {
 }
 
 Status TestPositionalScaled(Workbench& wb, const std::string& testBase, const std::string& resultBase,
-                            ConfusionTally* tally) {
-  wb.results.NumErrors = 0;
-  wb.results.TestAccuracy = 0.0;
-  wb.results.NumTested = 0;
+                            TestFigures& figures, ConfusionTally* tally) {
+  figures = TestFigures{};
   return RunPositional(wb, WithExtension(testBase, ".tes"), resultBase, true,
-                       [tally](Workbench& w, std::istream& in, const std::string& file, std::ostream& report,
-                               const std::string& reportFile) {
-                         return RunAccuracyTest(w, in, file, report, reportFile, tally);
+                       [&figures, tally](Workbench& w, std::istream& in, const std::string& file, std::ostream& report,
+                                         const std::string& reportFile) {
+                         return RunAccuracyTest(w, in, file, report, reportFile, figures, tally);
                        });
 }
 

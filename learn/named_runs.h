@@ -7,6 +7,7 @@
 #include <string>
 
 #include "learn/confusion_matrix.h"
+#include "learn/run_figures.h"
 #include "store/named_table.h"
 #include "store/status.h"
 #include "store/workbench.h"
@@ -15,10 +16,11 @@ namespace velk {
 
 /// Tests the table on the CSV or ARFF file `testPath`. Needs the schema of
 /// a table read from named data (wb.named.schema); refused before any file
-/// is written when the file cannot be read or matched. When `tally` is
-/// given, every example tested is recorded in it.
+/// is written when the file cannot be read or matched. Sets `figures` as
+/// TestInstances does. When `tally` is given, every example tested is
+/// recorded in it.
 Status TestNamedInstances(Workbench& wb, const std::string& testPath, const std::string& resultBase,
-                          ConfusionTally* tally = nullptr);
+                          TestFigures& figures, ConfusionTally* tally = nullptr);
 
 /// Classifies the examples of the CSV or ARFF file `classifyPath`; the file
 /// may lack the class column.
@@ -38,7 +40,7 @@ Status ReadPositionalScaled(const Workbench& wb, const std::string& file, bool t
 /// units and scaled before the run, with a notice saying so. The report and
 /// the predictions are those of the CSV or ARFF run.
 Status TestPositionalScaled(Workbench& wb, const std::string& testBase, const std::string& resultBase,
-                            ConfusionTally* tally = nullptr);
+                            TestFigures& figures, ConfusionTally* tally = nullptr);
 Status ClassifyPositionalScaled(Workbench& wb, const std::string& classifyBase, const std::string& resultBase);
 
 }  // namespace velk

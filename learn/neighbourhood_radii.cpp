@@ -38,7 +38,7 @@ class RowProgress {
     if (n_ == 0) return;
     const auto rows = static_cast<std::uint32_t>(std::min<std::size_t>(done, n_));
     wb_.ReportWork(Work::Radii, rows, n_);
-    if (!wb_.settings.DisplayInfo) return;
+    if (!ShowsProgress(wb_)) return;
     const std::uint64_t step = static_cast<std::uint64_t>(rows) * 200 / n_;
     if (rows != n_ && (rows == 0 || step == lastStep_)) return;
     if (rows == n_ && shownAll_) return;

@@ -348,16 +348,16 @@ class Coverage {
 
 // The pass's display: captions in blue, then both bars where the per-row
 // calls would leave them (bar 1 full, bar 2 at the removals so far).
-void ShowPass(Workbench& wb, std::uint32_t k) {
+void ShowPass(Workbench& wb, std::uint32_t k, std::uint32_t removed) {
   SetDisplayColour(wb, Colour::Blue);
   wb.ReportWork(Work::Pruning, k + 1, 0);
-  if (!wb.settings.DisplayInfo) return;
+  if (!ShowsProgress(wb)) return;
   const std::uint32_t n = wb.table.NumInstances;
   ShowCaption(wb, Bar::One, Format("Processing Instances at Iteration %4d.", static_cast<int>(k)));
   ShowCaption(wb, Bar::Two, "Instance Storage Savings");
   if (n == 0) return;
   ShowProgress(wb, Bar::One, Colour::Red, n, n);
-  ShowProgress(wb, Bar::Two, Colour::Green, wb.results.NumRemoved, n);
+  ShowProgress(wb, Bar::Two, Colour::Green, removed, n);
 }
 
 }  // namespace
@@ -375,17 +375,18 @@ void AppendRemoved(std::string& log, std::uint32_t j) {
 
 // The passes over either form of the coverage.
 template <class CoverageOf>
-void RunPasses(Workbench& wb, CoverageOf& coverage, std::size_t candidates, std::string& log) {
+std::uint32_t RunPasses(Workbench& wb, CoverageOf& coverage, std::size_t candidates, std::string& log) {
   InstanceTable& t = wb.table;
+  std::uint32_t removed = 0;
   for (std::uint32_t k = 0;; ++k) {
     // A stop asked for ends the passes; the training reports it.
-    if (wb.StopRequested()) return;
-    ShowPass(wb, k);
+    if (wb.StopRequested()) return removed;
+    ShowPass(wb, k, removed);
     const std::size_t keeper = coverage.Keeper();
-    if (keeper == candidates) return;
+    if (keeper == candidates) return removed;
     for (const std::uint32_t j : coverage.Remove(keeper)) {
       t.active(j) = 0;
-      ++wb.results.NumRemoved;
+      ++removed;
       AppendRemoved(log, j);
     }
     t.processed(coverage.row(keeper)) = 1;
@@ -394,11 +395,11 @@ void RunPasses(Workbench& wb, CoverageOf& coverage, std::size_t candidates, std:
 
 }  // namespace
 
-void PruneInstances(Workbench& wb, std::string& log) {
-  PruneInstances(wb, log, KernelsFor(wb.settings.DistanceMeasure));
+std::uint32_t PruneInstances(Workbench& wb, std::string& log) {
+  return PruneInstances(wb, log, KernelsFor(wb.settings.DistanceMeasure));
 }
 
-void PruneInstances(Workbench& wb, std::string& log, const MeasureKernels& measure) {
+std::uint32_t PruneInstances(Workbench& wb, std::string& log, const MeasureKernels& measure) {
   InstanceTable& t = wb.table;
   std::vector<std::uint32_t> candidates;
   for (std::uint32_t i = 0; i < t.NumInstances; ++i) {
@@ -413,19 +414,17 @@ void PruneInstances(Workbench& wb, std::string& log, const MeasureKernels& measu
     if (std::unique_ptr<SparseCoverage> sparse =
             SparseCoverage::Build(t, lp, candidates, TrainingThreads(wb.training), tuning.maxOutputClasses, maxPairs,
                                   tuning.vectorUnit, IndexLeafRows(tuning, lp))) {
-      RunPasses(wb, *sparse, candidates.size(), log);
-      return;
+      return RunPasses(wb, *sparse, candidates.size(), log);
     }
-    if (wb.StopRequested()) return;
+    if (wb.StopRequested()) return 0;
     if (std::unique_ptr<LazyCoverage> lazy = LazyCoverage::Build(t, lp, candidates, TrainingThreads(wb.training), tuning,
                                                                  [&wb] { return wb.StopRequested(); })) {
-      RunPasses(wb, *lazy, candidates.size(), log);
-      return;
+      return RunPasses(wb, *lazy, candidates.size(), log);
     }
-    if (wb.StopRequested()) return;
+    if (wb.StopRequested()) return 0;
   }
   Coverage coverage(t, lp, wb.training, candidates);
-  RunPasses(wb, coverage, candidates.size(), log);
+  return RunPasses(wb, coverage, candidates.size(), log);
 }
 
 }  // namespace velk

@@ -3,6 +3,7 @@
 // agreeing outputs a keeper and removes what it covers.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "learn/measure_kernels.h"
@@ -15,8 +16,9 @@ namespace velk {
 /// after a pass only the counts that the removed rows and the keeper change
 /// are lowered (or, with many cover pairs, recounted when they come to the
 /// top), so the keepers, removals and log equal a full rescan per pass.
-void PruneInstances(Workbench& wb, std::string& log);
+/// Returns the number of rows removed (those removed before a stop).
+std::uint32_t PruneInstances(Workbench& wb, std::string& log);
 /// The same under the measure `measure` instead of the setting's.
-void PruneInstances(Workbench& wb, std::string& log, const MeasureKernels& measure);
+std::uint32_t PruneInstances(Workbench& wb, std::string& log, const MeasureKernels& measure);
 
 }  // namespace velk

@@ -9,7 +9,7 @@
 #include "store/atomic_file.h"
 #include "store/file_names.h"
 #include "store/input_scaling.h"
-#include "store/settings.h"
+#include "store/learning_settings.h"
 #include "store/table_export.h"
 #include "store/text_format.h"
 

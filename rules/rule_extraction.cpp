@@ -8,7 +8,7 @@
 #include "store/atomic_file.h"
 #include "store/file_names.h"
 #include "store/progress.h"
-#include "store/settings.h"
+#include "store/learning_settings.h"
 #include "store/text_format.h"
 
 namespace velk {

@@ -17,7 +17,7 @@
 #include "store/data_schema.h"
 #include "store/progress.h"
 #include "store/row_allocation.h"
-#include "store/settings.h"
+#include "store/learning_settings.h"
 #include "store/text_format.h"
 
 namespace velk {

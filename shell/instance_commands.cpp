@@ -80,7 +80,7 @@ void Save(Session& s) {
 
 // The training result goes into slot TrainingRecordCount (the overflow slot
 // while twelve are listed), is shown, and is listed while there is room.
-void RecordTraining(Session& s) {
+void RecordTraining(Session& s, const TrainingFigures& figures) {
   ResultHistory& h = s.history;
   TrainingRecord& r = h.training[h.TrainingRecordCount];
   r = TrainingRecord{s.elapsed.seconds,
@@ -89,8 +89,8 @@ void RecordTraining(Session& s) {
                      s.wb.table.NumInstances,
                      s.wb.table.NumInputs,
                      s.wb.table.NumOutputs,
-                     s.wb.results.NumRemoved,
-                     RemainingFeatures(s.wb),
+                     figures.NumRemoved,
+                     RemainingFeatures(s.wb, figures.NumRemoved),
                      s.wb.settings.LEARN_MODE,
                      BareName(s.wb.DataSetName)};
   s.figures = TrainingResultOf(r);
@@ -103,11 +103,11 @@ void RecordTraining(Session& s) {
 }
 
 // The box carries the test's figures with its labelled matrix.
-void RecordAccuracy(Session& s, ConfusionMatrix matrix) {
+void RecordAccuracy(Session& s, const TestFigures& figures, ConfusionMatrix matrix) {
   ResultHistory& h = s.history;
   AccuracyRecord& r = h.accuracy[h.AccuracyRecordCount];
   r = AccuracyRecord{s.elapsed.seconds,          s.elapsed.minutes,         s.elapsed.hours,
-                     s.wb.results.NumTested,     s.wb.results.NumErrors,    s.wb.results.TestAccuracy,
+                     figures.NumTested,          figures.NumErrors,         figures.TestAccuracy,
                      s.wb.settings.LEARN_MODE,   BareName(s.wb.TestSetName)};
   s.figures = TestResultOf(s.Heading(s.wb.TestSetName), r.accuracy, r.patternsTested, r.misclassified,
                            CountActive(s.wb.table), std::move(matrix));
@@ -124,10 +124,11 @@ void Train(Session& s) {
   s.PrepareDisplay(kTrainTexts);
   const std::string dataBase = s.wb.DataSetName;
   s.figures = {};
+  TrainingFigures trained;
   const Status status =
-      s.TimedStoppable(TrainingWrites(dataBase), [&] { return TrainIfLoaded(s.wb, dataBase); });
+      s.TimedStoppable(TrainingWrites(dataBase), [&] { return TrainIfLoaded(s.wb, dataBase, &trained); });
   ClearDisplay(s.wb);
-  if (status.ok() && s.wb.table.NumInstances != 0) RecordTraining(s);
+  if (status.ok() && s.wb.table.NumInstances != 0) RecordTraining(s, trained);
   busy.End();
   if (s.Succeeded(status)) s.ReportOrOpen("Trained on Instances.", s.wb.DataSetName, ".log");
 }
@@ -144,12 +145,13 @@ void CheckAccuracy(Session& s) {
   // or ARFF file's are; the run then writes its predictions itself.
   const bool named = DataFileKindOf(testPath) != DataFileKind::Native || ScalesPositionalFiles(s.wb);
   ConfusionTally tally;
+  TestFigures tested;
   const Status status = s.Timed([&] {
     if (DataFileKindOf(testPath) == DataFileKind::Native) {
-      return named ? TestPositionalScaled(s.wb, testBase, resultBase, &tally)
-                   : TestInstances(s.wb, testBase, resultBase, &tally);
+      return named ? TestPositionalScaled(s.wb, testBase, resultBase, tested, &tally)
+                   : TestInstances(s.wb, testBase, resultBase, tested, &tally);
     }
-    return TestNamedInstances(s.wb, testPath, resultBase, &tally);
+    return TestNamedInstances(s.wb, testPath, resultBase, tested, &tally);
   });
   ClearDisplay(s.wb);
   const bool byNames = DataFileKindOf(testPath) != DataFileKind::Native;
@@ -159,7 +161,7 @@ void CheckAccuracy(Session& s) {
   Status figures = Status::Ok();
   s.figures = {};
   if (status.ok()) {
-    RecordAccuracy(s, LabelledMatrix(s, tally));
+    RecordAccuracy(s, tested, LabelledMatrix(s, tally));
     figures = ShowClassFigures(s, tally, resultBase);
   }
   // A named run wrote its predictions already.

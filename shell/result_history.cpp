@@ -22,10 +22,10 @@ ElapsedTime ComputeElapsedTime(std::int64_t startTime, std::int64_t stopTime) {
   return t;
 }
 
-std::uint32_t RemainingFeatures(const Workbench& wb) {
+std::uint32_t RemainingFeatures(const Workbench& wb, std::uint32_t numRemoved) {
   const InstanceTable& table = wb.table;
   if (wb.settings.LEARN_MODE == LearnMode::Velk1) {
-    return (table.NumInstances - wb.results.NumRemoved) * table.NumInputs;
+    return (table.NumInstances - numRemoved) * table.NumInputs;
   }
   std::uint32_t count = 0;
   for (std::uint32_t k = 0; k < table.NumInstances; ++k) {

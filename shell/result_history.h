@@ -27,8 +27,9 @@ struct ElapsedTime {
 ElapsedTime ComputeElapsedTime(std::int64_t startTime, std::int64_t stopTime);
 
 /// Feature conditions left after training: VELK-1 every kept instance with
-/// all its inputs; VELK-2 the radii of active rows strictly below UnboundedRadius.
-std::uint32_t RemainingFeatures(const Workbench& wb);
+/// all its inputs (the rows less the `numRemoved` the training removed);
+/// VELK-2 the radii of active rows strictly below UnboundedRadius.
+std::uint32_t RemainingFeatures(const Workbench& wb, std::uint32_t numRemoved);
 
 struct TrainingRecord {
   std::uint32_t seconds = 0;

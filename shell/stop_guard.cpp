@@ -9,7 +9,6 @@ namespace velk {
 WorkbenchSnapshot::WorkbenchSnapshot(const Workbench& wb)
     : table_(wb.table),
       settings_(wb.settings),
-      results_(wb.results),
       dataSetName_(wb.DataSetName),
       testSetName_(wb.TestSetName),
       resultName_(wb.ResultName),
@@ -19,7 +18,6 @@ WorkbenchSnapshot::WorkbenchSnapshot(const Workbench& wb)
 void WorkbenchSnapshot::Restore(Workbench& wb) const {
   wb.table = table_;
   wb.settings = settings_;
-  wb.results = results_;
   wb.DataSetName = dataSetName_;
   wb.TestSetName = testSetName_;
   wb.ResultName = resultName_;

@@ -1,5 +1,5 @@
 // What a command that can be stopped puts back when it is: the workbench as
-// it was before (table, settings, names, results, generator state) and the
+// it was before (table, settings, names, generator state) and the
 // files it writes, each as it was before or gone when it did not exist.
 #pragma once
 
@@ -21,7 +21,6 @@ class WorkbenchSnapshot {
  private:
   InstanceTable table_;
   Settings settings_;
-  ResultValues results_;
   std::string dataSetName_, testSetName_, resultName_, setupName_;
   std::uint32_t randomState_;
 };

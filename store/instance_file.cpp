@@ -144,7 +144,7 @@ Status ReadInstanceFile(Workbench& wb, std::istream& in, const std::string& file
     } catch (const std::bad_alloc&) {
     }
   }
-  const bool showProgress = wb.settings.DisplayInfo != 0;
+  const bool showProgress = ShowsProgress(wb);
   for (std::uint32_t k = 0; k < numInstances; ++k) {
     if (showProgress) {
       SetDisplayColour(wb, Colour::Blue);

@@ -11,6 +11,12 @@
 
 namespace velk {
 
+/// Whether an operation draws its progress bars: DisplayInfo is on and the
+/// installed display draws.
+inline bool ShowsProgress(const Workbench& wb) {
+  return wb.settings.DisplayInfo != 0 && !wb.display().DrawsNothing();
+}
+
 inline void ShowTitle(Workbench& wb) { wb.display().ShowTitle(BareName(wb.DataSetName)); }
 inline void ShowCaption(Workbench& wb, Bar bar, std::string_view caption) {
   wb.display().ShowCaption(bar, caption);

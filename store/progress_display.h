@@ -1,7 +1,7 @@
 // The progress display: two bars with captions, a title, a status panel and
 // free text, drawn by whichever front end is installed. The working
 // subsystems draw only through these operations; none of them tests
-// DisplayInfo, the callers do.
+// DisplayInfo, the callers do (ShowsProgress).
 #pragma once
 
 #include <cstdint>
@@ -31,6 +31,9 @@ class ProgressDisplay {
   virtual void ShowText(int x, int y, int height, Colour colour, std::string_view text) = 0;
   /// Later captions and texts use `colour`.
   virtual void SetDisplayColour(Colour colour) = 0;
+  /// True for a display that draws nothing, which the operations then spare
+  /// their progress (a run inside a random test, a scratch workbench).
+  virtual bool DrawsNothing() const { return false; }
 };
 
 /// The display that draws nothing: the default until a front end installs one.
@@ -43,6 +46,7 @@ class NullDisplay final : public ProgressDisplay {
   void ClearDisplay() override {}
   void ShowText(int, int, int, Colour, std::string_view) override {}
   void SetDisplayColour(Colour) override {}
+  bool DrawsNothing() const override { return true; }
 };
 
 /// Name of a colour as the display texts and test records spell it.

@@ -1,56 +1,31 @@
-// The learning parameters and display switches that every working part reads.
+// The whole settings record a session keeps and a setup file holds: the
+// learning parameters, the random test's sizes, the display switches and the
+// import state. An operation takes the part it reads.
 #pragma once
 
-#include <cstdint>
+#include "store/display_switches.h"
+#include "store/experiment_settings.h"
+#include "store/import_state.h"
+#include "store/learning_settings.h"
 
 namespace velk {
 
-/// A VELK-2 radius at or above this leaves its feature unconstrained; also the
-/// start value of every nearest-distance search.
-inline constexpr double UnboundedRadius = 100000000.0;
-/// The same in single precision (exact), where the single-precision sweeps
-/// start their nearest distance.
-inline constexpr float kUnboundedRadiusSingle = static_cast<float>(UnboundedRadius);
-
-/// LEARN_MODE. A number read from a file outside the two is kept as it is.
-enum class LearnMode : int {
-  Velk1 = 0,  ///< one scalar radius per instance
-  Velk2 = 1,  ///< one radius per feature (a box)
+/// The parts keep their field names, so `settings.DELTA` reads as before.
+struct Settings : LearningSettings, ExperimentSettings, DisplaySwitches, ImportState {
+  LearningSettings& learning() { return *this; }
+  const LearningSettings& learning() const { return *this; }
+  ExperimentSettings& experiment() { return *this; }
+  const ExperimentSettings& experiment() const { return *this; }
+  ImportState& imports() { return *this; }
+  const ImportState& imports() const { return *this; }
 };
 
-/// DistanceMeasure. The files, dialogs and commands keep their own words for
-/// them ("Hamming" is CityBlock, "Euclidian" Euclidean, "Square" Chebyshev);
-/// a number read from a file outside the three makes every distance 0.
-enum class Metric : int {
-  CityBlock = 0,  ///< sum of absolute differences (L1)
-  Euclidean = 1,  ///< root of the sum of squares (L2)
-  Chebyshev = 2,  ///< largest absolute difference (L-infinity)
-};
-
-/// The number a file, a job or a report writes for a mode or a measure.
-constexpr int Number(LearnMode mode) { return static_cast<int>(mode); }
-constexpr int Number(Metric measure) { return static_cast<int>(measure); }
-
-/// The settings record; field names are the setup file's keys.
-struct Settings {
-  double EPSILON = 0.001;
-  double DELTA = 0.05;
-  double ALPHA = 1.0;
-  LearnMode LEARN_MODE = LearnMode::Velk1;
-  Metric DistanceMeasure = Metric::CityBlock;
-  int DisplayInfo = 0;
-  int ShowFiles = 1;
-  int MAX_RUNS = 1;
-  std::uint32_t PartitionStart = 10;
-  std::uint32_t PartitionEnd = 90;
-  std::uint32_t PartitionStep = 10;
-  int RulesImported = 0;
-  std::uint32_t InstancesBeforeImport = 0;
-  /// An example that no neighbourhood contains goes to the nearest instance
-  /// (0 or 1) or to the class a vote of the FallbackVotes nearest ones,
-  /// weighted by the inverse distance, chooses. The setup file has it on a
-  /// line of its own when it is not the nearest instance.
-  std::uint32_t FallbackVotes = 0;
-};
+/// `to` takes every part of `from` but the display switches, which stay the
+/// session's (a merged job plan's settings, say).
+inline void AdoptAllButDisplay(Settings& to, const Settings& from) {
+  to.learning() = from.learning();
+  to.experiment() = from.experiment();
+  to.imports() = from.imports();
+}
 
 }  // namespace velk

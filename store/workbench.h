@@ -1,7 +1,6 @@
 // The state of one session of the workbench: the instance table, the
-// settings, the base names, the result values of the last operations and the
-// installed display. Each front end's main creates one; each test builds its
-// own, so nothing is hidden in globals.
+// settings, the base names and the installed display. Each front end's main
+// creates one; each test builds its own, so nothing is hidden in globals.
 #pragma once
 
 #include <atomic>
@@ -28,14 +27,6 @@ class NoticeSink {
   virtual void Notice(const Message& message) = 0;
 };
 
-/// Figures the operations leave behind for the caller to read.
-struct ResultValues {
-  std::uint32_t NumRemoved = 0;    ///< rows deactivated by the last training
-  std::uint32_t NumTested = 0;     ///< examples of the last accuracy test
-  std::uint32_t NumErrors = 0;     ///< wrong predictions of the last accuracy test
-  double TestAccuracy = 0.0;       ///< accuracy of the last test, in percent
-};
-
 struct Workbench {
   Workbench() = default;
   Workbench(const Workbench&) = delete;
@@ -43,7 +34,6 @@ struct Workbench {
 
   InstanceTable table;
   Settings settings;
-  ResultValues results;
   /// Threads and knobs of the training sweeps.
   TrainingOptions training;
   /// Where every row block grows; tests make it fail.
@@ -76,6 +66,7 @@ struct Workbench {
 
   /// The installed display; never null (a NullDisplay until one is set).
   ProgressDisplay& display() { return *display_; }
+  const ProgressDisplay& display() const { return *display_; }
   void SetDisplay(ProgressDisplay* display) { display_ = display ? display : &nullDisplay_; }
 
   /// Shows a message without ending the operation.

@@ -115,11 +115,7 @@ Status MergeBatchJobs(Workbench& wb, const JobPlan& plan, const std::vector<JobR
                       BatchFigures& figures) {
   std::vector<BatchEntry> entries;
   if (Status s = ReadPlannedEntries(plan, entries); !s) return s;
-  const int displayInfo = wb.settings.DisplayInfo;
-  const int showFiles = wb.settings.ShowFiles;
-  wb.settings = plan.settings;
-  wb.settings.DisplayInfo = displayInfo;
-  wb.settings.ShowFiles = showFiles;
+  AdoptAllButDisplay(wb.settings, plan.settings);
   const BatchEntryRunner readBack = [&](std::size_t k, const std::string& name, const std::string& base,
                                         BatchEntryRun& run) {
     run = BatchEntryRun{};

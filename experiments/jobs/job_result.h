@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "learn/confusion_matrix.h"
+#include "learn/run_figures.h"
 #include "store/status.h"
 #include "store/workbench.h"
 

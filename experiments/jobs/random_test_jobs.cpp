@@ -161,12 +161,8 @@ Status MergeRandomTestJobs(Workbench& wb, const JobPlan& plan, const std::vector
   if (Status s = LoadPool(plan, pool); !s) return s;
   // The test runs under the plan's settings and choices, from the generator
   // state the plan drew from; the display switches stay the session's.
-  const int displayInfo = wb.settings.DisplayInfo;
-  const int showFiles = wb.settings.ShowFiles;
-  wb.settings = plan.settings;
+  AdoptAllButDisplay(wb.settings, plan.settings);
   wb.named.options = plan.dataOptions;
-  wb.settings.DisplayInfo = displayInfo;
-  wb.settings.ShowFiles = showFiles;
   wb.RandomState = plan.stateBefore;
   const PartitionRunner readBack = [&](std::size_t job, const DrawnPartition& partition, PartitionRun& run) {
     run = PartitionRun{};

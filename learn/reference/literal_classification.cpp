@@ -5,7 +5,7 @@
 
 #include "learn/classification.h"
 #include "learn/distance.h"
-#include "store/settings.h"
+#include "store/learning_settings.h"
 
 namespace velk::reference {
 

@@ -127,17 +127,18 @@ std::uint32_t CountCovered(const Workbench& wb, std::uint32_t i, const Distance&
   return count;
 }
 
-void RemoveCovered(Workbench& wb, std::uint32_t i, std::string& log, const Distance& distance) {
+void RemoveCovered(Workbench& wb, std::uint32_t i, std::string& log, const Distance& distance,
+                   std::uint32_t& removed) {
   for (std::uint32_t j = 0; j < wb.table.NumInstances; ++j) {
     if (Covers(wb, i, j, distance)) {
       wb.table.active(j) = 0;
-      ++wb.results.NumRemoved;
+      ++removed;
       AppendFormat(log, " %u ", j);
     }
   }
 }
 
-int PruningPass(Workbench& wb, std::uint32_t k, std::string& log, const Distance& distance) {
+int PruningPass(Workbench& wb, std::uint32_t k, std::string& log, const Distance& distance, std::uint32_t& removed) {
   InstanceTable& t = wb.table;
   const std::uint32_t n = t.NumInstances;
   SetDisplayColour(wb, Colour::Blue);
@@ -151,7 +152,7 @@ int PruningPass(Workbench& wb, std::uint32_t k, std::string& log, const Distance
   for (std::uint32_t i = 0; i < n; ++i) {
     if (wb.settings.DisplayInfo) {
       ShowProgress(wb, Bar::One, Colour::Red, i + 1, n);
-      ShowProgress(wb, Bar::Two, Colour::Green, wb.results.NumRemoved, n);
+      ShowProgress(wb, Bar::Two, Colour::Green, removed, n);
     }
     if (t.active(i) == 1 && t.processed(i) == 0) {
       const std::uint32_t covered = CountCovered(wb, i, distance);
@@ -163,7 +164,7 @@ int PruningPass(Workbench& wb, std::uint32_t k, std::string& log, const Distance
     }
   }
   if (!found) return 0;
-  RemoveCovered(wb, chosen, log, distance);
+  RemoveCovered(wb, chosen, log, distance, removed);
   t.processed(chosen) = 1;
   return 1;
 }
@@ -176,19 +177,21 @@ std::uint32_t LiteralCountCovered(const Workbench& wb, std::uint32_t i) {
   return CountCovered(wb, i, SettingsDistance(wb));
 }
 
-void LiteralRemoveCovered(Workbench& wb, std::uint32_t i, std::string& log) {
-  RemoveCovered(wb, i, log, SettingsDistance(wb));
+void LiteralRemoveCovered(Workbench& wb, std::uint32_t i, std::string& log, std::uint32_t& removed) {
+  RemoveCovered(wb, i, log, SettingsDistance(wb), removed);
 }
 
-int LiteralPruningPass(Workbench& wb, std::uint32_t k, std::string& log) {
-  return PruningPass(wb, k, log, SettingsDistance(wb));
+int LiteralPruningPass(Workbench& wb, std::uint32_t k, std::string& log, std::uint32_t& removed) {
+  return PruningPass(wb, k, log, SettingsDistance(wb), removed);
 }
 
-std::string LiteralTrainingLog(Workbench& wb) { return LiteralTrainingLog(wb, SettingsDistance(wb)); }
+std::string LiteralTrainingLog(Workbench& wb, TrainingFigures* figures) {
+  return LiteralTrainingLog(wb, SettingsDistance(wb), figures);
+}
 
-std::string LiteralTrainingLog(Workbench& wb, const Distance& distance) {
+std::string LiteralTrainingLog(Workbench& wb, const Distance& distance, TrainingFigures* figures) {
   std::string log;
-  wb.results.NumRemoved = 0;
+  std::uint32_t removed = 0;
   log += "Calculating Instance Radii ...";
   if (wb.settings.LEARN_MODE == LearnMode::Velk1) {
     ScalarRadii(wb, distance);
@@ -198,23 +201,25 @@ std::string LiteralTrainingLog(Workbench& wb, const Distance& distance) {
   log += "End.\n";
   log += "Removing Instances: ";
   if (wb.settings.DisplayInfo) ShowTitle(wb);
-  for (std::uint32_t k = 0; PruningPass(wb, k, log, distance) != 0; ++k) {
+  for (std::uint32_t k = 0; PruningPass(wb, k, log, distance, removed) != 0; ++k) {
   }
-  AppendFormat(log, "Instances Removed: %u\n", wb.results.NumRemoved);
+  if (figures != nullptr) figures->NumRemoved = removed;
+  AppendFormat(log, "Instances Removed: %u\n", removed);
   const std::uint32_t n = wb.table.NumInstances;
-  const double savings = n == 0 ? 0.0 : 100.0 * wb.results.NumRemoved / n;
+  const double savings = n == 0 ? 0.0 : 100.0 * removed / n;
   AppendFormat(log, "Savings: %f Percent\n", savings);
   return log;
 }
 
-Status LiteralTrainInstances(Workbench& wb, const std::string& base) {
-  return LiteralTrainInstances(wb, base, SettingsDistance(wb));
+Status LiteralTrainInstances(Workbench& wb, const std::string& base, TrainingFigures* figures) {
+  return LiteralTrainInstances(wb, base, SettingsDistance(wb), figures);
 }
 
-Status LiteralTrainInstances(Workbench& wb, const std::string& base, const Distance& distance) {
+Status LiteralTrainInstances(Workbench& wb, const std::string& base, const Distance& distance,
+                             TrainingFigures* figures) {
   const std::string file = base + ".log";
   std::ofstream out(file, std::ios::trunc);
-  const std::string log = LiteralTrainingLog(wb, distance);
+  const std::string log = LiteralTrainingLog(wb, distance, figures);
   if (!out) return Status::Fail("Can not create the training log \"" + file + "\".");
   out << log;
   out.close();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "learn/distance.h"
+#include "learn/run_figures.h"
 #include "store/status.h"
 #include "store/workbench.h"
 
@@ -35,20 +36,23 @@ int LiteralCovers(const Workbench& wb, std::uint32_t i, std::uint32_t j);
 std::uint32_t LiteralCountCovered(const Workbench& wb, std::uint32_t i);
 
 /// Deactivates every row that row i covers, in ascending order, adding each to
-/// results.NumRemoved and appending " %u " with its index to `log`.
-void LiteralRemoveCovered(Workbench& wb, std::uint32_t i, std::string& log);
+/// `removed` and appending " %u " with its index to `log`.
+void LiteralRemoveCovered(Workbench& wb, std::uint32_t i, std::string& log, std::uint32_t& removed);
 
 /// One pruning pass: scans every candidate, removes what the best one covers
-/// (appending " %u " per removed row to `log`); 1 when it chose a keeper.
-int LiteralPruningPass(Workbench& wb, std::uint32_t k, std::string& log);
+/// (appending " %u " per removed row to `log`, counting them in `removed`);
+/// 1 when it chose a keeper.
+int LiteralPruningPass(Workbench& wb, std::uint32_t k, std::string& log, std::uint32_t& removed);
 
-/// Radii, passes and the log text, exactly as the training writes it.
-std::string LiteralTrainingLog(Workbench& wb);
+/// Radii, passes and the log text, exactly as the training writes it; the
+/// training's figures in `figures` when given.
+std::string LiteralTrainingLog(Workbench& wb, TrainingFigures* figures = nullptr);
 /// The same with `distance` as the measure instead of the setting's.
-std::string LiteralTrainingLog(Workbench& wb, const Distance& distance);
+std::string LiteralTrainingLog(Workbench& wb, const Distance& distance, TrainingFigures* figures = nullptr);
 
 /// LiteralTrainingLog written to base + ".log".
-Status LiteralTrainInstances(Workbench& wb, const std::string& base);
-Status LiteralTrainInstances(Workbench& wb, const std::string& base, const Distance& distance);
+Status LiteralTrainInstances(Workbench& wb, const std::string& base, TrainingFigures* figures = nullptr);
+Status LiteralTrainInstances(Workbench& wb, const std::string& base, const Distance& distance,
+                             TrainingFigures* figures = nullptr);
 
 }  // namespace velk::reference

@@ -12,7 +12,7 @@
 
 #include "shell/plot/table_names.h"
 #include "store/instance_table.h"
-#include "store/settings.h"
+#include "store/learning_settings.h"
 #include "store/workbench.h"
 
 class QChart;

@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "learn/distance_measures.h"
-#include "store/settings.h"
+#include "store/learning_settings.h"
 
 namespace velk {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "store/instance_table.h"
-#include "store/settings.h"
+#include "store/learning_settings.h"
 
 namespace velk {
 

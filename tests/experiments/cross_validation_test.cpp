@@ -59,7 +59,8 @@ void HandMadePair(const InstanceTable& all, const std::vector<std::uint32_t>& fo
   wb.settings = settings;
   ASSERT_TRUE(CreateInstances(wb, base).ok());
   ASSERT_TRUE(TrainIfLoaded(wb, base).ok());
-  ASSERT_TRUE(TestInstances(wb, base, base).ok());
+  TestFigures figures;
+  ASSERT_TRUE(TestInstances(wb, base, base, figures).ok());
 }
 
 struct SettingsCase {

@@ -71,8 +71,6 @@ void ExpectSameSession(const Workbench& single, const Workbench& split) {
     EXPECT_EQ(b.active(k), a.active(k)) << k;
     EXPECT_EQ(b.processed(k), a.processed(k)) << k;
   }
-  EXPECT_EQ(split.results.NumRemoved, single.results.NumRemoved);
-  EXPECT_EQ(split.results.TestAccuracy, single.results.TestAccuracy);
 }
 
 // Runs every job of the list in this process, as an engine would one by one.

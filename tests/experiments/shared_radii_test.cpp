@@ -51,11 +51,11 @@ struct Trained {
   std::string log;
 };
 
-Trained Outcome(const Workbench& wb, const std::string& log) {
+Trained Outcome(const Workbench& wb, const TrainingFigures& figures, const std::string& log) {
   Trained t;
   t.radii.assign(wb.table.radiusValues.begin(), wb.table.radiusValues.end());
   t.active.assign(wb.table.activeFlags.begin(), wb.table.activeFlags.end());
-  t.removed = wb.results.NumRemoved;
+  t.removed = figures.NumRemoved;
   t.log = log;
   return t;
 }
@@ -82,10 +82,11 @@ TEST(SharedRadii, EveryAlphaAndEpsilonTrainsAsFromScratch) {
             prepare(scratch, alpha, epsilon);
             prepare(shared, alpha, epsilon);
             std::ostringstream scratchLog, sharedLog;
-            ASSERT_TRUE(RunTraining(scratch, scratchLog, "log").ok());
-            ASSERT_TRUE(TrainFromDistances(shared, distances, sharedLog, "log").ok());
-            const Trained a = Outcome(scratch, scratchLog.str());
-            const Trained b = Outcome(shared, sharedLog.str());
+            TrainingFigures scratchTrained, sharedTrained;
+            ASSERT_TRUE(RunTraining(scratch, scratchLog, "log", &scratchTrained).ok());
+            ASSERT_TRUE(TrainFromDistances(shared, distances, sharedLog, "log", &sharedTrained).ok());
+            const Trained a = Outcome(scratch, scratchTrained, scratchLog.str());
+            const Trained b = Outcome(shared, sharedTrained, sharedLog.str());
             const std::string what = std::string(name) + " " + std::string(m.commandWord) + (indexed ? " indexed" : "") +
                                      " alpha " + std::to_string(alpha) + " epsilon " + std::to_string(epsilon);
             ASSERT_EQ(a.radii.size(), b.radii.size()) << what;

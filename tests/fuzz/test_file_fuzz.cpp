@@ -42,10 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data), size);
   // One thread and three read, check and classify the file the same way.
   std::string report;
+  TestFigures r;
   const Status status = fuzz::RunOnOneThreadAndThree(
       wb, text, "test file",
-      [](Workbench& w, std::istream& in, std::ostream& out) {
-        return RunAccuracyTest(w, in, "fuzz.tes", out, "fuzz.out");
+      [&r](Workbench& w, std::istream& in, std::ostream& out) {
+        return RunAccuracyTest(w, in, "fuzz.tes", out, "fuzz.out", r);
       },
       report);
   fuzz::RequireUnchanged(before, wb, "test file");
@@ -53,7 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (status.message().text.empty()) fuzz::Fail("test file: a refusal without a message");
     return 0;
   }
-  const ResultValues& r = wb.results;
   if (r.NumErrors > r.NumTested) fuzz::Fail("test file: more errors than examples");
   if (r.NumTested > 0 && !(r.TestAccuracy >= 0.0 && r.TestAccuracy <= 100.0)) {
     fuzz::Fail("test file: accuracy outside 0..100");

@@ -1,4 +1,4 @@
-// The accuracy test run: the report byte for byte, the three results, the
+// The accuracy test run: the report byte for byte, the three figures, the
 // progress bars, and runs that stop with a message instead of inventing
 // examples.
 #include "learn/accuracy_check.h"
@@ -72,7 +72,8 @@ TEST(TestInstances, AReportThatCannotBeReplacedKeepsTheEarlierOne) {
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(10);
     Workbench wb;
     OneOutputTable(wb);
-    const Status status = TestInstances(wb, dir.File("t"), dir.File("r"));
+    TestFigures figures;
+    const Status status = TestInstances(wb, dir.File("t"), dir.File("r"), figures);
     ::_exit(!status.ok() && status.message().text == "Can not write the report \"" + dir.File("r.out") + "\"." ? 0 : 11);
   }
   int status = 0;
@@ -84,7 +85,8 @@ TEST(TestInstances, AReportThatCannotBeReplacedKeepsTheEarlierOne) {
   ASSERT_EQ(::mkfifo(dir.File("pipe.out").c_str(), 0600), 0);
   Workbench wb;
   OneOutputTable(wb);
-  const Status refused = TestInstances(wb, dir.File("t"), dir.File("pipe"));
+  TestFigures figures;
+  const Status refused = TestInstances(wb, dir.File("t"), dir.File("pipe"), figures);
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.message().text, "Can not write the report \"" + dir.File("pipe.out") + "\": it is not a regular file.");
 }
@@ -94,23 +96,25 @@ TEST(TestInstances, AnEmptyTableIsRefusedAsTrainingIs) {
   TempDir dir;
   WriteFile(dir.File("t.tes"), "T 1\n0 1\n");
   Workbench wb;
-  const Status status = TestInstances(wb, dir.File("t"), dir.File("r"));
+  TestFigures figures;
+  const Status status = TestInstances(wb, dir.File("t"), dir.File("r"), figures);
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.message(),
             (Message{"At least one instance needs to be loaded!", "Error", MessageIcon::Information}));
   EXPECT_FALSE(FileExists(dir.File("r.out")));
-  EXPECT_EQ(wb.results.NumTested, 0u);
+  EXPECT_EQ(figures.NumTested, 0u);
 }
 
 TEST(TestInstances, OneOutputReportMatchesTheGoldenFile) {
   TempDir dir;
   Workbench wb;
   OneOutputTable(wb);
-  ASSERT_TRUE(TestInstances(wb, FixturePath("learn/data/accuracy_one_output"), dir.File("report")).ok());
+  TestFigures figures;
+  ASSERT_TRUE(TestInstances(wb, FixturePath("learn/data/accuracy_one_output"), dir.File("report"), figures).ok());
   EXPECT_TRUE(SameText(ReadFile(FixturePath("learn/data/accuracy_one_output.out")), ReadFile(dir.File("report.out"))));
-  EXPECT_EQ(wb.results.NumTested, 2u);
-  EXPECT_EQ(wb.results.NumErrors, 1u);
-  EXPECT_EQ(wb.results.TestAccuracy, 50.0);
+  EXPECT_EQ(figures.NumTested, 2u);
+  EXPECT_EQ(figures.NumErrors, 1u);
+  EXPECT_EQ(figures.TestAccuracy, 50.0);
 }
 
 struct ReportCase {
@@ -249,11 +253,12 @@ TEST_P(AccuracyReport, IsWrittenByteForByte) {
   Fill(wb, c.numInputs, c.numOutputs, c.rows);
   std::istringstream tests(c.tests);
   std::ostringstream report;
-  ASSERT_TRUE(RunAccuracyTest(wb, tests, "t.tes", report, "r.out").ok());
+  TestFigures figures;
+  ASSERT_TRUE(RunAccuracyTest(wb, tests, "t.tes", report, "r.out", figures).ok());
   EXPECT_TRUE(SameText(c.report, report.str()));
-  EXPECT_EQ(wb.results.NumTested, c.tested);
-  EXPECT_EQ(wb.results.NumErrors, c.errors);
-  EXPECT_EQ(wb.results.TestAccuracy, c.accuracy);
+  EXPECT_EQ(figures.NumTested, c.tested);
+  EXPECT_EQ(figures.NumErrors, c.errors);
+  EXPECT_EQ(figures.TestAccuracy, c.accuracy);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AccuracyReport, ::testing::ValuesIn(kReportCases),
@@ -267,13 +272,14 @@ TEST(TestInstances, BarTwoShowsTheRunningErrorRateInWholePercent) {
   wb.settings.DisplayInfo = 1;
   std::istringstream tests("T 3 0 1 0 2 0 1");
   std::ostringstream report;
-  ASSERT_TRUE(RunAccuracyTest(wb, tests, "t.tes", report, "r.out").ok());
+  TestFigures figures;
+  ASSERT_TRUE(RunAccuracyTest(wb, tests, "t.tes", report, "r.out", figures).ok());
   // After 2 right of 3 the accuracy 66.67 truncates to 66, so 34 shows.
   const std::vector<std::string> expected = {"ShowProgress 1 green 1/3", "ShowProgress 2 red 0/100",
                                              "ShowProgress 1 green 2/3", "ShowProgress 2 red 50/100",
                                              "ShowProgress 1 green 3/3", "ShowProgress 2 red 34/100"};
   EXPECT_EQ(display.calls, expected);
-  EXPECT_DOUBLE_EQ(wb.results.TestAccuracy, 200.0 / 3);
+  EXPECT_DOUBLE_EQ(figures.TestAccuracy, 200.0 / 3);
 }
 
 TEST(TestInstances, DrawsNothingWithoutDisplayInfo) {
@@ -283,7 +289,8 @@ TEST(TestInstances, DrawsNothingWithoutDisplayInfo) {
   wb.SetDisplay(&display);
   std::istringstream tests("T 2 0 1 0 2");
   std::ostringstream report;
-  ASSERT_TRUE(RunAccuracyTest(wb, tests, "t.tes", report, "r.out").ok());
+  TestFigures figures;
+  ASSERT_TRUE(RunAccuracyTest(wb, tests, "t.tes", report, "r.out", figures).ok());
   EXPECT_TRUE(display.calls.empty());
 }
 
@@ -339,11 +346,12 @@ TEST_P(AccuracyFailure, StopsWithAMessageAndNoInventedExamples) {
   TempDir dir;
   Workbench wb;
   OneOutputTable(wb);
-  wb.results.NumTested = 7;
-  wb.results.NumErrors = 3;
-  wb.results.TestAccuracy = 57.0;
+  TestFigures figures;
+  figures.NumTested = 7;
+  figures.NumErrors = 3;
+  figures.TestAccuracy = 57.0;
   if (c.tests) WriteFile(dir.File("t.tes"), c.tests);
-  const Status status = TestInstances(wb, dir.File("t"), dir.File(c.result));
+  const Status status = TestInstances(wb, dir.File("t"), dir.File(c.result), figures);
   ASSERT_FALSE(status.ok());
   char message[512];
   std::snprintf(message, sizeof message, c.message, dir.path().c_str());
@@ -355,9 +363,9 @@ TEST_P(AccuracyFailure, StopsWithAMessageAndNoInventedExamples) {
   } else {
     EXPECT_FALSE(FileExists(report));
   }
-  EXPECT_EQ(wb.results.NumTested, c.tested);
-  EXPECT_EQ(wb.results.NumErrors, 0u);
-  EXPECT_EQ(wb.results.TestAccuracy, c.tested ? 100.0 : 0.0);
+  EXPECT_EQ(figures.NumTested, c.tested);
+  EXPECT_EQ(figures.NumErrors, 0u);
+  EXPECT_EQ(figures.TestAccuracy, c.tested ? 100.0 : 0.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AccuracyFailure, ::testing::ValuesIn(kFailureCases),
@@ -465,10 +473,11 @@ TEST(TestInstances, ExamplesParsedOnThreadsGiveOneThreadsRun) {
           wb.training.threads = threaded ? 7 : 1;
           std::istringstream in(c.text);
           std::ostringstream report;
-          const Status status = width == 2 ? RunAccuracyTest(wb, in, "t.tes", report, "r.out")
+          TestFigures figures;
+          const Status status = width == 2 ? RunAccuracyTest(wb, in, "t.tes", report, "r.out", figures)
                                            : RunClassification(wb, in, "t.cls", report, "r.out");
           runs[threaded] = (status.ok() ? "ok" : status.message().text) + "\n" +
-                           Format("%u %u %f\n", wb.results.NumTested, wb.results.NumErrors, wb.results.TestAccuracy) +
+                           Format("%u %u %f\n", figures.NumTested, figures.NumErrors, figures.TestAccuracy) +
                            report.str();
         }
         EXPECT_EQ(runs[1], runs[0]);
@@ -483,13 +492,15 @@ TEST(TestInstances, ExamplesParsedOnThreadsGiveOneThreadsRun) {
 TEST(TestInstances, AFileOfAnotherDataSetIsRefused) {
   TempDir dir;
   Workbench wb;
+  TestFigures figures;
   ASSERT_TRUE(CreateInstances(wb, velk::testing::SamplePath("iris-train")).ok());
-  const Status status = TestInstances(wb, velk::testing::FixturePath("learn/data/roundtrip_wine_norm"), dir.File("r"));
+  const Status status = TestInstances(wb, velk::testing::FixturePath("learn/data/roundtrip_wine_norm"), dir.File("r"),
+                                      figures);
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.message().text, "The test file \"" + velk::testing::FixturePath("learn/data/roundtrip_wine_norm.tes") +
                                        "\" holds rows of 14 values, but an example of the table has 5 (4 inputs, 1 "
                                        "output).");
-  EXPECT_EQ(wb.results.NumTested, 0u);
+  EXPECT_EQ(figures.NumTested, 0u);
 }
 
 TEST(TestInstances, AReportThatCannotBeWrittenFails) {
@@ -500,7 +511,8 @@ TEST(TestInstances, AReportThatCannotBeWrittenFails) {
     FullDisk disk(room);
     std::ostream report(&disk);
     std::istringstream tests("T 2 0 1 0 1");
-    const Status status = RunAccuracyTest(wb, tests, "t.tes", report, "r.out");
+    TestFigures figures;
+    const Status status = RunAccuracyTest(wb, tests, "t.tes", report, "r.out", figures);
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.message().text, "Can not write the report \"r.out\".");
   }
@@ -522,15 +534,16 @@ TEST(TestInstances, AWriteFailingPartWayStopsAtTheSameExampleOnAnyThreads) {
       FullDisk disk(room);
       std::ostream report(&disk);
       std::istringstream tests(many);
-      const Status status = RunAccuracyTest(wb, tests, "t.tes", report, "r.out");
+      TestFigures figures;
+      const Status status = RunAccuracyTest(wb, tests, "t.tes", report, "r.out", figures);
       EXPECT_FALSE(status.ok());
       // Only the examples whose block reached the report are counted.
       std::uint32_t whole = 0;
       for (std::size_t at = disk.written.find("\n\n"); at != std::string::npos; at = disk.written.find("\n\n", at + 2)) {
         ++whole;
       }
-      EXPECT_EQ(wb.results.NumTested, whole);
-      runs[threaded] = status.message().text + "\n" + Format("%u %u\n", wb.results.NumTested, wb.results.NumErrors) +
+      EXPECT_EQ(figures.NumTested, whole);
+      runs[threaded] = status.message().text + "\n" + Format("%u %u\n", figures.NumTested, figures.NumErrors) +
                        disk.written;
     }
     EXPECT_EQ(runs[1], runs[0]);

@@ -109,7 +109,8 @@ TEST_P(RoundTrip, ReloadedModelReportsWhatTheTrainedTableReports) {
   trained.settings.DistanceMeasure = c.measure;
   ASSERT_TRUE(CreateInstances(trained, DataPath(c.train)).ok());
   ASSERT_TRUE(TrainInstances(trained, dir.File("trained")).ok());
-  ASSERT_TRUE(TestInstances(trained, DataPath(c.test), dir.File("direct")).ok());
+  TestFigures trainedTest;
+  ASSERT_TRUE(TestInstances(trained, DataPath(c.test), dir.File("direct"), trainedTest).ok());
   ASSERT_TRUE(SaveAbstractedInstances(trained, dir.File("model")).ok());
 
   Workbench loaded;
@@ -120,7 +121,8 @@ TEST_P(RoundTrip, ReloadedModelReportsWhatTheTrainedTableReports) {
   // Pruning removed rows, so the load had to compact.
   EXPECT_LT(CountActive(trained.table), trained.table.NumInstances);
   EXPECT_EQ(loaded.table.NumInstances, CountActive(trained.table));
-  ASSERT_TRUE(TestInstances(loaded, DataPath(c.test), dir.File("loaded")).ok());
+  TestFigures loadedTest;
+  ASSERT_TRUE(TestInstances(loaded, DataPath(c.test), dir.File("loaded"), loadedTest).ok());
 
   // The twin: the trained table, removed rows and all, with every value the
   // file holds rounded as the file rounds it.
@@ -135,7 +137,8 @@ TEST_P(RoundTrip, ReloadedModelReportsWhatTheTrainedTableReports) {
     for (std::uint32_t o = 0; o < twin.table.NumOutputs; ++o)
       twin.table.outputs(k)[o] = AsSaved(twin.table.outputs(k)[o]);
   }
-  ASSERT_TRUE(TestInstances(twin, DataPath(c.test), dir.File("twin")).ok());
+  TestFigures twinTest;
+  ASSERT_TRUE(TestInstances(twin, DataPath(c.test), dir.File("twin"), twinTest).ok());
 
   const std::string direct = ReadFile(dir.File("direct.out"));
   const std::string reloaded = ReadFile(dir.File("loaded.out"));
@@ -165,7 +168,7 @@ TEST_P(RoundTrip, ReloadedModelReportsWhatTheTrainedTableReports) {
     EXPECT_EQ(direct, reloaded);
   }
   std::printf("[ %s: %u of %u rows kept, accuracy %f, %u of %zu examples changed by the rounding ]\n", c.name,
-              CountActive(trained.table), trained.table.NumInstances, trained.results.TestAccuracy, changed,
+              CountActive(trained.table), trained.table.NumInstances, trainedTest.TestAccuracy, changed,
               examples.size());
 }
 

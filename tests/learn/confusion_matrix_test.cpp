@@ -42,8 +42,9 @@ ConfusionMatrix HandCase() {
   std::istringstream tests(kTests);
   std::ostringstream report;
   ConfusionTally tally;
-  EXPECT_TRUE(RunAccuracyTest(wb, tests, "hand.tes", report, "hand.out", &tally).ok());
-  EXPECT_EQ(wb.results.NumErrors, 4u);
+  TestFigures figures;
+  EXPECT_TRUE(RunAccuracyTest(wb, tests, "hand.tes", report, "hand.out", figures, &tally).ok());
+  EXPECT_EQ(figures.NumErrors, 4u);
   return BuildConfusionMatrix(tally);
 }
 

@@ -119,7 +119,8 @@ TEST(CubicMeasure, TrainsAsTheLiteralTrainingOnEveryPath) {
       FillTable(literal, rng, rows, 1 + static_cast<std::uint32_t>(rng() % 5));
       const InstanceTable startTable = literal.table;
       const Settings startSettings = literal.settings;
-      ASSERT_TRUE(reference::LiteralTrainInstances(literal, dir.File("literal"), CubicDistance).ok());
+      TrainingFigures literalTrained;
+      ASSERT_TRUE(reference::LiteralTrainInstances(literal, dir.File("literal"), CubicDistance, &literalTrained).ok());
       const std::string literalLog = testing::ReadFile(dir.File("literal.log"));
       for (const Path& path : kPaths) {
         SCOPED_TRACE(::testing::Message() << "round " << round << " mode " << Number(mode) << " rows " << rows
@@ -128,12 +129,13 @@ TEST(CubicMeasure, TrainsAsTheLiteralTrainingOnEveryPath) {
         fast.table = startTable;
         fast.settings = startSettings;
         fast.training = OptionsOf(path);
-        ASSERT_TRUE(TrainInstances(fast, dir.File("fast"), kCubic).ok());
+        TrainingFigures fastTrained;
+        ASSERT_TRUE(TrainInstances(fast, dir.File("fast"), kCubic, &fastTrained).ok());
         ASSERT_EQ(0, std::memcmp(literal.table.radiusValues.data(), fast.table.radiusValues.data(),
                                  literal.table.radiusValues.size() * sizeof(double)));
         ASSERT_EQ(literal.table.activeFlags, fast.table.activeFlags);
         ASSERT_EQ(literal.table.processedFlags, fast.table.processedFlags);
-        ASSERT_EQ(literal.results.NumRemoved, fast.results.NumRemoved);
+        ASSERT_EQ(literalTrained.NumRemoved, fastTrained.NumRemoved);
         ASSERT_TRUE(testing::SameText(literalLog, testing::ReadFile(dir.File("fast.log"))));
       }
     }

@@ -110,8 +110,9 @@ TEST(FallbackVote, ATestRunClassifiesByTheVote) {
   }
   std::istringstream in(tests);
   std::ostringstream report;
-  ASSERT_TRUE(RunAccuracyTest(wb, in, "random", report, "report").ok());
-  EXPECT_EQ(wb.results.NumErrors, errors);
+  TestFigures figures;
+  ASSERT_TRUE(RunAccuracyTest(wb, in, "random", report, "report", figures).ok());
+  EXPECT_EQ(figures.NumErrors, errors);
 }
 
 }  // namespace

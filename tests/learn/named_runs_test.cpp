@@ -37,7 +37,9 @@ SessionFiles TrainSaveTest(Workbench& wb, const TempDir& dir, const std::string&
   wb.settings.LEARN_MODE = mode;
   EXPECT_TRUE(TrainInstances(wb, base).ok());
   EXPECT_TRUE(SaveAbstractedInstances(wb, base).ok());
-  const Status tested = named ? TestNamedInstances(wb, testPath, base) : TestInstances(wb, testPath, base);
+  TestFigures figures;
+  const Status tested =
+      named ? TestNamedInstances(wb, testPath, base, figures) : TestInstances(wb, testPath, base, figures);
   EXPECT_TRUE(tested.ok()) << tested.message().text;
   return {ReadFile(base + ".log"), ReadFile(base + ".sav"), ReadFile(base + ".out")};
 }
@@ -86,18 +88,20 @@ TEST(NamedRuns, ScalingLearntOnTrainingDataIsAppliedToTestFilesAfterLoad) {
     ASSERT_TRUE(SaveAbstractedInstances(wb, base).ok());
     ASSERT_TRUE(SaveSchemaBeside(wb, base).ok());
     ASSERT_TRUE(LoadAbstractedInstances(wb, base).ok());
-    ASSERT_TRUE(TestNamedInstances(wb, SamplePath("iris-test.csv"), dir.File("in_session")).ok());
+    TestFigures figures;
+    ASSERT_TRUE(TestNamedInstances(wb, SamplePath("iris-test.csv"), dir.File("in_session"), figures).ok());
     inSession = ReadFile(dir.File("in_session.out"));
   }
   Workbench later;
   ASSERT_TRUE(LoadAbstractedInstances(later, base).ok());
   ASSERT_TRUE(LoadSchemaBeside(later, base).ok());
   ASSERT_TRUE(later.named.schema.has_value());
-  const Status tested = TestNamedInstances(later, SamplePath("iris-test.csv"), dir.File("after_load"));
+  TestFigures figures;
+  const Status tested = TestNamedInstances(later, SamplePath("iris-test.csv"), dir.File("after_load"), figures);
   ASSERT_TRUE(tested.ok()) << tested.message().text;
   EXPECT_TRUE(SameText(inSession, ReadFile(dir.File("after_load.out"))));
   // Unscaled centimetres against a model in [0, 1] would miss most classes.
-  EXPECT_GT(later.results.TestAccuracy, 90.0);
+  EXPECT_GT(figures.TestAccuracy, 90.0);
   const std::string predictions = ReadFile(dir.File("after_load.predictions.csv"));
   EXPECT_EQ(predictions.rfind("example,predicted,CF,expected,correct\r\n1,Iris-setosa,0.", 0), 0u) << predictions;
 }
@@ -107,7 +111,8 @@ TEST(NamedRuns, TestFilesAreMatchedByNameInAnyColumnOrder) {
   Workbench wb;
   ASSERT_TRUE(CreateNamedInstances(wb, SamplePath("iris-train.csv")).ok());
   ASSERT_TRUE(TrainInstances(wb, dir.File("iris")).ok());
-  ASSERT_TRUE(TestNamedInstances(wb, SamplePath("iris-test.csv"), dir.File("ordered")).ok());
+  TestFigures figures;
+  ASSERT_TRUE(TestNamedInstances(wb, SamplePath("iris-test.csv"), dir.File("ordered"), figures).ok());
   // The same examples, columns reversed, as ARFF.
   std::string arff = "@relation reordered\n@attribute class {Iris-virginica,Iris-setosa,Iris-versicolor}\n";
   for (const char* name : {"petal_width", "petal_length", "sepal_width", "sepal_length"}) {
@@ -126,7 +131,7 @@ TEST(NamedRuns, TestFilesAreMatchedByNameInAnyColumnOrder) {
     at = end + 2;
   }
   WriteFile(dir.File("reordered.arff"), arff);
-  const Status tested = TestNamedInstances(wb, dir.File("reordered.arff"), dir.File("reordered"));
+  const Status tested = TestNamedInstances(wb, dir.File("reordered.arff"), dir.File("reordered"), figures);
   ASSERT_TRUE(tested.ok()) << tested.message().text;
   EXPECT_TRUE(SameText(ReadFile(dir.File("ordered.out")), ReadFile(dir.File("reordered.out"))));
   EXPECT_EQ(ReadFile(dir.File("ordered.predictions.csv")), ReadFile(dir.File("reordered.predictions.csv")));
@@ -157,7 +162,8 @@ TEST(NamedRuns, RefusesTestFilesThatDoNotMatchBeforeWritingAnything) {
     SCOPED_TRACE(c.name);
     const std::string path = dir.File(std::string(c.name) + ".csv");
     WriteFile(path, c.text);
-    const Status status = TestNamedInstances(wb, path, dir.File(c.name));
+    TestFigures figures;
+    const Status status = TestNamedInstances(wb, path, dir.File(c.name), figures);
     ASSERT_FALSE(status.ok());
     char expected[512];
     std::snprintf(expected, sizeof expected, c.message, path.c_str());

@@ -29,7 +29,10 @@ struct ReaderCase {
 
 const ReaderCase kReaderCases[] = {
     {"test_file", ".tes",
-     [](Workbench& wb, const std::string& in, const std::string& out) { return TestInstances(wb, in, out); }},
+     [](Workbench& wb, const std::string& in, const std::string& out) {
+       TestFigures figures;
+       return TestInstances(wb, in, out, figures);
+     }},
     {"classification_file", ".cls",
      [](Workbench& wb, const std::string& in, const std::string& out) { return ClassifyInstances(wb, in, out); }},
 };

@@ -86,7 +86,8 @@ bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
 }
 
 // The passes driven by the sparse coverage, logged as the training logs them.
-std::string PrunedBySparseCoverage(Workbench& wb, unsigned workers, bool wide, std::uint32_t leafRows) {
+std::string PrunedBySparseCoverage(Workbench& wb, unsigned workers, bool wide, std::uint32_t leafRows,
+                                   std::uint32_t& removed) {
   std::vector<std::uint32_t> candidates;
   for (std::uint32_t i = 0; i < wb.table.NumInstances; ++i) {
     if (wb.table.active(i) == 1 && wb.table.processed(i) == 0) candidates.push_back(i);
@@ -101,16 +102,16 @@ std::string PrunedBySparseCoverage(Workbench& wb, unsigned workers, bool wide, s
     if (keeper == candidates.size()) return log;
     for (const std::uint32_t j : coverage->Remove(keeper)) {
       wb.table.active(j) = 0;
-      ++wb.results.NumRemoved;
+      ++removed;
       AppendFormat(log, " %u ", j);
     }
     wb.table.processed(coverage->row(keeper)) = 1;
   }
 }
 
-std::string LiteralPasses(Workbench& wb) {
+std::string LiteralPasses(Workbench& wb, std::uint32_t& removed) {
   std::string log;
-  for (std::uint32_t k = 0; reference::LiteralPruningPass(wb, k, log) != 0; ++k) {
+  for (std::uint32_t k = 0; reference::LiteralPruningPass(wb, k, log, removed) != 0; ++k) {
   }
   return log;
 }
@@ -166,11 +167,13 @@ TEST(SpatialIndexEquivalence, RadiiAndPassesMatchTheLiteralTraining) {
           ASSERT_TRUE(SameBits(literal.table.radiusValues, fast.table.radiusValues));
           ASSERT_GE(shown, rows);
         }
-        const std::string expected = LiteralPasses(literal);
-        ASSERT_EQ(expected, PrunedBySparseCoverage(fast, workers, wide, leafRows));
+        std::uint32_t literalRemoved = 0;
+        std::uint32_t fastRemoved = 0;
+        const std::string expected = LiteralPasses(literal, literalRemoved);
+        ASSERT_EQ(expected, PrunedBySparseCoverage(fast, workers, wide, leafRows, fastRemoved));
         ASSERT_EQ(literal.table.activeFlags, fast.table.activeFlags);
         ASSERT_EQ(literal.table.processedFlags, fast.table.processedFlags);
-        ASSERT_EQ(literal.results.NumRemoved, fast.results.NumRemoved);
+        ASSERT_EQ(literalRemoved, fastRemoved);
       }
     }
   }

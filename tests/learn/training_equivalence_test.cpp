@@ -190,12 +190,14 @@ TEST_P(TrainingEquivalence, RandomTablesMatchTheLiteralTraining) {
         fast.SetDisplay(&fastDisplay);
         // Two trainings in a row: the second starts from the first's flags.
         for (int training = 0; training < 2; ++training) {
-          ASSERT_TRUE(reference::LiteralTrainInstances(literal, dir.File("literal")).ok());
-          ASSERT_TRUE(TrainInstances(fast, dir.File("fast")).ok());
+          TrainingFigures literalTrained;
+          TrainingFigures fastTrained;
+          ASSERT_TRUE(reference::LiteralTrainInstances(literal, dir.File("literal"), &literalTrained).ok());
+          ASSERT_TRUE(TrainInstances(fast, dir.File("fast"), &fastTrained).ok());
           ASSERT_TRUE(SameBits(literal.table.radiusValues, fast.table.radiusValues));
           ASSERT_EQ(literal.table.activeFlags, fast.table.activeFlags);
           ASSERT_EQ(literal.table.processedFlags, fast.table.processedFlags);
-          ASSERT_EQ(literal.results.NumRemoved, fast.results.NumRemoved);
+          ASSERT_EQ(literalTrained.NumRemoved, fastTrained.NumRemoved);
           ASSERT_TRUE(testing::SameText(testing::ReadFile(dir.File("literal.log")), testing::ReadFile(dir.File("fast.log"))));
           ASSERT_EQ(FinalDisplay(literalDisplay.calls), FinalDisplay(fastDisplay.calls));
         }
@@ -219,8 +221,9 @@ TEST(TrainingEquivalenceOnSamples, IrisMatchesTheLiteralTrainingInEveryModeAndMe
         wb->settings.DistanceMeasure = measure;
       }
       ASSERT_TRUE(reference::LiteralTrainInstances(literal, dir.File("literal")).ok());
-      ASSERT_TRUE(TrainInstances(fast, dir.File("fast")).ok());
-      EXPECT_GT(fast.results.NumRemoved, 0u);
+      TrainingFigures fastTrained;
+      ASSERT_TRUE(TrainInstances(fast, dir.File("fast"), &fastTrained).ok());
+      EXPECT_GT(fastTrained.NumRemoved, 0u);
       EXPECT_TRUE(SameBits(literal.table.radiusValues, fast.table.radiusValues));
       EXPECT_EQ(literal.table.activeFlags, fast.table.activeFlags);
       EXPECT_EQ(literal.table.processedFlags, fast.table.processedFlags);

@@ -140,7 +140,8 @@ TEST_P(PassTest, KeepsAndRemovesTheExpectedRows) {
     wb.settings.EPSILON = c.EPSILON;
     wb.settings.DELTA = c.DELTA;
     Fill(wb, c.mode, c.rows);
-    ASSERT_TRUE(TrainInstances(wb, dir.File("case")).ok());
+    TrainingFigures trained;
+    ASSERT_TRUE(TrainInstances(wb, dir.File("case"), &trained).ok());
     const std::vector<int> active(wb.table.activeFlags.begin(), wb.table.activeFlags.begin() + c.rows.size());
     const std::vector<int> processed(wb.table.processedFlags.begin(),
                                      wb.table.processedFlags.begin() + c.rows.size());
@@ -148,7 +149,7 @@ TEST_P(PassTest, KeepsAndRemovesTheExpectedRows) {
     EXPECT_EQ(processed, c.processed);
     std::uint32_t removed = 0;
     for (std::size_t k = 0; k < c.rows.size(); ++k) removed += (c.rows[k].active == 1 && active[k] == 0) ? 1 : 0;
-    EXPECT_EQ(wb.results.NumRemoved, removed);
+    EXPECT_EQ(trained.NumRemoved, removed);
     const std::string log = ReadFile(dir.File("case.log"));
     EXPECT_NE(log.find("Removing Instances: " + c.removed + "Instances Removed: "), std::string::npos) << log;
   }
@@ -161,10 +162,11 @@ TEST(TrainInstances, ThirtyRowsRemovingThreeWriteTheLog) {
   TempDir dir;
   Workbench wb;
   Fill(wb, LearnMode::Velk1, ThirtyRows());
-  ASSERT_TRUE(TrainInstances(wb, dir.File("thirty")).ok());
+  TrainingFigures trained;
+  ASSERT_TRUE(TrainInstances(wb, dir.File("thirty"), &trained).ok());
   EXPECT_TRUE(SameText(ReadFile(FixturePath("learn/data/training_removes_three_of_thirty.log")),
                        ReadFile(dir.File("thirty.log"))));
-  EXPECT_EQ(wb.results.NumRemoved, 3u);
+  EXPECT_EQ(trained.NumRemoved, 3u);
   EXPECT_EQ(wb.table.processed(0), 1);
   EXPECT_EQ(wb.table.NumInstances, 30u);  // removed rows keep their place
 }
@@ -182,9 +184,10 @@ TEST(LiteralCovers, CountsAndRemovesWhatARowCovers) {
   EXPECT_EQ(reference::LiteralCovers(wb, 0, 7), 0);  // a keeper is not covered
   EXPECT_EQ(reference::LiteralCountCovered(wb, 0), 2u);
   std::string log;
-  reference::LiteralRemoveCovered(wb, 0, log);
+  std::uint32_t removed = 0;
+  reference::LiteralRemoveCovered(wb, 0, log, removed);
   EXPECT_EQ(log, " 3  12 ");
-  EXPECT_EQ(wb.results.NumRemoved, 2u);
+  EXPECT_EQ(removed, 2u);
   EXPECT_EQ(wb.table.active(3), 0);
   EXPECT_EQ(reference::LiteralCountCovered(wb, 0), 0u);
 }
@@ -206,8 +209,9 @@ TEST(TrainInstances, SecondTrainingRemovesNothingAndRewritesTheLog) {
   const std::vector<double> radii = wb.table.radiusValues;
   const std::vector<int> active = wb.table.activeFlags;
   wb.table.radiusValues.assign(radii.size(), -5.0);
-  ASSERT_TRUE(TrainInstances(wb, dir.File("again")).ok());
-  EXPECT_EQ(wb.results.NumRemoved, 0u);
+  TrainingFigures trained{7};
+  ASSERT_TRUE(TrainInstances(wb, dir.File("again"), &trained).ok());
+  EXPECT_EQ(trained.NumRemoved, 0u);
   EXPECT_EQ(wb.table.radiusValues, radii);
   EXPECT_EQ(wb.table.activeFlags, active);
   EXPECT_TRUE(SameText(ReadFile(FixturePath("learn/data/training_removes_nothing.log")), ReadFile(dir.File("again.log"))));
@@ -225,12 +229,13 @@ TEST(TrainInstances, LogThatCanNotBeCreatedIsReportedAfterTraining) {
   Workbench wb;
   Fill(wb, LearnMode::Velk1, ThirtyRows());
   const std::string base = dir.File("missing/thirty");
-  const Status status = TrainInstances(wb, base);
+  TrainingFigures trained;
+  const Status status = TrainInstances(wb, base, &trained);
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.message().text, "Can not create the training log \"" + base + ".log\".");
   EXPECT_EQ(status.message().caption, "Failure");
   // The training itself ran.
-  EXPECT_EQ(wb.results.NumRemoved, 3u);
+  EXPECT_EQ(trained.NumRemoved, 3u);
   EXPECT_EQ(wb.table.active(3), 0);
 }
 
@@ -242,10 +247,11 @@ TEST(TrainInstances, ALogThatIsNoRegularFileIsRefusedAfterTraining) {
   Fill(wb, LearnMode::Velk1, ThirtyRows());
   const std::string base = dir.File("thirty");
   ASSERT_EQ(::mkfifo((base + ".log").c_str(), 0600), 0);
-  const Status status = TrainInstances(wb, base);
+  TrainingFigures trained;
+  const Status status = TrainInstances(wb, base, &trained);
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.message().text, "Can not write the training log \"" + base + ".log\": it is not a regular file.");
-  EXPECT_EQ(wb.results.NumRemoved, 3u);
+  EXPECT_EQ(trained.NumRemoved, 3u);
 }
 
 TEST(RunTraining, WritesTheLogToAStreamAndReportsAFullDiskAfterTraining) {
@@ -259,10 +265,11 @@ TEST(RunTraining, WritesTheLogToAStreamAndReportsAFullDiskAfterTraining) {
   Fill(full, LearnMode::Velk1, ThirtyRows());
   testing::FullDisk disk(10);
   std::ostream out(&disk);
-  const Status status = RunTraining(full, out, "thirty.log");
+  TrainingFigures trained;
+  const Status status = RunTraining(full, out, "thirty.log", &trained);
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.message().text, "Can not write the training log \"thirty.log\".");
-  EXPECT_EQ(full.results.NumRemoved, 3u);
+  EXPECT_EQ(trained.NumRemoved, 3u);
 }
 
 TEST(TrainIfLoaded, EmptyTableIsRefusedWithoutALog) {
@@ -279,8 +286,9 @@ TEST(TrainIfLoaded, LoadedTableIsTrained) {
   TempDir dir;
   Workbench wb;
   Fill(wb, LearnMode::Velk1, ThirtyRows());
-  ASSERT_TRUE(TrainIfLoaded(wb, dir.File("loaded")).ok());
-  EXPECT_EQ(wb.results.NumRemoved, 3u);
+  TrainingFigures trained;
+  ASSERT_TRUE(TrainIfLoaded(wb, dir.File("loaded"), &trained).ok());
+  EXPECT_EQ(trained.NumRemoved, 3u);
   EXPECT_TRUE(testing::FileExists(dir.File("loaded.log")));
 }
 

@@ -141,7 +141,8 @@ TEST_F(WorkbenchWindowTest, TabsAndStatusBarFollowTheCommands) {
   ASSERT_EQ(model.rowCount(), 150);
   int kept = 0;
   for (int r = 0; r < 150; ++r) kept += model.data(model.index(r, 0)).toString() == QStringLiteral("kept");
-  EXPECT_EQ(static_cast<std::uint32_t>(kept), 150 - s.app.workbench().results.NumRemoved);
+  ASSERT_EQ(s.app.resultHistory().TrainingRecordCount, 1u);
+  EXPECT_EQ(static_cast<std::uint32_t>(kept), 150 - s.app.resultHistory().training[0].removedInstances);
 
   // Every box is a report too, newest first; a history item selects its
   // entry again instead of adding a copy.
@@ -171,7 +172,9 @@ TEST_F(WorkbenchWindowTest, ACsvDataSetShowsItsNamesAndItsTestsMarks) {
   s.window.Dispatch(kTrainCommand);
   s.answers = {dir.File("iris-test.csv"), dir.File("iris-result")};
   s.window.Dispatch(kCheckAccuracyCommand);
-  ASSERT_GT(s.app.workbench().results.NumErrors, 0u);
+  ASSERT_EQ(s.app.resultHistory().AccuracyRecordCount, 1u);
+  const std::uint32_t errors = s.app.resultHistory().accuracy[0].misclassified;
+  ASSERT_GT(errors, 0u);
   EXPECT_EQ(s.window.recentDataSets(), QStringList{QString::fromStdString(dir.File("iris-train.csv"))});
 
   WorkbenchTabs& tabs = s.window.tabs();
@@ -182,7 +185,7 @@ TEST_F(WorkbenchWindowTest, ACsvDataSetShowsItsNamesAndItsTestsMarks) {
   EXPECT_EQ(tabs.featureView().featureXList().itemText(2), QStringLiteral("petal_length"));
   auto* wrong = tabs.featureView().chart()->findChild<QXYSeries*>(QStringLiteral("misclassified"));
   ASSERT_NE(wrong, nullptr);
-  EXPECT_EQ(static_cast<std::uint32_t>(wrong->count()), s.app.workbench().results.NumErrors);
+  EXPECT_EQ(static_cast<std::uint32_t>(wrong->count()), errors);
 }
 
 TEST_F(WorkbenchWindowTest, ShortcutsAndAltKeysReachTheirCommands) {

@@ -62,13 +62,14 @@ TEST_P(RuleRoundTrip, TrainedModelImportsBackWithOnlyTheNamedChanges) {
   Workbench wb;
   LoadIris(wb, GetParam().oneHot);
   wb.settings.LEARN_MODE = LearnMode::Velk2;
-  ASSERT_TRUE(TrainInstances(wb, dir.File("iris")).ok());
+  TrainingFigures figures;
+  ASSERT_TRUE(TrainInstances(wb, dir.File("iris"), &figures).ok());
   const InstanceTable trained = wb.table;
   const std::uint32_t numTrained = trained.NumInstances;
   // The model must show what the file format has to carry: removed rows,
   // bounded and unbounded features.
-  ASSERT_GT(wb.results.NumRemoved, 0u);
-  ASSERT_LT(wb.results.NumRemoved, numTrained);
+  ASSERT_GT(figures.NumRemoved, 0u);
+  ASSERT_LT(figures.NumRemoved, numTrained);
   const auto& radii = trained.radiusValues;
   ASSERT_TRUE(std::any_of(radii.begin(), radii.end(), [](double r) { return r < UnboundedRadius; }));
   ASSERT_TRUE(std::any_of(radii.begin(), radii.end(), [](double r) { return r >= UnboundedRadius; }));

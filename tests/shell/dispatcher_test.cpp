@@ -299,7 +299,9 @@ TEST_F(DispatcherTest, TestInputAndResultInDifferentFolders) {
   Run(kCheckAccuracyCommand, {input, dir.File("out/result")});
   EXPECT_FALSE(app.lastCommandFailed());
   EXPECT_TRUE(FileExists(dir.File("out/result.out")));
-  EXPECT_EQ(wb().results.NumTested, 4u);
+  const ResultHistory& history = app.resultHistory();
+  ASSERT_EQ(history.AccuracyRecordCount, 1u);
+  EXPECT_EQ(history.accuracy[0].patternsTested, 4u);
 }
 
 TEST_F(DispatcherTest, SaveRenamesTheDataSetForLaterCommands) {

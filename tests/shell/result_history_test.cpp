@@ -47,20 +47,19 @@ void OneRowTwoFeatures(Workbench& wb, double r0, double r1) {
 TEST(RemainingFeaturesTest, Velk2CountsRadiiStrictlyBelowUnbounded) {
   Workbench wb;
   OneRowTwoFeatures(wb, 0.5, 1e8);
-  EXPECT_EQ(RemainingFeatures(wb), 1u);
+  EXPECT_EQ(RemainingFeatures(wb, 0), 1u);
   OneRowTwoFeatures(wb, 0.5, 99999999.9);
-  EXPECT_EQ(RemainingFeatures(wb), 2u);
+  EXPECT_EQ(RemainingFeatures(wb, 0), 2u);
   OneRowTwoFeatures(wb, std::nan(""), 0.25);
-  EXPECT_EQ(RemainingFeatures(wb), 1u);
+  EXPECT_EQ(RemainingFeatures(wb, 0), 1u);
   wb.table.active(0) = 0;
-  EXPECT_EQ(RemainingFeatures(wb), 0u);
+  EXPECT_EQ(RemainingFeatures(wb, 0), 0u);
 }
 
 TEST(RemainingFeaturesTest, Velk1CountsEveryFeatureOfTheKeptInstances) {
   Workbench wb;
   wb.table.Reshape(3, 1, 10);
-  wb.results.NumRemoved = 4;
-  EXPECT_EQ(RemainingFeatures(wb), 18u);
+  EXPECT_EQ(RemainingFeatures(wb, 4), 18u);
 }
 
 TEST(HistoryTextTest, TrainingBox) {

@@ -94,7 +94,7 @@ TEST(FeaturePlaneChart, DrawsEveryKeptIrisBoxAtItsInstancesCoordinates) {
   velk::testing::TempDir dir;
   Workbench wb;
   testing::TrainIris(wb, LearnMode::Velk2, Metric::Euclidean, dir.path().string());
-  ASSERT_GT(wb.results.NumRemoved, 0u);
+  ASSERT_LT(CountActive(wb.table), wb.table.NumInstances);
   FeaturePlane plane;
   plane.table = &wb.table;
   plane.featureX = 2;  // petal length

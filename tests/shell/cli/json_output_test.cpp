@@ -123,20 +123,24 @@ TEST_F(JsonOutputTest, TrainingAndTestCarryTheirFigures) {
   const std::vector<json> lines =
       Run("create " + In("two_clusters") + "; mode velk2; train; test " + In("two_clusters.tes") + " " + In("r"));
   const Workbench& wb = app.workbench();
+  const std::uint32_t removed = wb.table.NumInstances - CountActive(wb.table);
+  const ResultHistory& history = app.resultHistory();
+  ASSERT_EQ(history.AccuracyRecordCount, 1u);
+  const AccuracyRecord& tested = history.accuracy[0];
   const json training = Box(lines, "Training Results");
   EXPECT_EQ(training.at("mode"), "VELK-2");
   EXPECT_EQ(training.at("instances"), wb.table.NumInstances);
   EXPECT_EQ(training.at("inputs"), wb.table.NumInputs);
   EXPECT_EQ(training.at("outputs"), wb.table.NumOutputs);
-  EXPECT_EQ(training.at("removed"), wb.results.NumRemoved);
+  EXPECT_EQ(training.at("removed"), removed);
   EXPECT_EQ(training.at("kept").get<std::uint32_t>() + training.at("removed").get<std::uint32_t>(),
             wb.table.NumInstances);
-  EXPECT_NE(training.at("text").get<std::string>().find("Removed Instances = " + std::to_string(wb.results.NumRemoved)),
+  EXPECT_NE(training.at("text").get<std::string>().find("Removed Instances = " + std::to_string(removed)),
             std::string::npos);
   const json accuracy = Box(lines, "Accuracy Results");
-  EXPECT_EQ(accuracy.at("tested"), wb.results.NumTested);
-  EXPECT_EQ(accuracy.at("errors"), wb.results.NumErrors);
-  EXPECT_EQ(accuracy.at("accuracy").get<double>(), wb.results.TestAccuracy);
+  EXPECT_EQ(accuracy.at("tested"), tested.patternsTested);
+  EXPECT_EQ(accuracy.at("errors"), tested.misclassified);
+  EXPECT_EQ(accuracy.at("accuracy").get<double>(), tested.accuracy);
   EXPECT_GT(accuracy.at("tested").get<std::uint32_t>(), 0u);
 
   // A history item carries the figures of its record, not those of the last command.
