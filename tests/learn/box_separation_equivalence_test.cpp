@@ -94,7 +94,8 @@ TEST(BoxSeparationEquivalence, KindsOfDataAndTiesMatchTheLiteralTraining) {
       SCOPED_TRACE(::testing::Message() << c.name << " measure " << Number(measure.number));
       Workbench literal;
       Fill(literal, c, measure.number);
-      ASSERT_TRUE(reference::LiteralTrainInstances(literal, dir.File("literal")).ok());
+      TrainingFigures literalTrained;
+      ASSERT_TRUE(reference::LiteralTrainInstances(literal, dir.File("literal"), &literalTrained).ok());
       const std::string literalLog = testing::ReadFile(dir.File("literal.log"));
       for (const Path& path : kPaths) {
         SCOPED_TRACE(path.name);
@@ -106,12 +107,13 @@ TEST(BoxSeparationEquivalence, KindsOfDataAndTiesMatchTheLiteralTraining) {
         fast.training.tuning.indexBaseRows = 0;
         fast.training.tuning.indexRowsPerInput = 0;
         fast.training.tuning.cityBlockRowsPerInput = 0;
-        ASSERT_TRUE(TrainInstances(fast, dir.File("fast")).ok());
+        TrainingFigures fastTrained;
+        ASSERT_TRUE(TrainInstances(fast, dir.File("fast"), &fastTrained).ok());
         ASSERT_EQ(0, std::memcmp(literal.table.radiusValues.data(), fast.table.radiusValues.data(),
                                  literal.table.radiusValues.size() * sizeof(double)));
         ASSERT_EQ(literal.table.activeFlags, fast.table.activeFlags);
         ASSERT_EQ(literal.table.processedFlags, fast.table.processedFlags);
-        ASSERT_EQ(literal.results.NumRemoved, fast.results.NumRemoved);
+        ASSERT_EQ(literalTrained.NumRemoved, fastTrained.NumRemoved);
         ASSERT_TRUE(testing::SameText(literalLog, testing::ReadFile(dir.File("fast.log"))));
       }
     }

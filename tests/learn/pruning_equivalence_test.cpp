@@ -118,17 +118,18 @@ TEST(PruningEquivalence, ListsAndCountsOnDemandAgreeWhereASampleDecides) {
   const bench::Table table = bench::Centres(24000, 8, 3, 7);
   std::string logs[2];
   Workbench runs[2];
+  TrainingFigures trained[2];
   for (int k = 0; k < 2; ++k) {
     Fill(runs[k], table, LearnMode::Velk1, Metric::CityBlock);
     runs[k].training.threads = 8;
     // Lists whatever their size, or the default budget the sample weighs.
     if (k == 0) runs[k].training.tuning.coverListPairsPerRow = std::size_t{1} << 20;
-    ASSERT_TRUE(TrainInstances(runs[k], dir.File("run" + std::to_string(k))).ok());
+    ASSERT_TRUE(TrainInstances(runs[k], dir.File("run" + std::to_string(k)), &trained[k]).ok());
     logs[k] = testing::ReadFile(dir.File("run" + std::to_string(k) + ".log"));
   }
   ASSERT_EQ(runs[0].table.activeFlags, runs[1].table.activeFlags);
   ASSERT_EQ(runs[0].table.processedFlags, runs[1].table.processedFlags);
-  ASSERT_EQ(runs[0].results.NumRemoved, runs[1].results.NumRemoved);
+  ASSERT_EQ(trained[0].NumRemoved, trained[1].NumRemoved);
   ASSERT_TRUE(testing::SameText(logs[0], logs[1]));
 }
 
