@@ -9,8 +9,11 @@ drawn once and kept), inputs scaled to [0, 1]:
   default);
 - scikit-learn's 1-NN (city-block) and RandomForest (100 trees);
 
-then the targets of each objective's nested tuning, each met or not, and the wall time of
-`tune` (the default grid, 10 folds) on LetterRecognition.
+then the targets of each objective's nested tuning, each met or not; the share
+of the default cross-validation's test examples that fall outside every kept
+neighbourhood, with the error rate inside and outside (the nearest row, and the
+best of the votes); and the wall time of `tune` (the default grid, 10 folds) on
+LetterRecognition.
 
     /usr/bin/python3 bench/accuracy_bench.py [--velk PATH] [--threads T]
         [--votes 3,5,9] [--sets iris,wine,...] [--work DIR] [--objectives accuracy,balanced]
@@ -169,6 +172,47 @@ def cv_figures(result, rows):
     return 100.0 * (tested - errors) / tested, sum(kept) / len(kept)
 
 
+def removed_rows(log):
+    """The training rows (numbered from 0 in the fold's training part) that a
+    fold's pruning removed, from RESULT.foldK.log."""
+    text = Path(log).read_text()
+    start = text.index("Removing Instances:") + len("Removing Instances:")
+    return {int(w) for w in text[start:text.index("Instances Removed:")].split()}
+
+
+def outside_flags(result, X, fold):
+    """Per example of the default cross-validation, whether it falls outside
+    every kept neighbourhood. A VELK-1 confidence factor 1 - d/r is negative
+    exactly outside the chosen (nearest) row's radius. It reads 1 both at
+    distance 0 and for a kept row of radius 0 or less (a conflicting row
+    closer than EPSILON) at a distance above 0: an
+    example with a factor of 1 is inside when a kept row of its fold's
+    training part has its inputs, otherwise outside."""
+    with open(f"{result}.cv.predictions.csv", newline="") as f:
+        predictions = list(csv.DictReader(f))
+    kept = {}
+    for k in range(1, FOLDS + 1):
+        training = np.flatnonzero(fold != k)
+        removed = removed_rows(f"{result}.fold{k}.log")
+        kept[k] = training[[i not in removed for i in range(len(training))]]
+    flags = []
+    for i, r in enumerate(predictions):
+        cf = float(r["CF"])
+        if cf < 0.0:
+            flags.append(True)
+        elif r["CF"] == "1.00000":
+            rows = kept[int(r["fold"])]
+            flags.append(not (X[rows] == X[i]).all(axis=1).any())
+        else:
+            flags.append(False)
+    return np.array(flags)
+
+
+def wrong_predictions(result):
+    with open(f"{result}.cv.predictions.csv", newline="") as f:
+        return np.array([r["correct"] != "yes" for r in csv.DictReader(f)])
+
+
 def chosen_settings(result):
     with open(f"{result}.cv.tune.csv", newline="") as f:
         rows = list(csv.DictReader(f))
@@ -237,6 +281,14 @@ def main():
             run_velk(args.velk, args.threads, [f"fallback vote {k}", f"cv {data} {base}-vote{k} {folds}"],
                      reuse(f"{base}-vote{k}.cv.csv"))
             row[f"vote{k}"], _ = cv_figures(f"{base}-vote{k}", len(y))
+        outside, wrong = outside_flags(base, X, fold), wrong_predictions(base)
+        row["outside"] = 100.0 * outside.mean()
+        rate = lambda errors, where: 100.0 * errors[where].sum() / max(1, where.sum())
+        row["error_inside"], row["error_nearest"] = rate(wrong, ~outside), rate(wrong, outside)
+        if votes:
+            # The most accurate vote over the whole set, ties to the fewer votes.
+            best = max(votes, key=lambda k: (row[f"vote{k}"], -k))
+            row["best_vote"], row["error_vote"] = best, rate(wrong_predictions(f"{base}-vote{best}"), outside)
         for objective in objectives:
             # The accuracy objective's files keep the name they always had.
             result = f"{base}-tuned" if objective == "accuracy" else f"{base}-{objective}"
@@ -255,6 +307,7 @@ def main():
               + "".join(f", {took(o + '_s')} {o}" for o in objectives) + ")", file=sys.stderr, flush=True)
 
     print_table(rows, votes, objectives)
+    print_outside(rows, votes)
     if not args.no_tune_time and "LetterRecognition" in sets:
         data = work / "LetterRecognition.csv"
         threads = args.threads if args.tune_threads is None else args.tune_threads
@@ -271,6 +324,18 @@ def tune_best(result):
                 return (f"best: {r['mode']} {r['measure']} alpha {float(r['alpha']):g}, "
                         f"{float(r['accuracy']):.3f} %, {float(r['kept_percent']):.1f} % kept")
     return "best: none"
+
+
+def print_outside(rows, votes):
+    head = ["set", "outside %", "error inside %", "error outside, nearest %"]
+    head += ["error outside, best vote %"] if votes else []
+    print("\ndefault cross-validation, examples outside every kept neighbourhood:")
+    print("| " + " | ".join(head) + " |")
+    print("|" + "---|" * len(head))
+    for r in rows:
+        cells = [r["set"], f"{r['outside']:.1f}", f"{r['error_inside']:.1f}", f"{r['error_nearest']:.1f}"]
+        cells += [f"{r['error_vote']:.1f} (vote {r['best_vote']})"] if votes else []
+        print("| " + " | ".join(cells) + " |")
 
 
 def print_table(rows, votes, objectives):
