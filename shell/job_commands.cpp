@@ -141,6 +141,7 @@ void MergeJobList(Session& s) {
   BusyScope busy(s);
   s.PrepareDisplay(kMergeTexts);
   MergedJobs merged;
+  s.figures = {};
   Status status = s.Timed([&] { return MergeJobs(s.wb, AbsolutePath(jobsBase), merged); });
   // The learning curve Random Testing leaves beside its report.
   if (status.ok() && merged.plan.kind == JobKind::RandomTest) {
@@ -155,6 +156,18 @@ void MergeJobList(Session& s) {
     s.wb.ResultName = plan.resultBase;
   }
   if (!s.Succeeded(status)) return;
+  // The merged run's figures, as the run in one process leaves them.
+  switch (plan.kind) {
+    case JobKind::CrossValidation:
+      s.figures = CrossValidationResultOf(s.Heading(plan.source), std::move(merged.crossValidation));
+      break;
+    case JobKind::RandomTest:
+      s.figures = RandomTestResultOf(s.Heading(plan.source), std::move(merged.randomTest));
+      break;
+    case JobKind::Batch:
+      s.figures = BatchResult{s.Heading(plan.source), std::move(merged.batch)};
+      break;
+  }
   const char* report = plan.kind == JobKind::CrossValidation ? ".cv.out" : ".out";
   s.Report(Format("Merged %u jobs of %s into %s.", plan.JobCount(), JobListFile(jobsBase).c_str(),
                   WithExtension(plan.resultBase, report).c_str()));

@@ -193,6 +193,52 @@ TEST_F(JsonOutputTest, ExperimentsCarryEveryRun) {
   EXPECT_EQ(sets[0].at("kept"), batch.dataSets.at(0).kept);
 }
 
+// Merged jobs leave the figures the run in one process leaves, for the
+// window's tables and --json alike.
+TEST_F(JsonOutputTest, MergedJobsCarryTheFiguresOfTheRunInOneProcess) {
+  // The run in one process, in a session of its own: its random draws start
+  // where those of the session planning the jobs start.
+  std::ostringstream aloneOut, aloneErr;
+  ConsoleInterface aloneUi(aloneOut, aloneErr, false);
+  Application aloneApp(aloneUi);
+  aloneApp.SetStartupSetupPath(dir.File("alone/velk.stp"));
+  aloneApp.Start();
+  std::istringstream aloneScript("runs 2; randomtest " + In("two_clusters") + " " + In("rt") + " 50 90 40");
+  ASSERT_EQ(RunScript(aloneApp, aloneUi, aloneScript, true), 0) << aloneOut.str();
+  const RandomTestFigures alone = std::get<RandomTestResult>(aloneApp.lastFigures()).figures;
+  Run("cv " + In("two_clusters") + " " + In("cv") + " 2");
+  const CrossValidationFigures cvAlone = std::get<CrossValidationResult>(app.lastFigures()).figures;
+
+  Run("runs 2; jobs randomtest " + In("two_clusters") + " " + In("rtj") + " " + In("rtj.jobs") + " 50 90 40; jobs cv " +
+      In("two_clusters") + " " + In("cvj") + " 2 " + In("cvj"));
+  for (const std::string list : {"rtj.jobs", "cvj.jobs"}) {
+    const std::string jobs = testing::ReadFile(dir.File(list));
+    const auto count = static_cast<int>(std::count(jobs.begin(), jobs.end(), '\n'));
+    ASSERT_GT(count, 0) << list;
+    for (int job = 1; job <= count; ++job) Run("job run " + std::to_string(job) + " " + In(list));
+  }
+  Run("jobs merge " + In("rtj.jobs"));
+  const RandomTestFigures& merged = std::get<RandomTestResult>(app.lastFigures()).figures;
+  ASSERT_EQ(merged.sizes.size(), alone.sizes.size());
+  for (std::size_t i = 0; i < alone.sizes.size(); ++i) {
+    EXPECT_EQ(merged.sizes[i].partitionSize, alone.sizes[i].partitionSize);
+    EXPECT_EQ(merged.sizes[i].averageAccuracy, alone.sizes[i].averageAccuracy);
+    ASSERT_EQ(merged.sizes[i].runs.size(), alone.sizes[i].runs.size());
+    for (std::size_t r = 0; r < alone.sizes[i].runs.size(); ++r) {
+      EXPECT_EQ(merged.sizes[i].runs[r].accuracy, alone.sizes[i].runs[r].accuracy);
+      EXPECT_EQ(merged.sizes[i].runs[r].kept, alone.sizes[i].runs[r].kept);
+    }
+  }
+  Run("jobs merge " + In("cvj.jobs"));
+  const CrossValidationFigures& cvMerged = std::get<CrossValidationResult>(app.lastFigures()).figures;
+  ASSERT_EQ(cvMerged.folds.size(), cvAlone.folds.size());
+  for (std::size_t f = 0; f < cvAlone.folds.size(); ++f) {
+    EXPECT_EQ(cvMerged.folds[f].tested, cvAlone.folds[f].tested);
+    EXPECT_EQ(cvMerged.folds[f].errors, cvAlone.folds[f].errors);
+    EXPECT_EQ(cvMerged.folds[f].kept, cvAlone.folds[f].kept);
+  }
+}
+
 TEST_F(JsonOutputTest, ShowCarriesTheSettingsAndTheDataSet) {
   const json shown = Box(Run("mode velk2; measure euclidean; learning 0.5 0.1 0.01; create " + In("two_clusters") + "; show"),
                          "Settings");
