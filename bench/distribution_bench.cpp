@@ -36,10 +36,14 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_text.h"
 #include "bench/bench_data.h"
 #include "bench/bench_folder.h"
 
 namespace {
+
+using velk::bench::Split;
+using velk::bench::LoadAverage;
 
 namespace fs = std::filesystem;
 using velk::bench::Table;
@@ -97,14 +101,6 @@ Result Run(const std::string& velk, const std::string& commands, double limit) {
   return r;
 }
 
-std::vector<std::string> Split(const std::string& s) {
-  std::vector<std::string> parts;
-  std::stringstream in(s);
-  std::string part;
-  while (std::getline(in, part, ',')) parts.push_back(part);
-  return parts;
-}
-
 std::string Figure(const Result& r) {
   char text[64];
   if (r.overLimit) {
@@ -115,13 +111,6 @@ std::string Figure(const Result& r) {
     std::snprintf(text, sizeof text, "%7.2f s %7.0f MiB", r.seconds, r.peakMiB);
   }
   return text;
-}
-
-std::string LoadAverage() {
-  std::ifstream in("/proc/loadavg");
-  std::string load;
-  std::getline(in, load);
-  return load;
 }
 
 }  // namespace

@@ -13,11 +13,14 @@
 #include <random>
 #include <string>
 
+#include "bench/bench_text.h"
 #include "store/named_instances.h"
 #include "store/table_export.h"
 #include "store/workbench.h"
 
 namespace {
+
+using velk::bench::LoadAverage;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -36,13 +39,6 @@ void WriteCsv(const std::string& path, std::size_t rows, int inputs) {
     std::fprintf(f, "c%d\n", static_cast<int>(rng() % 3));
   }
   std::fclose(f);
-}
-
-std::string LoadAverage() {
-  std::ifstream in("/proc/loadavg");
-  std::string load;
-  std::getline(in, load);
-  return load;
 }
 
 }  // namespace

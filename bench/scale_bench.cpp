@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_text.h"
 #include "bench/bench_data.h"
 #include "bench/thread_scaling.h"
 #include "learn/classification.h"
@@ -43,6 +44,9 @@
 #include "store/workbench.h"
 
 namespace {
+
+using velk::bench::Split;
+using velk::bench::LoadAverage;
 
 using Clock = std::chrono::steady_clock;
 constexpr std::uint32_t kInputs = 8;
@@ -60,13 +64,6 @@ std::string ReadText(const std::string& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-std::string LoadAverage() {
-  std::ifstream in("/proc/loadavg");
-  std::string load;
-  std::getline(in, load);
-  return load;
 }
 
 // Seconds of the first of a child's runs and of its best (the same for one
@@ -305,14 +302,6 @@ ScikitFigures ScikitLearn(const std::string& trainCsv, const std::string& testCs
 }
 
 const char* Mode(velk::LearnMode mode) { return mode == velk::LearnMode::Velk1 ? "VELK-1" : "VELK-2"; }
-
-std::vector<std::string> Split(const std::string& s) {
-  std::vector<std::string> parts;
-  std::stringstream in(s);
-  std::string part;
-  while (std::getline(in, part, ',')) parts.push_back(part);
-  return parts;
-}
 
 }  // namespace
 

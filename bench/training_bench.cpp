@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_text.h"
 #include "bench/bench_data.h"
 #include "bench/bench_folder.h"
 #include "learn/distance.h"
@@ -31,6 +32,8 @@
 #include "store/workbench.h"
 
 namespace {
+
+using velk::bench::Split;
 
 using Clock = std::chrono::steady_clock;
 
@@ -46,14 +49,6 @@ void Fill(velk::Workbench& wb, const std::string& data, const std::string& lette
           velk::LearnMode mode) {
   velk::bench::FillTable(wb, velk::bench::Distribution(data, rows, lettersCsv), mode);
   wb.DataSetName = data;
-}
-
-std::vector<std::string> Split(const std::string& s) {
-  std::vector<std::string> parts;
-  std::stringstream in(s);
-  std::string part;
-  while (std::getline(in, part, ',')) parts.push_back(part);
-  return parts;
 }
 
 std::string ReadText(const std::string& path) {
